@@ -1,0 +1,25 @@
+# Shared by scripts/run and scripts/test: the Debian packages the project
+# needs, installed when run as root, else named in one apt-get line.
+
+need_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null \
+            || { echo "apt-get install failed" >&2; return 1; }
+    else
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        return 1
+    fi
+}
+
+build_packages=(cmake make g++ libgtest-dev libgmock-dev)
+
+jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,0 +1,37 @@
+// The command line: the designed "/" switches, one file to load, and the
+// host's "--" options.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct command_line {
+    enum class action { run, show_help, show_version, usage_error };
+    action what = action::run;
+    std::string bad_option;  // for usage_error
+
+    int16_t model_350 = 0;
+    int16_t factory_mode = 0;
+    int16_t com_port = 0;
+    int16_t com_speed = 0;
+    bool file_named = false;
+    std::string file_name;
+
+    std::optional<std::string> com1, com2, printer;  // from "--" options
+};
+
+struct command_line_env {
+    std::function<std::optional<std::string>(const char*)> environment;
+    std::function<bool(const std::string&)> exists;
+};
+
+// Arguments without the program name.
+command_line parse_command_line(const std::vector<std::string>& args, const command_line_env& env);
+
+// The word of the factory switch: RZ35X_FACTORY_SWITCH, else the designed one.
+std::string factory_switch_word(const command_line_env& env);
+
+extern const char* const usage_text;

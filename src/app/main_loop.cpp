@@ -1,0 +1,311 @@
+#include "app/main_loop.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/channel_table.h"
+#include "app/list_ops.h"
+#include "app/menus.h"
+#include "files/ch_data_file.h"
+#include "help/help_viewer.h"
+#include "host/backend.h"
+#include "host/process.h"
+#include "host/settings.h"
+#include "link/transfers.h"
+#include "print/listing.h"
+#include "radio/codec.h"
+#include "radio/hex_dump.h"
+#include "settings/editors.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+constexpr const char* quit_modified_text =
+    "The revised channel data has not been saved yet. Ending the program,OK?";
+constexpr const char* quit_text = "Ending the frequency programming. OK?";
+constexpr const char* print_ready_text = "Printing the channel data. Printer ready?";
+constexpr const char* printer_not_ready_text = "Printer not ready!! Please try again.";
+
+std::string default_file_name() { return model_350 ? "noname.350" : "noname.351"; }
+
+void draw_from_top(main_loop_state& s)
+{
+    s = main_loop_state{};
+    draw_status_line();
+    draw_list(0);
+}
+
+// What a key of the main loop does; returns whether the loop goes on.
+struct key_action {
+    key k;
+    bool redraw_key_bar;
+    bool (*act)(main_loop_state&);
+};
+
+bool do_help(main_loop_state& s)
+{
+    help(column_table[s.cursor_col].help_topic);
+    return true;
+}
+
+bool do_file_menu(main_loop_state& s)
+{
+    switch (file_quit_menu()) {
+    case menu_load:
+        if (load_ch_data(0) == 0) draw_from_top(s);
+        return true;
+    case menu_save:
+        save_ch_data();
+        draw_status_line();
+        return true;
+    case menu_print:
+        if (message_box(print_ready_text, 1) != 1) return true;
+        if (!printer_ready()) {
+            message_box(printer_not_ready_text, 0);
+            return true;
+        }
+        print_option_data();
+        print_ch_data();
+        draw_list(s.scroll_top);
+        return true;
+    case menu_quit:
+        return message_box(data_modified() ? quit_modified_text : quit_text, 1) != 1;
+    default:
+        return true;
+    }
+}
+
+bool do_option(main_loop_state&)
+{
+    if (model_350) {
+        edit_option();
+        draw_status_line();
+        return true;
+    }
+    switch (option_menu()) {
+    case menu_radio_option:
+        edit_option();
+        draw_status_line();
+        break;
+    case menu_auto_dialer:
+        edit_dialer();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool do_transfer(main_loop_state& s)
+{
+    switch (transfer_menu()) {
+    case menu_write:
+        write_ch_data(0);
+        break;
+    case menu_read:
+        if (read_ch_data() == 0) draw_from_top(s);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool do_factory(main_loop_state& s)
+{
+    if (factory_mode != 1) return true;
+    edit_factory();
+    if (clamp_channel_freqs()) draw_list(s.scroll_top);
+    draw_status_line();
+    return true;
+}
+
+bool do_hex_dump(main_loop_state&)
+{
+    if (factory_mode == 1) hex_dump();
+    return true;
+}
+
+bool do_up(main_loop_state& s)
+{
+    if (--s.cursor_row >= 0) return true;
+    s.cursor_row = 0;
+    if (s.scroll_top > 0) {
+        --s.scroll_top;
+        con::movetext(1, first_window_line, con::screen_width, first_window_line + window_lines - 2,
+                      1, first_window_line + 1);
+        draw_row(0, s.scroll_top);
+    }
+    return true;
+}
+
+bool do_down(main_loop_state& s)
+{
+    if (++s.cursor_row < window_lines) return true;
+    s.cursor_row = window_lines - 1;
+    if (s.scroll_top < max_scroll_top) {
+        ++s.scroll_top;
+        con::movetext(1, first_window_line + 1, con::screen_width,
+                      first_window_line + window_lines - 1, 1, first_window_line);
+        draw_row(window_lines - 1, s.scroll_top);
+    }
+    return true;
+}
+
+bool do_pgup(main_loop_state& s)
+{
+    s.scroll_top = std::max(s.scroll_top - 10, 0);
+    draw_list(s.scroll_top);
+    return true;
+}
+
+bool do_pgdn(main_loop_state& s)
+{
+    s.scroll_top = std::min(s.scroll_top + 10, max_scroll_top);
+    draw_list(s.scroll_top);
+    return true;
+}
+
+// The RZ-350 has no SQL Type (column 3) and no ANI (column 11).
+bool column_visited(int col) { return !model_350 || (col != 3 && col != 11); }
+
+bool do_right(main_loop_state& s)
+{
+    do s.cursor_col = (s.cursor_col + 1) % column_count;
+    while (!column_visited(s.cursor_col));
+    return true;
+}
+
+bool do_left(main_loop_state& s)
+{
+    do s.cursor_col = (s.cursor_col + column_count - 1) % column_count;
+    while (!column_visited(s.cursor_col));
+    return true;
+}
+
+int current_row(const main_loop_state& s) { return s.scroll_top + s.cursor_row; }
+
+bool do_home(main_loop_state& s)
+{
+    if (!shift_held()) return true;
+    sort_channels();
+    s = main_loop_state{};
+    draw_list(0);
+    return true;
+}
+
+template <void (*operation)(int)>
+bool move_rows(main_loop_state& s)
+{
+    if (!shift_held() || current_row(s) >= memory_channels) return true;
+    tag_rows();
+    operation(current_row(s));
+    retarget_priority();
+    draw_list(s.scroll_top);
+    return true;
+}
+
+const std::array<key_action, 15> key_map = {{
+    {key::f1, true, do_help},
+    {key::f2, true, do_file_menu},
+    {key::f3, true, do_option},
+    {key::f4, true, do_transfer},
+    {key::f8, true, do_factory},
+    {key::f9, true, do_hex_dump},
+    {key::up, false, do_up},
+    {key::down, false, do_down},
+    {key::pgup, false, do_pgup},
+    {key::pgdn, false, do_pgdn},
+    {key::left, false, do_left},
+    {key::right, false, do_right},
+    {key::home, false, do_home},
+    {key::ins, false, move_rows<insert_channel>},
+    {key::del, false, move_rows<delete_channel>},
+}};
+
+// "H", "F", "O" and "T" act as F1 to F4 and never reach a column editor.
+key letter_shortcut(key k)
+{
+    switch (upper_char_of(k)) {
+    case 'H': return key::f1;
+    case 'F': return key::f2;
+    case 'O': return key::f3;
+    case 'T': return key::f4;
+    default: return k;
+    }
+}
+
+}  // namespace
+
+void init_channel_data()
+{
+    for (int i = 0; i < channel_rows; ++i) {
+        ch_record r;
+        r.blank = (i >= 1 && i <= 39) ? 1 : 0;
+        r.rxfreq = r.txfreq = factory_data.freq_range3_min;
+        r.prich_ch = vfo_row;
+        r.power = 3;
+        r.row_tag = static_cast<uint8_t>(i);
+        ch_table[i] = r;
+    }
+    dialer_memory.fill(dialer_record{});
+}
+
+bool main_loop_key(main_loop_state& s, key k)
+{
+    k = letter_shortcut(k);
+    for (const key_action& a : key_map) {
+        if (a.k != k) continue;
+        const bool go_on = a.act(s);
+        if (go_on && a.redraw_key_bar) key_bar(main_key_bar);
+        return go_on;
+    }
+    column_table[s.cursor_col].edit(k, s.cursor_row, s.scroll_top);
+    key_bar(main_key_bar);
+    return true;
+}
+
+int run_editor(const command_line& cl)
+{
+    model_350 = cl.model_350;
+    factory_mode = cl.factory_mode;
+    com_port = cl.com_port;
+    com_speed = cl.com_speed;
+    title_text = model_350 ? "RZ-350 CH Data Editor" : "RZ-351 CH Data Editor";
+    file_name = cl.file_named ? cl.file_name : default_file_name();
+
+    const std::string saved_dir = host::current_dir();
+    program_dir = host::executable_dir();
+    reset_settings_data();
+    radio_image.fill(0);
+    saved_image.fill(0);
+
+    start_screen();
+    draw_screen_frame();
+    init_channel_data();
+    snapshot_image();
+    if (cl.file_named && load_ch_data(1) != 0) file_name = default_file_name();
+
+    main_loop_state s;
+    key_bar(main_key_bar);
+    draw_status_line();
+    draw_column_heads();
+    draw_list(0);
+    snapshot_image();
+
+    for (;;) {
+        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);
+        discard_keys();
+        const key k = wait_key();
+        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 0);
+        if (!main_loop_key(s, k)) break;
+    }
+
+    if (!saved_dir.empty()) host::change_dir(saved_dir);
+    con::window(1, 1, con::screen_width, con::screen_height);
+    con::textattr(attr_normal);
+    con::clrscr();
+    set_cursor_type(1);
+    discard_keys();
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The three pull-down menus above the key bar. A menu only returns the
+// choice; the main loop carries it out.
+#pragma once
+
+enum { menu_load = 0, menu_save = 1, menu_print = 2, menu_quit = 3 };
+enum { menu_radio_option = 0, menu_auto_dialer = 1 };
+enum { menu_write = 0, menu_read = 1 };
+
+int file_quit_menu();
+int option_menu();
+// Also switches com_speed and com_port in place.
+int transfer_menu();

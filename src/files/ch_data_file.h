@@ -1,0 +1,6 @@
+// The channel data file: "KT407", the 1688-byte image and a checksum.
+#pragma once
+
+// 0 when a file was loaded into the model, 1 otherwise.
+int load_ch_data(int from_command_line);
+void save_ch_data();

@@ -1,0 +1,72 @@
+// The text console: an 80 x 25 buffer of code page 437 cells with the state
+// of a DOS text console (text window, cursor, attribute, cursor shape).
+// Everything above the host layer draws through these operations; the
+// terminal writer and the tests read the buffer back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace con {
+
+constexpr int screen_width = 80;
+constexpr int screen_height = 25;
+
+struct cell {
+    uint8_t ch = ' ';
+    uint8_t attr = 0x07;
+    bool operator==(const cell&) const = default;
+};
+
+using screen_cells = std::array<cell, screen_width * screen_height>;
+
+struct text_info {
+    int winleft, wintop, winright, winbottom;  // screen coordinates, from 1
+    uint8_t attribute;
+    int curx, cury;  // relative to the window, from 1
+};
+
+// Cursor shapes: 0 hidden, 1 underline, 2 block.
+enum class cursor_shape : uint8_t { hidden = 0, underline = 1, block = 2 };
+
+void reset();  // blank screen, whole-screen window, attribute 0x07
+
+void window(int left, int top, int right, int bottom);
+void gotoxy(int x, int y);  // relative to the window
+int wherex();
+int wherey();
+void textattr(uint8_t attr);
+uint8_t getattr();
+text_info gettextinfo();
+
+// Writes one character at the cursor: CR goes to the window's left column,
+// LF moves down; text wraps at the window's right edge and scrolls the window
+// when it passes the bottom.
+void putch(uint8_t c);
+void cputs(std::string_view text);
+void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void clrscr();
+void clreol();
+
+// Rectangles in screen coordinates; two bytes a cell (character, attribute).
+bool gettext(int left, int top, int right, int bottom, uint8_t* dest);
+bool puttext(int left, int top, int right, int bottom, const uint8_t* source);
+bool movetext(int left, int top, int right, int bottom, int destleft, int desttop);
+
+// Puts cells on one line directly, without moving the cursor or scrolling.
+void put_cells(int x, int y, const cell* cells, int count);
+
+void set_cursor_shape(cursor_shape shape);
+cursor_shape get_cursor_shape();
+
+// Read-back, for the terminal writer and the tests.
+const screen_cells& cells();
+cell cell_at(int x, int y);  // screen coordinates, from 1
+std::string line_text(int y);  // UTF-8
+uint8_t attr_at(int x, int y);
+int cursor_column();  // absolute, from 1
+int cursor_line();
+
+}  // namespace con

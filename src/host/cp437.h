@@ -1,0 +1,29 @@
+// Code page 437 and UTF-8: the one table the screen, the file names and the
+// printer share.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cp437 {
+
+// UTF-8 text of one code page 437 character (control codes show as their
+// graphic glyphs, as the PC display does).
+std::string_view to_utf8(uint8_t c);
+
+// Code page 437 byte of a Unicode code point, if it has one.
+std::optional<uint8_t> from_code_point(char32_t cp);
+
+// Whole texts: UTF-8 to code page 437 ("?" where no glyph exists) and back.
+std::string from_utf8(std::string_view text);
+std::string to_utf8_text(std::string_view cp437_text);
+
+// Decodes one UTF-8 sequence at text[pos]; advances pos. Invalid bytes give
+// U+FFFD and advance by one.
+char32_t next_code_point(std::string_view text, size_t& pos);
+
+void append_utf8(std::string& out, char32_t cp);
+
+}  // namespace cp437

@@ -1,0 +1,7 @@
+#include "host/settings.h"
+
+namespace host {
+
+host_settings settings;
+
+}  // namespace host

@@ -1,0 +1,10 @@
+// The radio's 1688-byte memory image and the conversions to and from the
+// editing model.
+#pragma once
+
+#include "radio/model.h"
+
+void encode_image(image_buffer& image);
+void decode_image(const image_buffer& image);
+void snapshot_image();
+bool data_modified();

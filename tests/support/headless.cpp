@@ -1,0 +1,55 @@
+#include "support/headless.h"
+
+#include "app/main_loop.h"
+#include "host/cp437.h"
+#include "radio/model.h"
+#include "ui/toolkit.h"
+
+namespace test {
+
+headless_screen::headless_screen()
+{
+    reset_model();
+    set_cursor_type(1);
+}
+
+bool headless_screen::run(const std::function<void()>& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const host::script_ended&) {
+        return false;
+    }
+}
+
+std::string text_at(int x, int y, int width)
+{
+    std::string out;
+    for (int i = 0; i < width; ++i) out += cp437::to_utf8(con::cell_at(x + i, y).ch);
+    return out;
+}
+
+int attr_of(int x, int y, int width)
+{
+    const int first = con::attr_at(x, y);
+    for (int i = 1; i < width; ++i)
+        if (con::attr_at(x + i, y) != first) return -1;
+    return first;
+}
+
+void reset_model()
+{
+    model_350 = 0;
+    factory_mode = 0;
+    com_port = 0;
+    com_speed = 0;
+    reset_settings_data();
+    init_channel_data();
+    radio_image.fill(0);
+    saved_image.fill(0);
+    file_name = "noname.351";
+    title_text = "RZ-351 CH Data Editor";
+}
+
+}  // namespace test

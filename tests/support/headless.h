@@ -1,0 +1,38 @@
+// Test support: drive screens through the headless backend and read the
+// screen back.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "host/console.h"
+#include "host/headless.h"
+
+namespace test {
+
+// A fresh screen, a fresh headless backend and the start-up model.
+class headless_screen {
+public:
+    headless_screen();
+    host::headless_backend& keys() { return session_.script(); }
+
+    // Runs f until it returns or the key script runs out; true when it returned.
+    bool run(const std::function<void()>& f);
+
+private:
+    host::headless_session session_;
+};
+
+// Screen line y (1..25) as UTF-8.
+inline std::string line(int y) { return con::line_text(y); }
+
+// The text of columns x .. x + width - 1 of line y, as UTF-8.
+std::string text_at(int x, int y, int width);
+
+// The attribute of every cell in the run, or -1 when they differ.
+int attr_of(int x, int y, int width);
+
+// Puts the editing model and the global flags back to their start-up state.
+void reset_model();
+
+}  // namespace test
