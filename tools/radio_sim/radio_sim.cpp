@@ -436,7 +436,8 @@ int main(int argc, char** argv)
             r.out.clear();
         }
     }
-    if (!hung_up) r.memory.save(o.memory_path);
+    // A radio that loses the cable keeps the blocks it accepted.
+    r.memory.save(o.memory_path);
     close(master_fd);
     close(slave_fd);
     return 0;
