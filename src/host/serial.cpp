@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -147,20 +148,10 @@ std::optional<uint8_t> raw_byte(int64_t deadline_ms)
     if (the_port.raw_next < the_port.raw_end) return the_port.raw[the_port.raw_next++];
     for (;;) {
         if (the_port.hung_up) return std::nullopt;
-        const ssize_t n = read(the_port.fd, the_port.raw, sizeof the_port.raw);
-        if (n > 0) {
-            the_port.raw_next = 1;
-            the_port.raw_end = static_cast<int>(n);
-            return the_port.raw[0];
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            notice_hang_up();
-            return std::nullopt;
-        }
+        // Wait first: right after a send the echo is never there yet.
         const int64_t left = deadline_ms - monotonic_ms();
-        if (left <= 0) return std::nullopt;
         pollfd p{the_port.fd, POLLIN, 0};
-        const int r = poll(&p, 1, static_cast<int>(left));
+        const int r = poll(&p, 1, static_cast<int>(std::max<int64_t>(left, 0)));
         if (r < 0 && errno != EINTR) {
             notice_hang_up();
             return std::nullopt;
@@ -169,6 +160,19 @@ std::optional<uint8_t> raw_byte(int64_t deadline_ms)
             notice_hang_up();
             return std::nullopt;
         }
+        if (r > 0) {
+            const ssize_t n = read(the_port.fd, the_port.raw, sizeof the_port.raw);
+            if (n > 0) {
+                the_port.raw_next = 1;
+                the_port.raw_end = static_cast<int>(n);
+                return the_port.raw[0];
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                notice_hang_up();
+                return std::nullopt;
+            }
+        }
+        if (r == 0 && left <= 0) return std::nullopt;
     }
 }
 

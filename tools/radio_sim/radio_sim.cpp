@@ -83,10 +83,19 @@ int64_t now_ns()
     return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
+// Sleeps most of the way and spins the rest: waking from a sleep takes
+// longer than the precision a paced byte needs.
+constexpr int64_t spin_ns = 300000;
+
 void sleep_until(int64_t ns)
 {
-    timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    const int64_t wake = ns - spin_ns;
+    timespec t{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
+    if (wake > now_ns()) {
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+        }
+    }
+    while (now_ns() < ns) {
     }
 }
 
