@@ -447,6 +447,9 @@ int main(int argc, char** argv)
     }
     // A radio that loses the cable keeps the blocks it accepted.
     r.memory.save(o.memory_path);
+    // The bytes already on the line reach the PC before the cable goes:
+    // a hang-up empties the pseudo-terminal's buffers.
+    if (hung_up) usleep(100000);
     close(master_fd);
     close(slave_fd);
     return 0;
