@@ -101,6 +101,67 @@ class Tmux:
         """Screen line y, counted from 1 as the editor counts."""
         return self.screen()[y - 1]
 
+    def colours(self, y):
+        """Line y as a list of (character, foreground, background), colours
+        as ANSI numbers 0..15 (None where the terminal's default is used)."""
+        out = self.tmux("capture-pane", "-t", "e2e", "-p", "-e", "-N").stdout
+        raw = out.split("\n")[y - 1] if y - 1 < len(out.split("\n")) else ""
+        cells = []
+        fg = bg = None
+        bold = False
+        i = 0
+        while i < len(raw):
+            ch = raw[i]
+            if ch == "\x1b" and i + 1 < len(raw) and raw[i + 1] == "[":
+                j = i + 2
+                while j < len(raw) and not raw[j].isalpha():
+                    j += 1
+                if j < len(raw) and raw[j] == "m":
+                    params = [p for p in raw[i + 2:j].split(";")]
+                    k = 0
+                    while k < len(params):
+                        p = int(params[k]) if params[k].isdigit() else 0
+                        if p == 0:
+                            fg = bg = None
+                            bold = False
+                        elif p == 1:
+                            bold = True
+                        elif p == 22:
+                            bold = False
+                        elif 30 <= p <= 37:
+                            fg = p - 30 + (8 if bold else 0)
+                        elif 90 <= p <= 97:
+                            fg = p - 90 + 8
+                        elif 40 <= p <= 47:
+                            bg = p - 40
+                        elif 100 <= p <= 107:
+                            bg = p - 100 + 8
+                        elif p == 39:
+                            fg = None
+                        elif p == 49:
+                            bg = None
+                        elif p in (38, 48) and k + 2 < len(params) and params[k + 1] == "5":
+                            value = int(params[k + 2])
+                            if p == 38:
+                                fg = value
+                            else:
+                                bg = value
+                            k += 2
+                        k += 1
+                i = j + 1
+                continue
+            cells.append((ch, fg, bg))
+            i += 1
+        while len(cells) < self.width:
+            cells.append((" ", fg, bg))
+        return cells
+
+    def reverse_at(self, x, y, width=1):
+        """True when the cells x..x+width-1 of line y are drawn dark on light
+        (the editor's 0x70), as the highlighted cell and the boxes are."""
+        cells = self.colours(y)[x - 1:x - 1 + width]
+        return all(bg is not None and bg in (7, 15) and fg in (0, None) for _, fg, bg in cells)
+
     def wait_for(self, text, timeout=10.0, line=None):
         """Waits until text appears (on line y when given); returns the screen."""
         deadline = time.time() + timeout
