@@ -265,7 +265,11 @@ std::string fitted_name(const std::string& name, int width)
     return padded(shown, w);
 }
 
-bool match_wildcard(std::string_view name, std::string_view pattern)
+namespace {
+
+// Left to right with no backtracking: a "*" stops at the first character
+// that matches what follows it.
+bool match_part(std::string_view name, std::string_view pattern)
 {
     auto same = [](char a, char b) {
         auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
@@ -292,7 +296,6 @@ bool match_wildcard(std::string_view name, std::string_view pattern)
                 ++p;
             }
         } else if (star) {
-            // No backtracking: the star stops at the first match.
             star = false;
             while (n < name.size() && !same(name[n], c)) ++n;
             if (n >= name.size()) {
@@ -312,6 +315,21 @@ bool match_wildcard(std::string_view name, std::string_view pattern)
     return ok;
 }
 
+}  // namespace
+
+// A pattern with a "." is a name part and an extension part, each matched
+// against the same part of the name (split at its last "."), as they are on
+// an 8.3 name; host names may hold more dots than one.
+bool match_wildcard(std::string_view name, std::string_view pattern)
+{
+    const size_t pattern_dot = pattern.rfind('.');
+    if (pattern_dot == std::string_view::npos) return match_part(name, pattern);
+    size_t name_dot = name.rfind('.');
+    if (name_dot == std::string_view::npos || name_dot == 0) name_dot = name.size();
+    return match_part(name.substr(0, name_dot), pattern.substr(0, pattern_dot)) &&
+           match_part(name.substr(name_dot), pattern.substr(pattern_dot));
+}
+
 bool compare_entry_names(const dir_entry& a, const dir_entry& b)
 {
     const bool a_dir = a.attributes & attr_directory;
@@ -326,8 +344,8 @@ int scan_directory(const std::string& pattern_path, std::vector<dir_entry>& entr
     const std::string wild_card = parts.name + parts.ext;
     entries.clear();
     const bool readable = host::list_directory(parts.dir, [&](const host::dir_item& item) {
-        // A name without a "." is matched as if it ended in one, so "*." finds it.
-        const std::string matched = item.name.find('.') == std::string::npos ? item.name + "." : item.name;
+        // A name without extension is matched as if it ended in ".", so "*." finds it.
+        const std::string matched = split_path(item.name).ext.empty() ? item.name + "." : item.name;
         if (!item.directory && !match_wildcard(matched, wild_card)) return true;
         dir_entry e;
         e.name = item.name;
@@ -554,11 +572,8 @@ int file_dialog(std::string_view title, std::string& path, int save_mode)
     for (;;) {
         if (resplit) {
             path_parts p = split_path(working);
-            // A name that is a directory is walked into: there are no
-            // drive-relative names here that a file could be mistaken for.
-            const bool named_dir = p.name == "." || p.name == ".." ||
-                                   (!p.name.empty() && !has_wild_card(p.name + p.ext) &&
-                                    host::type_of(working) == host::file_type::directory);
+            // "." and ".." are never files: typed, they walk.
+            const bool named_dir = p.name == "." || p.name == "..";
             if (named_dir) {
                 p.dir += p.name + p.ext + "/";
                 p.name.clear();
