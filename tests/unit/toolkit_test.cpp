@@ -5,18 +5,220 @@
 
 namespace {
 
-struct size_case {
-    const char* name;
-    int length;
-    bool with_blanks;
-    int width;
-    int lines;
-};
+constexpr uint16_t enter = 0x1C0D, esc = 0x011B, tab = 0x0F09, left = 0x4B00, right = 0x4D00;
 
-TEST(MessageBox, SizeFromTextLength)
+TEST(MessageBox, Size)
 {
-    EXPECT_EQ(message_box_layout(std::string(30, 'x')).width, 32);
-    EXPECT_EQ(message_box_layout(std::string(30, 'x')).lines, 1);
+    std::string blank_at_55(100, 'x');
+    blank_at_55[55] = ' ';
+    std::string blank_at_35(67, 'x');
+    blank_at_35[35] = ' ';
+    struct row {
+        const char* name;
+        std::string text;
+        int width, lines;
+    };
+    const std::vector<row> rows = {
+        {"short text", "OK", 20, 1},
+        {"30 characters", std::string(30, 'x'), 32, 1},
+        {"66 characters fill one line", std::string(66, 'x'), 68, 1},
+        {"67 characters need two lines", blank_at_35, 36, 2},
+        {"a first line without a blank widens", std::string(67, 'x'), 68, 2},
+        {"100 without blanks widens to the limit", std::string(100, 'x'), 68, 2},
+        {"100 widened until the break meets a blank", blank_at_55, 56, 2},
+        {"more than ten lines keeps the width", std::string(900, 'x'), 68, 10},
+    };
+    for (const auto& r : rows) {
+        const auto size = message_box_layout(r.text);
+        EXPECT_EQ(size.width, r.width) << r.name;
+        EXPECT_EQ(size.lines, r.lines) << r.name;
+    }
+}
+
+TEST(MessageBox, Answers)
+{
+    struct row {
+        const char* name;
+        int kind;
+        std::vector<uint16_t> keys;
+        int result;
+        bool closes;
+    };
+    const std::vector<row> rows = {
+        {"enter at once is No", 1, {enter}, 0, true},
+        {"space then enter is Yes", 1, {0x3920, enter}, 1, true},
+        {"tab twice then enter is No", 1, {tab, tab, enter}, 0, true},
+        {"left then enter is Yes", 1, {left, enter}, 1, true},
+        {"right twice then enter is No", 2, {right, right, enter}, 0, true},
+        {"y answers Yes", 1, {0x1579}, 1, true},
+        {"Y answers Yes", 2, {0x1559}, 1, true},
+        {"n answers No", 1, {0x316E}, 0, true},
+        {"esc answers No", 1, {esc}, 0, true},
+        {"other keys are ignored", 1, {0x2D78, 0x3B00}, 0, false},
+        {"o closes an OK box", 0, {0x186F}, 0, true},
+        {"O closes an OK box", 0, {0x184F}, 0, true},
+        {"enter closes an OK box", 0, {enter}, 0, true},
+        {"y does not answer an OK box", 0, {0x1579}, 0, false},
+        {"x does not close an OK box", 0, {0x2D78}, 0, false},
+        {"an unknown kind is OK", 7, {0x1579, esc}, 0, true},
+    };
+    for (const auto& r : rows) {
+        test::headless_screen hs;
+        for (uint16_t k : r.keys) hs.keys().key(k);
+        int result = -1;
+        const bool returned = hs.run([&] { result = message_box("Question?", r.kind); });
+        EXPECT_EQ(returned, r.closes) << r.name;
+        if (returned) {
+            EXPECT_EQ(result, r.result) << r.name;
+        }
+    }
+}
+
+TEST(MessageBox, KeysTypedAheadAreDiscarded)
+{
+    test::headless_screen hs;
+    // A "y" already waiting when the box opens must not answer it.
+    hs.keys().key(0x011B).typeahead(0x1579);
+    int result = -1;
+    ASSERT_TRUE(hs.run([&] {
+        EXPECT_EQ(wait_key(), key::esc);
+        result = message_box("Ending the frequency programming. OK?", 1);
+    }) == false);
+    EXPECT_EQ(result, -1);
+}
+
+TEST(MessageBox, DrawsAndRestoresTheScreen)
+{
+    test::headless_screen hs;
+    con::gotoxy(1, 12);
+    con::cputs("underneath");
+    key_bar({"F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "});
+    const auto before = con::cells();
+    std::vector<std::string> seen;
+    hs.keys().key(0x3920).key(enter);
+    int result = -1;
+    ASSERT_TRUE(hs.run([&] { result = message_box("Ending the frequency programming. OK?", 1); }));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(con::cells(), before);
+
+    // The box itself: one line of width 40 centred, double frame, buttons.
+    test::headless_screen again;
+    ASSERT_FALSE(again.run([&] { message_box("Ending the frequency programming. OK?", 1); }));
+    // width 40: left 21, top 13, bottom 14; frame from column 19 to 61.
+    EXPECT_EQ(test::text_at(19, 12, 3), "╔══");
+    EXPECT_EQ(test::text_at(21, 13, 37), "Ending the frequency programming. OK?");
+    EXPECT_EQ(test::text_at(32, 14, 7), "[ Yes ]");
+    EXPECT_EQ(test::attr_of(32, 14, 7), 0x70);
+    EXPECT_EQ(test::text_at(42, 14, 6), "[ No ]");
+    EXPECT_EQ(test::attr_of(42, 14, 6), 0x07);
+    EXPECT_EQ(test::text_at(1, 25, 20), " F1/                ");
+}
+
+TEST(SavedWindow, WidensByOneColumnEachSide)
+{
+    struct row {
+        const char* name;
+        int l, t, r, b;
+        int sl, st, sr, sb;
+    };
+    const std::vector<row> rows = {
+        {"inside the screen", 10, 5, 20, 8, 9, 5, 21, 8},
+        {"the key bar line", 1, 25, 79, 25, 1, 25, 80, 25},
+        {"corners swapped", 20, 8, 10, 5, 9, 5, 21, 8},
+        {"clamped to the screen", -3, 0, 90, 30, 1, 1, 80, 25},
+    };
+    for (const auto& r : rows) {
+        test::headless_screen hs;
+        auto w = saved_window_open(r.l, r.t, r.r, r.b);
+        ASSERT_TRUE(w) << r.name;
+        EXPECT_EQ(w->left, r.sl) << r.name;
+        EXPECT_EQ(w->top, r.st) << r.name;
+        EXPECT_EQ(w->right, r.sr) << r.name;
+        EXPECT_EQ(w->bottom, r.sb) << r.name;
+        saved_window_close(w);
+        EXPECT_FALSE(w) << r.name;
+    }
+}
+
+TEST(SavedWindow, PutsBackCellsWindowAttributeCursor)
+{
+    test::headless_screen hs;
+    con::window(5, 5, 30, 10);
+    con::textattr(0x0F);
+    con::gotoxy(3, 2);
+    set_cursor_type(2);
+    auto w = saved_window_open(10, 5, 20, 8);
+    EXPECT_EQ(cursor_type(), 0);
+    draw_box(10, 5, 20, 8, 2, 0);
+    con::textattr(0x70);
+    saved_window_close(w);
+    const auto info = con::gettextinfo();
+    EXPECT_EQ(info.winleft, 5);
+    EXPECT_EQ(info.wintop, 5);
+    EXPECT_EQ(info.winright, 30);
+    EXPECT_EQ(info.attribute, 0x0F);
+    EXPECT_EQ(info.curx, 3);
+    EXPECT_EQ(info.cury, 2);
+    EXPECT_EQ(cursor_type(), 2);
+    EXPECT_EQ(test::text_at(10, 5, 11), std::string(11, ' '));
+    saved_window_handle none;
+    saved_window_close(none);  // closing nothing does nothing
+}
+
+TEST(DrawBox, StylesDividerAndSwappedCorners)
+{
+    test::headless_screen hs;
+    draw_box(10, 5, 20, 9, 1, 1);
+    EXPECT_EQ(test::line(5).substr(0, 0) + test::text_at(10, 5, 11), "┌─────────┐");
+    EXPECT_EQ(test::text_at(10, 6, 11), "│         │");
+    EXPECT_EQ(test::text_at(10, 7, 11), "├─────────┤");
+    EXPECT_EQ(test::text_at(10, 8, 11), "│         │");
+    EXPECT_EQ(test::text_at(10, 9, 11), "└─────────┘");
+    EXPECT_EQ(test::attr_of(10, 5, 11), 0x70);
+
+    const auto drawn = con::cells();
+    con::reset();
+    draw_box(20, 9, 10, 5, 1, 1);
+    EXPECT_EQ(con::cells(), drawn);
+
+    con::reset();
+    draw_box(1, 1, 5, 3, 0, 0);
+    EXPECT_EQ(test::text_at(1, 1, 5), "┌───┐");
+    EXPECT_EQ(test::attr_of(1, 1, 5), 0x07);
+    draw_box(1, 1, 5, 3, 3, 0);
+    EXPECT_EQ(test::text_at(1, 3, 5), "╚═══╝");
+}
+
+TEST(KeyBar, FourLabelsOnLine25)
+{
+    test::headless_screen hs;
+    set_cursor_type(1);
+    key_bar({"F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "});
+    EXPECT_EQ(test::line(25),
+              " F1/Help Info(H)     F2/File & Quit(F)   F3/Option(O)        F4/Transfer(T)     ");
+    EXPECT_EQ(test::attr_of(1, 25, 1), 0x07);
+    EXPECT_EQ(test::attr_of(2, 25, 18), 0x70);
+    EXPECT_EQ(test::attr_of(20, 25, 2), 0x07);
+    EXPECT_EQ(test::attr_of(62, 25, 18), 0x70);
+    EXPECT_EQ(cursor_type(), 0);
+}
+
+TEST(CentredText, ColumnFromLength)
+{
+    test::headless_screen hs;
+    centred_text(3, "Version 1.22");  // (73 - 12) / 2 + 4 = 34
+    EXPECT_EQ(test::text_at(34, 3, 12), "Version 1.22");
+    EXPECT_EQ(test::text_at(33, 3, 1), " ");
+}
+
+TEST(CursorType, OutOfRangeIsHidden)
+{
+    test::headless_screen hs;
+    for (const auto& [given, kept] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}}) {
+        set_cursor_type(given);
+        EXPECT_EQ(cursor_type(), kept) << given;
+        EXPECT_EQ(static_cast<int>(con::get_cursor_shape()), kept) << given;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "host/console.h"
+#include "host/cp437.h"
+#include "host/keycodes.h"
+
+namespace {
+
+std::string text_at(int x, int y, int width)
+{
+    std::string out;
+    for (int i = 0; i < width; ++i) out += static_cast<char>(con::cell_at(x + i, y).ch);
+    return out;
+}
+
+TEST(Console, WindowWrapAndScroll)
+{
+    con::reset();
+    con::window(10, 5, 14, 6);  // 5 columns, 2 lines
+    con::cputs("abcdefghi");
+    EXPECT_EQ(text_at(10, 5, 5), "abcde");
+    EXPECT_EQ(text_at(10, 6, 5), "fghi ");
+    con::cputs("j");
+    EXPECT_EQ(con::wherey(), 2) << "filling the last line scrolls the window, as a DOS console does";
+    EXPECT_EQ(con::wherex(), 1);
+    con::cputs("k");
+    EXPECT_EQ(text_at(10, 4, 5), "     ") << "nothing outside the window moves";
+    EXPECT_EQ(text_at(10, 5, 5), "fghij");
+    EXPECT_EQ(text_at(10, 6, 5), "k    ");
+    EXPECT_EQ(text_at(15, 5, 1), " ");
+}
+
+TEST(Console, CarriageReturnAndLineFeed)
+{
+    con::reset();
+    con::window(7, 10, 74, 20);
+    con::cputs(" one\r\n two");
+    EXPECT_EQ(text_at(7, 10, 4), " one");
+    EXPECT_EQ(text_at(7, 11, 4), " two");
+    con::cputs("\n!");
+    EXPECT_EQ(text_at(11, 12, 1), "!") << "LF alone moves down without returning";
+    EXPECT_EQ(con::cursor_column(), 12);
+    EXPECT_EQ(con::cursor_line(), 12);
+}
+
+TEST(Console, AttributesClearAndClearToEndOfLine)
+{
+    con::reset();
+    con::textattr(0x70);
+    con::gotoxy(70, 3);
+    con::cputs("xy");
+    con::gotoxy(71, 3);
+    con::textattr(0x0F);
+    con::clreol();
+    EXPECT_EQ(text_at(70, 3, 2), "x ");
+    EXPECT_EQ(con::attr_at(70, 3), 0x70);
+    EXPECT_EQ(con::attr_at(80, 3), 0x0F);
+    con::window(2, 2, 3, 3);
+    con::textattr(0x70);
+    con::clrscr();
+    EXPECT_EQ(con::attr_at(2, 2), 0x70);
+    EXPECT_EQ(con::attr_at(4, 2), 0x07);
+    EXPECT_EQ(con::attr_at(1, 1), 0x07);
+}
+
+TEST(Console, FormattedOutputLongerThanItsBuffer)
+{
+    con::reset();
+    const std::string long_text(300, 'q');
+    con::window(1, 1, 80, 25);
+    con::cprintf("%s|%ld", long_text.c_str(), 1234567L);
+    EXPECT_EQ(text_at(1, 4, 80), std::string(60, 'q') + "|1234567" + std::string(12, ' '));
+}
+
+TEST(Console, RectanglesOutInAndMoved)
+{
+    con::reset();
+    for (int y = 1; y <= 5; ++y) {
+        con::gotoxy(1, y);
+        con::textattr(static_cast<uint8_t>(y));
+        con::cprintf("line%d", y);
+    }
+    uint8_t saved[2 * 5 * 2];
+    ASSERT_TRUE(con::gettext(1, 1, 5, 2, saved));
+    EXPECT_EQ(saved[0], 'l');
+    EXPECT_EQ(saved[1], 1);
+    ASSERT_TRUE(con::movetext(1, 1, 5, 4, 1, 2));  // one line down, overlapping
+    EXPECT_EQ(text_at(1, 1, 5), "line1");
+    EXPECT_EQ(text_at(1, 2, 5), "line1");
+    EXPECT_EQ(text_at(1, 5, 5), "line4");
+    ASSERT_TRUE(con::puttext(1, 4, 5, 5, saved));
+    EXPECT_EQ(text_at(1, 4, 5), "line1");
+    EXPECT_EQ(con::attr_at(1, 5), 2);
+    EXPECT_FALSE(con::gettext(0, 1, 5, 1, saved)) << "off the screen";
+    EXPECT_FALSE(con::movetext(1, 24, 80, 25, 1, 25)) << "destination off the screen";
+}
+
+TEST(Console, PutCellsDoesNotMoveTheCursor)
+{
+    con::reset();
+    con::gotoxy(5, 5);
+    const con::cell cells[3] = {{'a', 0x70}, {'b', 0x70}, {'c', 0x07}};
+    con::put_cells(79, 25, cells, 3);
+    EXPECT_EQ(text_at(79, 25, 2), "ab");
+    EXPECT_EQ(con::cursor_column(), 5);
+    EXPECT_EQ(con::cursor_line(), 5);
+    EXPECT_EQ(text_at(1, 1, 1), " ") << "the screen did not scroll";
+}
+
+TEST(CodePage437, GlyphsBothWays)
+{
+    struct row {
+        uint8_t byte;
+        const char* utf8;
+    };
+    const std::vector<row> rows = {
+        {'A', "A"}, {0xCD, "═"}, {0xC4, "─"}, {0xDA, "┌"}, {0xBC, "╝"}, {0x18, "↑"},
+        {0x19, "↓"}, {0x81, "ü"}, {0xE1, "ß"}, {0xFE, "■"}, {0x00, " "},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(cp437::to_utf8(r.byte), r.utf8) << int(r.byte);
+        if (r.byte) {
+            EXPECT_EQ(cp437::from_utf8(r.utf8), std::string(1, static_cast<char>(r.byte)));
+        }
+    }
+    EXPECT_EQ(cp437::from_utf8("a€b"), "a?b") << "no glyph becomes ?";
+    EXPECT_EQ(cp437::from_utf8("x\xC3"), "x?") << "a cut sequence";
+    EXPECT_EQ(cp437::from_utf8("\xFF\xFEz"), "??z");
+    EXPECT_EQ(cp437::to_utf8_text("\xC9\xCD\xBB"), "╔═╗");
+}
+
+TEST(KeyCodes, CharactersCarryPcScanCodes)
+{
+    struct row {
+        uint8_t c;
+        uint16_t code;
+    };
+    const std::vector<row> rows = {
+        {'a', 0x1E61}, {'A', 0x1E41}, {'q', 0x1071}, {'y', 0x1579}, {'1', 0x0231}, {'0', 0x0B30},
+        {'.', 0x342E}, {' ', 0x3920}, {'*', 0x092A}, {'#', 0x0423}, {'-', 0x0C2D}, {'\r', 0x1C0D},
+        {'\n', 0x1C0D}, {0x7F, 0x0E08}, {0x08, 0x0E08}, {'\t', 0x0F09}, {0x1B, 0x011B},
+        {0x03, 0x2E03}, {0x1A, 0x2C1A}, {0x81, 0x0081},
+    };
+    for (const auto& r : rows) EXPECT_EQ(host::bios_code_for_char(r.c), r.code) << int(r.c);
+}
+
+}  // namespace
