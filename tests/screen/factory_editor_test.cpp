@@ -364,7 +364,8 @@ TEST(FactoryEditor, F2RedrawsTheKeyBarAndEscKeepsChanges)
 {
     test::headless_screen hs;
     go_to(hs, 15);
-    hs.keys().key(space).key(f2).key(esc);
+    // The first Esc cancels the write to the radio before anything is sent.
+    hs.keys().key(space).key(f2).key(esc).key(esc);
     EXPECT_TRUE(hs.run([] { edit_factory(); }));
     EXPECT_EQ(factory_data.alignment_mode, 1);
     EXPECT_EQ(test::line(5), std::string(80, ' '));
