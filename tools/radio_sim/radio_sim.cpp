@@ -411,17 +411,19 @@ int main(int argc, char** argv)
         return 2;
     }
     if (o.memory_path.empty()) r.memory.fresh();
-    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0 || !open_pty()) {
-        std::perror("rz35x-radio-sim: pseudo-terminal");
-        return 1;
-    }
-    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);  // pacing wants microseconds, not 50
+    // Ready for a stop before anyone learns the path and can ask for one.
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
     struct sigaction sa{};
     sa.sa_handler = on_signal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);  // pacing wants microseconds, not 50
+    if (!open_pty()) {
+        std::perror("rz35x-radio-sim: pseudo-terminal");
+        return 1;
+    }
 
     line wire(o);
     long received = 0;
