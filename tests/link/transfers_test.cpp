@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "help/help_viewer.h"
 #include "host/serial.h"
 #include "host/settings.h"
 #include "link/radio_sim_process.h"
@@ -337,6 +338,33 @@ TEST_F(Transfers, KeysBeforeTheTransfer)
         if (!c.sent) {
             EXPECT_EQ(test::line(9), std::string(80, ' ')) << "window closed";
         }
+    }
+}
+
+TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
+{
+    program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
+    load_help_index();
+    struct help_case {
+        const char* name;
+        bool read;
+        std::vector<uint16_t> keys;
+        const char* heading;
+    };
+    const help_case cases[] = {
+        {"write, first space bar", false, {0x3B00}, "WRITING THE DATA INTO THE RADIO"},
+        {"read, second space bar", true, {space, 0x3B00}, "READING THE DATA FROM THE RADIO"},
+    };
+    for (const help_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::radio_sim_process sim({}, radio_memory());
+        host::settings.com_device[0] = sim.path();
+        test::headless_screen hs;
+        for (uint16_t k : c.keys) hs.keys().key(k);
+        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data() : write_ch_data(0); }));
+        std::string screen;
+        for (int y = 1; y <= 25; ++y) screen += test::line(y) + "\n";
+        EXPECT_NE(screen.find(c.heading), std::string::npos) << screen;
     }
 }
 
