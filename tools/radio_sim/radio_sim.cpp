@@ -428,9 +428,13 @@ int main(int argc, char** argv)
     line wire(o);
     long received = 0;
     bool hung_up = false;
+    int64_t last_put_ns = 0;
     while (!stop_signal && !hung_up) {
         pollfd p[2] = {{master_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-        if (poll(p, 2, 100) < 0 && errno != EINTR) break;
+        // Paced, the PC's answer is looked for without sleeping for a moment
+        // after each byte: a UART sees it at once, a woken process does not.
+        const bool busy = o.pace_bps && now_ns() - last_put_ns < 400000;
+        if (poll(p, 2, busy ? 0 : 100) < 0 && errno != EINTR) break;
         r.tick();
         if (!(p[0].revents & POLLIN)) continue;
         uint8_t bytes[256];
@@ -446,6 +450,7 @@ int main(int argc, char** argv)
                 if (!hung_up && !wire.put(b, now_ns())) hung_up = true;
             r.out.clear();
         }
+        last_put_ns = now_ns();
     }
     // A radio that loses the cable keeps the blocks it accepted.
     r.memory.save(o.memory_path);
