@@ -341,6 +341,42 @@ TEST_F(Transfers, KeysBeforeTheTransfer)
     }
 }
 
+TEST_F(Transfers, Window)
+{
+    struct window_case {
+        const char* name;
+        bool read;
+        int16_t port, speed;
+        const char* title;
+        const char* port_text;
+    };
+    const window_case cases[] = {
+        {"write on COM1", false, 0, 0, " Writing the channel data into radio ", "[COM1:9600bps]"},
+        {"read on COM2 at 2400", true, 1, 1, " Reading the channel data from radio ", "[COM2:2400bps]"},
+    };
+    for (const window_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::headless_screen hs;
+        com_port = c.port;
+        com_speed = c.speed;
+        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data() : write_ch_data(0); }));
+        EXPECT_EQ(test::text_at(6, 9, 3), "┌──");
+        EXPECT_EQ(test::text_at(9, 9, 37), c.title);
+        EXPECT_EQ(test::text_at(58, 9, 14), c.port_text);
+        EXPECT_EQ(test::text_at(72, 9, 4), "───┐");
+        EXPECT_EQ(test::text_at(6, 21, 1), "└");
+        EXPECT_EQ(test::attr_of(6, 9, 70), 0x70);
+        for (const auto& [y, text] : {std::pair{10, " Connect one end of the interface cable(PCX-2) to the radio,"},
+                                      std::pair{11, " the other end to COM port of your PC, and turn on the radio."},
+                                      std::pair{12, " Then press the space bar on PC."}}) {
+            const std::string expected = std::string(text) + "  ";
+            EXPECT_EQ(test::text_at(7, y, static_cast<int>(expected.size())), expected);
+        }
+        EXPECT_EQ(test::line(25).substr(0, 41), " F1/Help Info        F2/                 ");
+        EXPECT_EQ(test::line(25).substr(60, 20), " F4/Cancel          ");
+    }
+}
+
 TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
 {
     program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
