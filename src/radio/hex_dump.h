@@ -1,4 +1,20 @@
 #pragma once
 
+#include <string>
+
+#include "ui/keys.h"
+
 // Factory mode: radio_image as a paged hexadecimal dump.
 void hex_dump();
+
+// The image offset of the first line: a multiple of 16 from 0 to this.
+constexpr int dump_last_position = 1440;
+
+// The 58 characters of the line for the 16 bytes from offset; bytes beyond
+// the image show as 00 and add nothing to the sum.
+std::string dump_line_text(int offset);
+// Draws line 0..15 of the page at position (screen line 7 + line).
+void dump_line(int line, int position);
+void dump_page(int position);
+// The position after a paging key (Up, Down, PgUp, PgDn); others leave it.
+int dump_position_after(int position, key k);
