@@ -37,6 +37,23 @@ class Terminal(unittest.TestCase):
                 self.assertTrue(t.terminal_restored(), "stty settings as before")
                 self.assertFalse(any("F1/Help Info" in l for l in screen), "the alternate screen is gone")
 
+    def test_stop_and_continue(self):
+        # The pane's shell has no job control, so the kernel does not stop
+        # the editor here (how a stop gives the terminal back was checked
+        # by hand in an interactive shell); the editor must come out of it
+        # with its screen and keys as before.
+        with Tmux() as t:
+            start_editor(t)
+            pid = editor_pid(t)
+            os.kill(pid, signal.SIGTSTP)
+            time.sleep(0.3)
+            os.kill(pid, signal.SIGCONT)
+            t.wait_for("F1/Help Info(H)", line=25)
+            t.keys("Down")
+            t.wait_until(lambda s: t.reverse_at(2, 8, 2), what="keys read again")
+            self.assertEqual(quit_editor(t), 0)
+            self.assertTrue(t.terminal_restored())
+
     def test_control_keys_do_not_stop_the_editor(self):
         with Tmux() as t:
             start_editor(t)
