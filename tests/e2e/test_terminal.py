@@ -3,7 +3,6 @@ as it was on every way out."""
 
 import os
 import signal
-import subprocess
 import time
 import unittest
 
@@ -12,16 +11,22 @@ from tmuxlib import Tmux, start_editor, quit_editor
 
 
 def editor_pid(t):
-    """The editor: the child of the pane's shell."""
+    """The editor: the child of the pane's shell, found in /proc."""
     shell = t.pane_pid()
     deadline = time.time() + 5
     while time.time() < deadline:
-        out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", str(shell)],
-                             capture_output=True, text=True).stdout
-        for line in out.splitlines():
-            pid, name = line.split(None, 1)
-            if name.strip() == "rz35x":
-                return int(pid)
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+            if ppid == shell and name == "rz35x":
+                return int(entry)
         time.sleep(0.05)
     raise AssertionError("no editor process under the pane")
 

@@ -1,5 +1,6 @@
 // Any bytes, cut into reads anywhere and at any pace: the decoder never
 // crashes, never gives code 0 and keeps nothing once the Esc delay is over.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
