@@ -152,7 +152,7 @@ TEST(DigitEntry, KeySequences)
         {"esc cancels", '1', "2", {esc}, 3, 255, std::nullopt},
         {"F4 cancels", '1', "2", {f4}, 3, 255, std::nullopt},
         {"other keys ignored", '4', "", {'a', space, '-', '2', enter}, 2, 99, 42},
-        {"F1 keeps the entry", '4', "", {f1, '2', enter}, 2, 99, 42},
+        {"F1 keeps the entry", '4', "", {f1, esc, '2', enter}, 2, 99, 42},
         {"leading zeros", '0', "07", {enter}, 3, 255, 7},
         {"a letter opens nothing", 'a', "", {}, 3, 255, std::nullopt},
         {"six of six", '9', "99999", {enter}, 6, 999999, 999999},
