@@ -307,6 +307,20 @@ TEST(FactoryEditor, RowsStoreTheirValues)
     }
 }
 
+TEST(DigitEntry, TakesEveryKeyTypedQuicklyAndPastedDigits)
+{
+    test::headless_screen quick;
+    quick.keys().text("1").typeahead(host::bios_code_for_char('2'));
+    quick.keys().typeahead(host::bios_code_for_char('3')).typeahead(enter);
+    EXPECT_FALSE(quick.run([] { edit_factory(); }));
+    EXPECT_EQ(factory_data.model_no, 123);
+
+    test::headless_screen pasted;
+    pasted.keys().key(enter).paste("9876").key(enter);
+    EXPECT_FALSE(pasted.run([] { edit_factory(); }));
+    EXPECT_EQ(factory_data.model_no, 9876);
+}
+
 TEST(FactoryEditor, RangeSwapsWhenTheMinimumPassesTheMaximum)
 {
     test::headless_screen hs;
