@@ -7,6 +7,7 @@
 #include "app/list_ops.h"
 #include "app/menus.h"
 #include "files/ch_data_file.h"
+#include "files/hangup_save.h"
 #include "help/help_viewer.h"
 #include "host/backend.h"
 #include "host/process.h"
@@ -284,6 +285,7 @@ int run_editor(const command_line& cl)
     draw_screen_frame();
     init_channel_data();
     snapshot_image();
+    host::on_hangup([] { save_on_hangup(); });
     if (cl.file_named && load_ch_data(1) != 0) file_name = default_file_name();
 
     main_loop_state s;

@@ -1,0 +1,28 @@
+#include "files/ch_data_format.h"
+
+#include <algorithm>
+#include <numeric>
+
+uint8_t image_checksum(const image_buffer& image)
+{
+    const unsigned sum = std::accumulate(image.begin(), image.end(), 0u);
+    return static_cast<uint8_t>(0xFF ^ (sum & 0xFF));
+}
+
+std::vector<uint8_t> ch_data_file_bytes(const image_buffer& image)
+{
+    std::vector<uint8_t> bytes(ch_data_file_size);
+    auto out = std::copy(ch_data_signature.begin(), ch_data_signature.end(), bytes.begin());
+    out = std::copy(image.begin(), image.end(), out);
+    *out = image_checksum(image);
+    return bytes;
+}
+
+bool parse_ch_data_file(const std::vector<uint8_t>& bytes, image_buffer& image)
+{
+    if (static_cast<int64_t>(bytes.size()) != ch_data_file_size) return false;
+    if (!std::equal(ch_data_signature.begin(), ch_data_signature.end(), bytes.begin())) return false;
+    const auto first = bytes.begin() + static_cast<long>(ch_data_signature.size());
+    std::copy(first, first + image_size, image.begin());
+    return bytes.back() == image_checksum(image);
+}

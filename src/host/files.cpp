@@ -1,0 +1,244 @@
+#include "host/files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+// Closes a descriptor on every way out.
+struct fd_guard {
+    int fd;
+    ~fd_guard()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    int release()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+std::string dir_part(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string base_part(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a chain of symbolic links ends at (which need not exist yet), so
+// that a save replaces the target and leaves the link in place.
+std::string final_target(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0) return path;
+        link.resize(n);
+        path = link[0] == '/' ? link : dir_part(path) + "/" + link;
+    }
+    return path;
+}
+
+bool write_all(int fd, const std::vector<uint8_t>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+save_status creation_failure(int error)
+{
+    return (error == EACCES || error == EPERM || error == EROFS) ? save_status::write_protected
+                                                                  : save_status::bad_name;
+}
+
+mode_t new_file_mode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void sync_directory(const std::string& dir)
+{
+    fd_guard d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (d.fd >= 0) ::fsync(d.fd);
+}
+
+}  // namespace
+
+size_t max_path_length() { return PATH_MAX - 1; }
+
+file_type type_of(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return file_type::none;
+    if (S_ISREG(st.st_mode)) return file_type::regular;
+    if (S_ISDIR(st.st_mode)) return file_type::directory;
+    return file_type::other;
+}
+
+bool writable_by_user(const std::string& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+file_contents read_regular_file(const std::string& path, size_t limit)
+{
+    file_contents out;
+    const file_type type = type_of(path);
+    if (type == file_type::none) return out;
+    out.status = read_status::not_regular;
+    if (type != file_type::regular) return out;
+
+    fd_guard f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (f.fd < 0) {
+        out.status = read_status::not_found;
+        return out;
+    }
+    struct stat st;
+    // Checked again on the open file: the name may have been swapped meanwhile.
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return out;
+    out.status = read_status::ok;
+    out.size = st.st_size;
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) return out;
+    out.bytes.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < out.bytes.size()) {
+        const ssize_t n = ::read(f.fd, out.bytes.data() + done, out.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    out.bytes.resize(done);
+    return out;
+}
+
+save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing)
+{
+    if (path.empty() || path.back() == '/') return save_status::bad_name;
+    struct stat st;
+    if (keep_existing && ::lstat(path.c_str(), &st) == 0) return save_status::exists;
+    const std::string target = final_target(path);
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (keep_existing) return save_status::exists;
+        if (!S_ISREG(st.st_mode)) return save_status::bad_name;
+        if (!writable_by_user(target)) return save_status::write_protected;
+    } else if (errno != ENOENT) {
+        return creation_failure(errno);
+    }
+
+    const std::string dir = dir_part(target);
+    struct stat dst;
+    if (::stat(dir.c_str(), &dst) != 0) return creation_failure(errno);
+    if (!S_ISDIR(dst.st_mode)) return save_status::bad_name;
+    if (!writable_by_user(dir)) return save_status::write_protected;
+
+    // The temporary is a hidden sibling, so the rename stays in one file system.
+    std::string temp = dir + "/." + base_part(target).substr(0, 200) + ".XXXXXX";
+    fd_guard f{::mkostemp(temp.data(), O_CLOEXEC)};
+    if (f.fd < 0) return creation_failure(errno);
+
+    const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode();
+    bool written = ::fchmod(f.fd, mode) == 0;
+    if (exists && written) {
+        // Only root can give the file back its owner; anyone else becomes its owner.
+        const bool owner_kept = ::fchown(f.fd, st.st_uid, st.st_gid) == 0;
+        (void)owner_kept;
+    }
+    written = written && write_all(f.fd, bytes) && ::fsync(f.fd) == 0;
+    written = (::close(f.release()) == 0) && written;
+    if (!written) {
+        ::unlink(temp.c_str());
+        return save_status::write_error;
+    }
+
+    if (keep_existing) {
+        // link() never replaces: a file that appeared meanwhile stays.
+        const int linked = ::link(temp.c_str(), target.c_str());
+        const int error = errno;
+        ::unlink(temp.c_str());
+        if (linked != 0) return error == EEXIST ? save_status::exists : save_status::write_error;
+    } else if (::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return save_status::write_error;
+    }
+    sync_directory(dir);
+    return save_status::ok;
+}
+
+bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit)
+{
+    const std::string where = dir.empty() ? "." : dir;
+    struct dir_closer {
+        void operator()(DIR* d) const { ::closedir(d); }
+    };
+    std::unique_ptr<DIR, dir_closer> d(::opendir(where.c_str()));
+    if (!d) return false;
+    const int fd = ::dirfd(d.get());
+    struct stat self, parent;
+    const bool is_root = ::fstat(fd, &self) == 0 && ::fstatat(fd, "..", &parent, 0) == 0 &&
+                         self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
+    while (const dirent* e = ::readdir(d.get())) {
+        const std::string name = e->d_name;
+        if (name == "." || (name == ".." && is_root)) continue;
+        struct stat st;
+        if (::fstatat(fd, e->d_name, &st, 0) != 0) continue;
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        dir_item item;
+        item.name = name;
+        item.directory = S_ISDIR(st.st_mode);
+        item.read_only = ::faccessat(fd, e->d_name, W_OK, AT_EACCESS) != 0;
+        item.size = st.st_size;
+        struct tm t {};
+        const time_t when = st.st_mtime;
+        if (::localtime_r(&when, &t)) {
+            item.year = t.tm_year + 1900;
+            item.month = t.tm_mon + 1;
+            item.day = t.tm_mday;
+            item.hour = t.tm_hour;
+            item.minute = t.tm_min;
+            item.second = t.tm_sec;
+        }
+        if (!visit(item)) break;
+    }
+    return true;
+}
+
+bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+std::string home_dir()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) : std::string();
+}
+
+}  // namespace host

@@ -1,0 +1,68 @@
+// Files and directories as the file selector and the channel data file need
+// them: file types, whole small files, directory listings, and a save that
+// never loses the file it replaces.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The longest path the host takes, in bytes.
+size_t max_path_length();
+
+enum class file_type { none, regular, directory, other };
+
+// What stat says the path names (symbolic links followed).
+file_type type_of(const std::string& path);
+
+// Whether the user may write the file or directory (the effective ids, as
+// the kernel would judge an actual write).
+bool writable_by_user(const std::string& path);
+
+enum class read_status { ok, not_found, not_regular };
+
+struct file_contents {
+    read_status status = read_status::not_found;
+    int64_t size = 0;            // the file's length
+    std::vector<uint8_t> bytes;  // empty when size is above the limit
+};
+
+// Reads a regular file whole when it holds at most limit bytes. The type is
+// looked at before opening, and the open never blocks, so a FIFO or a device
+// is refused rather than waited on.
+file_contents read_regular_file(const std::string& path, size_t limit);
+
+enum class save_status { ok, write_protected, bad_name, write_error, exists };
+
+// Writes bytes into path through a temporary file in the same directory,
+// flushed to disk and renamed over the old file, which keeps its mode; a
+// symbolic link's target is what gets replaced. Anything failing leaves the
+// old file as it was and removes the temporary. With keep_existing the save
+// refuses (exists) to replace a file that is already there.
+save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing = false);
+
+struct dir_item {
+    std::string name;  // the bytes the file system has
+    bool directory = false;
+    bool read_only = false;  // not writable by the user
+    int64_t size = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;  // local time of last change
+};
+
+// Calls visit for each directory and regular file in dir (never "."; ".."
+// except in "/"; sockets, FIFOs and devices left out), in the order the
+// system returns them, until visit returns false. False when the directory
+// cannot be read.
+bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit);
+
+bool make_directory(const std::string& path);
+bool remove_file(const std::string& path);
+bool remove_directory(const std::string& path);
+
+// The user's home directory, "" when unknown.
+std::string home_dir();
+
+}  // namespace host

@@ -1,0 +1,207 @@
+// Where each field of the model sits in the 1688-byte memory image. The
+// codec encodes and decodes by these tables alone, so one row here is the
+// whole truth about a field's bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "radio/model.h"
+
+namespace image_layout {
+
+// Regions of the image.
+constexpr int settings_offset = 0;
+constexpr int channel_blocks_offset = 96;
+constexpr int channel_block_size = 32;
+constexpr int dialer_blocks_offset = 1440;
+constexpr int dialer_block_size = 24;
+constexpr int tail_block_offset = 1656;  // filled only by a read from the radio
+
+constexpr int channel_block_offset(int row) { return channel_blocks_offset + channel_block_size * row; }
+constexpr int dialer_block_offset(int k) { return dialer_blocks_offset + dialer_block_size * k; }
+
+// Bytes within a channel block that the codec handles outside the table.
+constexpr int ch_row_code = 0;       // 2 bytes
+constexpr int ch_flags = 2;          // bit 7: row in use
+constexpr int ch_rxfreq = 3;         // 8 BCD digits, 100 Hz
+constexpr int ch_priority_row = 14;  // 2 bytes, coded like ch_row_code
+constexpr int ch_tx_flags = 16;      // bits 1..0: shift direction
+constexpr int ch_shift_offset = 17;  // 8 BCD digits, 100 Hz
+constexpr int ch_txfreq = 24;        // 8 BCD digits, written, never read back
+
+// Bytes within a dialer block.
+constexpr int dialer_number = 0;
+constexpr int dialer_length_byte = 1;
+constexpr int dialer_digits_byte = 2;
+
+// The largest frequency decoding lets into the model, Hz.
+constexpr int64_t max_frequency = 999'995'000;
+
+enum class kind : uint8_t {
+    bits,         // width bits at shift within one byte
+    bcd,          // width BCD digits from the byte's high nibble, clamped to max
+    freq,         // 8 BCD digits in 100 Hz units, clamped to max_frequency
+    word,         // 16 bits high byte first; bit 15 cleared on encode, clamped to max
+    digit_bytes,  // width bytes, one decimal digit in each
+    table_word,   // the index's 16-bit BCD word from table, high byte first
+};
+
+// Reads and writes one member of a record as a plain integer.
+template <class R>
+struct accessor {
+    int64_t (*get)(const R&);
+    void (*set)(R&, int64_t);
+};
+
+template <class T>
+struct member_of;
+template <class R, class V>
+struct member_of<V R::*> {
+    using record = R;
+    using value = V;
+};
+
+template <auto member>
+constexpr accessor<typename member_of<decltype(member)>::record> at()
+{
+    using m = member_of<decltype(member)>;
+    return {[](const typename m::record& r) -> int64_t { return r.*member; },
+            [](typename m::record& r, int64_t v) { r.*member = static_cast<typename m::value>(v); }};
+}
+
+template <class R>
+struct field {
+    kind how;
+    int offset;
+    int shift;
+    int width;         // bits, digits or bytes, by kind
+    int decode_width;  // bits kept by decoding (bits only)
+    int64_t max;
+    std::span<const uint16_t> table;
+    accessor<R> value;
+};
+
+template <class R>
+constexpr field<R> bits(int offset, int shift, int width, accessor<R> a)
+{
+    return {kind::bits, offset, shift, width, width, 0, {}, a};
+}
+template <class R>
+constexpr field<R> flag(int offset, int bit, accessor<R> a)
+{
+    return bits(offset, bit, 1, a);
+}
+template <class R>
+constexpr field<R> plain_byte(int offset, accessor<R> a)
+{
+    return bits(offset, 0, 8, a);
+}
+template <class R>
+constexpr field<R> bcd(int offset, int digits, int64_t max, accessor<R> a)
+{
+    return {kind::bcd, offset, 0, digits, 0, max, {}, a};
+}
+template <class R>
+constexpr field<R> freq(int offset, accessor<R> a)
+{
+    return {kind::freq, offset, 0, 8, 0, max_frequency, {}, a};
+}
+template <class R>
+constexpr field<R> table_word(int offset, std::span<const uint16_t> table, accessor<R> a)
+{
+    return {kind::table_word, offset, 0, 2, 0, 0, table, a};
+}
+
+using F = factory_record;
+using O = option_record;
+using C = ch_record;
+
+inline const auto factory_layout = std::to_array<field<F>>({
+    plain_byte(0, at<&F::ref_freq>()),
+    plain_byte(1, at<&F::tx_power_h>()),
+    plain_byte(3, at<&F::tx_power_l>()),
+    plain_byte(4, at<&F::volume>()),
+    plain_byte(5, at<&F::squelch>()),
+    plain_byte(6, at<&F::s_meter_1>()),
+    plain_byte(7, at<&F::s_meter_f>()),
+    plain_byte(8, at<&F::max_sens_h>()),
+    plain_byte(9, at<&F::max_sens_m>()),
+    plain_byte(10, at<&F::max_sens_l>()),
+    plain_byte(11, at<&F::adjust_freq_h>()),
+    plain_byte(12, at<&F::adjust_freq_m>()),
+    plain_byte(13, at<&F::adjust_freq_l>()),
+    flag(14, 7, at<&F::auto_alignment>()),
+    flag(14, 6, at<&F::manual_alignment>()),
+    flag(14, 5, at<&F::deviation_select>()),
+    // The whole byte goes out; only its low two bits come back.
+    {kind::bits, 15, 0, 8, 2, 0, {}, at<&F::deviation_adjust>()},
+    bcd(18, 4, 9999, at<&F::vco_shift>()),
+    {kind::word, 32, 0, 2, 0, 32767, {}, at<&F::model_no>()},
+    bcd(34, 2, 99, at<&F::version>()),
+    bcd(35, 6, 999'999, at<&F::serial_no>()),
+    bcd(38, 6, 999'999, at<&F::production_date>()),
+    bcd(41, 4, 9999, at<&F::rated_tx_power>()),
+    freq(43, at<&F::freq_range1_min>()),
+    freq(47, at<&F::freq_range1_max>()),
+    freq(51, at<&F::freq_range2_min>()),
+    freq(55, at<&F::freq_range2_max>()),
+    freq(59, at<&F::freq_range3_min>()),
+    freq(63, at<&F::freq_range3_max>()),
+    flag(75, 7, at<&F::alignment_mode>()),
+    flag(75, 6, at<&F::heterodyne>()),
+    freq(76, at<&F::if_freq>()),
+});
+
+inline const auto option_layout = std::to_array<field<O>>({
+    // time_out_timer has six bits: the editor offers 0..15, the radio takes 0..63.
+    bits(80, 2, 6, at<&O::time_out_timer>()),
+    bits(80, 0, 2, at<&O::dtmf_1st_digit>()),
+    bits(81, 4, 4, at<&O::tot_penalty>()),
+    bits(81, 2, 2, at<&O::dtmf_burst_delay>()),
+    bits(81, 0, 2, at<&O::dtmf_tx_interval>()),
+    bits(82, 6, 2, at<&O::spare_82_76>()),
+    flag(82, 5, at<&O::lcd_display>()),
+    flag(82, 4, at<&O::lower_ptt_key>()),
+    flag(82, 3, at<&O::auto_power_off>()),
+    flag(82, 1, at<&O::batt_low_indicator>()),
+    flag(82, 0, at<&O::spare_82_0>()),
+    {kind::digit_bytes, 83, 0, 4, 0, 9999, {}, at<&O::spare_83_86>()},
+    table_word(87, tuning_step_table, at<&O::tuning_step>()),
+    bits(89, 6, 2, at<&O::forced_conv_mode>()),
+    flag(89, 5, at<&O::kl_fl_key>()),
+    flag(89, 4, at<&O::moni_key>()),
+    flag(89, 3, at<&O::power_change>()),
+    flag(89, 2, at<&O::tsq_status_change>()),
+    flag(89, 1, at<&O::scanning_operation>()),
+    flag(89, 0, at<&O::tone_burst>()),
+    bits(90, 6, 2, at<&O::spare_90_76>()),
+    bits(90, 4, 2, at<&O::spare_90_54>()),
+    bits(90, 0, 2, at<&O::kl_fl>()),
+    flag(91, 7, at<&O::rx_freq_range>()),
+    flag(91, 6, at<&O::tx_rx_freq_range>()),
+    flag(91, 3, at<&O::ch_data_overwrite>()),
+});
+
+// Offsets within one 32-byte channel block. The row code, the in-use bit,
+// the priority row and the shift are derived values the codec works out.
+inline const auto channel_layout = std::to_array<field<C>>({
+    flag(ch_flags, 6, at<&C::scanskip>()),
+    flag(ch_flags, 1, at<&C::bclo>()),
+    flag(ch_flags, 0, at<&C::btsave>()),
+    freq(ch_rxfreq, at<&C::rxfreq>()),
+    bits(8, 5, 3, at<&C::sqltype>()),
+    flag(8, 4, at<&C::decoder>()),
+    flag(8, 3, at<&C::encoder>()),
+    flag(8, 0, at<&C::prich>()),
+    table_word(9, ctcss_tone_table, at<&C::decoder_tone>()),
+    table_word(12, ctcss_tone_table, at<&C::encoder_tone>()),
+    flag(ch_tx_flags, 7, at<&C::txoff>()),
+    bits(ch_tx_flags, 5, 2, at<&C::power>()),
+    flag(ch_tx_flags, 4, at<&C::pttid>()),
+    // Three digits: hundreds and tens in byte 21, units in the high nibble of 22.
+    bcd(21, 3, 999, at<&C::sqlcode>()),
+});
+
+}  // namespace image_layout

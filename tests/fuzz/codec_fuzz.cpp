@@ -1,0 +1,31 @@
+// Any bytes from a file or a radio decode into a model inside its ranges,
+// and that model encodes and decodes to itself.
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+#include "../support/model_ranges.h"
+#include "radio/codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    image_buffer image{};
+    std::memcpy(image.data(), data, size < image.size() ? size : image.size());
+    decode_image(image);
+    const std::string fault = test::model_range_fault();
+    if (!fault.empty()) {
+        std::fprintf(stderr, "decoded field out of range: %s\n", fault.c_str());
+        std::abort();
+    }
+    image_buffer once;
+    encode_image(once);
+    decode_image(once);
+    image_buffer twice;
+    encode_image(twice);
+    if (once != twice) {
+        std::fprintf(stderr, "decoded model does not encode back to itself\n");
+        std::abort();
+    }
+    return 0;
+}

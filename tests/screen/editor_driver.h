@@ -1,0 +1,74 @@
+// Drives the main loop the way run_editor does, over a drawn main screen,
+// with keys written as a short string.
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+#include "app/channel_table.h"
+#include "app/main_loop.h"
+#include "host/keycodes.h"
+#include "support/headless.h"
+
+namespace test {
+
+// Keys by character; a few stand-ins for keys that type nothing:
+// '\r' Enter, '\b' Backspace, '\x1b' Esc, '!' F4, '?' F1, 'U' Up, 'D' Down,
+// 'L' Left, 'R' Right, 'N' PgDn, 'P' PgUp.
+inline uint16_t key_code(char c)
+{
+    switch (c) {
+    case '!': return 0x3E00;
+    case '?': return 0x3B00;
+    case 'U': return 0x4800;
+    case 'D': return 0x5000;
+    case 'L': return 0x4B00;
+    case 'R': return 0x4D00;
+    case 'N': return 0x5100;
+    case 'P': return 0x4900;
+    default: return host::bios_code_for_char(static_cast<uint8_t>(c));
+    }
+}
+
+inline void script(headless_screen& hs, std::string_view keys)
+{
+    for (char c : keys) hs.keys().key(key_code(c));
+}
+
+// The cursor on row, column col, the list scrolled as the main loop would
+// have it after moving there.
+inline main_loop_state cursor_on(int row, int col)
+{
+    main_loop_state s;
+    s.scroll_top = row < window_lines ? 0 : std::min(row - (window_lines - 1), max_scroll_top);
+    s.cursor_row = row - s.scroll_top;
+    s.cursor_col = col;
+    return s;
+}
+
+inline void draw_main_screen(const main_loop_state& s)
+{
+    draw_screen_frame();
+    key_bar(main_key_bar);
+    draw_status_line();
+    draw_column_heads();
+    draw_list(s.scroll_top);
+}
+
+// One pass of the main loop per key until the script runs out.
+inline void main_loop(main_loop_state& s)
+{
+    draw_main_screen(s);
+    for (;;) {
+        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);
+        discard_keys();
+        const key k = wait_key();
+        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 0);
+        if (!main_loop_key(s, k)) return;
+    }
+}
+
+// Screen line of a row shown with the state's scroll.
+inline int line_of(const main_loop_state& s, int row) { return 7 + row - s.scroll_top; }
+
+}  // namespace test

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "radio/model.h"
+#include "screen/editor_driver.h"
+
+namespace {
+
+constexpr int decoder_col = 2;
+constexpr int encoder_col = 9;
+
+// Where tone i stands in the list.
+int list_x(int i) { return 26 + (i % 5) * 7; }
+int list_y(int i) { return 8 + i / 5; }
+
+// The tone the list's cursor is on: the only entry drawn normal.
+int list_cursor()
+{
+    int found = -1;
+    for (int i = 0; i < ctcss_tone_count; ++i) {
+        const int a = test::attr_of(list_x(i), list_y(i), 5);
+        if (a == 0x07) {
+            if (found >= 0) return -2;  // two cursors
+            found = i;
+        } else if (a != 0x70) {
+            return -3;
+        }
+    }
+    return found;
+}
+
+TEST(ToneList, OpensWithEveryToneAndPreviewsTheCursor)
+{
+    test::headless_screen hs;
+    ch_table[0].decoder_tone = 3;
+    test::script(hs, "\r");
+    main_loop_state s = test::cursor_on(0, decoder_col);
+    ASSERT_FALSE(hs.run([&] { test::main_loop(s); }));
+
+    EXPECT_EQ(test::text_at(27, 7, 19), " Select CTCSS Tone ");
+    EXPECT_EQ(test::text_at(24, 7, 1), "┌");
+    EXPECT_EQ(test::text_at(60, 18, 1), "┘");
+    for (int i = 0; i < ctcss_tone_count; ++i)
+        EXPECT_EQ(test::text_at(list_x(i), list_y(i), 5), ctcss_tone_texts[i]) << "tone " << i;
+    EXPECT_EQ(list_cursor(), 3);
+    EXPECT_EQ(test::text_at(16, 7, 5), " 74.4") << "the cell previews the tone";
+    EXPECT_EQ(test::attr_of(16, 7, 5), 0x70);
+    EXPECT_EQ(test::text_at(62, 25, 18), "F4/Cancel         ");
+}
+
+TEST(ToneList, CursorMovesAndWraps)
+{
+    struct move_case {
+        const char* name;
+        int start;
+        const char* keys;
+        int expected;
+    };
+    const move_case cases[] = {
+        {"Down from 254.1 to 77.0", 49, "D", 4},
+        {"Up from 67.0 to 229.1", 0, "U", 45},
+        {"Down within a list column", 2, "D", 7},
+        {"Up within a list column", 12, "U", 7},
+        {"Down from the bottom of the first column", 45, "D", 0},
+        {"Right from the last tone to the first", 49, "R", 0},
+        {"Left from the first tone to the last", 0, "L", 49},
+        {"Right moves along the line and on to the next", 4, "R", 5},
+        {"other keys are ignored", 10, "x5 ", 10},
+    };
+    for (const move_case& c : cases) {
+        test::headless_screen hs;
+        ch_table[0].decoder_tone = static_cast<uint8_t>(c.start);
+        test::script(hs, "\r");
+        test::script(hs, c.keys);
+        main_loop_state s = test::cursor_on(0, decoder_col);
+        ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
+        EXPECT_EQ(list_cursor(), c.expected) << c.name;
+        EXPECT_EQ(test::text_at(16, 7, 5), ctcss_tone_texts[c.expected]) << c.name << ": preview";
+    }
+}
+
+TEST(ToneList, TypedToneOpensTheListWhereItMatches)
+{
+    struct typed_case {
+        const char* name;
+        const char* keys;
+        int current;
+        int expected;
+    };
+    const typed_case cases[] = {
+        {"1010 opens on 100.0", "1010\r", 30, 12},
+        {"9 opens on the current tone", "9\r", 30, 30},
+        {"shortened entry: 15 gives 150.0, near 151.4", "15\r", 0, 24},
+        {"a fifth digit shifts across the point: 234.5", "12345\r", 0, 46},
+    };
+    for (const typed_case& c : cases) {
+        test::headless_screen hs;
+        ch_table[0].decoder_tone = static_cast<uint8_t>(c.current);
+        test::script(hs, c.keys);
+        main_loop_state s = test::cursor_on(0, decoder_col);
+        ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
+        EXPECT_EQ(test::text_at(27, 7, 19), " Select CTCSS Tone ") << c.name;
+        EXPECT_EQ(list_cursor(), c.expected) << c.name;
+    }
+}
+
+TEST(ToneList, TypedFieldShowsAtTheCell)
+{
+    test::headless_screen hs;
+    test::script(hs, "11");
+    main_loop_state s = test::cursor_on(0, encoder_col);
+    ASSERT_FALSE(hs.run([&] { test::main_loop(s); }));
+    EXPECT_EQ(test::text_at(63, 7, 5), "11 . ");
+    EXPECT_EQ(test::attr_of(63, 7, 5), 0x07);
+    EXPECT_EQ(con::cursor_column(), 65);
+}
+
+TEST(ToneList, ClosingPutsTheTableBack)
+{
+    for (const char* keys : {"\rDD\x1b", "\rDD!", "\rD\r"}) {
+        test::headless_screen hs;
+        for (int r = 0; r < 17; ++r) ch_table[r].blank = 0;
+        main_loop_state s = test::cursor_on(0, encoder_col);
+        test::draw_main_screen(s);
+        std::vector<std::string> before;
+        for (int y = 7; y <= 23; ++y) before.push_back(test::line(y));
+
+        test::script(hs, keys);
+        hs.run([&] { test::main_loop(s); });
+        for (int y = 8; y <= 23; ++y)
+            EXPECT_EQ(test::line(y), before[y - 7]) << keys << ": line " << y;
+        EXPECT_EQ(test::text_at(2, 25, 18), "F1/Help Info(H)   ") << keys;
+    }
+}
+
+}  // namespace

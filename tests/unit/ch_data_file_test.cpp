@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "files/ch_data_file.h"
+#include "files/ch_data_format.h"
+#include "files/hangup_save.h"
+#include "radio/codec.h"
+#include "support/file_fixtures.h"
+#include "support/headless.h"
+#include "support/model_ranges.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* not_found = "File not found. Appoint an appropriate file.";
+constexpr const char* unusable = "Unable to use data in the appointed file.";
+constexpr const char* write_protect = "Write protect on file or disk.";
+constexpr const char* bad_name = "Error in the file name. Unable to save.";
+constexpr const char* write_error = "Write error in file.";
+
+// A model unlike the start-up one, as the editors could leave it.
+void distinctive_model(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    test::random_editor_model(rng);
+}
+
+image_buffer encoded_model()
+{
+    image_buffer image;
+    encode_image(image);
+    return image;
+}
+
+std::vector<uint8_t> file_of(const image_buffer& image) { return ch_data_file_bytes(image); }
+
+std::vector<uint8_t> file_of_model(unsigned seed)
+{
+    test::reset_model();
+    distinctive_model(seed);
+    return file_of(encoded_model());
+}
+
+std::vector<std::string> names_in(const std::string& dir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ChDataFile, Format)
+{
+    image_buffer zero{};
+    const std::vector<uint8_t> bytes = file_of(zero);
+    ASSERT_EQ(bytes.size(), 1694u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "KT407");
+    EXPECT_EQ(bytes.back(), 0xFF) << "all-zero image";
+    image_buffer one{};
+    one[100] = 1;
+    one[1687] = 0xFF;
+    EXPECT_EQ(image_checksum(one), 0xFF ^ 0x00) << "sum 0x100 wraps to 0";
+    one[5] = 2;
+    EXPECT_EQ(image_checksum(one), 0xFD);
+}
+
+TEST(ChDataFile, LoadsAFileAtOnceAndAsksNothing)
+{
+    test::temp_dir dir;
+    const std::vector<uint8_t> bytes = file_of_model(7);
+    const image_buffer wanted = encoded_model();
+    test::write_bytes(dir / "a.351", bytes);
+
+    test::headless_screen hs;
+    snapshot_image();
+    file_name = dir / "a.351";
+    int result = -1;
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(1); }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(encoded_model(), wanted);
+    EXPECT_EQ(radio_image, wanted);
+    EXPECT_EQ(file_name, dir / "a.351");
+    EXPECT_FALSE(data_modified());
+}
+
+TEST(ChDataFile, LoadAfterAnEditAsksFirst)
+{
+    test::temp_dir dir;
+    test::write_bytes(dir / "a.351", file_of_model(8));
+    const image_buffer in_file = encoded_model();
+
+    struct row {
+        const char* name;
+        const char* answer;
+        int result;
+        bool loaded;
+    };
+    for (const row& c : {row{"No keeps the edit", "N", 1, false}, row{"Yes loads", "Y", 0, true}}) {
+        test::headless_screen hs;
+        ch_table[4].bclo = 1;  // an edit since the last snapshot
+        const image_buffer edited = encoded_model();
+        file_name = dir / "a.351";
+        hs.keys().text(c.answer);
+        int result = -1;
+        ASSERT_TRUE(hs.run([&] { result = load_ch_data(1); })) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(encoded_model(), c.loaded ? in_file : edited) << c.name;
+        EXPECT_EQ(file_name, dir / "a.351") << c.name;
+    }
+}
+
+TEST(ChDataFile, LoadFailures)
+{
+    test::temp_dir dir;
+    const std::vector<uint8_t> good = file_of_model(9);
+    struct row {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* message;
+    };
+    auto bytes = [&](std::function<void(std::vector<uint8_t>&)> change) {
+        return [&good, change](const std::string& path) {
+            std::vector<uint8_t> b = good;
+            change(b);
+            test::write_bytes(path, b);
+        };
+    };
+    const row rows[] = {
+        {"1693 bytes", bytes([](auto& b) { b.pop_back(); }), unusable},
+        {"1695 bytes", bytes([](auto& b) { b.push_back(0); }), unusable},
+        {"1694 + 65536 bytes", bytes([](auto& b) { b.resize(b.size() + 65536); }), unusable},
+        {"empty", bytes([](auto& b) { b.clear(); }), unusable},
+        {"signature kt407", bytes([](auto& b) { b[0] = 'k'; b[1] = 't'; }), unusable},
+        {"signature KT408", bytes([](auto& b) { b[4] = '8'; }), unusable},
+        {"checksum off by one", bytes([](auto& b) { ++b.back(); }), unusable},
+        {"image byte changed", bytes([](auto& b) { b[700] ^= 1; }), unusable},
+        {"not found", [](const std::string&) {}, not_found},
+        {"directory", [](const std::string& p) { fs::create_directory(p); }, unusable},
+        {"FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0666); }, unusable},
+        {"dangling link", [](const std::string& p) { fs::create_symlink("nowhere.351", p); }, not_found},
+    };
+    int n = 0;
+    for (const row& c : rows) {
+        const std::string path = dir / ("case" + std::to_string(n++) + ".351");
+        c.make(path);
+        test::headless_screen hs;
+        distinctive_model(10);
+        snapshot_image();
+        radio_image.fill(0x5A);
+        const image_buffer model_before = encoded_model();
+        const image_buffer radio_before = radio_image;
+        file_name = path;
+        EXPECT_FALSE(hs.run([] { load_ch_data(1); })) << c.name << ": waits at the message";
+        EXPECT_TRUE(test::screen_shows(c.message)) << c.name << ": expected \"" << c.message << "\"";
+        EXPECT_EQ(encoded_model(), model_before) << c.name << ": model changed";
+        EXPECT_EQ(radio_image, radio_before) << c.name << ": radio_image changed";
+        EXPECT_EQ(file_name, path) << c.name;
+    }
+}
+
+TEST(ChDataFile, AfterAFailureTheSelectorListsTheSameKind)
+{
+    test::temp_dir dir;
+    test::write_bytes(dir / "b.351", {1, 2, 3});
+    test::write_bytes(dir / "other.350", {1});
+    fs::current_path(dir.path());
+    test::headless_screen hs;
+    file_name = dir / "b.351";
+    hs.keys().key(0x1C0D);  // OK on the message
+    EXPECT_FALSE(hs.run([] { load_ch_data(1); }));
+    EXPECT_EQ(test::text_at(26, 19, 45).substr(0, dir.path().size() + 6), dir.path() + "/*.351");
+    EXPECT_TRUE(test::screen_shows("b.351"));
+    EXPECT_FALSE(test::screen_shows("other.350"));
+
+    test::headless_screen again;
+    again.keys().key(0x1C0D).key(0x011B);  // OK, then Esc in the selector
+    int result = -1;
+    ASSERT_TRUE(again.run([&] { result = load_ch_data(1); }));
+    EXPECT_EQ(result, 1);
+}
+
+TEST(ChDataFile, CommandLineWildCardOpensTheSelector)
+{
+    test::temp_dir dir;
+    test::write_bytes(dir / "x.351", file_of_model(11));
+    const image_buffer wanted = encoded_model();
+    test::write_bytes(dir / "y.350", {0});
+    test::headless_screen hs;
+    snapshot_image();
+    file_name = dir / "*.351";
+    int result = -1;
+    hs.keys().key(0x5000).key(0x1C0D);  // Enter on the only file, after ".."
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(1); }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(file_name, dir / "x.351");
+    EXPECT_EQ(encoded_model(), wanted);
+}
+
+// One save attempt: Enter on the path line the save opens with, the answer
+// to the overwrite question if any, then whatever the save shows.
+struct save_row {
+    const char* name;
+    std::function<void(const test::temp_dir&)> make;  // as the test's user
+    std::string target;                               // relative to the directory
+    const char* keys;                                 // after Enter
+    const char* message;                              // nullptr: saved
+    bool unprivileged;
+    rlim_t size_limit = RLIM_INFINITY;
+};
+
+std::string run_save_row(const save_row& c, const test::temp_dir& dir)
+{
+    const std::string target = dir / c.target;
+    const std::vector<uint8_t> old_bytes = fs::is_regular_file(target) ? test::read_bytes(target) : std::vector<uint8_t>{};
+    const std::vector<std::string> names_before = names_in(fs::path(target).parent_path());
+    test::headless_screen hs;
+    distinctive_model(12);
+    const image_buffer model = encoded_model();
+    file_name = target;
+    hs.keys().key(0x1C0D).text(c.keys);
+
+    struct rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    if (c.size_limit != RLIM_INFINITY) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = c.size_limit;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    const bool returned = hs.run([] { save_ch_data(); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    std::string fault;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok && fault.empty()) fault = what;
+    };
+    expect(encoded_model() == model, "model changed");
+    if (!c.message) {
+        expect(returned, "save did not return");
+        expect(test::read_bytes(target) == file_of(model), "file is not signature + image + checksum");
+        expect(file_name == target, "file_name is " + file_name);
+        expect(!data_modified(), "still counts as modified");
+        return fault;
+    }
+    expect(!returned, "returned without a message");
+    expect(test::screen_shows(c.message), std::string("no message \"") + c.message + "\"");
+    expect(file_name == target, "file_name changed");
+    expect(data_modified(), "snapshot taken");
+    if (!old_bytes.empty()) expect(test::read_bytes(target) == old_bytes, "old file changed");
+    expect(names_in(fs::path(target).parent_path()) == names_before, "a file was left behind");
+    return fault;
+}
+
+TEST(ChDataFile, SaveTable)
+{
+    const std::vector<uint8_t> old_file = file_of_model(13);
+    auto existing = [&](const char* name, fs::perms mode) {
+        return [&old_file, name, mode](const test::temp_dir& d) {
+            test::write_bytes(d / name, old_file);
+            fs::permissions(d / name, mode);
+        };
+    };
+    const auto rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_all;
+    const auto ro = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const save_row rows[] = {
+        {"new file", [](const test::temp_dir&) {}, "new.351", "", nullptr, false},
+        {"overwrite, Yes", existing("old.351", rw), "old.351", "Y", nullptr, true},
+        {"directory as target", [](const test::temp_dir& d) { fs::create_directory(d / "sub"); }, "sub", "",
+         bad_name, false},
+        {"FIFO as target", [](const test::temp_dir& d) { ::mkfifo((d / "pipe.351").c_str(), 0666); }, "pipe.351",
+         "", bad_name, false},
+        {"read-only file", existing("ro.351", ro), "ro.351", "Y", write_protect, true},
+        {"unwritable directory",
+         [](const test::temp_dir& d) {
+             fs::create_directory(d / "locked");
+             fs::permissions(d / "locked", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
+         },
+         "locked/x.351", "", write_protect, true},
+        {"unwritable directory, file there",
+         [&](const test::temp_dir& d) {
+             fs::create_directory(d / "locked");
+             test::write_bytes(d / "locked/x.351", old_file);
+             fs::permissions(d / "locked/x.351", fs::perms::all);
+             fs::permissions(d / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+         },
+         "locked/x.351", "Y", write_protect, true},
+        {"write fails midway", existing("big.351", rw), "big.351", "Y", write_error, true, 1000},
+        {"write of a new file fails midway", [](const test::temp_dir&) {}, "fresh.351", "", write_error, true, 1000},
+    };
+    for (const save_row& c : rows) {
+        test::temp_dir dir;
+        c.make(dir);
+        const std::string fault =
+            c.unprivileged ? test::run_unprivileged([&] { return run_save_row(c, dir); }) : run_save_row(c, dir);
+        EXPECT_EQ(fault, "") << c.name;
+    }
+}
+
+TEST(ChDataFile, SaveKeepsModeAndLinks)
+{
+    test::temp_dir dir;
+    test::write_bytes(dir / "target.351", {1, 2, 3});
+    fs::permissions(dir / "target.351", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("target.351", dir / "link.351");
+
+    test::headless_screen hs;
+    distinctive_model(14);
+    const image_buffer model = encoded_model();
+    file_name = dir / "link.351";
+    hs.keys().key(0x1C0D).text("Y");
+    ASSERT_TRUE(hs.run([] { save_ch_data(); }));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.351")) << "the link stays a link";
+    EXPECT_EQ(test::read_bytes(dir / "target.351"), file_of(model)) << "its target is replaced";
+    EXPECT_EQ(fs::status(dir / "target.351").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"link.351", "target.351"}));
+}
+
+TEST(ChDataFile, OverwriteNoReturnsToTheSelector)
+{
+    test::temp_dir dir;
+    test::write_bytes(dir / "old.351", {9});
+    test::headless_screen hs;
+    distinctive_model(15);
+    file_name = dir / "old.351";
+    hs.keys().key(0x1C0D).text("N");
+    EXPECT_FALSE(hs.run([] { save_ch_data(); }));
+    EXPECT_EQ(test::text_at(11, 19, 13), " Save CH Data");
+    EXPECT_TRUE(test::screen_shows("old.351"));
+    EXPECT_EQ(test::read_bytes(dir / "old.351"), std::vector<uint8_t>{9});
+}
+
+TEST(ChDataFile, SaveThenLoadGivesTheSameImage)
+{
+    test::temp_dir dir;
+    test::headless_screen hs;
+    distinctive_model(16);
+    const image_buffer model = encoded_model();
+    file_name = dir / "round.351";
+    hs.keys().key(0x1C0D);
+    ASSERT_TRUE(hs.run([] { save_ch_data(); }));
+    test::reset_model();
+    snapshot_image();
+    file_name = dir / "round.351";
+    int result = -1;
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(1); }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(radio_image, model);
+    EXPECT_EQ(encoded_model(), model);
+}
+
+TEST(HangupSave, WritesBesideTheFileNeverOverAnother)
+{
+    test::temp_dir dir;
+    test::headless_screen hs;
+    file_name = dir / "data.351";
+    snapshot_image();
+    EXPECT_EQ(save_on_hangup(), "") << "nothing unsaved";
+
+    distinctive_model(17);
+    const image_buffer model = encoded_model();
+    EXPECT_EQ(save_on_hangup(), dir / "data.351.save");
+    EXPECT_EQ(save_on_hangup(), dir / "data.351.save.1");
+    fs::create_symlink("nowhere", dir / "data.351.save.2");
+    EXPECT_EQ(save_on_hangup(), dir / "data.351.save.3") << "a dangling link counts as there";
+    EXPECT_TRUE(data_modified()) << "a hang-up save is not a save";
+
+    test::reset_model();
+    snapshot_image();
+    file_name = dir / "data.351.save";
+    ASSERT_TRUE(hs.run([] { load_ch_data(1); }));
+    EXPECT_EQ(encoded_model(), model) << "the .save file loads back";
+}
+
+TEST(HangupSave, HomeWhenTheDirectoryIsLocked)
+{
+    test::temp_dir dir;
+    test::temp_dir home;
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const std::string fault = test::run_unprivileged([&]() -> std::string {
+        ::setenv("HOME", home.path().c_str(), 1);
+        test::headless_screen hs;
+        snapshot_image();
+        file_name = dir / "locked/data.351";
+        distinctive_model(18);
+        const std::string written = save_on_hangup();
+        if (written != home / "data.351.save") return "written to \"" + written + "\"";
+        if (test::read_bytes(written) != file_of(encoded_model())) return "wrong bytes";
+        return "";
+    });
+    EXPECT_EQ(fault, "");
+}
+
+}  // namespace

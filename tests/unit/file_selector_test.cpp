@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "files/file_selector.h"
+#include "host/process.h"
+#include "support/file_fixtures.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint16_t enter = 0x1C0D, esc = 0x011B, tab = 0x0F09, backspace = 0x0E08;
+constexpr uint16_t f2 = 0x3C00, f3 = 0x3D00, down = 0x5000, end_key = 0x4F00, pgdn = 0x5100;
+
+std::vector<std::string> listed_names(const std::vector<dir_entry>& entries)
+{
+    std::vector<std::string> names;
+    for (const dir_entry& e : entries) names.push_back(e.name);
+    return names;
+}
+
+TEST(FileSelector, WildCards)
+{
+    struct row {
+        const char* name;
+        const char* pattern;
+        bool match;
+    };
+    const row rows[] = {
+        {"noname.351", "*.351", true},
+        {"NONAME.351", "*.351", true},
+        {"b.351", "*.351", true},
+        {"b.350", "*.351", false},
+        {"readme.", "*.", true},
+        {"readme.", "*.*", true},
+        {"a.b.351", "*.351", true},  // name and extension are matched apart
+        {".hidden.351", "*.351", true},
+        {"a.b.351", "a.*.351", true},
+        {"a.b.351", "*.b", false},
+        {"AXBYB", "A*B", false},
+        {"AXB", "A*B", true},
+        {"axb", "A*B", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"a\xC3\xA9" "c", "a?c", true},  // one character, two bytes
+        {"abc", "abc", true},
+        {"abcd", "abc", false},
+        {"abc", "abcd", false},
+        {"anything", "*", true},
+        {".config.", "*.*", true},  // as the scan offers a name without extension
+        {".config", "*.351", false},
+        {"", "*", true},
+        {"", "?", false},
+    };
+    for (const row& c : rows)
+        EXPECT_EQ(match_wildcard(c.name, c.pattern), c.match) << c.name << " against " << c.pattern;
+}
+
+TEST(FileSelector, SplitsPathsAtTheLastDot)
+{
+    struct row {
+        const char* path;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    };
+    const row rows[] = {
+        {"/a/b/noname.351", "/a/b/", "noname", ".351"},
+        {"noname", "", "noname", ""},
+        {".config", "", ".config", ""},
+        {"/x/a.tar.gz", "/x/", "a.tar", ".gz"},
+        {"/x/*.", "/x/", "*", "."},
+        {"/x/..", "/x/", "..", ""},
+        {"/", "/", "", ""},
+        {"B:", "", "B:", ""},
+    };
+    for (const row& c : rows) {
+        const path_parts p = split_path(c.path);
+        EXPECT_EQ(p.dir, c.dir) << c.path;
+        EXPECT_EQ(p.name, c.name) << c.path;
+        EXPECT_EQ(p.ext, c.ext) << c.path;
+        EXPECT_EQ(join_path(p), c.path);
+    }
+}
+
+TEST(FileSelector, ScanSortsDirectoriesFirstByteWise)
+{
+    test::temp_dir dir;
+    for (const char* f : {"b.351", "A.351", "a.351", "_x.351", "c.350", ".hidden.351", "README"})
+        test::write_bytes(dir / f, {1});
+    for (const char* d : {"zdir", "Adir", "-dash"}) fs::create_directory(dir / d);
+    ::mkfifo((dir / "fifo.351").c_str(), 0666);
+
+    std::vector<dir_entry> entries;
+    int count = -1;
+    EXPECT_EQ(scan_directory(dir / "*.351", entries, count), 0);
+    EXPECT_EQ(listed_names(entries), (std::vector<std::string>{"-dash", "..", "Adir", "zdir", ".hidden.351",
+                                                               "A.351", "_x.351", "a.351", "b.351"}));
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(entries[1].attributes, attr_directory) << ".. is not hidden";
+    EXPECT_EQ(entries[4].attributes, attr_hidden);
+
+    scan_directory(dir / "*.", entries, count);
+    EXPECT_EQ(listed_names(entries), (std::vector<std::string>{"-dash", "..", "Adir", "zdir", "README"}))
+        << "a name without extension keeps its case and gets no dot";
+
+    scan_directory("/*.nothing-has-this", entries, count);
+    for (const dir_entry& e : entries) EXPECT_NE(e.name, "..") << "no .. in /";
+}
+
+TEST(FileSelector, ListsTheFirst320)
+{
+    test::temp_dir dir;
+    for (int i = 0; i < 330; ++i) test::write_bytes(dir / ("f" + std::to_string(1000 + i) + ".351"), {});
+    std::vector<dir_entry> entries;
+    int count = 0;
+    scan_directory(dir / "*.351", entries, count);
+    EXPECT_EQ(count, 320);
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), compare_entry_names));
+
+    // End reaches the last of them; PgDn stops with the last page full.
+    test::headless_screen hs;
+    fs::current_path(dir.path());
+    std::string path = "*.351";
+    hs.keys().key(end_key);
+    EXPECT_FALSE(hs.run([&] { file_dialog(" Load CH Data", path, 0); }));
+    EXPECT_EQ(test::text_at(11, 17, 10), " " + entries[319].name);
+    EXPECT_EQ(con::attr_at(12, 17), 0x07) << "highlight on the last line";
+}
+
+TEST(FileSelector, RowLayout)
+{
+    test::headless_screen hs;
+    dir_entry file{"channels.351", attr_read_only, 2026, 12, 22, 0, 5, 1694};
+    dir_entry dir{"work", attr_directory | attr_hidden, 2025, 1, 2, 13, 45, 4096};
+    dir_entry long_file{"a-very-long-file-name.351", 0, 2026, 3, 4, 12, 0, 7};
+    dir_entry long_dir{"a-long-directory", attr_directory, 2026, 3, 4, 23, 59, 0};
+    dir_entry glyphs{"\xC3\xA9t\xC3\xA9\xE2\x82\xAC.351", 0, 2026, 3, 4, 9, 9, 1};
+    struct row {
+        const char* name;
+        const dir_entry* entry;
+        const char* text;
+    };
+    const row rows[] = {
+        {"file", &file, " channels.351         1694    12-22-26    12:05a      r     "},
+        {"directory", &dir, " <work      >                 01-02-25     1:45p     d h    "},
+        {"long file name", &long_file, " a-very-long~            7    03-04-26    12:00p            "},
+        {"long directory name", &long_dir, " <a-long-di~>                 03-04-26    11:59p     d      "},
+        {"UTF-8 name", &glyphs, " \u00e9t\u00e9?.351                1    03-04-26     9:09a            "},
+        {"blank", nullptr, "                                                            "},
+    };
+    for (const row& c : rows) {
+        draw_file_row(2, c.entry, true);
+        EXPECT_EQ(test::text_at(11, 10, 60), c.text) << c.name;
+        EXPECT_EQ(test::attr_of(11, 10, 60), 0x70) << c.name;
+    }
+    draw_file_row(3, &file, false);
+    EXPECT_EQ(test::attr_of(11, 11, 60), 0x07) << "highlighted";
+}
+
+TEST(FileSelector, PathShortening)
+{
+    struct row {
+        std::string path;
+        int width;
+        std::string shown;
+    };
+    const std::string deep = "/home/user/channels/backup/old/newer/data/*.351";
+    const row rows[] = {
+        {"/tmp/*.351", 45, "/tmp/*.351" + std::string(35, ' ')},
+        {deep, 45, "  /...channels/backup/old/newer/data/*.351   "},
+        {deep, 33, "  /...backup/old/newer/data/*.351"},
+        {"/" + std::string(50, 'n'), 45, "  /..." + std::string(39, 'n')},
+    };
+    for (const row& c : rows) {
+        const std::string got = shortened_path(c.path, c.width);
+        EXPECT_EQ(got.size(), static_cast<size_t>(c.width)) << c.path;
+        EXPECT_EQ(got, c.shown.substr(0, c.width)) << c.path;
+    }
+}
+
+// The selector on a small directory tree, driven by keys.
+class SelectorDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::write_bytes(dir / "one.351", {1});
+        test::write_bytes(dir / "two.351", {2});
+        test::write_bytes(dir / "a-very-long-file-name.351", {3});
+        fs::create_directory(dir / "sub");
+        test::write_bytes(dir / "sub/inner.351", {4});
+        fs::current_path(dir.path());
+    }
+    int open(std::string& path, int save_mode = 0)
+    {
+        int result = -1;
+        returned = hs.run([&] { result = file_dialog(save_mode ? " Save CH Data" : " Load CH Data", path, save_mode); });
+        return result;
+    }
+    test::temp_dir dir;
+    test::headless_screen hs;
+    bool returned = false;
+};
+
+TEST_F(SelectorDialog, ChoosingAFileReturnsItsWholePath)
+{
+    // Entries: "..", "sub", then a-very-long-file-name.351, one.351, two.351.
+    std::string path = "*.351";
+    hs.keys().key(down).key(down).key(enter);
+    EXPECT_EQ(open(path), 0);
+    EXPECT_EQ(path, dir / "a-very-long-file-name.351") << "the whole name, not the cut one";
+}
+
+TEST_F(SelectorDialog, WalksIntoAndUp)
+{
+    std::string path = "*.351";
+    hs.keys().key(down).key(enter);  // into sub
+    EXPECT_EQ(open(path), -1);
+    EXPECT_EQ(host::current_dir(), dir / "sub");
+    EXPECT_TRUE(test::screen_shows("inner.351"));
+    EXPECT_EQ(test::text_at(26, 19, static_cast<int>(dir.path().size()) + 10), dir.path() + "/sub/*.351");
+
+    hs.keys().key(enter);  // ".." is the first entry
+    std::string again = "*.351";
+    EXPECT_EQ(open(again), -1);
+    EXPECT_EQ(host::current_dir(), dir.path());
+}
+
+TEST_F(SelectorDialog, TypedPathReturnsAtOnce)
+{
+    std::string path = "*.351";
+    hs.keys().text("sub/new.351").key(enter);
+    EXPECT_EQ(open(path), 0);
+    EXPECT_EQ(path, dir / "sub/new.351");
+
+    std::string dotted = "*.351";
+    hs.keys().text("Foo.").key(enter);
+    EXPECT_EQ(open(dotted), 0);
+    EXPECT_EQ(dotted, dir / "Foo") << "case kept, lone dot dropped";
+}
+
+TEST_F(SelectorDialog, TypedWildCardListsWithIt)
+{
+    std::string path = "*.351";
+    hs.keys().key(tab).key(backspace).key(backspace).key(backspace).text("35?").key(enter);
+    EXPECT_EQ(open(path), -1);
+    EXPECT_TRUE(test::screen_shows("one.351"));
+    hs.keys().key(tab).key(backspace).key(backspace).key(backspace).text("xyz").key(enter);
+    std::string other = "*.351";
+    EXPECT_EQ(open(other), -1);
+    EXPECT_FALSE(test::screen_shows("one.351"));
+    EXPECT_TRUE(test::screen_shows("sub")) << "directories whatever the wild card";
+}
+
+TEST(FileSelector, EmptyList)
+{
+    test::headless_screen hs;
+    const std::vector<dir_entry> entries = {{" < No file matching wild-card. > ", 0, 0, 0, 0, 0, 0, -1}};
+    std::string path = "/x/*.351";
+    int result = -1;
+    hs.keys().key(f3).key(enter).text("y");
+    EXPECT_FALSE(hs.run([&] { result = select_files(" Load CH Data", path, entries, 0, 0, nullptr); }));
+    EXPECT_EQ(test::text_at(11, 8, 33), " < No file matching wild-card. > ") << "row 0 shows the message";
+    EXPECT_EQ(test::text_at(26, 19, 10), "/x/*.351y ") << "F3 did nothing, Enter opened the path line";
+}
+
+TEST_F(SelectorDialog, SaveModeOpensThePathLineWithTheName)
+{
+    std::string path = "noname.351";
+    hs.keys().key(enter);
+    EXPECT_EQ(open(path, 1), 0);
+    EXPECT_EQ(path, dir / "noname.351");
+
+    std::string bare = "plain";
+    hs.keys();
+    EXPECT_EQ(open(bare, 1), -1);
+    EXPECT_EQ(test::text_at(26, 19, static_cast<int>(dir.path().size()) + 7), dir.path() + "/plain.")
+        << "no extension: listed with \"*.\"";
+}
+
+TEST_F(SelectorDialog, LongPathCanBeTyped)
+{
+    std::string path = "*.351";
+    const std::string long_name = std::string(200, 'p') + ".351";
+    hs.keys().text(long_name).key(enter);
+    EXPECT_EQ(open(path), 0);
+    EXPECT_EQ(path, dir / long_name) << "nothing cut at 79";
+}
+
+TEST_F(SelectorDialog, MakeDirectory)
+{
+    std::string path = "*.351";
+    hs.keys().key(f2).text("New Dir/x").key(enter);
+    EXPECT_EQ(open(path), -1);
+    EXPECT_TRUE(fs::is_directory(dir / "NewDirx")) << "case kept, \"/\" and blanks refused";
+
+    hs.keys().key(f2).text(std::string(30, 'm')).key(enter);
+    std::string p2 = "*.351";
+    open(p2);
+    EXPECT_TRUE(fs::is_directory(dir / std::string(25, 'm'))) << "25 characters at most";
+
+    hs.keys().key(f2).text("sub").key(enter);
+    std::string p3 = "*.351";
+    EXPECT_EQ(open(p3), -1);
+    EXPECT_TRUE(test::screen_shows("The appointed directory cannot be made."));
+}
+
+TEST_F(SelectorDialog, DeleteFileAndDirectory)
+{
+    // Entries: "..", "sub", a-very-long-file-name.351, one.351, two.351.
+    std::string path = "*.351";
+    hs.keys().key(down).key(down).key(down).key(f3).text("Y");
+    EXPECT_EQ(open(path), -1);
+    EXPECT_FALSE(fs::exists(dir / "one.351"));
+
+    hs.keys().key(down).key(f3).text("Y");
+    std::string p2 = "*.351";
+    EXPECT_EQ(open(p2), -1);
+    EXPECT_TRUE(test::screen_shows("The directory cannot be deleted.")) << "sub is not empty";
+    EXPECT_TRUE(fs::exists(dir / "sub"));
+
+    fs::remove(dir / "sub/inner.351");
+    hs.keys().key(down).key(f3).text("N");
+    std::string p3 = "*.351";
+    open(p3);
+    EXPECT_TRUE(fs::exists(dir / "sub")) << "No keeps it";
+    hs.keys().key(down).key(f3).text("Y");
+    std::string p4 = "*.351";
+    open(p4);
+    EXPECT_FALSE(fs::exists(dir / "sub"));
+}
+
+TEST_F(SelectorDialog, EscCancels)
+{
+    std::string path = "*.351";
+    hs.keys().key(pgdn).key(esc);
+    EXPECT_EQ(open(path), 1);
+    EXPECT_EQ(path, "*.351");
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "host/printer.h"
+#include "print_support.h"
+
+namespace {
+
+using print_test::file_bytes;
+using print_test::printer_setting;
+
+TEST(PrinterQueueName, OnlySafeNamesReachLp)
+{
+    struct name_case {
+        const char* name;
+        const char* queue;
+        bool valid;
+    };
+    const std::vector<name_case> cases = {
+        {"plain", "Office_Laser", true},
+        {"with instance", "PDF/draft", true},
+        {"option-like", "-o", false},
+        {"option-like instance", "-d/x", false},
+        {"empty", "", false},
+        {"blank inside", "my printer", false},
+        {"tab inside", "a\tb", false},
+        {"hash", "q#1", false},
+        {"two slashes", "a/b/c", false},
+        {"empty instance", "a/", false},
+        {"empty name", "/a", false},
+        {"control character", "a\x01", false},
+        {"hyphen later", "hp-laserjet", true},
+    };
+    for (const name_case& c : cases) EXPECT_EQ(host::valid_queue_name(c.queue), c.valid) << c.name;
+    EXPECT_FALSE(host::valid_queue_name(std::string(128, 'q'))) << "longer than CUPS allows";
+}
+
+TEST(PrinterLpstat, DefaultQueue)
+{
+    struct reply_case {
+        const char* name;
+        const char* output;
+        std::optional<std::string> queue;
+    };
+    const std::vector<reply_case> cases = {
+        {"a default", "system default destination: Office\n", "Office"},
+        {"an instance", "system default destination: PDF/draft\n", "PDF/draft"},
+        {"none", "no system default destination\n", std::nullopt},
+        {"empty reply", "", std::nullopt},
+        {"not a safe name", "system default destination: -o\n", std::nullopt},
+        {"no line end", "system default destination: Office", "Office"},
+    };
+    for (const reply_case& c : cases) EXPECT_EQ(host::default_queue_from_lpstat(c.output), c.queue) << c.name;
+}
+
+TEST(PrinterLpstat, QueueReadiness)
+{
+    struct reply_case {
+        const char* name;
+        const char* output;
+        bool ready;
+    };
+    const std::vector<reply_case> cases = {
+        {"idle and accepting",
+         "printer T1 is idle.  enabled since Tue Dec 22 02:20:06 2026\n"
+         "T1 accepting requests since Tue Dec 22 02:20:06 2026\n",
+         true},
+        {"printing and accepting",
+         "printer T1 now printing T1-4.  enabled since Tue Dec 22 02:20:06 2026\n"
+         "T1 accepting requests since Tue Dec 22 02:20:06 2026\n",
+         true},
+        {"disabled",
+         "printer T1 disabled since Tue Dec 22 02:20:12 2026 -\n\tPaused\n"
+         "T1 accepting requests since Tue Dec 22 02:20:12 2026\n",
+         false},
+        {"rejecting jobs",
+         "printer T1 is idle.  enabled since Tue Dec 22 02:20:12 2026\n\tRejecting Jobs\n"
+         "T1 not accepting requests since Tue Dec 22 02:20:12 2026 -\n\tRejecting Jobs\n",
+         false},
+        {"no printer line", "T1 accepting requests since Tue Dec 22 02:20:06 2026\n", false},
+        {"no accepting line", "printer T1 is idle.  enabled since Tue Dec 22 02:20:06 2026\n", false},
+        {"another queue",
+         "printer T10 is idle.  enabled since Tue Dec 22 02:20:06 2026\n"
+         "T10 accepting requests since Tue Dec 22 02:20:06 2026\n",
+         false},
+        {"name case differs",
+         "printer t1 is idle.  enabled since Tue Dec 22 02:20:06 2026\n"
+         "t1 accepting requests since Tue Dec 22 02:20:06 2026\n",
+         true},
+        {"empty", "", false},
+    };
+    for (const reply_case& c : cases)
+        EXPECT_EQ(host::queue_ready_from_lpstat(c.output, "T1"), c.ready) << c.name;
+}
+
+TEST(PrinterFile, ReadyWhenItCanBeOpenedForAppending)
+{
+    print_test::temp_dir dir;
+    const std::string fifo = dir.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct dest_case {
+        const char* name;
+        std::string dest;
+        bool ready;
+    };
+    const std::vector<dest_case> cases = {
+        {"new file", dir.path() + "/new.prn", true},
+        {"inside a missing directory", dir.path() + "/missing/out.prn", false},
+        {"a directory", dir.path(), false},
+        // A FIFO nobody reads would hang the editor on open.
+        {"a FIFO without a reader", fifo, false},
+        {"queue name that looks like an option", "lp:-x", false},
+    };
+    for (const dest_case& c : cases) {
+        printer_setting dest(c.dest);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(host::printer_ready(), c.ready) << c.name;
+        EXPECT_EQ(host::print_job("x\r\n\f"), c.ready) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
+    }
+}
+
+TEST(PrinterFile, EachJobIsAppended)
+{
+    print_test::temp_dir dir;
+    const std::string path = dir.path() + "/out.prn";
+    printer_setting dest(path);
+    const std::string first("one\r\n\f", 6);
+    const std::string second("two\0\xDA\r\n\f", 8);
+    ASSERT_TRUE(host::print_job(first));
+    ASSERT_TRUE(host::print_job(second));
+    EXPECT_EQ(file_bytes(path), first + second) << "bytes go out unchanged, one job after the other";
+}
+
+}  // namespace
+
+namespace {
+
+// Stand-ins for lp and lpstat first on PATH, recording how they were run.
+class fake_spooler : public ::testing::Test {
+protected:
+    print_test::temp_dir dir;
+    std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    void SetUp() override
+    {
+        tool("lpstat",
+             "printf '%s|' \"$@\" > \"$(dirname \"$0\")/lpstat.args\"\n"
+             "echo \"LC_ALL=$LC_ALL\" >> \"$(dirname \"$0\")/lpstat.args\"\n"
+             "[ \"$1\" = -d ] && { echo 'system default destination: Fallback'; exit 0; }\n"
+             "echo \"printer $2 is idle.  enabled since today\"\n"
+             "echo \"$4 accepting requests since today\"\n");
+        tool("lp",
+             "printf '%s|' \"$@\" > \"$(dirname \"$0\")/lp.args\"\n"
+             "cat > \"$(dirname \"$0\")/lp.job\"\n"
+             "echo 'request id is x-1 (0 file(s))'\n");
+        ::setenv("PATH", (dir.path() + ":" + saved_path).c_str(), 1);
+    }
+    void TearDown() override { ::setenv("PATH", saved_path.c_str(), 1); }
+
+    void tool(const std::string& name, const std::string& body)
+    {
+        const std::string path = dir.path() + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    std::string recorded(const char* name) { return file_bytes(dir.path() + "/" + name); }
+};
+
+TEST_F(fake_spooler, QueueNamesArePassedAsTheyStand)
+{
+    struct run_case {
+        const char* name;
+        std::string dest;
+        std::string lpstat_args;
+        std::string lp_args;
+    };
+    const std::vector<run_case> cases = {
+        {"named queue", "lp:Office", "-p|Office|-a|Office|", "-d|Office|"},
+        // No shell ever sees the name.
+        {"shell characters", "lp:a;touch${IFS}x$(id)", "-p|a;touch${IFS}x$(id)|-a|a;touch${IFS}x$(id)|",
+         "-d|a;touch${IFS}x$(id)|"},
+        {"instance", "lp:PDF/draft", "-p|PDF|-a|PDF|", "-d|PDF/draft|"},
+        {"the default queue", "", "-p|Fallback|-a|Fallback|", "-d|Fallback|"},
+    };
+    const std::string job("page\r\n\f\x00\xDA", 9);
+    for (const run_case& c : cases) {
+        printer_setting dest(c.dest);
+        EXPECT_TRUE(host::printer_ready()) << c.name;
+        EXPECT_EQ(recorded("lpstat.args"), c.lpstat_args + "LC_ALL=C\n") << c.name;
+        EXPECT_TRUE(host::print_job(job)) << c.name;
+        EXPECT_EQ(recorded("lp.args"), c.lp_args) << c.name;
+        EXPECT_EQ(recorded("lp.job"), job) << c.name;
+    }
+}
+
+TEST_F(fake_spooler, LpThatFailsOrStopsReadingIsAFailedJob)
+{
+    printer_setting dest("lp:Office");
+    struct lp_case {
+        const char* name;
+        const char* body;
+    };
+    const std::vector<lp_case> cases = {
+        {"exits at once without reading", "exit 0\n"},
+        {"refuses the job", "cat > /dev/null; exit 1\n"},
+    };
+    // More than a pipe holds, so that the writer meets the closed end.
+    const std::string job(1 << 20, 'x');
+    for (const lp_case& c : cases) {
+        tool("lp", c.body);
+        EXPECT_FALSE(host::print_job(job)) << c.name;
+    }
+}
+
+}  // namespace
