@@ -6,16 +6,6 @@ import unittest
 import tmuxlib
 from tmuxlib import Tmux, start_editor, quit_editor
 
-
-def quit_unsaved(t):
-    """Quit over the unsaved-changes question (its text wraps in the box)."""
-    t.keys("F2")
-    t.wait_for("Quit Editor(Q)")
-    t.keys("q")
-    t.wait_for("has not been")
-    t.keys("y")
-    return t.exit_status()
-
 MAIN_BAR = "F1/Help Info(H)"
 EDITOR_BAR = " F1/Help Info        F2/                 F3/                 F4/Return Editor   "
 
@@ -70,7 +60,7 @@ class OptionEditor(unittest.TestCase):
             t.keys("Escape")
             t.wait_for(MAIN_BAR, line=25)
             t.wait_for("Step:30KHz", line=3)
-            self.assertEqual(quit_unsaved(t), 0)
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
 
     def test_rz350_opens_directly_and_hides_five_rows(self):
         with Tmux() as t:
@@ -85,7 +75,7 @@ class OptionEditor(unittest.TestCase):
                          what="Up from Tone burst: reaches TX RX Freq. range:")
             t.keys("F4")
             t.wait_for(MAIN_BAR, line=25)
-            self.assertEqual(quit_unsaved(t), 0)
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
 
 
 class DialerEditor(unittest.TestCase):
@@ -121,7 +111,7 @@ class DialerEditor(unittest.TestCase):
             self.assertFalse(t.reverse_at(43, 19, 22), "Up on M1 goes to M9")
             t.keys("Escape")
             t.wait_for(MAIN_BAR, line=25)
-            self.assertEqual(quit_unsaved(t), 0)
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
 
 
 class FactoryEditor(unittest.TestCase):
@@ -157,7 +147,7 @@ class FactoryEditor(unittest.TestCase):
             screen = t.wait_for("Range:140.0000-150.0000", line=3)
             self.assertEqual(cut(screen, 6, 7, 8), "140.0000", "Rx Freq. clamped into the range")
             self.assertEqual(cut(screen, 53, 7, 8), "140.0000", "Tx Freq. clamped into the range")
-            self.assertEqual(quit_unsaved(t), 0)
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
 
     def test_not_in_normal_mode(self):
         with Tmux() as t:

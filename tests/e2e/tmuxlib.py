@@ -240,7 +240,8 @@ def quit_editor(tmux, unsaved=False):
     tmux.keys("F2")
     tmux.wait_for("Quit Editor(Q)")
     tmux.keys("q")
-    tmux.wait_for("has not been saved yet" if unsaved else "Ending the frequency programming. OK?")
+    # The question wraps inside its box; "has not been" ends its first line.
+    tmux.wait_for("has not been" if unsaved else "Ending the frequency programming. OK?")
     tmux.keys("y")
     return tmux.exit_status()
 
