@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint16_t space = 0x3920, enter = 0x1C0D, esc = 0x011B, f2 = 0x3C00, down = 0x5000;
+constexpr uint16_t space = 0x3920, enter = 0x1C0D, f2 = 0x3C00, down = 0x5000;
 
 TEST(FactoryWrite, F2SendsTheFactoryDataToo)
 {
@@ -25,7 +25,7 @@ TEST(FactoryWrite, F2SendsTheFactoryDataToo)
     test::headless_screen hs;
     host::settings.com_device = {sim.path(), "/nonexistent/com2"};
     factory_data.serial_no = 654321;
-    // Model No. typed in, then F2, the two space bars, [ OK ] and Esc.
+    // Model No. typed in, then F2, the two space bars and [ OK ].
     hs.keys().key(enter).text("4711").key(enter).key(f2).key(space).key(space).key(enter).key(down);
     EXPECT_FALSE(hs.run([] { edit_factory(); }));
     EXPECT_EQ(factory_data.model_no, 4711);
