@@ -240,8 +240,7 @@ def quit_editor(tmux, unsaved=False):
     tmux.keys("F2")
     tmux.wait_for("Quit Editor(Q)")
     tmux.keys("q")
-    # The question wraps inside its box; "has not been" ends its first line.
-    tmux.wait_for("has not been" if unsaved else "Ending the frequency programming. OK?")
+    tmux.wait_for("Ending the program,OK?" if unsaved else "Ending the frequency programming. OK?")
     tmux.keys("y")
     return tmux.exit_status()
 
