@@ -48,6 +48,8 @@ void close_port()
     if (the_port.fd < 0) return;
     // A hung-up line takes no settings; leave it be.
     if (!the_port.hung_up) tcsetattr(the_port.fd, TCSANOW, &the_port.saved);
+    // The exclusive mark outlives our descriptor while others hold the line.
+    ioctl(the_port.fd, TIOCNXCL);
     flock(the_port.fd, LOCK_UN);
     close(the_port.fd);
     the_port.fd = -1;
