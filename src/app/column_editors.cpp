@@ -123,7 +123,6 @@ bool enter_sqlcode(int line, key first_key, int16_t& code)
             break;
         } else if (k == key::f1) {
             help("edit_sqltype");
-            key_bar(cancel_key_bar);
         } else if (k == key::enter) {
             if (pos == 0) break;
             std::fill(f.begin() + pos, f.end(), '0');

@@ -100,7 +100,6 @@ int freq_entry(std::string_view help_topic, int32_t& value, int x, int y, key fi
             break;
         } else if (k == key::f1) {
             help(help_topic);
-            key_bar(cancel_key_bar);
         } else if (k == key::enter) {
             if (pos == 0) break;
             for (int i = pos; i < field_width; ++i)

@@ -130,7 +130,6 @@ int select_priority_ch(int line, int top)
         switch (k) {
         case key::f1:
             help(help_topic);
-            key_bar(cancel_key_bar);
             break;
         case key::up:
             if (w.sel > 0)

@@ -97,7 +97,6 @@ typed_result type_tone(std::string_view help_topic, int x, int y, key first_key,
             return typed_result::cancelled;
         } else if (k == key::f1) {
             help(help_topic);
-            key_bar(cancel_key_bar);
         } else if (k == key::enter) {
             for (int i = pos; i < tone_width; ++i)
                 if (i != point_pos) f[i] = '0';
@@ -165,7 +164,6 @@ int choose_from_list(std::string_view help_topic, int& choice, int x, int y, int
         }
         if (k == key::f1) {
             help(help_topic);
-            key_bar(cancel_key_bar);
             continue;
         }
         index = moved(index, k);

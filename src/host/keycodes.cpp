@@ -33,6 +33,12 @@ uint16_t bios_code_for_char(uint8_t c)
     case 0x0A:
     case 0x0D: return 0x1C0D;
     case 0x1B: return 0x011B;
+    // Ctrl with the keys that make the other control characters.
+    case 0x00: return 0x0300;
+    case 0x1C: return 0x2B1C;
+    case 0x1D: return 0x1B1D;
+    case 0x1E: return 0x071E;
+    case 0x1F: return 0x0C1F;
     default: break;
     }
     if (c >= 0x20 && c < 0x7F) return static_cast<uint16_t>(printable_scan[c - 0x20] << 8 | c);

@@ -112,6 +112,7 @@ void edit_dialer_entry(int memory, key first_key)
             continue;
         case key::f1:
             help(edit_dialer_topic);
+            key_bar(cancel_key_bar);
             continue;
         default:
             break;

@@ -337,6 +337,7 @@ std::optional<long> digit_entry(key first_key, int column, int line, int digits,
             break;
         } else if (k == key::f1) {
             help(edit_factory_topic);
+            key_bar(cancel_key_bar);
         } else if (k == key::enter) {
             for (int i = position; i < digits; ++i) text[i] = ' ';
             accepted = true;
@@ -383,6 +384,7 @@ void power_entry(key first_key, int slot)
             break;
         } else if (k == key::f1) {
             help(edit_factory_topic);
+            key_bar(cancel_key_bar);
         } else if (k == key::enter) {
             if (position == 0) break;
             for (int i = position; i < width; ++i)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/channel_table.h"
+#include "app/main_loop.h"
 #include "help/help_file.h"
 #include "help/help_reader.h"
 #include "help/help_viewer.h"
@@ -585,6 +587,54 @@ TEST(HelpIndexView, ChoosesAndScrolls)
         hs.keys().key(k_f1);
         ASSERT_FALSE(hs.run([] { help("t0"); }));
         EXPECT_EQ(test::attr_of(10, 6, 62), 0x07);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// F1 and "H" on the main screen open the topic of the column under the
+// cursor, in the help file that ships with the program.
+TEST(HelpFromTheMainScreen, OpensTheColumnsTopic)
+{
+    struct row {
+        const char* name;
+        uint16_t code;
+        int column;
+        const char* heading;
+    };
+    const row rows[] = {
+        {"F1 on Rx Freq.", k_f1, 1, " RX FREQ.: RECEIVE FREQUENCY"},
+        {"h on PRI Scan", 0x2368, 7, " PRI SCAN: PRIORITY SCAN AND THE PRIORITY CHANNEL"},
+        {"H on ANI", 0x2348, 11, " ANI: PTT IDENTIFICATION (RZ-351)"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
+        load_help_index();
+        test::headless_screen hs;
+        main_loop_state s;
+        s.cursor_col = r.column;
+        hs.keys().key(r.code);
+        bool go_on = false;
+        ASSERT_FALSE(hs.run([&] {
+            key_bar(main_key_bar);
+            discard_keys();
+            go_on = main_loop_key(s, wait_key());
+        }));
+        EXPECT_EQ(test::text_at(10, 6, 62), padded(r.heading));
+        hs.keys().key(r.code).key(k_esc);
+        ASSERT_TRUE(hs.run([&] {
+            key_bar(main_key_bar);
+            discard_keys();
+            go_on = main_loop_key(s, wait_key());
+        }));
+        EXPECT_TRUE(go_on);
+        EXPECT_EQ(test::line(25), " F1/Help Info(H)     F2/File & Quit(F)   F3/Option(O)        F4/Transfer(T)     ");
+        program_dir.clear();
+        help_topics.clear();
+        help_index.clear();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -76,8 +78,12 @@ tool_result run_tool(const std::vector<std::string>& argv)
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args[0] = const_cast<char*>(path->c_str());
     args.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(const_cast<char*>("LC_ALL=C"));
+    env.push_back(nullptr);
     pid_t pid;
-    const int rc = ::posix_spawn(&pid, path->c_str(), &actions, nullptr, args.data(), environ);
+    const int rc = ::posix_spawn(&pid, path->c_str(), &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (rc == 0) {
@@ -130,7 +136,7 @@ protected:
     fs::path root = dir.path();
     fs::path capture = root / "captured.prn";
     pid_t cupsd = -1;
-    std::optional<env_setting> server, dest, printer, home, lang;
+    std::optional<env_setting> server, dest, printer, home, lang, all;
     test::headless_screen hs;
 
     void SetUp() override
@@ -188,7 +194,10 @@ protected:
         dest.emplace("LPDEST", nullptr);
         printer.emplace("PRINTER", nullptr);
         home.emplace("HOME", r.c_str());
-        lang.emplace("LC_ALL", "C");
+        // The spooler's tools speak German here unless the editor asks them for
+        // the C locale (CUPS brings its own catalogues).
+        lang.emplace("LANG", "de_DE.UTF-8");
+        all.emplace("LC_ALL", nullptr);
 
         const std::string conf = r + "/etc/cupsd.conf";
         const std::string files = r + "/cups-files.conf";
@@ -196,17 +205,21 @@ protected:
         std::vector<char*> args = {const_cast<char*>(daemon->c_str()), const_cast<char*>("-f"),
                                    const_cast<char*>("-c"), const_cast<char*>(conf.c_str()),
                                    const_cast<char*>("-s"), const_cast<char*>(files.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        const int rc = ::posix_spawn(&cupsd, daemon->c_str(), &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            cupsd = -1;
-            GTEST_FAIL() << "cupsd could not be started: " << std::strerror(rc);
+        // The scheduler goes with the test, even when the test dies.
+        const pid_t parent = ::getpid();
+        cupsd = ::fork();
+        if (cupsd == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(127);
+            const int null_in = ::open("/dev/null", O_RDONLY);
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(null_in, STDIN_FILENO);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            ::execv(daemon->c_str(), args.data());
+            ::_exit(127);
         }
+        if (cupsd < 0) GTEST_FAIL() << "cupsd could not be started: " << std::strerror(errno);
         for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
              std::this_thread::sleep_for(100ms)) {
             if (::waitpid(cupsd, nullptr, WNOHANG) == cupsd) {

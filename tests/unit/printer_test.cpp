@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -135,6 +136,87 @@ TEST(PrinterFile, EachJobIsAppended)
     ASSERT_TRUE(host::print_job(first));
     ASSERT_TRUE(host::print_job(second));
     EXPECT_EQ(file_bytes(path), first + second) << "bytes go out unchanged, one job after the other";
+}
+
+}  // namespace
+
+namespace {
+
+// Stand-ins for lp and lpstat first on PATH, recording how they were run.
+class fake_spooler : public ::testing::Test {
+protected:
+    print_test::temp_dir dir;
+    std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    void SetUp() override
+    {
+        tool("lpstat",
+             "printf '%s|' \"$@\" > \"$(dirname \"$0\")/lpstat.args\"\n"
+             "echo \"LC_ALL=$LC_ALL\" >> \"$(dirname \"$0\")/lpstat.args\"\n"
+             "[ \"$1\" = -d ] && { echo 'system default destination: Fallback'; exit 0; }\n"
+             "echo \"printer $2 is idle.  enabled since today\"\n"
+             "echo \"$4 accepting requests since today\"\n");
+        tool("lp",
+             "printf '%s|' \"$@\" > \"$(dirname \"$0\")/lp.args\"\n"
+             "cat > \"$(dirname \"$0\")/lp.job\"\n"
+             "echo 'request id is x-1 (0 file(s))'\n");
+        ::setenv("PATH", (dir.path() + ":" + saved_path).c_str(), 1);
+    }
+    void TearDown() override { ::setenv("PATH", saved_path.c_str(), 1); }
+
+    void tool(const std::string& name, const std::string& body)
+    {
+        const std::string path = dir.path() + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    std::string recorded(const char* name) { return file_bytes(dir.path() + "/" + name); }
+};
+
+TEST_F(fake_spooler, QueueNamesArePassedAsTheyStand)
+{
+    struct run_case {
+        const char* name;
+        std::string dest;
+        std::string lpstat_args;
+        std::string lp_args;
+    };
+    const std::vector<run_case> cases = {
+        {"named queue", "lp:Office", "-p|Office|-a|Office|", "-d|Office|"},
+        // No shell ever sees the name.
+        {"shell characters", "lp:a;touch${IFS}x$(id)", "-p|a;touch${IFS}x$(id)|-a|a;touch${IFS}x$(id)|",
+         "-d|a;touch${IFS}x$(id)|"},
+        {"instance", "lp:PDF/draft", "-p|PDF|-a|PDF|", "-d|PDF/draft|"},
+        {"the default queue", "", "-p|Fallback|-a|Fallback|", "-d|Fallback|"},
+    };
+    const std::string job("page\r\n\f\x00\xDA", 9);
+    for (const run_case& c : cases) {
+        printer_setting dest(c.dest);
+        EXPECT_TRUE(host::printer_ready()) << c.name;
+        EXPECT_EQ(recorded("lpstat.args"), c.lpstat_args + "LC_ALL=C\n") << c.name;
+        EXPECT_TRUE(host::print_job(job)) << c.name;
+        EXPECT_EQ(recorded("lp.args"), c.lp_args) << c.name;
+        EXPECT_EQ(recorded("lp.job"), job) << c.name;
+    }
+}
+
+TEST_F(fake_spooler, LpThatFailsOrStopsReadingIsAFailedJob)
+{
+    printer_setting dest("lp:Office");
+    struct lp_case {
+        const char* name;
+        const char* body;
+    };
+    const std::vector<lp_case> cases = {
+        {"exits at once without reading", "exit 0\n"},
+        {"refuses the job", "cat > /dev/null; exit 1\n"},
+    };
+    // More than a pipe holds, so that the writer meets the closed end.
+    const std::string job(1 << 20, 'x');
+    for (const lp_case& c : cases) {
+        tool("lp", c.body);
+        EXPECT_FALSE(host::print_job(job)) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "host/signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "host/backend.h"
+#include "host/terminal.h"
+
+namespace host {
+
+namespace {
+
+volatile sig_atomic_t resize_pending = 0;
+volatile sig_atomic_t stop_pending = 0;
+int wake_pipe[2] = {-1, -1};
+bool stopping = false;
+
+constexpr int stop_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+void wake()
+{
+    if (wake_pipe[1] < 0) return;
+    const char c = 0;
+    // A full pipe already wakes the reader; nothing to do about a failure.
+    [[maybe_unused]] const ssize_t n = write(wake_pipe[1], &c, 1);
+}
+
+void on_signal(int sig)
+{
+    const int saved_errno = errno;
+    if (sig == SIGWINCH)
+        resize_pending = 1;
+    else if (stop_pending == 0)
+        stop_pending = sig;
+    wake();
+    errno = saved_errno;
+}
+
+}  // namespace
+
+void install_signal_handlers()
+{
+    if (wake_pipe[0] >= 0) return;
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    struct sigaction sa = {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, nullptr);
+    for (int sig : stop_signals) sigaction(sig, &sa, nullptr);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+int signal_wake_fd() { return wake_pipe[0]; }
+
+void handle_pending_signals()
+{
+    if (wake_pipe[0] >= 0) {
+        char drain[64];
+        while (read(wake_pipe[0], drain, sizeof drain) > 0) {
+        }
+    }
+    if (stop_pending == 0 || stopping) return;
+    // Whatever the hang-up handler does, it runs once, and the terminal is
+    // put back and the program ends however it returns.
+    stopping = true;
+    const int sig = stop_pending;
+    try {
+        run_hangup_handler();
+    } catch (...) {
+    }
+    close_terminal();
+    std::exit(128 + sig);
+}
+
+void request_stop(int signal_number)
+{
+    if (stop_pending == 0) stop_pending = signal_number;
+    handle_pending_signals();
+}
+
+bool take_resize()
+{
+    if (resize_pending == 0) return false;
+    resize_pending = 0;
+    return true;
+}
+
+}  // namespace host

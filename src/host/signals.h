@@ -1,0 +1,26 @@
+// Signals, handled in the program's own flow: a handler only notes the
+// signal and wakes whoever waits in poll() on signal_wake_fd().
+#pragma once
+
+namespace host {
+
+// SIGWINCH, SIGTERM, SIGHUP, SIGINT and SIGQUIT are noted; SIGPIPE and
+// SIGXFSZ are ignored (a failed write is an error return). Once is enough.
+void install_signal_handlers();
+
+// Readable when a signal has arrived; -1 before install_signal_handlers.
+// Any poll() that may wait long (the serial line) should include it.
+int signal_wake_fd();
+
+// Does what arrived signals ask for. SIGTERM, SIGHUP and the like run the
+// hang-up handler, restore the terminal and exit with 128 + the signal;
+// a resize is kept for the terminal (take_resize).
+void handle_pending_signals();
+
+// As if the signal had arrived (a terminal found hung up when read).
+void request_stop(int signal_number);
+
+// True once after each SIGWINCH.
+bool take_resize();
+
+}  // namespace host

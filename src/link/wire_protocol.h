@@ -1,0 +1,35 @@
+// The radio's transfer protocol: the bytes both sides agree on and the
+// block types, each with its place in radio_image.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+constexpr std::string_view wake_string = "ARE YOU READY ?";
+constexpr std::string_view radio_id = "KT407";
+constexpr uint8_t answer_accepted = 'Y';
+constexpr uint8_t answer_refused = 'N';
+constexpr uint8_t read_request = 'R';
+constexpr uint8_t end_byte = 'Q';
+constexpr uint8_t id_request_type = '0';
+
+struct wire_block {
+    uint8_t type;
+    int length;  // data bytes, without the type and the check byte
+    int offset;  // image offset of the first block of this type
+    int count;   // blocks of this type in a write (0: never written)
+    bool factory;  // written only by a write of all data
+    // Image offset for a received block, from its own bytes; -1 when the
+    // block names a row or memory outside the image.
+    int (*locate)(std::span<const uint8_t> data);
+};
+
+// In the order a write sends them; "6" is only ever received.
+extern const std::span<const wire_block> wire_blocks;
+
+// The block type's entry, or nullptr for a byte that is no block type.
+const wire_block* find_wire_block(uint8_t type);
+
+// The complement of the 8-bit sum of the data bytes.
+uint8_t check_byte(std::span<const uint8_t> data);

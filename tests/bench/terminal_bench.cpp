@@ -1,0 +1,97 @@
+// Bytes the terminal writer sends for the main screen's common moves, with
+// the real main-screen drawing code. Prints figures; fails nothing.
+#include <cstdio>
+#include <string>
+
+#include "app/channel_table.h"
+#include "app/main_loop.h"
+#include "host/console.h"
+#include "host/headless.h"
+#include "host/term_writer.h"
+#include "radio/model.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+struct sink {
+    host::term_state state;
+    size_t bytes = 0;
+    int writes = 0;
+
+    size_t flush()
+    {
+        const std::string out = host::frame_update(state, host::current_frame());
+        bytes += out.size();
+        if (!out.empty()) ++writes;
+        return out.size();
+    }
+};
+
+void start_model(bool filled)
+{
+    model_350 = 0;
+    factory_mode = 0;
+    title_text = "RZ-351 CH Data Editor";
+    file_name = "noname.351";
+    reset_settings_data();
+    init_channel_data();
+    if (filled) {
+        for (int row = 0; row < memory_channels; ++row) {
+            ch_table[row].blank = 0;
+            ch_table[row].rxfreq = 144000000 + row * 125000;
+            ch_table[row].txfreq = ch_table[row].rxfreq + 600000;
+        }
+    }
+    con::reset();
+    draw_screen_frame();
+    key_bar(main_key_bar);
+    draw_status_line();
+    draw_column_heads();
+    draw_list(0);
+}
+
+// One key as the main loop handles it: highlight off, the key, highlight on.
+size_t one_key(sink& s, main_loop_state& st, key k)
+{
+    draw_cell(st.cursor_col, st.cursor_row, st.scroll_top, 0);
+    main_loop_key(st, k);
+    draw_cell(st.cursor_col, st.cursor_row, st.scroll_top, 1);
+    return s.flush();
+}
+
+void measure(const char* what, bool filled)
+{
+    host::headless_session session;
+    start_model(filled);
+    sink s;
+    main_loop_state st;
+    draw_cell(st.cursor_col, st.cursor_row, st.scroll_top, 1);
+    const size_t repaint = s.flush();
+    const size_t move_down = one_key(s, st, key::down);
+    const size_t move_right = one_key(s, st, key::right);
+    while (st.cursor_row < window_lines - 1) one_key(s, st, key::down);
+    const size_t scroll_up = one_key(s, st, key::down);
+    const size_t scroll_again = one_key(s, st, key::down);
+    const size_t pgdn = one_key(s, st, key::pgdn);
+    while (st.cursor_row > 0) one_key(s, st, key::up);
+    const size_t scroll_down = one_key(s, st, key::up);
+
+    std::printf("%s\n", what);
+    std::printf("  full repaint              %5zu bytes   (goal <= 6144)\n", repaint);
+    std::printf("  cursor move (Down)        %5zu bytes   (goal <= 64)\n", move_down);
+    std::printf("  cursor move (Right)       %5zu bytes   (goal <= 64)\n", move_right);
+    std::printf("  one-line scroll (Down)    %5zu bytes   (goal <= 200)\n", scroll_up);
+    std::printf("  one-line scroll again     %5zu bytes\n", scroll_again);
+    std::printf("  one-line scroll (Up)      %5zu bytes   (goal <= 200)\n", scroll_down);
+    std::printf("  PgDn                      %5zu bytes\n", pgdn);
+    std::printf("  writes                    %5d for %zu bytes in all\n", s.writes, s.bytes);
+}
+
+}  // namespace
+
+int main()
+{
+    measure("Main screen, start-up model (channels 01..39 blank):", false);
+    measure("Main screen, every channel filled in:", true);
+    return 0;
+}

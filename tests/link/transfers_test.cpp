@@ -1,0 +1,361 @@
+// Write CH Data and Read CH Data against the simulated radio, through the
+// real serial code, with the screens driven headless.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/serial.h"
+#include "host/settings.h"
+#include "link/radio_sim_process.h"
+#include "link/transfers.h"
+#include "radio/codec.h"
+#include "radio/model.h"
+#include "support/headless.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+constexpr uint16_t space = 0x3920;
+constexpr const char* line_error = "Error in RS232C line. Data transfer unabled.";
+constexpr const char* wrong_radio = "Wrong Radio!";
+constexpr const char* unusable = "Unable to use data in received data. Interrupting converion process of the channel data.";
+constexpr const char* write_done =
+    "Data output complete. Channel data has now been transfered. Please turn off the radio.";
+constexpr const char* read_done =
+    "Data input complete.  Channel data has now been transfered. Please turn off the radio.";
+
+// The text of the message box showing now, read where message_box puts it.
+std::string message_shown(const std::string& expected)
+{
+    const auto [width, lines] = message_box_layout(expected);
+    const int left = 41 - width / 2;
+    const int top = 13 - lines / 2;
+    std::string text;
+    for (int y = 0; y < lines; ++y) text += test::text_at(left, top + y, width);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// The progress marks: the line under " Data being transmitted." / "obtained."
+std::string progress_marks()
+{
+    std::string marks = test::text_at(8, 17, 67);
+    while (!marks.empty() && marks.back() == ' ') marks.pop_back();
+    return marks;
+}
+
+// Takes a copy of the progress marks as each "Q" passes; the last one is
+// the end byte, and the window is still open then.
+struct end_watch : host::serial_observer {
+    std::string marks;
+    void sent(uint8_t b) override
+    {
+        if (b == 'Q') marks = progress_marks();
+    }
+    void received(uint8_t b) override
+    {
+        if (b == 'Q') marks = progress_marks();
+    }
+};
+
+struct model_copy {
+    std::array<ch_record, channel_rows> channels = ch_table;
+    std::array<dialer_record, dialer_memories> dialers = dialer_memory;
+    factory_record factory = factory_data;
+    option_record option = option_data;
+    image_buffer saved = saved_image;
+    std::string name = file_name;
+    bool operator==(const model_copy&) const = default;
+};
+
+// The radio's memory: recognisable bytes in every block, each block naming
+// its own row or memory.
+image_buffer radio_memory()
+{
+    test::reset_model();
+    ch_table[5].blank = 0;
+    ch_table[5].rxfreq = ch_table[5].txfreq = 145500000;
+    dialer_memory[2].dialer_length = 3;
+    image_buffer image{};
+    encode_image(image);
+    for (int i = 0; i < 80; ++i) image[i] = static_cast<uint8_t>(0x10 + i);
+    for (int row = 0; row < channel_rows; ++row) {
+        uint8_t* b = image.data() + 96 + 32 * row;
+        b[0] = row == 40 ? 0x0C : row == 41 ? 0x0A : 0x00;
+        b[1] = row < 40 ? static_cast<uint8_t>((row / 10) << 4 | row % 10) : 0;
+        b[31] = static_cast<uint8_t>(row);
+    }
+    for (int k = 0; k < dialer_memories; ++k) image[1440 + 24 * k] = static_cast<uint8_t>(k + 1);
+    for (int i = 1656; i < image_size; ++i) image[i] = 0xFF;  // a tail that decodes to nothing
+    return image;
+}
+
+// The editor's model, made different from the radio's and from start-up.
+void editor_model()
+{
+    test::reset_model();
+    ch_table[3].blank = 0;
+    ch_table[3].rxfreq = ch_table[3].txfreq = 150000000;
+    file_name = "mine.351";
+    snapshot_image();
+    ch_table[7].blank = 0;  // an unsaved change
+}
+
+class Transfers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("RZ35X_SERIAL_TIMEOUT_MS", "400", 1);
+        host::settings.com_device = {"/nonexistent/com1", "/nonexistent/com2"};
+    }
+    void TearDown() override
+    {
+        host::set_serial_observer(nullptr);
+        host::serial_close_all();
+    }
+};
+
+enum class transfer { write_user, write_all, read };
+
+struct fault_case {
+    const char* name;
+    transfer what;
+    std::vector<std::string> sim_args;
+    const char* message;
+    const char* marks;  // nullptr: not looked at
+    bool model_replaced;
+    int written_up_to = 80;  // a write: the radio holds the editor's bytes 80 up to here
+};
+
+TEST_F(Transfers, FaultTable)
+{
+    const fault_case cases[] = {
+        {"write: another identification", transfer::write_user, {"--ident=KT408"}, wrong_radio, "", false, 80},
+        {"write: identification in lower case", transfer::write_user, {"--ident=kt407"}, wrong_radio, "", false,
+         80},
+        {"write: silence", transfer::write_user, {"--silent"}, line_error, "", false, 80},
+        {"write: no echo", transfer::write_user, {"--no-echo-after=20"}, line_error, ".", false, 80},
+        {"write: first block refused twice", transfer::write_user, {"--refuse=1"}, line_error, "..", false, 80},
+        {"write: a later block refused twice", transfer::write_user, {"--refuse=4"}, line_error, ".....", false,
+         160},
+        {"write: hang-up mid-block", transfer::write_user, {"--hangup-after=100"}, line_error, "...", false, 128},
+        {"read: another identification", transfer::read, {"--ident=KT4O7"}, wrong_radio, "", false},
+        {"read: identification in lower case", transfer::read, {"--ident=kt407"}, wrong_radio, "", false},
+        {"read: silence", transfer::read, {"--silent"}, line_error, "", false},
+        {"read: no echo", transfer::read, {"--no-echo-after=16"}, line_error, ".", false},
+        {"read: bad check byte on the first block is forgiven", transfer::read, {"--bad-check=1"}, read_done,
+         nullptr, true},
+        {"read: bad check byte after an accepted block", transfer::read, {"--bad-check=2"}, line_error, ".x", false},
+        {"read: \"0\" request first", transfer::read, {"--zero-before=1"}, read_done, nullptr, true},
+        {"read: \"0\" request after an accepted block", transfer::read, {"--zero-before=3"}, line_error, "..",
+         false},
+        {"read: block naming row 40", transfer::read, {"--bad-row"}, unusable, "...", false},
+        {"read: dialer block naming memory 0", transfer::read, {"--bad-memory"}, unusable,
+         ".............................................", false},
+        {"read: tail block", transfer::read, {"--tail"}, read_done, nullptr, true},
+        {"read: hang-up mid-block", transfer::read, {"--hangup-after=120"}, line_error, "..x", false},
+    };
+    const image_buffer memory = radio_memory();
+    for (const fault_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::radio_sim_process sim(c.sim_args, memory);
+        test::headless_screen hs;
+        editor_model();
+        host::settings.com_device[0] = sim.path();
+        const model_copy before;
+        // "Y" answers the question about unsaved changes; a message box
+        // with [ OK ] ignores it.
+        hs.keys().key(space).key(space).key('Y');
+        bool returned = hs.run([&] {
+            if (c.what == transfer::read) read_ch_data();
+            else write_ch_data(c.what == transfer::write_all ? 1 : 0);
+        });
+        EXPECT_FALSE(returned) << "the run should end in a message box";
+        EXPECT_EQ(message_shown(c.message), c.message);
+        if (c.marks) {
+            EXPECT_EQ(progress_marks(), c.marks);
+        }
+        const image_buffer after = sim.stop_and_read_memory();
+        if (c.what != transfer::read) {
+            // A failed write leaves the radio with the blocks it accepted only.
+            image_buffer expected = memory;
+            image_buffer editor{};
+            encode_image(editor);
+            std::copy(editor.begin() + 80, editor.begin() + c.written_up_to, expected.begin() + 80);
+            EXPECT_EQ(after, expected) << "the radio holds the blocks it accepted";
+            EXPECT_TRUE(model_copy{} == before) << "a write never changes the model";
+            continue;
+        }
+        if (!c.model_replaced) {
+            EXPECT_TRUE(model_copy{} == before) << "model, snapshot and file_name untouched";
+            continue;
+        }
+        EXPECT_EQ(file_name, "noname.351");
+        EXPECT_FALSE(data_modified());
+        EXPECT_EQ(ch_table[5].rxfreq, 145500000) << "the radio's channel 05";
+        EXPECT_EQ(ch_table[3].blank, 1) << "the editor's own channel 03 is gone";
+        image_buffer expected = memory;
+        if (std::find(c.sim_args.begin(), c.sim_args.end(), "--tail") == c.sim_args.end())
+            std::fill(expected.begin() + 1656, expected.end(), 0);
+        EXPECT_EQ(radio_image, expected) << "the image as received";
+        image_buffer snapshot{};
+        encode_image(snapshot);
+        EXPECT_EQ(saved_image, snapshot);
+    }
+}
+
+TEST_F(Transfers, PortBusy)
+{
+    const image_buffer memory = radio_memory();
+    test::radio_sim_process sim({}, memory);
+    const int other = open(sim.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    host::settings.com_device[0] = sim.path();
+    for (transfer what : {transfer::write_user, transfer::read}) {
+        test::headless_screen hs;
+        editor_model();
+        hs.keys().key(space);
+        EXPECT_FALSE(hs.run([&] { what == transfer::read ? (void)read_ch_data() : write_ch_data(0); }));
+        EXPECT_EQ(message_shown(line_error), line_error);
+        EXPECT_EQ(test::text_at(8, 14, 5), "     ") << "no second space bar asked for";
+    }
+    close(other);
+    EXPECT_EQ(sim.stop_and_read_memory(), memory);
+}
+
+TEST_F(Transfers, WriteLeavesTheEncodedImageInTheRadio)
+{
+    struct write_case {
+        const char* name;
+        int write_all;
+        int first_byte;
+        int marks;
+    };
+    for (const write_case c : {write_case{"user write", 0, 80, 52}, write_case{"write of all data", 1, 0, 54}}) {
+        SCOPED_TRACE(c.name);
+        const image_buffer memory = radio_memory();
+        test::radio_sim_process sim({}, memory);
+        test::headless_screen hs;
+        editor_model();
+        host::settings.com_device[0] = sim.path();
+        const model_copy before;
+        end_watch watch;
+        host::set_serial_observer(&watch);
+        hs.keys().key(space).key(space);
+        EXPECT_FALSE(hs.run([&] { write_ch_data(c.write_all); }));
+        EXPECT_EQ(message_shown(write_done), write_done);
+        EXPECT_EQ(watch.marks, std::string(c.marks, '.'));
+        image_buffer editor{};
+        encode_image(editor);
+        EXPECT_EQ(radio_image, editor);
+        image_buffer expected = memory;
+        std::copy(editor.begin() + c.first_byte, editor.begin() + 1656, expected.begin() + c.first_byte);
+        EXPECT_EQ(sim.stop_and_read_memory(), expected);
+        EXPECT_TRUE(model_copy{} == before);
+    }
+}
+
+TEST_F(Transfers, ReadReplacesTheModel)
+{
+    const image_buffer memory = radio_memory();
+    struct read_case {
+        const char* name;
+        std::vector<uint16_t> keys;  // after the two presses of the space bar
+        int result;
+        bool replaced;
+    };
+    const read_case cases[] = {
+        {"unsaved changes, Yes", {'Y', 0x1C0D}, 0, true},
+        {"unsaved changes, No", {'N'}, 1, false},
+        {"unsaved changes, Esc", {0x011B}, 1, false},
+    };
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::radio_sim_process sim({}, memory);
+        test::headless_screen hs;
+        editor_model();
+        host::settings.com_device[0] = sim.path();
+        const model_copy before;
+        end_watch watch;
+        host::set_serial_observer(&watch);
+        hs.keys().key(space).key(space);
+        for (uint16_t k : c.keys) hs.keys().key(k);
+        int result = -1;
+        EXPECT_TRUE(hs.run([&] { result = read_ch_data(); }));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(watch.marks, std::string(1 + 1 + 1 + 42 + 9, '.'));
+        EXPECT_EQ(radio_image[1656], 0) << "no tail block was asked for";
+        if (c.replaced) {
+            EXPECT_EQ(file_name, "noname.351");
+            EXPECT_EQ(ch_table[5].rxfreq, 145500000);
+            EXPECT_FALSE(data_modified());
+        } else {
+            EXPECT_TRUE(model_copy{} == before);
+            EXPECT_TRUE(data_modified()) << "still the unsaved change";
+        }
+        EXPECT_EQ(test::line(9), std::string(80, ' ')) << "the screen under the window is back";
+    }
+}
+
+TEST_F(Transfers, KeysBeforeTheTransfer)
+{
+    struct key_case {
+        const char* name;
+        std::vector<uint16_t> keys;
+        bool sent;  // whether anything reached the radio
+    };
+    const key_case cases[] = {
+        {"Esc at the first space bar", {0x011B}, false},
+        {"F4 at the first space bar", {0x3E00}, false},
+        {"Esc at the second space bar", {space, 0x011B}, false},
+        {"other keys are ignored", {'a', 0x1C0D, space, 'q', space}, true},
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::radio_sim_process sim({}, radio_memory());
+        test::headless_screen hs;
+        editor_model();
+        host::settings.com_device[0] = sim.path();
+        struct counter : host::serial_observer {
+            int bytes = 0;
+            void sent(uint8_t) override { ++bytes; }
+            void received(uint8_t) override {}
+        } count;
+        host::set_serial_observer(&count);
+        for (uint16_t k : c.keys) hs.keys().key(k);
+        const bool returned = hs.run([] { write_ch_data(0); });
+        EXPECT_EQ(returned, !c.sent);
+        EXPECT_EQ(count.bytes > 0, c.sent);
+        if (!c.sent) {
+            EXPECT_EQ(test::line(9), std::string(80, ' ')) << "window closed";
+        }
+    }
+}
+
+TEST_F(Transfers, ByteWaitingBeforeTheWriteIsDiscarded)
+{
+    // A byte left on the line before the transfer must not be taken for an
+    // echo. Writing one on the radio's line makes the cable echo it back.
+    test::radio_sim_process sim({}, radio_memory());
+    host::settings.com_device[0] = sim.path();
+    const int fd = open(sim.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "x", 1), 1);
+    close(fd);
+    usleep(50000);
+    test::headless_screen hs;
+    editor_model();
+    hs.keys().key(space).key(space);
+    EXPECT_FALSE(hs.run([] { write_ch_data(0); }));
+    EXPECT_EQ(message_shown(write_done), write_done);
+}
+
+}  // namespace

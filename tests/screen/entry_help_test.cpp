@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "help/help_file.h"
+#include "radio/model.h"
+#include "screen/editor_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program directory with a help file naming each column's topic.
+class topics_dir {
+public:
+    topics_dir()
+    {
+        char name[] = "/tmp/rz35x-entry-help-XXXXXX";
+        dir_ = ::mkdtemp(name);
+        program_dir = dir_ + "/";
+        std::ofstream out(dir_ + "/" + help_file_name, std::ios::binary);
+        for (const char* topic : {"edit_rxfreq", "edit_txfreq", "edit_decoder", "edit_encoder",
+                                  "edit_sqltype", "edit_prich"})
+            out << "!" << topic << "\r\nTopic " << topic << "\r\n";
+    }
+    ~topics_dir()
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        program_dir.clear();
+        help_topics.clear();
+        help_index.clear();
+    }
+
+private:
+    std::string dir_;
+};
+
+bool screen_shows(const std::string& text)
+{
+    for (int y = 1; y <= 25; ++y)
+        if (test::line(y).find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(EntryHelp, F1OpensTheTopicAndTheEntryStaysOpen)
+{
+    struct help_case {
+        const char* name;
+        int col;
+        const char* opening;  // keys that open the entry or choice
+        const char* topic;
+        const char* field_text;  // what the entry shows again after help
+        int field_x;
+    };
+    const help_case cases[] = {
+        {"Rx Freq. entry", 1, "14", "edit_rxfreq", "14 .    ", 6},
+        {"Tx Freq. entry", 8, ".", "edit_txfreq", "130.    ", 53},
+        {"typed decoder tone", 2, "1", "edit_decoder", "1  . ", 16},
+        {"decoder tone list", 2, "\r", "edit_decoder", " 67.0", 16},
+        {"encoder tone list", 9, "\rR", "edit_encoder", " 69.3", 63},
+        {"squelch code", 3, "12", "edit_sqltype", "12  ", 24},
+        {"priority choice", 7, "\r", "edit_prich", "VFO", 47},
+    };
+    for (const help_case& c : cases) {
+        topics_dir dir;
+        {
+            test::headless_screen hs;
+            test::script(hs, c.opening);
+            test::script(hs, "?");
+            main_loop_state s = test::cursor_on(0, c.col);
+            ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
+            EXPECT_TRUE(screen_shows(std::string("Topic ") + c.topic)) << c.name;
+        }
+        {
+            test::headless_screen hs;
+            test::script(hs, c.opening);
+            test::script(hs, "?\x1b");
+            main_loop_state s = test::cursor_on(0, c.col);
+            ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
+            EXPECT_FALSE(screen_shows(std::string("Topic ") + c.topic)) << c.name;
+            const int width = static_cast<int>(std::string(c.field_text).size());
+            EXPECT_EQ(test::text_at(c.field_x, 7, width), c.field_text) << c.name;
+            EXPECT_EQ(test::text_at(62, 25, 18), "F4/Cancel         ") << c.name;
+        }
+    }
+}
+
+}  // namespace
