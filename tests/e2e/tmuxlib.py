@@ -237,7 +237,7 @@ def quit_editor(tmux, unsaved=False):
     tmux.keys("F2")
     tmux.wait_for("Quit Editor(Q)")
     tmux.keys("q")
-    tmux.wait_for("has not been saved yet" if unsaved else "Ending the frequency programming. OK?")
+    tmux.wait_for("The revised channel data has not been" if unsaved else "Ending the frequency programming. OK?")
     tmux.keys("y")
     return tmux.exit_status()
 
