@@ -1,5 +1,6 @@
 #include "host/input_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -311,7 +312,7 @@ step parse_ss3(std::string_view b, size_t start)
     return consumed(i + 1);
 }
 
-// UTF-8 at b[0]: the length of a whole character, 0 when more bytes are
+// UTF-8 at b[at]: the length of a whole character, 0 when more bytes are
 // needed, or -1 when the lead byte is not the start of one.
 int utf8_length(std::string_view b, size_t at)
 {

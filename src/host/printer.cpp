@@ -266,7 +266,7 @@ bool valid_queue_name(std::string_view name)
         return false;
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u == 0x7F || c == '#' || c == '\\') return false;
+        if (u <= 0x20 || u == 0x7F || c == '#') return false;
     }
     return true;
 }

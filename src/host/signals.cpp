@@ -16,6 +16,8 @@ namespace {
 
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t stop_pending = 0;
+volatile sig_atomic_t suspend_pending = 0;
+volatile sig_atomic_t continued = 0;
 int wake_pipe[2] = {-1, -1};
 bool stopping = false;
 
@@ -34,6 +36,10 @@ void on_signal(int sig)
     const int saved_errno = errno;
     if (sig == SIGWINCH)
         resize_pending = 1;
+    else if (sig == SIGTSTP)
+        suspend_pending = 1;
+    else if (sig == SIGCONT)
+        continued = 1;
     else if (stop_pending == 0)
         stop_pending = sig;
     wake();
@@ -51,6 +57,8 @@ void install_signal_handlers()
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &sa, nullptr);
+    sigaction(SIGTSTP, &sa, nullptr);
+    sigaction(SIGCONT, &sa, nullptr);
     for (int sig : stop_signals) sigaction(sig, &sa, nullptr);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
@@ -67,6 +75,26 @@ void handle_pending_signals()
         char drain[64];
         while (read(wake_pipe[0], drain, sizeof drain) > 0) {
         }
+    }
+    if (suspend_pending && !stopping) {
+        // Stop as the default action would, with the terminal put back
+        // first; on SIGCONT it is taken over and repainted again.
+        suspend_pending = 0;
+        suspend_terminal();
+        struct sigaction dfl = {}, mine = {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(SIGTSTP, &dfl, &mine);
+        raise(SIGTSTP);
+        sigaction(SIGTSTP, &mine, nullptr);
+        continued = 1;
+    }
+    if (continued && !stopping) {
+        // Stopped by any means (SIGSTOP too), the shell may have changed
+        // the terminal meanwhile.
+        continued = 0;
+        resume_terminal();
+        resize_pending = 1;
     }
     if (stop_pending == 0 || stopping) return;
     // Whatever the hang-up handler does, it runs once, and the terminal is

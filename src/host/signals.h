@@ -4,8 +4,9 @@
 
 namespace host {
 
-// SIGWINCH, SIGTERM, SIGHUP, SIGINT and SIGQUIT are noted; SIGPIPE and
-// SIGXFSZ are ignored (a failed write is an error return). Once is enough.
+// SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP and SIGCONT are
+// noted; SIGPIPE and SIGXFSZ are ignored (a failed write is an error
+// return). Once is enough.
 void install_signal_handlers();
 
 // Readable when a signal has arrived; -1 before install_signal_handlers.
@@ -14,7 +15,8 @@ int signal_wake_fd();
 
 // Does what arrived signals ask for. SIGTERM, SIGHUP and the like run the
 // hang-up handler, restore the terminal and exit with 128 + the signal;
-// a resize is kept for the terminal (take_resize).
+// SIGTSTP stops the program with the terminal put back, and SIGCONT takes
+// it over again; a resize is kept for the terminal (take_resize).
 void handle_pending_signals();
 
 // As if the signal had arrived (a terminal found hung up when read).

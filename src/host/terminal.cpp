@@ -109,6 +109,43 @@ bool is_linux_console(int fd)
     return ioctl(fd, TIOCLINUX, &state) == 0;
 }
 
+// Raw: every byte as it comes, no echo, no signals from Ctrl-C, Ctrl-Z or
+// Ctrl-\ (they are keys), no output processing. VMIN 0 keeps reads from
+// blocking; poll() does the waiting.
+bool take_over(std::string& error)
+{
+    termios raw = tty.saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(tty.in, TCSADRAIN, &raw) != 0) {
+        error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+        return false;
+    }
+    tty.linux_console = is_linux_console(tty.in);
+    tty.open = true;
+    std::string setup = enter_screen;
+    // The Linux console knows neither request, and may take them for others.
+    if (!tty.linux_console) setup += ask_modified_keys;
+    write_all(tty.out, setup.data(), setup.size());
+    return true;
+}
+
+void give_back()
+{
+    tty.open = false;
+    std::string restore = tty.linux_console ? "" : undo_modified_keys;
+    restore += leave_screen;
+    write_all(tty.out, restore.data(), restore.size());
+    tcsetattr(tty.in, TCSADRAIN, &tty.saved);
+}
+
+bool suspended = false;
+
 class terminal_backend : public backend {
 public:
     std::optional<key_event> poll_key() override
@@ -238,41 +275,36 @@ std::unique_ptr<backend> open_terminal(std::string& error)
         std::atexit(close_terminal);
     }
 
-    // Raw: every byte as it comes, no echo, no signals from Ctrl-C, Ctrl-Z
-    // or Ctrl-\ (they are keys), no output processing. VMIN 0 keeps reads
-    // from blocking; poll() does the waiting.
-    termios raw = tty.saved;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(tty.in, TCSADRAIN, &raw) != 0) {
-        error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    if (!take_over(error)) {
         if (tty.own_fd) close(tty.in);
         return nullptr;
     }
-    tty.linux_console = is_linux_console(tty.in);
-    tty.open = true;
-
-    std::string setup = enter_screen;
-    // The Linux console knows neither request, and may take them for others.
-    if (!tty.linux_console) setup += ask_modified_keys;
-    write_all(tty.out, setup.data(), setup.size());
     return std::make_unique<terminal_backend>();
 }
 
 void close_terminal()
 {
+    const bool taken = tty.open || suspended;
+    if (tty.open) give_back();
+    if (taken && tty.own_fd) {
+        close(tty.in);
+        tty.own_fd = false;
+    }
+    suspended = false;
+}
+
+void suspend_terminal()
+{
     if (!tty.open) return;
-    tty.open = false;
-    std::string restore = tty.linux_console ? "" : undo_modified_keys;
-    restore += leave_screen;
-    write_all(tty.out, restore.data(), restore.size());
-    tcsetattr(tty.in, TCSADRAIN, &tty.saved);
-    if (tty.own_fd) close(tty.in);
+    give_back();
+    suspended = true;
+}
+
+void resume_terminal()
+{
+    if (!suspended) return;
+    std::string error;
+    suspended = !take_over(error);
 }
 
 }  // namespace host

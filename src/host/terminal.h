@@ -17,4 +17,9 @@ std::unique_ptr<backend> open_terminal(std::string& error);
 // Puts the terminal back as it was; also done on every other way out.
 void close_terminal();
 
+// Around a stop (SIGTSTP): the terminal back as it was, then taken over
+// again and repainted once the program continues.
+void suspend_terminal();
+void resume_terminal();
+
 }  // namespace host

@@ -173,8 +173,9 @@ struct pane {
     int label_width;
 };
 
-const pane& data_pane();
-const pane& alignment_pane();
+// The tables are declared in editors.h and built below; a reference needs no contents yet.
+const pane data_pane{factory_rows, data_items, 20};
+const pane alignment_pane{alignment_rows, alignment_items, 19};
 
 void render_in(const pane& p, int slot)
 {
@@ -182,8 +183,8 @@ void render_in(const pane& p, int slot)
     print_form_row(p.rows[slot], item.label, item.value(field_value(item.field)), p.label_width);
 }
 
-void render_data(int slot) { render_in(data_pane(), slot); }
-void render_alignment(int slot) { render_in(alignment_pane(), slot); }
+void render_data(int slot) { render_in(data_pane, slot); }
+void render_alignment(int slot) { render_in(alignment_pane, slot); }
 
 void frequency_row(const pane& p, key k, int slot)
 {
@@ -191,7 +192,7 @@ void frequency_row(const pane& p, key k, int slot)
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
     int32_t value = static_cast<int32_t>(field_value(item.field));
-    if (freq_entry(edit_factory_topic, value, row.column + 21, row.line, k) != 0) return;
+    if (freq_entry(edit_factory_topic, value, row.column + p.label_width + 1, row.line, k) != 0) return;
     value = snap_to_raster(value);
     if (value > highest_frequency) value = highest_frequency;
     set_field(item.field, value);
@@ -229,8 +230,8 @@ void handle_in(const pane& p, key k, int slot)
     }
 }
 
-void handle_data(key k, int slot) { handle_in(data_pane(), k, slot); }
-void handle_alignment(key k, int slot) { handle_in(alignment_pane(), k, slot); }
+void handle_data(key k, int slot) { handle_in(data_pane, k, slot); }
+void handle_alignment(key k, int slot) { handle_in(alignment_pane, k, slot); }
 
 std::array<form_row, factory_slots> build_rows(const std::array<factory_item, factory_slots>& items,
                                                int column, void (*render)(int),
@@ -261,7 +262,7 @@ void draw_divider()
 void draw_factory_rows()
 {
     draw_divider();
-    for (const pane* p : {&data_pane(), &alignment_pane()})
+    for (const pane* p : {&data_pane, &alignment_pane})
         for (int slot = 0; slot < factory_slots; ++slot)
             if (!slot_empty(p->rows[slot])) p->rows[slot].render(slot);
 }
@@ -282,22 +283,6 @@ const std::array<form_row, factory_slots> factory_rows =
     build_rows(data_items, data_column, render_data, handle_data);
 const std::array<form_row, factory_slots> alignment_rows =
     build_rows(alignment_items, alignment_column, render_alignment, handle_alignment);
-
-namespace {
-
-const pane& data_pane()
-{
-    static const pane p{factory_rows, data_items, 20};
-    return p;
-}
-
-const pane& alignment_pane()
-{
-    static const pane p{alignment_rows, alignment_items, 19};
-    return p;
-}
-
-}  // namespace
 
 int factory_move(const std::array<form_row, factory_slots>& rows, int slot, key k)
 {

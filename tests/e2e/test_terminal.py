@@ -3,7 +3,6 @@ as it was on every way out."""
 
 import os
 import signal
-import subprocess
 import time
 import unittest
 
@@ -12,16 +11,22 @@ from tmuxlib import Tmux, start_editor, quit_editor
 
 
 def editor_pid(t):
-    """The editor: the child of the pane's shell."""
+    """The editor: the child of the pane's shell, found in /proc."""
     shell = t.pane_pid()
     deadline = time.time() + 5
     while time.time() < deadline:
-        out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", str(shell)],
-                             capture_output=True, text=True).stdout
-        for line in out.splitlines():
-            pid, name = line.split(None, 1)
-            if name.strip() == "rz35x":
-                return int(pid)
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+            if ppid == shell and name == "rz35x":
+                return int(entry)
         time.sleep(0.05)
     raise AssertionError("no editor process under the pane")
 
@@ -36,6 +41,23 @@ class Terminal(unittest.TestCase):
                 screen = t.wait_for("RZ35X-E2E-DONE")
                 self.assertTrue(t.terminal_restored(), "stty settings as before")
                 self.assertFalse(any("F1/Help Info" in l for l in screen), "the alternate screen is gone")
+
+    def test_stop_and_continue(self):
+        # The pane's shell has no job control, so the kernel does not stop
+        # the editor here (how a stop gives the terminal back was checked
+        # by hand in an interactive shell); the editor must come out of it
+        # with its screen and keys as before.
+        with Tmux() as t:
+            start_editor(t)
+            pid = editor_pid(t)
+            os.kill(pid, signal.SIGTSTP)
+            time.sleep(0.3)
+            os.kill(pid, signal.SIGCONT)
+            t.wait_for("F1/Help Info(H)", line=25)
+            t.keys("Down")
+            t.wait_until(lambda s: t.reverse_at(2, 8, 2), what="keys read again")
+            self.assertEqual(quit_editor(t), 0)
+            self.assertTrue(t.terminal_restored())
 
     def test_control_keys_do_not_stop_the_editor(self):
         with Tmux() as t:

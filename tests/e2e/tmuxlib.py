@@ -56,11 +56,14 @@ class Tmux:
         environment = ["env", "TERM=xterm-256color", "LC_ALL=C.UTF-8", "LANG=C.UTF-8"]
         for key, value in (env or {}).items():
             environment.append("%s=%s" % (key, value))
-        self.tmux("new-session", "-d", "-x", str(self.width), "-y", str(self.height),
+        # The options come before the pane: a program that asks for modified
+        # keys before extended-keys is set would never get Shift+Space.
+        self.tmux("start-server", ";",
+                  "set-option", "-g", "extended-keys", "always", ";",
+                  "set-option", "-g", "escape-time", "0", ";",
+                  "new-session", "-d", "-x", str(self.width), "-y", str(self.height),
                   "-s", "e2e", "-c", cwd or self.workdir,
                   " ".join(shlex.quote(a) for a in environment) + " sh -c " + shlex.quote(script))
-        self.tmux("set-option", "-g", "extended-keys", "always")
-        self.tmux("set-option", "-g", "escape-time", "0")
         self.tmux("resize-window", "-t", "e2e", "-x", str(self.width), "-y", str(self.height),
                   check=False)
         self.started = True
@@ -237,7 +240,7 @@ def quit_editor(tmux, unsaved=False):
     tmux.keys("F2")
     tmux.wait_for("Quit Editor(Q)")
     tmux.keys("q")
-    tmux.wait_for("The revised channel data has not been" if unsaved else "Ending the frequency programming. OK?")
+    tmux.wait_for("Ending the program,OK?" if unsaved else "Ending the frequency programming. OK?")
     tmux.keys("y")
     return tmux.exit_status()
 

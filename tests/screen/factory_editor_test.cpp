@@ -152,13 +152,14 @@ TEST(DigitEntry, KeySequences)
         {"esc cancels", '1', "2", {esc}, 3, 255, std::nullopt},
         {"F4 cancels", '1', "2", {f4}, 3, 255, std::nullopt},
         {"other keys ignored", '4', "", {'a', space, '-', '2', enter}, 2, 99, 42},
-        {"F1 keeps the entry", '4', "", {f1, '2', enter}, 2, 99, 42},
+        {"F1 keeps the entry", '4', "", {f1, esc, '2', enter}, 2, 99, 42},
         {"leading zeros", '0', "07", {enter}, 3, 255, 7},
         {"a letter opens nothing", 'a', "", {}, 3, 255, std::nullopt},
         {"six of six", '9', "99999", {enter}, 6, 999999, 999999},
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
+        program_dir = RZ35X_SOURCE_DIR "/data/";
         hs.keys().text(r.typed);
         for (uint16_t k : r.then) {
             if (k < 0x80)
@@ -307,6 +308,20 @@ TEST(FactoryEditor, RowsStoreTheirValues)
     }
 }
 
+TEST(DigitEntry, TakesEveryKeyTypedQuicklyAndPastedDigits)
+{
+    test::headless_screen quick;
+    quick.keys().text("1").typeahead(host::bios_code_for_char('2'));
+    quick.keys().typeahead(host::bios_code_for_char('3')).typeahead(enter);
+    EXPECT_FALSE(quick.run([] { edit_factory(); }));
+    EXPECT_EQ(factory_data.model_no, 123);
+
+    test::headless_screen pasted;
+    pasted.keys().key(enter).paste("9876").key(enter);
+    EXPECT_FALSE(pasted.run([] { edit_factory(); }));
+    EXPECT_EQ(factory_data.model_no, 9876);
+}
+
 TEST(FactoryEditor, RangeSwapsWhenTheMinimumPassesTheMaximum)
 {
     test::headless_screen hs;
@@ -360,11 +375,28 @@ TEST(FactoryEditor, FrequencyRows)
     }
 }
 
-TEST(FactoryEditor, F2RedrawsTheKeyBarAndEscKeepsChanges)
+TEST(FactoryEditor, F2StartsTheWriteAndTheFormGoesOn)
 {
     test::headless_screen hs;
     go_to(hs, 15);
-    hs.keys().key(space).key(f2).key(esc);
+    hs.keys().key(space).key(f2);
+    EXPECT_FALSE(hs.run([] { edit_factory(); }));
+    EXPECT_NE(test::line(9).find(" Writing the channel data into radio "), std::string::npos);
+
+    test::headless_screen cancelled;
+    go_to(cancelled, 15);
+    cancelled.keys().key(space).key(f2).key(esc);
+    EXPECT_FALSE(cancelled.run([] { edit_factory(); }));
+    EXPECT_EQ(test::line(9).find("Writing"), std::string::npos);
+    EXPECT_EQ(test::line(25), factory_bar);
+    EXPECT_EQ(test::attr_of(42, 20, 30), 0x07);
+}
+
+TEST(FactoryEditor, EscLeavesKeepingChanges)
+{
+    test::headless_screen hs;
+    go_to(hs, 15);
+    hs.keys().key(space).key(esc);
     EXPECT_TRUE(hs.run([] { edit_factory(); }));
     EXPECT_EQ(factory_data.alignment_mode, 1);
     EXPECT_EQ(test::line(5), std::string(80, ' '));

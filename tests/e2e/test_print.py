@@ -1,0 +1,83 @@
+"""The Print choice of the File & Quit menu in the whole program."""
+
+import os
+import stat
+import unittest
+
+from tmuxlib import Tmux, start_editor, quit_editor
+
+
+def print_through_menu(t):
+    t.keys("F2")
+    t.wait_for("Print CH Data(P)")
+    t.keys("p")
+    t.wait_for("Printing the channel data. Printer ready?")
+    t.keys("y")
+
+
+def pages(data):
+    """The listing cut into pages, each a list of lines without CR LF."""
+    assert data.endswith(b"\f"), "the listing ends in a form feed"
+    return [page.split(b"\r\n")[:-1] for page in data.split(b"\f")[:-1]]
+
+
+class Print(unittest.TestCase):
+    def test_into_a_file_named_relative_to_the_start_directory(self):
+        with Tmux() as t:
+            start_editor(t, "--printer=listing.prn", cwd=t.workdir)
+            print_through_menu(t)
+            # The list is drawn again at the user's position once both jobs are out.
+            t.wait_for(" 00  130.0000", line=7)
+            t.wait_for("F1/Help Info(H)", line=25)
+            path = os.path.join(t.workdir, "listing.prn")
+            with open(path, "rb") as f:
+                data = f.read()
+            option_page, channel_page = pages(data)
+            self.assertEqual(len(option_page), 35)
+            self.assertEqual(len(channel_page), 52)
+            self.assertEqual(option_page[2], b"   File Name: noname.351")
+            self.assertEqual(channel_page[2], b" File Name: noname.351")
+            self.assertNotIn(b"\n", data.replace(b"\r\n", b""), "every line feed comes with CR")
+            self.assertEqual(quit_editor(t), 0)
+
+    def test_not_ready_when_the_file_cannot_be_opened(self):
+        with Tmux() as t:
+            missing = os.path.join(t.workdir, "no-such-dir", "listing.prn")
+            start_editor(t, env={"RZ35X_PRINTER": missing})
+            print_through_menu(t)
+            t.wait_for("Printer not ready!! Please try again.")
+            t.keys("Enter")
+            t.wait_for("F1/Help Info(H)", line=25)
+            self.assertFalse(os.path.exists(os.path.dirname(missing)))
+            self.assertEqual(quit_editor(t), 0)
+
+    def test_lp_talking_leaves_the_screen_alone(self):
+        with Tmux() as t:
+            bin_dir = os.path.join(t.workdir, "bin")
+            os.mkdir(bin_dir)
+            job = os.path.join(t.workdir, "jobs")
+            scripts = {
+                "lpstat": "#!/bin/sh\necho \"printer $2 is idle.  enabled since today\"\n"
+                          "echo \"$4 accepting requests since today\"\necho noise >&2\n",
+                "lp": "#!/bin/sh\ncat >> %s\necho 'request id is Office-1 (0 file(s))'\n"
+                      "echo 'lp: SHOUTING ON STDERR' >&2\n" % job,
+            }
+            for name, body in scripts.items():
+                path = os.path.join(bin_dir, name)
+                with open(path, "w") as f:
+                    f.write(body)
+                os.chmod(path, stat.S_IRWXU)
+            start_editor(t, "--printer=lp:Office",
+                         env={"PATH": bin_dir + ":" + os.environ.get("PATH", "")})
+            print_through_menu(t)
+            t.wait_for("F1/Help Info(H)", line=25)
+            screen = t.settle()
+            self.assertFalse(any("request id" in l or "SHOUTING" in l for l in screen),
+                             "lp's messages must not reach the screen:\n" + "\n".join(screen))
+            with open(job, "rb") as f:
+                self.assertEqual([len(p) for p in pages(f.read())], [35, 52])
+            self.assertEqual(quit_editor(t), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,44 @@
+// F2 in the factory editor writes all data, the factory block included,
+// into the simulated radio, and the editor goes on afterwards.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "host/serial.h"
+#include "host/settings.h"
+#include "link/radio_sim_process.h"
+#include "radio/codec.h"
+#include "radio/model.h"
+#include "settings/editors.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr uint16_t space = 0x3920, enter = 0x1C0D, f2 = 0x3C00, down = 0x5000;
+
+TEST(FactoryWrite, F2SendsTheFactoryDataToo)
+{
+    setenv("RZ35X_SERIAL_TIMEOUT_MS", "400", 1);
+    image_buffer memory{};
+    memory.fill(0x99);
+    test::radio_sim_process sim({}, memory);
+    test::headless_screen hs;
+    host::settings.com_device = {sim.path(), "/nonexistent/com2"};
+    factory_data.serial_no = 654321;
+    // Model No. typed in, then F2, the two space bars and [ OK ].
+    hs.keys().key(enter).text("4711").key(enter).key(f2).key(space).key(space).key(enter).key(down);
+    EXPECT_FALSE(hs.run([] { edit_factory(); }));
+    EXPECT_EQ(factory_data.model_no, 4711);
+    EXPECT_EQ(test::attr_of(42, 6, 30), 0x07) << "the form goes on after the write";
+    EXPECT_NE(test::line(25).find("F2/Write All Data"), std::string::npos);
+
+    image_buffer expected{};
+    encode_image(expected);
+    const image_buffer after = sim.stop_and_read_memory();
+    host::serial_close_all();
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 80, expected.begin()))
+        << "the radio holds the editor's factory block";
+    EXPECT_EQ(radio_image, expected) << "the hex dump shows what was written";
+}
+
+}  // namespace

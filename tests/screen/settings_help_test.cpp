@@ -1,0 +1,61 @@
+// F1 in each settings editor shows its own help topic, and the editor goes
+// on where it was once the help is closed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "radio/hex_dump.h"
+#include "radio/model.h"
+#include "settings/editors.h"
+#include "support/headless.h"
+
+namespace {
+
+constexpr uint16_t f1 = 0x3B00, esc = 0x011B, enter = 0x1C0D;
+
+bool screen_shows(const std::string& text)
+{
+    for (int y = 1; y <= 25; ++y)
+        if (test::line(y).find(text) != std::string::npos) return true;
+    return false;
+}
+
+struct help_case {
+    const char* name;
+    std::function<void()> editor;
+    std::vector<uint16_t> before;  // keys before F1
+    const char* heading;
+};
+
+TEST(SettingsHelp, F1ShowsTheTopicOfTheEditor)
+{
+    const std::vector<help_case> rows = {
+        {"option form", edit_option, {}, "RADIO OPTION DATA"},
+        {"dialer list", edit_dialer, {}, "AUTO DIALER MEMORIES"},
+        {"dialer entry", edit_dialer, {enter}, "AUTO DIALER MEMORIES"},
+        {"factory form", edit_factory, {}, "FACTORY DATA"},
+        {"factory number entry", edit_factory, {enter}, "FACTORY DATA"},
+    };
+    for (const auto& r : rows) {
+        test::headless_screen hs;
+        program_dir = RZ35X_SOURCE_DIR "/data/";
+        for (uint16_t k : r.before) hs.keys().key(k);
+        hs.keys().key(f1);
+        EXPECT_FALSE(hs.run(r.editor)) << r.name;
+        EXPECT_TRUE(screen_shows(r.heading)) << r.name;
+    }
+}
+
+TEST(SettingsHelp, TheEntryGoesOnAfterHelp)
+{
+    test::headless_screen hs;
+    program_dir = RZ35X_SOURCE_DIR "/data/";
+    hs.keys().key(enter).text("12").key(f1).key(esc).text("3").key(enter);
+    EXPECT_FALSE(hs.run([] { edit_dialer(); }));
+    EXPECT_EQ(dialer_memory[0].dialer_length, 3);
+    EXPECT_EQ(test::text_at(62, 25, 16), "F4/Return Editor");
+}
+
+}  // namespace
