@@ -5,6 +5,7 @@
 #include <string>
 
 #include "help/help_file.h"
+#include "help/help_viewer.h"
 #include "radio/model.h"
 #include "screen/editor_driver.h"
 
@@ -24,6 +25,9 @@ public:
         for (const char* topic : {"edit_rxfreq", "edit_txfreq", "edit_decoder", "edit_encoder",
                                   "edit_sqltype", "edit_prich"})
             out << "!" << topic << "\r\nTopic " << topic << "\r\n";
+        out.close();
+        // Tables an earlier test loaded from another help file would point elsewhere.
+        load_help_index();
     }
     ~topics_dir()
     {
