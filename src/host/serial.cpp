@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/settings.h"
+#include "host/signals.h"
 
 namespace host {
 
@@ -152,8 +153,14 @@ std::optional<uint8_t> raw_byte(int64_t deadline_ms)
         if (the_port.hung_up) return std::nullopt;
         // Wait first: right after a send the echo is never there yet.
         const int64_t left = deadline_ms - monotonic_ms();
-        pollfd p{the_port.fd, POLLIN, 0};
-        const int r = poll(&p, 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        // A hang-up of the terminal or a kill must not wait for the transfer.
+        pollfd fds[2] = {{the_port.fd, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+        pollfd& p = fds[0];
+        const int r = poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        if (r > 0 && (fds[1].revents & POLLIN)) {
+            handle_pending_signals();
+            if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        }
         if (r < 0 && errno != EINTR) {
             notice_hang_up();
             return std::nullopt;

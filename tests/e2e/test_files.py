@@ -8,7 +8,7 @@ import time
 import unittest
 
 import tmuxlib
-from tmuxlib import Tmux, start_editor, quit_editor
+from tmuxlib import Tmux, start_editor, quit_editor, editor_pid
 
 
 def bcd(value, digits):
@@ -54,12 +54,6 @@ def file_bytes(image):
 
 def table(screen):
     return screen[6:23]
-
-
-def editor_pid(t):
-    out = subprocess.run(["ps", "-o", "pid=", "--ppid", str(t.pane_pid())],
-                         capture_output=True, text=True).stdout.split()
-    return int(out[0])
 
 
 class Files(unittest.TestCase):
