@@ -98,12 +98,7 @@ void entry_open()
 
 void entry_draw(int column, int line, std::string_view text, int cursor_offset, int cursor_type)
 {
-    set_cursor_type(0);
-    con::textattr(form_highlight);
-    con::gotoxy(column, line);
-    con::cputs(text);
-    con::gotoxy(column + cursor_offset, line);
-    set_cursor_type(cursor_type);
+    show_entry_text(column, line, text, cursor_offset, form_highlight, cursor_type);
 }
 
 void entry_close() { set_cursor_type(0); }

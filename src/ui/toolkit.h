@@ -37,7 +37,11 @@ void discard_keys();
 // Waits for the next key (the screen is shown while waiting; no CPU is used).
 key wait_key();
 
-void normalise_rect(int& left, int& top, int& right, int& bottom);
+// An entry field's text in attr, drawn with the cursor hidden, then the
+// cursor of cursor_type at cursor_offset.
+void show_entry_text(int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
+                     int cursor_type = 1);
+
 void draw_box(int left, int top, int right, int bottom, int style, int divider);
 
 struct saved_window {
