@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/channel_table.h"
 #include "app/freq_entry.h"
 #include "help/help_viewer.h"
 #include "host/backend.h"
@@ -70,12 +71,7 @@ std::string power_text(long tenths)
     return text;
 }
 
-std::string frequency_text(long hz)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%03ld.%04ld ", hz / 1000000, (hz % 1000000) / 100);
-    return text;
-}
+std::string frequency_text(long hz) { return freq_text(static_cast<int32_t>(hz)) + " "; }
 
 template <const auto& texts>
 std::string pick(long value)
