@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -73,14 +72,6 @@ std::string power_text(long tenths)
 
 std::string frequency_text(long hz) { return freq_text(static_cast<int32_t>(hz)) + " "; }
 
-template <const auto& texts>
-std::string pick(long value)
-{
-    constexpr long count = static_cast<long>(std::size(texts));
-    return texts[value >= 0 && value < count ? value : count - 1];
-}
-
-constexpr std::array<const char*, 2> off_on = {"Off", "On"};
 constexpr std::array<const char*, 2> upper_lower = {"Upper", "Lower"};
 constexpr std::array<const char*, 2> deviation_texts = {"5.0KHz", "2.5KHz"};
 constexpr std::array<const char*, 4> deviation_adjust_texts = {"L", "M", "H", "L"};
