@@ -80,9 +80,6 @@ struct form_editor {
 // Runs the form until Esc or F4; every change made stays.
 void run_form(const form_editor& editor, form_cursor& cursor);
 
-// Discards keys typed ahead, then waits for the next one.
-key form_wait_key();
-
 constexpr bool is_arrow_key(key k)
 {
     return k == key::up || k == key::down || k == key::left || k == key::right;

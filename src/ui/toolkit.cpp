@@ -132,6 +132,12 @@ key wait_key()
     }
 }
 
+key wait_new_key()
+{
+    discard_keys();
+    return wait_key();
+}
+
 void show_entry_text(int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
                      int cursor_type)
 {

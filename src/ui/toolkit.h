@@ -36,6 +36,9 @@ bool shift_held();
 void discard_keys();
 // Waits for the next key (the screen is shown while waiting; no CPU is used).
 key wait_key();
+// Discards keys typed ahead, then waits for the next one: a held key does
+// not run on past a slow redraw.
+key wait_new_key();
 
 // An entry field's text in attr, drawn with the cursor hidden, then the
 // cursor of cursor_type at cursor_offset.
