@@ -161,10 +161,15 @@ void draw_box(int left, int top, int right, int bottom, int style, int divider)
     const int last_body = divider == 1 ? bottom - 3 : bottom - 1;
     for (int y = top + 1; y <= last_body; ++y) put_line(left, y, f.vertical, ' ', inner, f.vertical);
     if (divider == 1) {
-        put_line(left, bottom - 2, tee_left, single_frame.horizontal, inner, tee_right);
+        draw_box_divider(left, right, bottom - 2);
         put_line(left, bottom - 1, single_frame.vertical, ' ', inner, single_frame.vertical);
     }
     put_line(left, bottom, f.bottom_left, f.horizontal, inner, f.bottom_right);
+}
+
+void draw_box_divider(int left, int right, int y)
+{
+    put_line(left, y, tee_left, single_frame.horizontal, right - left - 1, tee_right);
 }
 
 saved_window_handle saved_window_open(int left, int top, int right, int bottom)

@@ -46,6 +46,8 @@ void show_entry_text(int x, int y, std::string_view text, int cursor_offset, uin
                      int cursor_type = 1);
 
 void draw_box(int left, int top, int right, int bottom, int style, int divider);
+// A single rule across a box on line y, joined to its sides.
+void draw_box_divider(int left, int right, int y);
 
 struct saved_window {
     uint8_t left, top, right, bottom;
