@@ -10,10 +10,11 @@
 #include "radio/model.h"
 #include "settings/editors.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 
 namespace {
 
-constexpr uint16_t f1 = 0x3B00, esc = 0x011B, enter = 0x1C0D;
+using namespace test::key_codes;
 
 bool screen_shows(const std::string& text)
 {
