@@ -38,13 +38,6 @@ private:
     std::string dir_;
 };
 
-bool screen_shows(const std::string& text)
-{
-    for (int y = 1; y <= 25; ++y)
-        if (test::line(y).find(text) != std::string::npos) return true;
-    return false;
-}
-
 TEST(EntryHelp, F1OpensTheTopicAndTheEntryStaysOpen)
 {
     struct help_case {
@@ -72,7 +65,7 @@ TEST(EntryHelp, F1OpensTheTopicAndTheEntryStaysOpen)
             test::script(hs, "?");
             main_loop_state s = test::cursor_on(0, c.col);
             ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
-            EXPECT_TRUE(screen_shows(std::string("Topic ") + c.topic)) << c.name;
+            EXPECT_TRUE(test::screen_contains(std::string("Topic ") + c.topic)) << c.name;
         }
         {
             test::headless_screen hs;
@@ -80,7 +73,7 @@ TEST(EntryHelp, F1OpensTheTopicAndTheEntryStaysOpen)
             test::script(hs, "?\x1b");
             main_loop_state s = test::cursor_on(0, c.col);
             ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
-            EXPECT_FALSE(screen_shows(std::string("Topic ") + c.topic)) << c.name;
+            EXPECT_FALSE(test::screen_contains(std::string("Topic ") + c.topic)) << c.name;
             const int width = static_cast<int>(std::string(c.field_text).size());
             EXPECT_EQ(test::text_at(c.field_x, 7, width), c.field_text) << c.name;
             EXPECT_EQ(test::text_at(62, 25, 18), "F4/Cancel         ") << c.name;

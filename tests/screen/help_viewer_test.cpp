@@ -73,13 +73,6 @@ std::vector<std::string> text_area()
     return rows;
 }
 
-bool screen_shows(const std::string& text)
-{
-    for (int y = 1; y <= 25; ++y)
-        if (test::line(y).find(text) != std::string::npos) return true;
-    return false;
-}
-
 // Runs help(topic) on a key script.
 template <typename Script>
 bool run_help(test::headless_screen& hs, const std::string& topic, Script script)
@@ -153,7 +146,7 @@ TEST(HelpIndex, TablesFromTheFile)
         test::headless_screen hs;
         hs.run([&] { help(c.topic); });
         if (*c.message) {
-            EXPECT_TRUE(screen_shows(c.message)) << "expected the message " << c.message;
+            EXPECT_TRUE(test::screen_contains(c.message)) << "expected the message " << c.message;
             hs.keys().key(k_enter);
         }
         const bool closed = hs.run([&] { help(c.topic); });
@@ -485,8 +478,8 @@ TEST(HelpText, MissingTopicShowsTheStartOfTheFile)
     load_help_index();
     test::headless_screen hs;
     EXPECT_FALSE(hs.run([] { help("edit_nothing"); }));
-    EXPECT_TRUE(screen_shows("No help message in the subject."));
-    EXPECT_TRUE(screen_shows("[ OK ]"));
+    EXPECT_TRUE(test::screen_contains("No help message in the subject."));
+    EXPECT_TRUE(test::screen_contains("[ OK ]"));
     hs.keys().key(k_enter);
     EXPECT_FALSE(hs.run([] { help("edit_nothing"); }));
     EXPECT_EQ(test::text_at(10, 6, 62), padded("start of the file"));
@@ -574,7 +567,7 @@ TEST(HelpIndexView, ChoosesAndScrolls)
         for (int i = 0; i < 15; ++i) hs.keys().key(k_down);
         hs.keys().key(k_enter);
         EXPECT_FALSE(hs.run([] { help("t0"); }));
-        EXPECT_TRUE(screen_shows("No help message in the subject."));
+        EXPECT_TRUE(test::screen_contains("No help message in the subject."));
         hs.keys().key(k_f1).key(k_pgdn).key(k_pgdn).key(k_pgdn);
         for (int i = 0; i < 15; ++i) hs.keys().key(k_down);
         hs.keys().key(k_enter).key(k_enter);

@@ -304,10 +304,7 @@ TEST(MainLoop, QuitMessageWithoutChanges)
     test::headless_screen hs;
     hs.keys().key(space).key(f2).key(0x1071);
     EXPECT_FALSE(hs.run([] { run_editor(args_of({})); }));
-    bool found = false;
-    for (int y = 1; y <= 25; ++y)
-        found = found || test::line(y).find("Ending the frequency programming. OK?") != std::string::npos;
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(test::screen_contains("Ending the frequency programming. OK?"));
 }
 
 TEST(MainLoop, TransferMenuShowsStartUpLineSettings)

@@ -16,13 +16,6 @@ namespace {
 
 using namespace test::key_codes;
 
-bool screen_shows(const std::string& text)
-{
-    for (int y = 1; y <= 25; ++y)
-        if (test::line(y).find(text) != std::string::npos) return true;
-    return false;
-}
-
 struct help_case {
     const char* name;
     std::function<void()> editor;
@@ -45,7 +38,7 @@ TEST(SettingsHelp, F1ShowsTheTopicOfTheEditor)
         for (uint16_t k : r.before) hs.keys().key(k);
         hs.keys().key(f1);
         EXPECT_FALSE(hs.run(r.editor)) << r.name;
-        EXPECT_TRUE(screen_shows(r.heading)) << r.name;
+        EXPECT_TRUE(test::screen_contains(r.heading)) << r.name;
     }
 }
 
