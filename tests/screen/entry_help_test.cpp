@@ -1,41 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "help/help_file.h"
 #include "radio/model.h"
 #include "screen/editor_driver.h"
+#include "screen/help_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A program directory with a help file naming each column's topic.
-class topics_dir {
+class topics_dir : public test::help_dir {
 public:
     topics_dir()
     {
-        char name[] = "/tmp/rz35x-entry-help-XXXXXX";
-        dir_ = ::mkdtemp(name);
-        program_dir = dir_ + "/";
-        std::ofstream out(dir_ + "/" + help_file_name, std::ios::binary);
+        std::string file;
         for (const char* topic : {"edit_rxfreq", "edit_txfreq", "edit_decoder", "edit_encoder",
                                   "edit_sqltype", "edit_prich"})
-            out << "!" << topic << "\r\nTopic " << topic << "\r\n";
+            file += std::string("!") + topic + "\r\nTopic " + topic + "\r\n";
+        write(file);
     }
-    ~topics_dir()
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        program_dir.clear();
-        help_topics.clear();
-        help_index.clear();
-    }
-
-private:
-    std::string dir_;
 };
 
 TEST(EntryHelp, F1OpensTheTopicAndTheEntryStaysOpen)

@@ -13,6 +13,7 @@
 #include "help/help_reader.h"
 #include "help/help_viewer.h"
 #include "radio/model.h"
+#include "screen/help_dir.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
 
@@ -31,33 +32,7 @@ std::string crlf(const std::vector<std::string>& lines)
     return out;
 }
 
-// A temporary program directory holding the help file under test.
-class help_dir {
-public:
-    help_dir()
-    {
-        char name[] = "/tmp/rz35x-help-XXXXXX";
-        dir_ = ::mkdtemp(name);
-        program_dir = dir_ + "/";
-    }
-    ~help_dir()
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        program_dir.clear();
-        help_topics.clear();
-        help_index.clear();
-    }
-    void write(const std::string& content, const std::string& name = help_file_name)
-    {
-        fs::create_directories(fs::path(dir_ + "/" + name).parent_path());
-        std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
-    }
-    const std::string& path() const { return dir_; }
-
-private:
-    std::string dir_;
-};
+using test::help_dir;
 
 std::string padded(std::string text, size_t width = 62)
 {
