@@ -178,7 +178,7 @@ void draw_option_rows()
 void edit_option()
 {
     const form_editor editor{
-        8, 7, 73, 21,
+        option_left, option_top, option_right, option_bottom,
         edit_option_title,
         &editor_key_bar,
         edit_option_topic,
