@@ -1,7 +1,5 @@
 #include "app/channel_table.h"
 
-#include <cstdio>
-
 #include "host/cp437.h"
 #include "radio/model.h"
 
@@ -170,19 +168,13 @@ void put_prich_name(int row)
 
 std::string freq_text(int32_t hz)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%03d.%04d", hz / 1000000, (hz % 1000000) / 100);
-    return text;
+    return con::format_text("%03d.%04d", hz / 1000000, (hz % 1000000) / 100);
 }
 
 std::string status_file_text(const std::string& name)
 {
     const std::string shown = cp437::from_utf8(name);
-    char text[64];
-    if (shown.size() <= 31) {
-        std::snprintf(text, sizeof text, "%-*.*s", 31, 31, shown.c_str());
-        return text;
-    }
+    if (shown.size() <= 31) return con::format_text("%-*.*s", 31, 31, shown.c_str());
     // No drive letters on this host: the drive part is two blanks.
     size_t tail = 0;
     while (shown.size() - tail > 25) {
@@ -190,8 +182,7 @@ std::string status_file_text(const std::string& name)
         if (slash == std::string::npos) break;
         tail = slash + 1;
     }
-    std::snprintf(text, sizeof text, "  /...%-*.*s", 25, 25, shown.c_str() + tail);
-    return text;
+    return con::format_text("  /...%-*.*s", 25, 25, shown.c_str() + tail);
 }
 
 void draw_screen_frame()
