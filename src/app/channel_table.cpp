@@ -1,7 +1,5 @@
 #include "app/channel_table.h"
 
-#include <cstdio>
-
 #include "host/cp437.h"
 #include "radio/model.h"
 
@@ -33,7 +31,7 @@ bool tx_hidden(const ch_record& r) { return r.blank || r.txoff; }
 void render_dspch(int line, int top)
 {
     const int row = top + line;
-    at_cell(0, line);
+    at_cell(dspch_col, line);
     if (row == cal_row)
         con::cputs("C ");
     else if (row == vfo_row)
@@ -45,7 +43,7 @@ void render_dspch(int line, int top)
 void render_rxfreq(int line, int top)
 {
     const ch_record& r = row_at(line, top);
-    put_cell(1, line, r.blank ? "---.----" : freq_text(r.rxfreq).c_str());
+    put_cell(rxfreq_col, line, r.blank ? "---.----" : freq_text(r.rxfreq).c_str());
 }
 
 const char* tone_cell(uint8_t on, uint8_t tone)
@@ -57,50 +55,50 @@ const char* tone_cell(uint8_t on, uint8_t tone)
 void render_decoder(int line, int top)
 {
     const ch_record& r = row_at(line, top);
-    put_cell(2, line, r.blank ? "---.-" : tone_cell(r.decoder, r.decoder_tone));
+    put_cell(decoder_col, line, r.blank ? "---.-" : tone_cell(r.decoder, r.decoder_tone));
 }
 
 void render_sqltype(int line, int top)
 {
     const ch_record& r = row_at(line, top);
     if (r.blank || model_350) {
-        put_cell(3, line, "----");
+        put_cell(sqltype_col, line, "----");
     } else if (r.sqltype) {
-        at_cell(3, line);
+        at_cell(sqltype_col, line);
         con::cprintf("%03d ", r.sqlcode);
     } else {
-        put_cell(3, line, "Nois");
+        put_cell(sqltype_col, line, "Nois");
     }
 }
 
 void render_bclo(int line, int top)
 {
     const ch_record& r = row_at(line, top);
-    put_cell(4, line, r.blank ? "---" : on_off(r.bclo));
+    put_cell(bclo_col, line, r.blank ? "---" : on_off(r.bclo));
 }
 
 void render_scanskip(int line, int top)
 {
     const ch_record& r = row_at(line, top);
     const int row = top + line;
-    put_cell(5, line, r.blank || row >= cal_row ? "---" : on_off(r.scanskip));
+    put_cell(scanskip_col, line, r.blank || row >= cal_row ? "---" : on_off(r.scanskip));
 }
 
 void render_btsave(int line, int top)
 {
     const ch_record& r = row_at(line, top);
-    put_cell(6, line, r.blank ? "---" : on_off(r.btsave));
+    put_cell(btsave_col, line, r.blank ? "---" : on_off(r.btsave));
 }
 
 void render_prich(int line, int top)
 {
     const ch_record& r = row_at(line, top);
     if (r.blank) {
-        put_cell(7, line, "---");
+        put_cell(prich_col, line, "---");
     } else if (!r.prich) {
-        put_cell(7, line, "off");
+        put_cell(prich_col, line, "off");
     } else {
-        at_cell(7, line);
+        at_cell(prich_col, line);
         put_prich_name(r.prich_ch);
     }
 }
@@ -109,30 +107,30 @@ void render_txfreq(int line, int top)
 {
     const ch_record& r = row_at(line, top);
     if (r.blank)
-        put_cell(8, line, "---.----");
+        put_cell(txfreq_col, line, "---.----");
     else if (r.txoff)
-        put_cell(8, line, "Tx off  ");
+        put_cell(txfreq_col, line, "Tx off  ");
     else
-        put_cell(8, line, freq_text(r.txfreq).c_str());
+        put_cell(txfreq_col, line, freq_text(r.txfreq).c_str());
 }
 
 void render_encoder(int line, int top)
 {
     const ch_record& r = row_at(line, top);
-    put_cell(9, line, tx_hidden(r) ? "---.-" : tone_cell(r.encoder, r.encoder_tone));
+    put_cell(encoder_col, line, tx_hidden(r) ? "---.-" : tone_cell(r.encoder, r.encoder_tone));
 }
 
 void render_power(int line, int top)
 {
     const ch_record& r = row_at(line, top);
     static constexpr std::array<const char*, 4> texts = {"???", "Low", "Mid", "Hi "};
-    put_cell(10, line, tx_hidden(r) ? "---" : (r.power <= 3 ? texts[r.power] : "???"));
+    put_cell(power_col, line, tx_hidden(r) ? "---" : (r.power <= 3 ? texts[r.power] : "???"));
 }
 
 void render_pttid(int line, int top)
 {
     const ch_record& r = row_at(line, top);
-    put_cell(11, line, tx_hidden(r) || model_350 ? "---" : on_off(r.pttid));
+    put_cell(pttid_col, line, tx_hidden(r) || model_350 ? "---" : on_off(r.pttid));
 }
 
 void rule(int y, uint8_t c)
@@ -170,19 +168,13 @@ void put_prich_name(int row)
 
 std::string freq_text(int32_t hz)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%03d.%04d", hz / 1000000, (hz % 1000000) / 100);
-    return text;
+    return con::format_text("%03d.%04d", hz / 1000000, (hz % 1000000) / 100);
 }
 
 std::string status_file_text(const std::string& name)
 {
     const std::string shown = cp437::from_utf8(name);
-    char text[64];
-    if (shown.size() <= 31) {
-        std::snprintf(text, sizeof text, "%-*.*s", 31, 31, shown.c_str());
-        return text;
-    }
+    if (shown.size() <= 31) return con::format_text("%-*.*s", 31, 31, shown.c_str());
     // No drive letters on this host: the drive part is two blanks.
     size_t tail = 0;
     while (shown.size() - tail > 25) {
@@ -190,8 +182,7 @@ std::string status_file_text(const std::string& name)
         if (slash == std::string::npos) break;
         tail = slash + 1;
     }
-    std::snprintf(text, sizeof text, "  /...%-*.*s", 25, 25, shown.c_str() + tail);
-    return text;
+    return con::format_text("  /...%-*.*s", 25, 25, shown.c_str() + tail);
 }
 
 void draw_screen_frame()

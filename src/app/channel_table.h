@@ -25,6 +25,10 @@ struct column {
     const char* help_topic;
 };
 
+// The columns in screen order: indices into column_table.
+constexpr int dspch_col = 0, rxfreq_col = 1, decoder_col = 2, sqltype_col = 3, bclo_col = 4,
+              scanskip_col = 5, btsave_col = 6, prich_col = 7, txfreq_col = 8, encoder_col = 9,
+              power_col = 10, pttid_col = 11;
 constexpr int column_count = 12;
 extern const std::array<column, column_count> column_table;
 

@@ -17,9 +17,6 @@ const char* const freq_range_text = "The Freq. entered exceeds the permitted max
 
 namespace {
 
-constexpr int prich_col = 7;
-constexpr int txfreq_col = 8;
-
 using field_ptr = uint8_t ch_record::*;
 
 bool valid_row(int line, int top)
@@ -78,10 +75,11 @@ void switch_in_use(int line, int top, bool memory_only)
 bool opens_freq_entry(key k) { return is_digit_key(k) || char_of(k) == '.'; }
 
 // The typed frequency on the raster, or false when cancelled or refused.
-bool enter_freq(std::string_view topic, int32_t current, int x, int line, key k, int32_t& value)
+bool enter_freq(int col, int32_t current, int line, key k, int32_t& value)
 {
     value = current;
-    if (freq_entry(topic, value, x, screen_line(line), k) != 0) return false;
+    const column& c = column_table[col];
+    if (freq_entry(c.help_topic, value, c.x, screen_line(line), k) != 0) return false;
     value = snap_to_raster(value);
     if (value > factory_data.freq_range3_max || value < factory_data.freq_range3_min) {
         message_box(freq_range_text, 0);
@@ -93,15 +91,15 @@ bool enter_freq(std::string_view topic, int32_t current, int x, int line, key k,
 // The squelch code: three digits, the first one the key that opened it.
 bool enter_sqlcode(int line, key first_key, int16_t& code)
 {
-    constexpr int x = 24;
+    const column& c = column_table[sqltype_col];
     digit_field f{"   ", -1, 1};
     f.text[0] = static_cast<char>(char_of(first_key));
     key_bar(cancel_key_bar);
     const digit_field_rules rules{
-        .help_topic = "edit_sqltype",
+        .help_topic = c.help_topic,
         // The cell is a column wider than the code.
         .draw =
-            [line](const digit_field& shown) {
+            [line, x = c.x](const digit_field& shown) {
                 con::textattr(attr_normal);
                 con::gotoxy(x + 3, screen_line(line));
                 con::putch(' ');
@@ -117,24 +115,25 @@ bool enter_sqlcode(int line, key first_key, int16_t& code)
 }
 
 struct tone_column {
-    const char* topic;
-    int x;
+    int col;
     field_ptr on;
     field_ptr tone;
     void (*bring_into_use)(int line, int top);
 };
 
-constexpr tone_column decoder_column = {"edit_decoder", 16, &ch_record::decoder,
-                                        &ch_record::decoder_tone, unblank_channel};
-constexpr tone_column encoder_column = {"edit_encoder", 63, &ch_record::encoder,
-                                        &ch_record::encoder_tone, enable_channel_tx};
+constexpr tone_column decoder_column = {decoder_col, &ch_record::decoder, &ch_record::decoder_tone,
+                                        unblank_channel};
+constexpr tone_column encoder_column = {encoder_col, &ch_record::encoder, &ch_record::encoder_tone,
+                                        enable_channel_tx};
 
 void choose_tone(const tone_column& c, key k, int line, int top)
 {
     if (!is_digit_key(k) && k != key::enter) return;
     ch_record& r = row_of(line, top);
     int choice = 0;
-    if (select_ctcss_tone(c.topic, choice, c.x, screen_line(line), k, r.*c.tone) != 0) return;
+    const column& shown = column_table[c.col];
+    if (select_ctcss_tone(shown.help_topic, choice, shown.x, screen_line(line), k, r.*c.tone) != 0)
+        return;
     r.*c.on = 1;
     r.*c.tone = static_cast<uint8_t>(choice);
     c.bring_into_use(line, top);
@@ -187,7 +186,7 @@ void edit_rxfreq(key k, int line, int top)
     if (!opens_freq_entry(k)) return;
     ch_record& r = row_of(line, top);
     int32_t value = 0;
-    if (!enter_freq("edit_rxfreq", r.rxfreq, column_table[1].x, line, k, value)) return;
+    if (!enter_freq(rxfreq_col, r.rxfreq, line, k, value)) return;
     // A new receive frequency makes the channel simplex.
     r.rxfreq = r.txfreq = value;
     unblank_channel(line, top);
@@ -251,7 +250,7 @@ void edit_txfreq(key k, int line, int top)
     }
     if (!opens_freq_entry(k)) return;
     int32_t value = 0;
-    if (!enter_freq("edit_txfreq", r.txfreq, column_table[txfreq_col].x, line, k, value)) return;
+    if (!enter_freq(txfreq_col, r.txfreq, line, k, value)) return;
     r.txfreq = value;
     // An entered transmit frequency switches transmitting on.
     enable_channel_tx(line, top);

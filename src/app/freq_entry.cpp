@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <string>
 
+#include "host/console.h"
 #include "radio/model.h"
 #include "ui/digit_field.h"
 #include "ui/toolkit.h"
@@ -31,13 +31,12 @@ int freq_entry(std::string_view help_topic, int32_t& value, int x, int y, key fi
     key_bar(cancel_key_bar);
     // Only the first three digits (the megahertz) are ever used; a value
     // beyond nine digits would put the wrong ones there.
-    char start[16];
-    std::snprintf(start, sizeof start, "%09ld",
-                  static_cast<long>(std::clamp<int32_t>(value, 0, 999999999)));
+    const std::string start =
+        con::format_text("%09ld", static_cast<long>(std::clamp<int32_t>(value, 0, 999999999)));
 
     digit_field f{blank_field, point_pos, 0};
     if (char_of(first_key) == '.') {
-        f.text.replace(0, 3, start, 3);
+        f.text.replace(0, 3, start, 0, 3);
         f.pos = 4;
     } else if (is_digit_key(first_key)) {
         f.text[0] = static_cast<char>(char_of(first_key));

@@ -167,8 +167,8 @@ bool do_pgdn(main_loop_state& s)
     return true;
 }
 
-// The RZ-350 has no SQL Type (column 3) and no ANI (column 11).
-bool column_visited(int col) { return !model_350 || (col != 3 && col != 11); }
+// The RZ-350 has no SQL Type and no ANI.
+bool column_visited(int col) { return !model_350 || (col != sqltype_col && col != pttid_col); }
 
 bool do_right(main_loop_state& s)
 {

@@ -21,7 +21,7 @@ struct menu {
     key_bar_labels labels;
     key cancel;  // besides Esc
     std::vector<menu_item> items;
-    // Letters that act in place instead of ending the menu; returns the item.
+    // The Transfer menu: Speed and COM Port switch in place and leave the menu open.
     bool transfer_settings = false;
 };
 

@@ -15,8 +15,6 @@ constexpr int window_left = 52;
 constexpr int window_right = 67;
 constexpr int lowest_window_top = 18;  // keeps the window above the key bar
 constexpr int entry_lines = 4;
-constexpr int prich_x = 47;  // the PRI Scan cell previews the choice
-constexpr const char* help_topic = "edit_prich";
 
 struct priority_window {
     std::vector<int> candidates;  // rows in use, ascending
@@ -108,7 +106,8 @@ int select_priority_ch(int line, int top)
     int result = -1;
     for (;;) {
         con::textattr(attr_reverse);
-        con::gotoxy(prich_x, first_window_line + line);
+        // The PRI Scan cell previews the choice.
+        con::gotoxy(column_table[prich_col].x, first_window_line + line);
         put_prich_name(w.current());
         draw_entries(w, top_line);
         const key k = wait_key();
@@ -119,7 +118,7 @@ int select_priority_ch(int line, int top)
         }
         switch (k) {
         case key::f1:
-            help(help_topic);
+            help(column_table[prich_col].help_topic);
             break;
         case key::up:
             if (w.sel > 0)

@@ -10,8 +10,8 @@ std::vector<help_index_entry> help_index;
 
 namespace {
 
-// Control lines are read in pieces of at most this many characters, each
-// judged by its first character, as the file format has always been read.
+// Lines are read in pieces of at most this many characters and each piece is
+// judged by its first character: the help files are written for that reading.
 constexpr size_t piece_size = 127;
 
 // The file as a text stream: CR LF reads as one line feed, and the offset

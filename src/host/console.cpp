@@ -112,27 +112,44 @@ void cputs(std::string_view text)
     for (char c : text) putch(static_cast<uint8_t>(c));
 }
 
-void cprintf(const char* format, ...)
+namespace {
+
+std::string vformat_text(const char* format, va_list args)
 {
-    va_list args;
-    va_start(args, format);
     va_list again;
     va_copy(again, args);
     char small[256];
     const int length = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
-    if (length < 0) {
-        va_end(again);
-        return;
-    }
-    if (static_cast<size_t>(length) < sizeof small) {
-        cputs(std::string_view(small, length));
-    } else {
+    std::string text;
+    if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
+        text.assign(small, length);
+    } else if (length >= 0) {
         std::vector<char> big(length + 1);
         std::vsnprintf(big.data(), big.size(), format, again);
-        cputs(std::string_view(big.data(), length));
+        text.assign(big.data(), length);
     }
     va_end(again);
+    return text;
+}
+
+}  // namespace
+
+void cprintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = vformat_text(format, args);
+    va_end(args);
+    cputs(text);
+}
+
+std::string format_text(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = vformat_text(format, args);
+    va_end(args);
+    return text;
 }
 
 void clrscr()

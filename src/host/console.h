@@ -47,6 +47,8 @@ text_info gettextinfo();
 void putch(uint8_t c);
 void cputs(std::string_view text);
 void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The text cprintf would write, for fields that are built before drawing.
+std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void clrscr();
 void clreol();
 

@@ -17,11 +17,6 @@
 
 namespace {
 
-// The option box, as the option editor draws it.
-constexpr int option_left = 8;
-constexpr int option_top = 7;
-constexpr int option_right = 73;
-constexpr int option_bottom = 21;
 constexpr int option_width = option_right - option_left + 1;
 constexpr int option_lines = option_bottom - option_top + 1;
 

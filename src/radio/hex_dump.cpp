@@ -2,8 +2,6 @@
 // their sum to a line, paged with the arrows and PgUp/PgDn. It only reads.
 #include "radio/hex_dump.h"
 
-#include <cstdio>
-
 #include "host/console.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
@@ -20,19 +18,15 @@ constexpr int page_step = 128;
 
 std::string dump_line_text(int offset)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03X: ", offset);
-    std::string line = text;
+    std::string line = con::format_text("%03X: ", offset);
     unsigned sum = 0;
     for (int i = 0; i < line_bytes; ++i) {
         const int at = offset + i;
         const uint8_t byte = at >= 0 && at < image_size ? radio_image[at] : 0;
         sum += byte;
-        std::snprintf(text, sizeof text, i == 7 ? "%02X  " : "%02X ", byte);
-        line += text;
+        line += con::format_text(i == 7 ? "%02X  " : "%02X ", byte);
     }
-    std::snprintf(text, sizeof text, "| %02X", sum & 0xFF);
-    return line + text;
+    return line + con::format_text("| %02X", sum & 0xFF);
 }
 
 void dump_line(int line, int position)

@@ -1,6 +1,5 @@
 // The auto dialer editor: nine DTMF memories of up to 16 characters.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "help/help_viewer.h"
@@ -84,8 +83,7 @@ void edit_dialer_entry(int memory, key first_key)
     bool accepted = false;
     const int line = first_line + memory;
     for (;;) {
-        char shown[dialer_max_digits + 3];
-        std::snprintf(shown, sizeof shown, " %-16.16s ", text.c_str());
+        const std::string shown = con::format_text(" %-16.16s ", text.c_str());
         entry_draw(text_column - 1, line, shown, cursor + 1, overwrite ? 2 : 1);
         const key k = wait_key();
         const int length = static_cast<int>(text.size());

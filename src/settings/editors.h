@@ -11,6 +11,9 @@
 constexpr int option_slots = 32;
 extern const std::array<form_row, option_slots> option_rows;
 
+// The option box, as the editor and the printed option page show it.
+constexpr int option_left = 8, option_top = 7, option_right = 73, option_bottom = 21;
+
 void edit_option();
 void draw_option_rows();
 // Whether the slot can hold the cursor for the model being edited.

@@ -2,7 +2,6 @@
 // the left behind Shift+Left or Shift+Right, and F2 to write everything.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -52,9 +51,7 @@ void set_field(const factory_field& field, long value)
 template <const char* format>
 std::string number_text(long value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    return con::format_text(format, value);
 }
 
 constexpr char five_digits[] = "%05ld    ";
@@ -65,9 +62,7 @@ constexpr char vco_megahertz[] = "%04ldMHz  ";
 
 std::string power_text(long tenths)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%03ld.%01ld    ", tenths / 10, tenths % 10);
-    return text;
+    return con::format_text("%03ld.%01ld    ", tenths / 10, tenths % 10);
 }
 
 std::string frequency_text(long hz) { return freq_text(static_cast<int32_t>(hz)) + " "; }

@@ -1,6 +1,5 @@
 // The option data editor: 21 settings in two columns, stepped with Space.
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "host/console.h"
@@ -28,17 +27,13 @@ constexpr std::array<const char*, 4> conv_mode_texts = {"Normal", "Normal", "Tru
 std::string timer_text(uint8_t value)
 {
     if (value == 0) return "Off";
-    char text[16];
-    std::snprintf(text, sizeof text, "%dm%02dsec", value / 2, (value % 2) * 30);
-    return text;
+    return con::format_text("%dm%02dsec", value / 2, (value % 2) * 30);
 }
 
 std::string penalty_text(uint8_t value)
 {
     if (value == 0) return "Off";
-    char text[16];
-    std::snprintf(text, sizeof text, "%dsec", value);
-    return text;
+    return con::format_text("%dsec", value);
 }
 
 // Normal (1), Trunk (2), Conv. (3); a stored 0 is Normal too and joins the
@@ -178,7 +173,7 @@ void draw_option_rows()
 void edit_option()
 {
     const form_editor editor{
-        8, 7, 73, 21,
+        option_left, option_top, option_right, option_bottom,
         edit_option_title,
         &editor_key_bar,
         edit_option_topic,

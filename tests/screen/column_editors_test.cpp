@@ -195,10 +195,7 @@ TEST(ColumnEditors, FrequencyEntry)
         {"174.0025 refused with the message", nullptr, 0, rxfreq, "174.0025\r",
          [](const char* n) {
              EXPECT_EQ(ch_table[0].rxfreq, 130000000) << n;
-             bool shown = false;
-             for (int y = 1; y <= 25; ++y)
-                 shown |= test::line(y).find(freq_range_text) != std::string::npos;
-             EXPECT_TRUE(shown) << n << ": message box not shown";
+             EXPECT_TRUE(test::screen_contains(freq_range_text)) << n << ": message box not shown";
          }},
         {"after the message the row keeps its old values", nullptr, 3, rxfreq, "174.0025\r\r",
          [](const char* n) {

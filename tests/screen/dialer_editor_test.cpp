@@ -8,12 +8,11 @@
 #include "radio/model.h"
 #include "settings/editors.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 
 namespace {
 
-constexpr uint16_t enter = 0x1C0D, esc = 0x011B, f2 = 0x3C00, f4 = 0x3E00, backspace = 0x0E08;
-constexpr uint16_t up = 0x4800, down = 0x5000, left = 0x4B00, right = 0x4D00, ins = 0x5200,
-                   del = 0x5300, space = 0x3920;
+using namespace test::key_codes;
 
 void set_memory(int i, std::vector<uint8_t> codes)
 {

@@ -1,53 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "radio/model.h"
 #include "screen/editor_driver.h"
+#include "screen/help_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A program directory with a help file naming each column's topic.
-class topics_dir {
+class topics_dir : public test::help_dir {
 public:
     topics_dir()
     {
-        char name[] = "/tmp/rz35x-entry-help-XXXXXX";
-        dir_ = ::mkdtemp(name);
-        program_dir = dir_ + "/";
-        std::ofstream out(dir_ + "/" + help_file_name, std::ios::binary);
+        std::string file;
         for (const char* topic : {"edit_rxfreq", "edit_txfreq", "edit_decoder", "edit_encoder",
                                   "edit_sqltype", "edit_prich"})
-            out << "!" << topic << "\r\nTopic " << topic << "\r\n";
-        out.close();
-        // Tables an earlier test loaded from another help file would point elsewhere.
-        load_help_index();
+            file += std::string("!") + topic + "\r\nTopic " + topic + "\r\n";
+        write(file);
     }
-    ~topics_dir()
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        program_dir.clear();
-        help_topics.clear();
-        help_index.clear();
-    }
-
-private:
-    std::string dir_;
 };
-
-bool screen_shows(const std::string& text)
-{
-    for (int y = 1; y <= 25; ++y)
-        if (test::line(y).find(text) != std::string::npos) return true;
-    return false;
-}
 
 TEST(EntryHelp, F1OpensTheTopicAndTheEntryStaysOpen)
 {
@@ -76,7 +50,7 @@ TEST(EntryHelp, F1OpensTheTopicAndTheEntryStaysOpen)
             test::script(hs, "?");
             main_loop_state s = test::cursor_on(0, c.col);
             ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
-            EXPECT_TRUE(screen_shows(std::string("Topic ") + c.topic)) << c.name;
+            EXPECT_TRUE(test::screen_contains(std::string("Topic ") + c.topic)) << c.name;
         }
         {
             test::headless_screen hs;
@@ -84,7 +58,7 @@ TEST(EntryHelp, F1OpensTheTopicAndTheEntryStaysOpen)
             test::script(hs, "?\x1b");
             main_loop_state s = test::cursor_on(0, c.col);
             ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
-            EXPECT_FALSE(screen_shows(std::string("Topic ") + c.topic)) << c.name;
+            EXPECT_FALSE(test::screen_contains(std::string("Topic ") + c.topic)) << c.name;
             const int width = static_cast<int>(std::string(c.field_text).size());
             EXPECT_EQ(test::text_at(c.field_x, 7, width), c.field_text) << c.name;
             EXPECT_EQ(test::text_at(62, 25, 18), "F4/Cancel         ") << c.name;

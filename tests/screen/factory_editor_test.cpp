@@ -10,12 +10,11 @@
 #include "radio/model.h"
 #include "settings/editors.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 
 namespace {
 
-constexpr uint16_t enter = 0x1C0D, esc = 0x011B, f1 = 0x3B00, f2 = 0x3C00, f4 = 0x3E00,
-                   backspace = 0x0E08, space = 0x3920;
-constexpr uint16_t up = 0x4800, down = 0x5000, left = 0x4B00, right = 0x4D00;
+using namespace test::key_codes;
 
 const std::string factory_bar =
     " F1/Help Info        F2/Write All Data   F3/                 F4/Return Editor   ";

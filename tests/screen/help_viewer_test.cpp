@@ -13,6 +13,7 @@
 #include "help/help_reader.h"
 #include "help/help_viewer.h"
 #include "radio/model.h"
+#include "screen/help_dir.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
 
@@ -31,33 +32,7 @@ std::string crlf(const std::vector<std::string>& lines)
     return out;
 }
 
-// A temporary program directory holding the help file under test.
-class help_dir {
-public:
-    help_dir()
-    {
-        char name[] = "/tmp/rz35x-help-XXXXXX";
-        dir_ = ::mkdtemp(name);
-        program_dir = dir_ + "/";
-    }
-    ~help_dir()
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        program_dir.clear();
-        help_topics.clear();
-        help_index.clear();
-    }
-    void write(const std::string& content, const std::string& name = help_file_name)
-    {
-        fs::create_directories(fs::path(dir_ + "/" + name).parent_path());
-        std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
-    }
-    const std::string& path() const { return dir_; }
-
-private:
-    std::string dir_;
-};
+using test::help_dir;
 
 std::string padded(std::string text, size_t width = 62)
 {
@@ -71,13 +46,6 @@ std::vector<std::string> text_area()
     std::vector<std::string> rows;
     for (int y = 6; y <= 21; ++y) rows.push_back(test::text_at(10, y, 62));
     return rows;
-}
-
-bool screen_shows(const std::string& text)
-{
-    for (int y = 1; y <= 25; ++y)
-        if (test::line(y).find(text) != std::string::npos) return true;
-    return false;
 }
 
 // Runs help(topic) on a key script.
@@ -153,7 +121,7 @@ TEST(HelpIndex, TablesFromTheFile)
         test::headless_screen hs;
         hs.run([&] { help(c.topic); });
         if (*c.message) {
-            EXPECT_TRUE(screen_shows(c.message)) << "expected the message " << c.message;
+            EXPECT_TRUE(test::screen_contains(c.message)) << "expected the message " << c.message;
             hs.keys().key(k_enter);
         }
         const bool closed = hs.run([&] { help(c.topic); });
@@ -485,8 +453,8 @@ TEST(HelpText, MissingTopicShowsTheStartOfTheFile)
     load_help_index();
     test::headless_screen hs;
     EXPECT_FALSE(hs.run([] { help("edit_nothing"); }));
-    EXPECT_TRUE(screen_shows("No help message in the subject."));
-    EXPECT_TRUE(screen_shows("[ OK ]"));
+    EXPECT_TRUE(test::screen_contains("No help message in the subject."));
+    EXPECT_TRUE(test::screen_contains("[ OK ]"));
     hs.keys().key(k_enter);
     EXPECT_FALSE(hs.run([] { help("edit_nothing"); }));
     EXPECT_EQ(test::text_at(10, 6, 62), padded("start of the file"));
@@ -574,7 +542,7 @@ TEST(HelpIndexView, ChoosesAndScrolls)
         for (int i = 0; i < 15; ++i) hs.keys().key(k_down);
         hs.keys().key(k_enter);
         EXPECT_FALSE(hs.run([] { help("t0"); }));
-        EXPECT_TRUE(screen_shows("No help message in the subject."));
+        EXPECT_TRUE(test::screen_contains("No help message in the subject."));
         hs.keys().key(k_f1).key(k_pgdn).key(k_pgdn).key(k_pgdn);
         for (int i = 0; i < 15; ++i) hs.keys().key(k_down);
         hs.keys().key(k_enter).key(k_enter);

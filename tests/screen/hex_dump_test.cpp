@@ -8,10 +8,11 @@
 #include "radio/hex_dump.h"
 #include "radio/model.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 
 namespace {
 
-constexpr uint16_t up = 0x4800, down = 0x5000, pgup = 0x4900, pgdn = 0x5100, esc = 0x011B;
+using namespace test::key_codes;
 
 std::string address_on(int line) { return test::text_at(12, line, 4); }
 

@@ -5,13 +5,11 @@
 #include "app/main_loop.h"
 #include "radio/model.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 
 namespace {
 
-constexpr uint16_t space = 0x3920, enter = 0x1C0D, esc = 0x011B;
-constexpr uint16_t f2 = 0x3C00, f4 = 0x3E00, f8 = 0x4200, f9 = 0x4300;
-constexpr uint16_t up = 0x4800, down = 0x5000, left = 0x4B00, right = 0x4D00;
-constexpr uint16_t pgup = 0x4900, pgdn = 0x5100;
+using namespace test::key_codes;
 
 // An 80-column line with texts placed at their columns (from 1).
 std::string place(std::vector<std::pair<int, std::string>> parts, const std::string& fill = " ")
@@ -306,10 +304,7 @@ TEST(MainLoop, QuitMessageWithoutChanges)
     test::headless_screen hs;
     hs.keys().key(space).key(f2).key(0x1071);
     EXPECT_FALSE(hs.run([] { run_editor(args_of({})); }));
-    bool found = false;
-    for (int y = 1; y <= 25; ++y)
-        found = found || test::line(y).find("Ending the frequency programming. OK?") != std::string::npos;
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(test::screen_contains("Ending the frequency programming. OK?"));
 }
 
 TEST(MainLoop, TransferMenuShowsStartUpLineSettings)

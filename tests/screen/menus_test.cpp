@@ -3,11 +3,11 @@
 #include "app/menus.h"
 #include "radio/model.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 
 namespace {
 
-constexpr uint16_t enter = 0x1C0D, esc = 0x011B, up = 0x4800, down = 0x5000;
-constexpr uint16_t f1 = 0x3B00, f2 = 0x3C00, f3 = 0x3D00, f4 = 0x3E00;
+using namespace test::key_codes;
 
 struct choice_case {
     const char* name;

@@ -8,10 +8,11 @@
 #include "radio/model.h"
 #include "settings/editors.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 
 namespace {
 
-constexpr uint16_t space = 0x3920, enter = 0x1C0D, esc = 0x011B, f4 = 0x3E00, down = 0x5000;
+using namespace test::key_codes;
 
 int value_column(int slot) { return option_rows[slot].column + 21; }
 int line_of(int slot) { return option_rows[slot].line; }

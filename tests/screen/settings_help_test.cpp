@@ -10,17 +10,11 @@
 #include "radio/model.h"
 #include "settings/editors.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 
 namespace {
 
-constexpr uint16_t f1 = 0x3B00, esc = 0x011B, enter = 0x1C0D;
-
-bool screen_shows(const std::string& text)
-{
-    for (int y = 1; y <= 25; ++y)
-        if (test::line(y).find(text) != std::string::npos) return true;
-    return false;
-}
+using namespace test::key_codes;
 
 struct help_case {
     const char* name;
@@ -44,7 +38,7 @@ TEST(SettingsHelp, F1ShowsTheTopicOfTheEditor)
         for (uint16_t k : r.before) hs.keys().key(k);
         hs.keys().key(f1);
         EXPECT_FALSE(hs.run(r.editor)) << r.name;
-        EXPECT_TRUE(screen_shows(r.heading)) << r.name;
+        EXPECT_TRUE(test::screen_contains(r.heading)) << r.name;
     }
 }
 

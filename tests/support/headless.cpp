@@ -38,6 +38,13 @@ int attr_of(int x, int y, int width)
     return first;
 }
 
+bool screen_contains(const std::string& text)
+{
+    for (int y = 1; y <= con::screen_height; ++y)
+        if (line(y).find(text) != std::string::npos) return true;
+    return false;
+}
+
 void reset_model()
 {
     model_350 = 0;

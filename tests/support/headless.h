@@ -32,6 +32,9 @@ std::string text_at(int x, int y, int width);
 // The attribute of every cell in the run, or -1 when they differ.
 int attr_of(int x, int y, int width);
 
+// Whether any screen line holds text as it stands.
+bool screen_contains(const std::string& text);
+
 // Puts the editing model and the global flags back to their start-up state.
 void reset_model();
 

@@ -6,13 +6,12 @@
 #include "host/keycodes.h"
 #include "radio/model.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 #include "ui/toolkit.h"
 
 namespace {
 
-constexpr uint16_t enter = 0x1C0D;
-constexpr uint16_t f4 = 0x3E00;
-constexpr uint16_t left = 0x4B00;
+using namespace test::key_codes;
 
 struct entry_case {
     const char* name;

@@ -242,13 +242,6 @@ TEST_F(listing, UnopenableDestinationSkipsTheJob)
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing"));
 }
 
-bool screen_shows(const std::string& text)
-{
-    for (int y = 1; y <= con::screen_height; ++y)
-        if (test::line(y).find(text) != std::string::npos) return true;
-    return false;
-}
-
 void draw_main_screen(int top)
 {
     draw_screen_frame();
@@ -291,7 +284,7 @@ TEST_F(listing, PrintChoiceDeclinedOrNotReadyPrintsNothing)
         main_loop_state s;
         hs.keys().text("p").text(c.answer);
         hs.run([&] { main_loop_key(s, key::f2); });
-        EXPECT_EQ(screen_shows("Printer not ready!! Please try again."), c.not_ready_shown) << c.name;
+        EXPECT_EQ(test::screen_contains("Printer not ready!! Please try again."), c.not_ready_shown) << c.name;
         EXPECT_FALSE(std::filesystem::exists(path)) << c.name << ": nothing may be printed";
     }
 }

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "support/headless.h"
+#include "support/key_codes.h"
 #include "ui/toolkit.h"
 
 namespace {
 
-constexpr uint16_t enter = 0x1C0D, esc = 0x011B, tab = 0x0F09, left = 0x4B00, right = 0x4D00;
+using namespace test::key_codes;
 
 TEST(MessageBox, Size)
 {
