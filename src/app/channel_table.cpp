@@ -99,13 +99,9 @@ void render_prich(int line, int top)
         put_cell(7, line, "---");
     } else if (!r.prich) {
         put_cell(7, line, "off");
-    } else if (r.prich_ch == cal_row) {
-        put_cell(7, line, "CAL");
-    } else if (r.prich_ch == vfo_row) {
-        put_cell(7, line, "VFO");
     } else {
         at_cell(7, line);
-        con::cprintf("%02d ", r.prich_ch);
+        put_prich_name(r.prich_ch);
     }
 }
 
@@ -161,6 +157,16 @@ const std::array<column, column_count> column_table = {{
     {71, 3, "Tx", "Pwr", render_power, edit_power, "edit_power"},
     {76, 3, "", "ANI", render_pttid, edit_pttid, "edit_pttid"},
 }};
+
+void put_prich_name(int row)
+{
+    if (row == cal_row)
+        con::cputs("CAL");
+    else if (row == vfo_row)
+        con::cputs("VFO");
+    else
+        con::cprintf("%02d ", row);
+}
 
 std::string freq_text(int32_t hz)
 {

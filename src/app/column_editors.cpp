@@ -1,7 +1,5 @@
 #include "app/column_editors.h"
 
-#include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,9 +8,9 @@
 #include "app/priority_choice.h"
 #include "app/tone_choice.h"
 #include "help/help_viewer.h"
-#include "host/backend.h"
 #include "host/console.h"
 #include "radio/model.h"
+#include "ui/digit_field.h"
 #include "ui/toolkit.h"
 
 const char* const freq_range_text = "The Freq. entered exceeds the permitted max range.";
@@ -96,43 +94,25 @@ bool enter_freq(std::string_view topic, int32_t current, int x, int line, key k,
 bool enter_sqlcode(int line, key first_key, int16_t& code)
 {
     constexpr int x = 24;
-    constexpr int width = 3;
-    std::array<char, width> f = {static_cast<char>(char_of(first_key)), ' ', ' '};
-    int pos = 1;
+    digit_field f{"   ", -1, 1};
+    f.text[0] = static_cast<char>(char_of(first_key));
     key_bar(cancel_key_bar);
-    host::paste_scope paste;
-    bool accepted = false;
-    for (;;) {
-        set_cursor_type(0);
-        con::textattr(attr_normal);
-        con::gotoxy(x, screen_line(line));
-        con::cprintf("%-4.4s", std::string(f.data(), f.size()).c_str());
-        con::gotoxy(x + std::min(pos, width - 1), screen_line(line));
-        set_cursor_type(1);
-        const key k = wait_key();
-        if (is_digit_key(k)) {
-            if (pos == width) {
-                std::rotate(f.begin(), f.begin() + 1, f.end());
-                pos = width - 1;
-            }
-            f[pos++] = static_cast<char>(char_of(k));
-        } else if (k == key::backspace) {
-            if (pos == 0) break;
-            f[--pos] = ' ';
-        } else if (k == key::esc || k == key::f4) {
-            break;
-        } else if (k == key::f1) {
-            help("edit_sqltype");
-        } else if (k == key::enter) {
-            if (pos == 0) break;
-            std::fill(f.begin() + pos, f.end(), '0');
-            accepted = true;
-            break;
-        }
-    }
+    const digit_field_rules rules{
+        .help_topic = "edit_sqltype",
+        // The cell is a column wider than the code.
+        .draw =
+            [line](const digit_field& shown) {
+                con::textattr(attr_normal);
+                con::gotoxy(x + 3, screen_line(line));
+                con::putch(' ');
+                show_digit_field(shown, x, screen_line(line), attr_normal);
+            },
+    };
+    const bool accepted = run_digit_field(f, rules);
     set_cursor_type(0);
     if (!accepted) return false;
-    code = static_cast<int16_t>((f[0] - '0') * 100 + (f[1] - '0') * 10 + (f[2] - '0'));
+    const std::string& t = f.text;
+    code = static_cast<int16_t>((t[0] - '0') * 100 + (t[1] - '0') * 10 + (t[2] - '0'));
     return true;
 }
 

@@ -76,12 +76,7 @@ int run_menu(const menu& m)
     key_bar(m.labels);
     auto saved = saved_window_open(m.left, m.top, m.right, m.bottom);
     draw_box(m.left, m.top, m.right, m.bottom, 1, 0);
-    for (int line : m.dividers) {
-        con::gotoxy(m.left, line);
-        con::putch(0xC3);
-        for (int i = 0; i < 18; ++i) con::putch(0xC4);
-        con::putch(0xB4);
-    }
+    for (int line : m.dividers) draw_box_divider(m.left, m.right, line);
     discard_keys();
     const int last = static_cast<int>(m.items.size()) - 1;
     int selected = 0;

@@ -37,16 +37,6 @@ struct priority_window {
     }
 };
 
-void write_row_name(int row)
-{
-    if (row == cal_row)
-        con::cputs("CAL");
-    else if (row == vfo_row)
-        con::cputs("VFO");
-    else
-        con::cprintf("%02d ", row);
-}
-
 void draw_entries(const priority_window& w, int top_line)
 {
     for (int i = 0; i < entry_lines; ++i) {
@@ -119,7 +109,7 @@ int select_priority_ch(int line, int top)
     for (;;) {
         con::textattr(attr_reverse);
         con::gotoxy(prich_x, first_window_line + line);
-        write_row_name(w.current());
+        put_prich_name(w.current());
         draw_entries(w, top_line);
         const key k = wait_key();
         if (k == key::esc || k == key::f4) break;

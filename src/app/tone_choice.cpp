@@ -1,14 +1,12 @@
 #include "app/tone_choice.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <string>
 
 #include "help/help_viewer.h"
-#include "host/backend.h"
 #include "host/console.h"
 #include "radio/model.h"
+#include "ui/digit_field.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -55,64 +53,30 @@ int match_length(std::string_view tone, std::string_view text)
     return m;
 }
 
-int step_back(int pos) { return pos - 1 == point_pos ? pos - 2 : pos - 1; }
-int step_on(int pos) { return pos + 1 == point_pos ? pos + 2 : pos + 1; }
-
-void show_field(const std::array<char, tone_width>& f, int x, int y, int pos)
-{
-    set_cursor_type(0);
-    con::textattr(attr_normal);
-    con::gotoxy(x, y);
-    con::cputs(std::string_view(f.data(), f.size()));
-    con::gotoxy(x + std::min(pos, tone_width - 1), y);
-    set_cursor_type(1);
-}
-
 enum class typed_result { chosen, open_list, cancelled };
 
 // The typed tone; index is the exact tone, or where the list opens.
 typed_result type_tone(std::string_view help_topic, int x, int y, key first_key, int& index)
 {
-    std::array<char, tone_width> f = {' ', ' ', ' ', '.', ' '};
-    f[0] = static_cast<char>(char_of(first_key));
-    int pos = 1;
-    host::paste_scope paste;
-    for (;;) {
-        show_field(f, x, y, pos);
-        const key k = wait_key();
-        if (is_digit_key(k) || is_space_key(k)) {
-            if (pos == tone_width) {
-                f[0] = f[1];
-                f[1] = f[2];
-                f[2] = f[4];
-                pos = 4;
-            }
-            f[pos] = static_cast<char>(char_of(k));
-            pos = step_on(pos);
-        } else if (k == key::backspace) {
-            if (pos == 0) return typed_result::cancelled;
-            pos = step_back(pos);
-            f[pos] = ' ';
-        } else if (k == key::esc || k == key::f4) {
-            return typed_result::cancelled;
-        } else if (k == key::f1) {
-            help(help_topic);
-        } else if (k == key::enter) {
-            for (int i = pos; i < tone_width; ++i)
-                if (i != point_pos) f[i] = '0';
-            // Tones below 100 Hz are typed with a leading 0.
-            if (f[0] == '0') f[0] = ' ';
-            const std::string_view text(f.data(), f.size());
-            for (int i = 0; i < ctcss_tone_count; ++i) {
-                if (text == ctcss_tone_texts[i]) {
-                    index = i;
-                    return typed_result::chosen;
-                }
-            }
-            index = match_tone(text, index);
-            return typed_result::open_list;
+    digit_field f{"   . ", point_pos, 1};
+    f.text[0] = static_cast<char>(char_of(first_key));
+    const digit_field_rules rules{
+        .help_topic = help_topic,
+        .draw = [x, y](const digit_field& shown) { show_digit_field(shown, x, y, attr_normal); },
+        .blanks = true,
+        .empty_cancels = false,
+    };
+    if (!run_digit_field(f, rules)) return typed_result::cancelled;
+    // Tones below 100 Hz are typed with a leading 0.
+    if (f.text[0] == '0') f.text[0] = ' ';
+    for (int i = 0; i < ctcss_tone_count; ++i) {
+        if (f.text == ctcss_tone_texts[i]) {
+            index = i;
+            return typed_result::chosen;
         }
     }
+    index = match_tone(f.text, index);
+    return typed_result::open_list;
 }
 
 void list_entry(int i, uint8_t attr)

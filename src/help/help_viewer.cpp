@@ -44,6 +44,16 @@ void write_row(int y, const std::string& text)
     con::cprintf("%-*.*s", area_width, area_width, text.c_str());
 }
 
+// The text area by one line; the line it uncovers is written next.
+void move_area_up()
+{
+    con::movetext(area_left, area_top + 1, area_right, area_bottom, area_left, area_top);
+}
+void move_area_down()
+{
+    con::movetext(area_left, area_top, area_right, area_bottom - 1, area_left, area_top + 1);
+}
+
 void draw_help_box(const char* title, int footer_x, const char* footer)
 {
     draw_box(9, 5, 72, 22, 1, 0);
@@ -66,8 +76,7 @@ public:
         while (lines_shown_ < area_lines && reader_.forward(line)) write_row(area_top + lines_shown_++, line);
         for (;;) {
             if (reader_.failed()) return view_end::failed;
-            discard_keys();
-            switch (wait_key()) {
+            switch (wait_new_key()) {
             case key::esc: return view_end::esc;
             case key::f1: return view_end::index;
             case key::down: down(1); break;
@@ -98,7 +107,7 @@ private:
             }
             std::string line;
             if (!reader_.forward(line)) return;
-            con::movetext(area_left, area_top + 1, area_right, area_bottom, area_left, area_top);
+            move_area_up();
             write_row(area_bottom, line);
         }
     }
@@ -114,7 +123,7 @@ private:
             }
             std::string line;
             if (!reader_.backward(line)) return;
-            con::movetext(area_left, area_top, area_right, area_bottom - 1, area_left, area_top + 1);
+            move_area_down();
             write_row(area_top, line);
             lines_shown_ = std::min(lines_shown_ + 1, lines_shown_cap);
         }
@@ -143,14 +152,14 @@ bool entry_exists(int entry) { return entry >= 0 && entry < static_cast<int>(hel
 void scroll_index_up()
 {
     --index_top;
-    con::movetext(area_left, area_top, area_right, area_bottom - 1, area_left, area_top + 1);
+    move_area_down();
     write_index_row(0, attr_reverse);
 }
 
 void scroll_index_down()
 {
     ++index_top;
-    con::movetext(area_left, area_top + 1, area_right, area_bottom, area_left, area_top);
+    move_area_up();
     write_index_row(area_lines - 1, attr_reverse);
 }
 

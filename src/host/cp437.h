@@ -24,6 +24,4 @@ std::string to_utf8_text(std::string_view cp437_text);
 // U+FFFD and advance by one.
 char32_t next_code_point(std::string_view text, size_t& pos);
 
-void append_utf8(std::string& out, char32_t cp);
-
 }  // namespace cp437

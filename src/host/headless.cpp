@@ -50,7 +50,6 @@ std::optional<key_event> headless_backend::poll_key()
 
 void headless_backend::wait(int /*timeout_ms*/)
 {
-    ++waits_;
     if (!ready_.empty()) return;
     if (items_.empty()) throw script_ended{};
     item next = items_.front();

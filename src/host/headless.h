@@ -30,10 +30,8 @@ public:
     std::optional<key_event> poll_key() override;
     void wait(int timeout_ms) override;
     int64_t now_ms() override { return clock_ms_; }
-    void flush() override { ++flushes_; }
+    void flush() override {}
 
-    bool script_done() const { return items_.empty() && ready_.empty(); }
-    int waits() const { return waits_; }
 
 private:
     struct item {
@@ -44,8 +42,6 @@ private:
     std::deque<item> items_;
     std::deque<key_event> ready_;
     int64_t clock_ms_ = 0;
-    int waits_ = 0;
-    int flushes_ = 0;
 };
 
 // Installs a headless backend for the lifetime of the object and gives the

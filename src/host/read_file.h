@@ -19,7 +19,6 @@ public:
     // False when the path is not a regular file that can be read.
     bool open(const std::string& path);
     void close();
-    bool is_open() const { return fd_ >= 0; }
 
     // Bytes read at offset (0 at the end of the file), or -1 on an error.
     long read_at(int64_t offset, void* buffer, size_t count);

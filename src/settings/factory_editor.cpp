@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
+#include "app/channel_table.h"
 #include "app/freq_entry.h"
 #include "help/help_viewer.h"
 #include "host/backend.h"
@@ -16,6 +16,7 @@
 #include "link/transfers.h"
 #include "radio/model.h"
 #include "settings/editors.h"
+#include "ui/digit_field.h"
 
 namespace {
 
@@ -69,21 +70,8 @@ std::string power_text(long tenths)
     return text;
 }
 
-std::string frequency_text(long hz)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%03ld.%04ld ", hz / 1000000, (hz % 1000000) / 100);
-    return text;
-}
+std::string frequency_text(long hz) { return freq_text(static_cast<int32_t>(hz)) + " "; }
 
-template <const auto& texts>
-std::string pick(long value)
-{
-    constexpr long count = static_cast<long>(std::size(texts));
-    return texts[value >= 0 && value < count ? value : count - 1];
-}
-
-constexpr std::array<const char*, 2> off_on = {"Off", "On"};
 constexpr std::array<const char*, 2> upper_lower = {"Upper", "Lower"};
 constexpr std::array<const char*, 2> deviation_texts = {"5.0KHz", "2.5KHz"};
 constexpr std::array<const char*, 4> deviation_adjust_texts = {"L", "M", "H", "L"};
@@ -298,40 +286,20 @@ int factory_move(const std::array<form_row, factory_slots>& rows, int slot, key 
 std::optional<long> digit_entry(key first_key, int column, int line, int digits, long limit)
 {
     if (!is_digit_key(first_key) && first_key != key::enter) return std::nullopt;
-    host::paste_scope pasting;
     entry_open();
-    std::string text(digits, ' ');
-    int position = 0;
-    if (first_key != key::enter) text[position++] = static_cast<char>(char_of(first_key));
-    bool accepted = false;
-    for (;;) {
-        entry_draw(column, line, text, std::min(position, digits - 1));
-        const key k = wait_key();
-        if (is_digit_key(k)) {
-            // A full field keeps the last digits typed.
-            if (position == digits) {
-                text.erase(0, 1);
-                text.push_back(' ');
-                position = digits - 1;
-            }
-            text[position++] = static_cast<char>(char_of(k));
-        } else if (k == key::backspace) {
-            if (position == 0) break;
-            text[--position] = ' ';
-        } else if (k == key::esc || k == key::f4) {
-            break;
-        } else if (k == key::f1) {
-            help(edit_factory_topic);
-            key_bar(cancel_key_bar);
-        } else if (k == key::enter) {
-            for (int i = position; i < digits; ++i) text[i] = ' ';
-            accepted = true;
-            break;
-        }
-    }
+    digit_field f{std::string(digits, ' ')};
+    if (first_key != key::enter) f.text[f.pos++] = static_cast<char>(char_of(first_key));
+    const digit_field_rules rules{
+        .help_topic = edit_factory_topic,
+        .draw = [column, line](const digit_field& shown) {
+            show_digit_field(shown, column, line, form_highlight);
+        },
+        .fill = ' ',
+    };
+    const bool accepted = run_digit_field(f, rules);
     entry_close();
-    if (!accepted || text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
-    const long value = read_number(text);
+    if (!accepted) return std::nullopt;
+    const long value = read_number(f.text);
     if (value > limit) return std::nullopt;
     return value;
 }
@@ -339,49 +307,24 @@ std::optional<long> digit_entry(key first_key, int column, int line, int digits,
 void power_entry(key first_key, int slot)
 {
     if (!is_digit_key(first_key) && first_key != key::enter) return;
-    constexpr int width = 5, point = 3;
+    constexpr int point = 3;
     const form_row& row = factory_rows[slot];
     const int column = row.column + 21;
-    host::paste_scope pasting;
     entry_open();
-    std::string text = "   . ";
-    int position = 0;
-    if (first_key != key::enter) text[position++] = static_cast<char>(char_of(first_key));
-    bool accepted = false;
-    for (;;) {
-        entry_draw(column, row.line, text, std::min(position, width - 1));
-        const key k = wait_key();
-        if (is_digit_key(k) || is_space_key(k)) {
-            if (position == width) {
-                // The places move left across the point.
-                text[0] = text[1];
-                text[1] = text[2];
-                text[2] = text[4];
-                position = width - 1;
-            }
-            text[position++] = static_cast<char>(char_of(k));
-            if (position == point) ++position;
-        } else if (k == key::backspace) {
-            if (position == 0) break;
-            if (--position == point) --position;
-            text[position] = ' ';
-        } else if (k == key::esc || k == key::f4) {
-            break;
-        } else if (k == key::f1) {
-            help(edit_factory_topic);
-            key_bar(cancel_key_bar);
-        } else if (k == key::enter) {
-            if (position == 0) break;
-            for (int i = position; i < width; ++i)
-                if (i != point) text[i] = '0';
-            accepted = true;
-            break;
-        }
-    }
+    digit_field f{"   . ", point};
+    if (first_key != key::enter) f.text[f.pos++] = static_cast<char>(char_of(first_key));
+    const digit_field_rules rules{
+        .help_topic = edit_factory_topic,
+        .draw = [column, &row](const digit_field& shown) {
+            show_digit_field(shown, column, row.line, form_highlight);
+        },
+        .blanks = true,
+    };
+    const bool accepted = run_digit_field(f, rules);
     entry_close();
     if (!accepted) return;
-    text.erase(point, 1);
-    factory_data.rated_tx_power = static_cast<uint16_t>(read_number(text));
+    f.text.erase(point, 1);
+    factory_data.rated_tx_power = static_cast<uint16_t>(read_number(f.text));
 }
 
 void edit_factory()

@@ -43,12 +43,6 @@ bool step_choice(key k, uint8_t& value, const step_rule& rule)
     return true;
 }
 
-key form_wait_key()
-{
-    discard_keys();
-    return wait_key();
-}
-
 namespace {
 
 void draw_current(const form_cursor& cursor, uint8_t attribute)
@@ -72,7 +66,7 @@ void run_form(const form_editor& editor, form_cursor& cursor)
     key_bar(*editor.bar);
     for (;;) {
         draw_current(cursor, form_highlight);
-        const key k = form_wait_key();
+        const key k = wait_new_key();
         draw_current(cursor, form_normal);
         if (k == key::esc || k == key::f4) break;
         if (is_arrow_key(k)) {
@@ -98,12 +92,7 @@ void entry_open()
 
 void entry_draw(int column, int line, std::string_view text, int cursor_offset, int cursor_type)
 {
-    set_cursor_type(0);
-    con::textattr(form_highlight);
-    con::gotoxy(column, line);
-    con::cputs(text);
-    con::gotoxy(column + cursor_offset, line);
-    set_cursor_type(cursor_type);
+    show_entry_text(column, line, text, cursor_offset, form_highlight, cursor_type);
 }
 
 void entry_close() { set_cursor_type(0); }

@@ -1,7 +1,6 @@
 // The option data editor: 21 settings in two columns, stepped with Space.
 #include <array>
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "host/console.h"
@@ -14,17 +13,7 @@ constexpr const char* edit_option_topic = "edit_option";
 constexpr const char* edit_option_title = " Edit option data ";
 constexpr const char* not_on_this_model = "--------";
 
-// A value beyond its list shows the list's last text: the "otherwise" of
-// the two-text rows, and a safe text for anything out of range.
-template <const auto& texts>
-std::string pick(uint8_t value)
-{
-    constexpr auto count = std::size(texts);
-    return texts[value < count ? value : count - 1];
-}
-
 constexpr std::array<const char*, 2> enable_disable = {"Enable", "Disable"};
-constexpr std::array<const char*, 2> off_on = {"Off", "On"};
 constexpr std::array<const char*, 2> low_ptt_burst = {"Low PTT", "Burst"};
 constexpr std::array<const char*, 2> freq_ch = {"Freq.", "Ch."};
 constexpr std::array<const char*, 2> default_expanded = {"Default", "Expanded"};

@@ -28,6 +28,16 @@ constexpr frame_pieces double_frame = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 constexpr uint8_t tee_left = 0xC3;
 constexpr uint8_t tee_right = 0xB4;
 
+void normalise_rect(int& left, int& top, int& right, int& bottom)
+{
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    left = std::max(left, 1);
+    top = std::max(top, 1);
+    right = std::min(right, con::screen_width);
+    bottom = std::min(bottom, con::screen_height);
+}
+
 void put_line(int x, int y, uint8_t first, uint8_t middle, int count, uint8_t last)
 {
     con::gotoxy(x, y);
@@ -122,14 +132,21 @@ key wait_key()
     }
 }
 
-void normalise_rect(int& left, int& top, int& right, int& bottom)
+key wait_new_key()
 {
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
-    left = std::max(left, 1);
-    top = std::max(top, 1);
-    right = std::min(right, con::screen_width);
-    bottom = std::min(bottom, con::screen_height);
+    discard_keys();
+    return wait_key();
+}
+
+void show_entry_text(int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
+                     int cursor_type)
+{
+    set_cursor_type(0);
+    con::textattr(attr);
+    con::gotoxy(x, y);
+    con::cputs(text);
+    con::gotoxy(x + cursor_offset, y);
+    set_cursor_type(cursor_type);
 }
 
 void draw_box(int left, int top, int right, int bottom, int style, int divider)
@@ -144,10 +161,15 @@ void draw_box(int left, int top, int right, int bottom, int style, int divider)
     const int last_body = divider == 1 ? bottom - 3 : bottom - 1;
     for (int y = top + 1; y <= last_body; ++y) put_line(left, y, f.vertical, ' ', inner, f.vertical);
     if (divider == 1) {
-        put_line(left, bottom - 2, tee_left, single_frame.horizontal, inner, tee_right);
+        draw_box_divider(left, right, bottom - 2);
         put_line(left, bottom - 1, single_frame.vertical, ' ', inner, single_frame.vertical);
     }
     put_line(left, bottom, f.bottom_left, f.horizontal, inner, f.bottom_right);
+}
+
+void draw_box_divider(int left, int right, int y)
+{
+    put_line(left, y, tee_left, single_frame.horizontal, right - left - 1, tee_right);
 }
 
 saved_window_handle saved_window_open(int left, int top, int right, int bottom)

@@ -36,9 +36,18 @@ bool shift_held();
 void discard_keys();
 // Waits for the next key (the screen is shown while waiting; no CPU is used).
 key wait_key();
+// Discards keys typed ahead, then waits for the next one: a held key does
+// not run on past a slow redraw.
+key wait_new_key();
 
-void normalise_rect(int& left, int& top, int& right, int& bottom);
+// An entry field's text in attr, drawn with the cursor hidden, then the
+// cursor of cursor_type at cursor_offset.
+void show_entry_text(int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
+                     int cursor_type = 1);
+
 void draw_box(int left, int top, int right, int bottom, int style, int divider);
+// A single rule across a box on line y, joined to its sides.
+void draw_box_divider(int left, int right, int y);
 
 struct saved_window {
     uint8_t left, top, right, bottom;
