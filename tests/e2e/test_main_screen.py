@@ -97,10 +97,13 @@ class MainScreen(unittest.TestCase):
             self.assertEqual(screen[2][43:58], "File:noname.350")
             self.assertEqual(screen[6][23:27], "----")
             self.assertEqual(quit_editor(t), 0)
-        with Tmux() as t:
-            start_editor(t, "/KESTRAL")
-            self.assertEqual(t.line(4)[60:74], "[Factory Mode]")
-            self.assertEqual(quit_editor(t), 0)
+        # switch, RZ35X_FACTORY_SWITCH (None: unset), factory mode
+        for switch, word, factory in (("/KESTRAL", None, True), ("/KESTRAL", "", True),
+                                      ("/SERVICE", "SERVICE", True), ("/KESTRAL", "SERVICE", False)):
+            with self.subTest(switch=switch, word=word), Tmux() as t:
+                start_editor(t, switch, env=None if word is None else {"RZ35X_FACTORY_SWITCH": word})
+                self.assertEqual(t.line(4)[60:74] == "[Factory Mode]", factory)
+                self.assertEqual(quit_editor(t), 0)
         with Tmux() as t:
             start_editor(t, "/C2", "/S2")
             t.keys("F4")
