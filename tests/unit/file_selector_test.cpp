@@ -350,6 +350,25 @@ TEST_F(SelectorDialog, MakeDirectory)
     EXPECT_TRUE(test::screen_shows("The appointed directory cannot be made."));
 }
 
+TEST_F(SelectorDialog, PasteReachesOnlyThePathLineAndTheDirectoryName)
+{
+    std::string on_list = "*.351";
+    hs.keys().paste("two.351").key(down).key(enter);
+    EXPECT_EQ(open(on_list), -1);
+    EXPECT_EQ(host::current_dir(), dir / "sub") << "the paste on the list was dropped, Down Enter went into sub";
+
+    fs::current_path(dir.path());
+    std::string on_path_line = "*.351";
+    hs.keys().text("s").paste("ub/new.351").key(enter);
+    EXPECT_EQ(open(on_path_line), 0);
+    EXPECT_EQ(on_path_line, dir / "sub/new.351") << "pasted into the path line";
+
+    std::string on_dir_name = "*.351";
+    hs.keys().key(f2).paste("pasted").key(enter);
+    EXPECT_EQ(open(on_dir_name), -1);
+    EXPECT_TRUE(fs::is_directory(dir / "pasted")) << "pasted into the directory name";
+}
+
 TEST_F(SelectorDialog, DeleteFileAndDirectory)
 {
     // Entries: "..", "sub", a-very-long-file-name.351, one.351, two.351.
