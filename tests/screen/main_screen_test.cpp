@@ -299,6 +299,21 @@ TEST(MainLoop, QuitAsksAndEnds)
     }
 }
 
+TEST(MainLoop, PasteNeverOpensMenusOrAnswers)
+{
+    test::headless_screen on_main;
+    on_main.keys().key(space).paste("fqy");
+    EXPECT_FALSE(on_main.run([] { run_editor(args_of({})); })) << "a pasted f q y does not quit";
+    EXPECT_TRUE(test::screen_contains("F1/Help Info(H)"));
+    EXPECT_FALSE(test::screen_contains("Quit Editor(Q)")) << "no menu opened";
+
+    test::headless_screen in_menu;
+    in_menu.keys().key(space).key(f2).paste("qy");
+    EXPECT_FALSE(in_menu.run([] { run_editor(args_of({})); }));
+    EXPECT_TRUE(test::screen_contains("Quit Editor(Q)")) << "the menu still waits";
+    EXPECT_FALSE(test::screen_contains("Ending the frequency programming. OK?"));
+}
+
 TEST(MainLoop, QuitMessageWithoutChanges)
 {
     test::headless_screen hs;
