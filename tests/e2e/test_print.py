@@ -25,7 +25,8 @@ class Print(unittest.TestCase):
     def test_into_a_file_named_relative_to_the_start_directory(self):
         with Tmux() as t:
             os.mkdir(os.path.join(t.workdir, "sub"))
-            start_editor(t, "--printer=listing.prn", cwd=t.workdir)
+            # The option comes before the environment.
+            start_editor(t, "--printer=listing.prn", cwd=t.workdir, env={"RZ35X_PRINTER": "env.prn"})
             # Browsing into another directory leaves the destination where it was.
             t.keys("F2")
             t.wait_for("Load CH Data(L)")
@@ -43,6 +44,7 @@ class Print(unittest.TestCase):
             with open(path, "rb") as f:
                 data = f.read()
             self.assertFalse(os.path.exists(os.path.join(t.workdir, "sub", "listing.prn")))
+            self.assertFalse(os.path.exists(os.path.join(t.workdir, "env.prn")))
             option_page, channel_page = pages(data)
             self.assertEqual(len(option_page), 35)
             self.assertEqual(len(channel_page), 52)
