@@ -106,6 +106,12 @@ class HelpViewer(unittest.TestCase):
             self.assertTrue(t.reverse_at(6, 7, 8), "the cursor cell is highlighted again")
             self.assertEqual(quit_editor(t), 0)
 
+    def test_build_keeps_the_help_file_next_to_the_binary(self):
+        with open(os.path.join(tmuxlib.SOURCE_DIR, "data", "RZ35X.HLP"), "rb") as f:
+            source = f.read()
+        with open(os.path.join(tmuxlib.BINARY_DIR, "RZ35X.HLP"), "rb") as f:
+            self.assertEqual(f.read(), source, "the build's copy is the help file as it stands")
+
     def test_installed_program_finds_its_help(self):
         prefix = tempfile.mkdtemp(prefix="rz35x-install-")
         subprocess.run(["cmake", "--install", tmuxlib.BINARY_DIR, "--prefix", prefix],
