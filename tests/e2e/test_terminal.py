@@ -1,13 +1,58 @@
 """The real terminal: signals, control keys, resizing, and the terminal left
 as it was on every way out."""
 
+import fcntl
 import os
+import select
 import signal
+import struct
+import subprocess
+import tempfile
+import termios
 import time
 import unittest
 
 import tmuxlib
 from tmuxlib import Tmux, start_editor, quit_editor, editor_pid
+
+
+class PtyEditor:
+    """The editor on a pseudo-terminal of our own, every byte it sends kept."""
+
+    def __init__(self):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        self.process = subprocess.Popen([tmuxlib.EDITOR], stdin=slave, stdout=slave, stderr=slave,
+                                        start_new_session=True, cwd=tempfile.gettempdir())
+        os.close(slave)
+        self.output = b""
+
+    def read_until(self, text, timeout=10.0):
+        deadline = time.time() + timeout
+        while text not in self.output:
+            left = deadline - time.time()
+            if left <= 0 or not self.read_some(left):
+                raise AssertionError("no %r in %r" % (text, self.output[-200:]))
+
+    def read_some(self, timeout):
+        if not select.select([self.master], [], [], timeout)[0]:
+            return False
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:  # the other side has closed
+            return False
+        self.output += data
+        return bool(data)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def finish(self):
+        status = self.process.wait(timeout=10)
+        while self.read_some(0.2):
+            pass
+        os.close(self.master)
+        return status
 
 
 class Terminal(unittest.TestCase):
@@ -20,6 +65,38 @@ class Terminal(unittest.TestCase):
                 screen = t.wait_for("RZ35X-E2E-DONE")
                 self.assertTrue(t.terminal_restored(), "stty settings as before")
                 self.assertFalse(any("F1/Help Info" in l for l in screen), "the alternate screen is gone")
+
+    def test_terminal_modes_set_at_start_and_undone_at_exit(self):
+        # alternate screen, bracketed paste, modifyOtherKeys, kitty's disambiguation
+        start = (b"\x1b[?1049h", b"\x1b[?2004h", b"\x1b[>4;2m", b"\x1b[>1u")
+        # kitty's flags popped and xterm's modified keys reset, paste off,
+        # the terminal's own cursor shown, then the main screen back last
+        end = (b"\x1b[<u", b"\x1b[>4;0m", b"\x1b[?2004l", b"\x1b[0 q", b"\x1b[?25h")
+        for way_out in ("quit", "SIGTERM"):
+            with self.subTest(way_out):
+                e = PtyEditor()
+                e.read_until(b"Version 1.22")
+                before_drawing = e.output[:e.output.index(b"\x1b[2J")]
+                for seq in start:
+                    self.assertIn(seq, before_drawing, "asked for before the first frame")
+                e.send(b" ")
+                e.read_until(b"F1/Help Info(H)")
+                shown = len(e.output)
+                if way_out == "quit":
+                    e.send(b"\x1bOQ")
+                    e.read_until(b"Quit Editor(Q)")
+                    e.send(b"q")
+                    e.read_until(b"OK?")
+                    e.send(b"y")
+                    self.assertEqual(e.finish(), 0)
+                else:
+                    e.process.send_signal(signal.SIGTERM)
+                    self.assertEqual(e.finish(), 128 + signal.SIGTERM)
+                tail = e.output[shown:]
+                for seq in end:
+                    self.assertIn(seq, tail)
+                    self.assertLess(tail.rindex(seq), tail.rindex(b"\x1b[?1049l"))
+                self.assertTrue(tail.endswith(b"\x1b[?1049l"), tail[-40:])
 
     def test_stop_and_continue(self):
         # The pane's shell has no job control, so the kernel does not stop
