@@ -8,12 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "host/settings.h"
+#include "host/signals.h"
 
 namespace host {
 
@@ -47,6 +49,8 @@ void close_port()
     if (the_port.fd < 0) return;
     // A hung-up line takes no settings; leave it be.
     if (!the_port.hung_up) tcsetattr(the_port.fd, TCSANOW, &the_port.saved);
+    // The exclusive mark outlives our descriptor while others hold the line.
+    ioctl(the_port.fd, TIOCNXCL);
     flock(the_port.fd, LOCK_UN);
     close(the_port.fd);
     the_port.fd = -1;
@@ -147,20 +151,16 @@ std::optional<uint8_t> raw_byte(int64_t deadline_ms)
     if (the_port.raw_next < the_port.raw_end) return the_port.raw[the_port.raw_next++];
     for (;;) {
         if (the_port.hung_up) return std::nullopt;
-        const ssize_t n = read(the_port.fd, the_port.raw, sizeof the_port.raw);
-        if (n > 0) {
-            the_port.raw_next = 1;
-            the_port.raw_end = static_cast<int>(n);
-            return the_port.raw[0];
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            notice_hang_up();
-            return std::nullopt;
-        }
+        // Wait first: right after a send the echo is never there yet.
         const int64_t left = deadline_ms - monotonic_ms();
-        if (left <= 0) return std::nullopt;
-        pollfd p{the_port.fd, POLLIN, 0};
-        const int r = poll(&p, 1, static_cast<int>(left));
+        // A hang-up of the terminal or a kill must not wait for the transfer.
+        pollfd fds[2] = {{the_port.fd, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+        pollfd& p = fds[0];
+        const int r = poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        if (r > 0 && (fds[1].revents & POLLIN)) {
+            handle_pending_signals();
+            if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        }
         if (r < 0 && errno != EINTR) {
             notice_hang_up();
             return std::nullopt;
@@ -169,6 +169,19 @@ std::optional<uint8_t> raw_byte(int64_t deadline_ms)
             notice_hang_up();
             return std::nullopt;
         }
+        if (r > 0) {
+            const ssize_t n = read(the_port.fd, the_port.raw, sizeof the_port.raw);
+            if (n > 0) {
+                the_port.raw_next = 1;
+                the_port.raw_end = static_cast<int>(n);
+                return the_port.raw[0];
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                notice_hang_up();
+                return std::nullopt;
+            }
+        }
+        if (r == 0 && left <= 0) return std::nullopt;
     }
 }
 

@@ -7,28 +7,7 @@ import time
 import unittest
 
 import tmuxlib
-from tmuxlib import Tmux, start_editor, quit_editor
-
-
-def editor_pid(t):
-    """The editor: the child of the pane's shell, found in /proc."""
-    shell = t.pane_pid()
-    deadline = time.time() + 5
-    while time.time() < deadline:
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            name = stat[stat.index("(") + 1:stat.rindex(")")]
-            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
-            if ppid == shell and name == "rz35x":
-                return int(entry)
-        time.sleep(0.05)
-    raise AssertionError("no editor process under the pane")
+from tmuxlib import Tmux, start_editor, quit_editor, editor_pid
 
 
 class Terminal(unittest.TestCase):

@@ -222,6 +222,27 @@ class Tmux:
         return int(out)
 
 
+def editor_pid(t):
+    """The editor: the child of the pane's shell, found in /proc."""
+    shell = t.pane_pid()
+    deadline = time.time() + 5
+    while time.time() < deadline:
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+            if ppid == shell and name == "rz35x":
+                return int(entry)
+        time.sleep(0.05)
+    raise AssertionError("no editor process under the pane")
+
+
 def editor_command(*args):
     return " ".join(shlex.quote(a) for a in [EDITOR, *args])
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "help/help_viewer.h"
 #include "host/serial.h"
 #include "host/settings.h"
 #include "link/radio_sim_process.h"
@@ -337,6 +338,69 @@ TEST_F(Transfers, KeysBeforeTheTransfer)
         if (!c.sent) {
             EXPECT_EQ(test::line(9), std::string(80, ' ')) << "window closed";
         }
+    }
+}
+
+TEST_F(Transfers, Window)
+{
+    struct window_case {
+        const char* name;
+        bool read;
+        int16_t port, speed;
+        const char* title;
+        const char* port_text;
+    };
+    const window_case cases[] = {
+        {"write on COM1", false, 0, 0, " Writing the channel data into radio ", "[COM1:9600bps]"},
+        {"read on COM2 at 2400", true, 1, 1, " Reading the channel data from radio ", "[COM2:2400bps]"},
+    };
+    for (const window_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::headless_screen hs;
+        com_port = c.port;
+        com_speed = c.speed;
+        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data() : write_ch_data(0); }));
+        EXPECT_EQ(test::text_at(6, 9, 3), "┌──");
+        EXPECT_EQ(test::text_at(9, 9, 37), c.title);
+        EXPECT_EQ(test::text_at(58, 9, 14), c.port_text);
+        EXPECT_EQ(test::text_at(72, 9, 4), "───┐");
+        EXPECT_EQ(test::text_at(6, 21, 1), "└");
+        EXPECT_EQ(test::attr_of(6, 9, 70), 0x70);
+        for (const auto& [y, text] : {std::pair{10, " Connect one end of the interface cable(PCX-2) to the radio,"},
+                                      std::pair{11, " the other end to COM port of your PC, and turn on the radio."},
+                                      std::pair{12, " Then press the space bar on PC."}}) {
+            const std::string expected = std::string(text) + "  ";
+            EXPECT_EQ(test::text_at(7, y, static_cast<int>(expected.size())), expected);
+        }
+        EXPECT_EQ(test::line(25).substr(0, 41), " F1/Help Info        F2/                 ");
+        EXPECT_EQ(test::line(25).substr(60, 20), " F4/Cancel          ");
+    }
+}
+
+TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
+{
+    program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
+    load_help_index();
+    struct help_case {
+        const char* name;
+        bool read;
+        std::vector<uint16_t> keys;
+        const char* heading;
+    };
+    const help_case cases[] = {
+        {"write, first space bar", false, {0x3B00}, "WRITING THE DATA INTO THE RADIO"},
+        {"read, second space bar", true, {space, 0x3B00}, "READING THE DATA FROM THE RADIO"},
+    };
+    for (const help_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::radio_sim_process sim({}, radio_memory());
+        host::settings.com_device[0] = sim.path();
+        test::headless_screen hs;
+        for (uint16_t k : c.keys) hs.keys().key(k);
+        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data() : write_ch_data(0); }));
+        std::string screen;
+        for (int y = 1; y <= 25; ++y) screen += test::line(y) + "\n";
+        EXPECT_NE(screen.find(c.heading), std::string::npos) << screen;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "help/help_file.h"
+#include "help/help_viewer.h"
 #include "radio/model.h"
 #include "screen/editor_driver.h"
 #include "screen/help_dir.h"
@@ -19,6 +20,8 @@ public:
                                   "edit_sqltype", "edit_prich"})
             file += std::string("!") + topic + "\r\nTopic " + topic + "\r\n";
         write(file);
+        // Tables an earlier test loaded from another help file would point elsewhere.
+        load_help_index();
     }
 };
 

@@ -165,6 +165,24 @@ TEST(ChDataFile, LoadFailures)
     }
 }
 
+TEST(ChDataFile, UnreadableFileIsNotFound)
+{
+    test::temp_dir dir;
+    test::write_bytes(dir / "secret.351", file_of_model(19));
+    fs::permissions(dir / "secret.351", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string fault = test::run_unprivileged([&]() -> std::string {
+        test::headless_screen hs;
+        snapshot_image();
+        const image_buffer before = encoded_model();
+        file_name = dir / "secret.351";
+        if (hs.run([] { load_ch_data(1); })) return "returned without a message";
+        if (!test::screen_shows(not_found)) return "no \"File not found\" message";
+        if (encoded_model() != before) return "model changed";
+        return "";
+    });
+    EXPECT_EQ(fault, "");
+}
+
 TEST(ChDataFile, AfterAFailureTheSelectorListsTheSameKind)
 {
     test::temp_dir dir;

@@ -342,3 +342,26 @@ TEST_F(SelectorDialog, EscCancels)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileSelector, ChosenNameKeepsItsBytes)
+{
+    test::temp_dir dir;
+    const std::string name = "caf\xC3\xA9 \xE2\x82\xAC.351";  // é has a glyph, € has none
+    test::write_bytes(dir / name, {1});
+    fs::current_path(dir.path());
+    test::headless_screen hs;
+    std::string path = "*.351";
+    hs.keys().key(down);
+    EXPECT_FALSE(hs.run([&] { file_dialog(" Load CH Data", path, 0); }));
+    EXPECT_EQ(test::text_at(12, 9, 10), "caf\u00e9 ?.351");
+    hs.keys().key(down).key(enter);
+    path = "*.351";
+    int result = -1;
+    ASSERT_TRUE(hs.run([&] { result = file_dialog(" Load CH Data", path, 0); }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(path, dir / name);
+}
+
+}  // namespace

@@ -83,10 +83,19 @@ int64_t now_ns()
     return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
+// Sleeps most of the way and spins the rest: waking from a sleep takes
+// longer than the precision a paced byte needs.
+constexpr int64_t spin_ns = 300000;
+
 void sleep_until(int64_t ns)
 {
-    timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    const int64_t wake = ns - spin_ns;
+    timespec t{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
+    if (wake > now_ns()) {
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+        }
+    }
+    while (now_ns() < ns) {
     }
 }
 
@@ -402,24 +411,30 @@ int main(int argc, char** argv)
         return 2;
     }
     if (o.memory_path.empty()) r.memory.fresh();
-    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0 || !open_pty()) {
-        std::perror("rz35x-radio-sim: pseudo-terminal");
-        return 1;
-    }
-    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);  // pacing wants microseconds, not 50
+    // Ready for a stop before anyone learns the path and can ask for one.
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
     struct sigaction sa{};
     sa.sa_handler = on_signal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);  // pacing wants microseconds, not 50
+    if (!open_pty()) {
+        std::perror("rz35x-radio-sim: pseudo-terminal");
+        return 1;
+    }
 
     line wire(o);
     long received = 0;
     bool hung_up = false;
+    int64_t last_put_ns = 0;
     while (!stop_signal && !hung_up) {
         pollfd p[2] = {{master_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-        if (poll(p, 2, 100) < 0 && errno != EINTR) break;
+        // Paced, the PC's answer is looked for without sleeping for a moment
+        // after each byte: a UART sees it at once, a woken process does not.
+        const bool busy = o.pace_bps && now_ns() - last_put_ns < 400000;
+        if (poll(p, 2, busy ? 0 : 100) < 0 && errno != EINTR) break;
         r.tick();
         if (!(p[0].revents & POLLIN)) continue;
         uint8_t bytes[256];
@@ -435,9 +450,13 @@ int main(int argc, char** argv)
                 if (!hung_up && !wire.put(b, now_ns())) hung_up = true;
             r.out.clear();
         }
+        last_put_ns = now_ns();
     }
     // A radio that loses the cable keeps the blocks it accepted.
     r.memory.save(o.memory_path);
+    // The bytes already on the line reach the PC before the cable goes:
+    // a hang-up empties the pseudo-terminal's buffers.
+    if (hung_up) usleep(100000);
     close(master_fd);
     close(slave_fd);
     return 0;

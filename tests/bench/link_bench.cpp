@@ -1,0 +1,160 @@
+// Write CH Data and Read CH Data against the simulated radio: how close the
+// transfer comes to the time its bytes take on the wire, and the cost per
+// byte when the line is not paced.
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "host/headless.h"
+#include "host/process.h"
+#include "host/serial.h"
+#include "host/settings.h"
+#include "link/transfers.h"
+#include "radio/codec.h"
+#include "radio/model.h"
+
+extern char** environ;
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// From the first byte of the wake-up string to the end byte "Q".
+struct stopwatch : host::serial_observer {
+    clock_type::time_point start, end;
+    bool started = false;
+    bool q_sent = false;
+    long on_line = 0;  // every byte comes back to the PC once: its own as echo
+    long at_end = 0;
+    // The program's own share: from a byte received to the next byte sent.
+    clock_type::time_point last_received;
+    bool answer_due = false;
+    clock_type::duration turnaround{};
+    long turnarounds = 0;
+
+    void sent(uint8_t b) override
+    {
+        const auto now = clock_type::now();
+        if (!started) {
+            started = true;
+            start = now;
+        }
+        if (answer_due) {
+            turnaround += now - last_received;
+            ++turnarounds;
+        }
+        answer_due = false;
+        q_sent = b == 'Q';
+    }
+    void received(uint8_t b) override
+    {
+        if (!started) return;
+        last_received = clock_type::now();
+        answer_due = true;
+        ++on_line;
+        // The echo of a "Q" sent ends a write; a "Q" received ends a read.
+        if (q_sent || b == 'Q') {
+            end = clock_type::now();
+            at_end = on_line;
+        }
+        q_sent = false;
+    }
+};
+
+struct sim_process {
+    pid_t pid = -1;
+    std::string path;
+
+    explicit sim_process(const std::vector<std::string>& args)
+    {
+        // The simulator is built next to the benchmark.
+        std::vector<std::string> text = {host::executable_dir() + "rz35x-radio-sim"};
+        text.insert(text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (pipe(out) != 0) std::exit(1);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::exit(1);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char c = 0;
+        while (read(out[0], &c, 1) == 1 && c != '\n') path += c;
+        close(out[0]);
+    }
+    ~sim_process()
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+enum class transfer { write, read };
+
+stopwatch run(transfer what, long pace)
+{
+    sim_process sim(pace ? std::vector<std::string>{"--pace=" + std::to_string(pace)}
+                         : std::vector<std::string>{});
+    host::settings.com_device[0] = sim.path;
+    com_port = 0;
+    com_speed = pace == 2400 ? 1 : 0;
+    reset_settings_data();
+    init_channel_data();
+    snapshot_image();
+
+    stopwatch watch;
+    host::set_serial_observer(&watch);
+    {
+        host::headless_session session;
+        session.script().key(0x3920).key(0x3920).key('Y');
+        try {
+            if (what == transfer::write) write_ch_data(0);
+            else read_ch_data();
+        } catch (const host::script_ended&) {
+            // the closing message box waits for a key that never comes
+        }
+    }
+    host::set_serial_observer(nullptr);
+    host::serial_close_all();
+    return watch;
+}
+
+double mean_us(const stopwatch& w)
+{
+    return w.turnarounds ? std::chrono::duration<double, std::micro>(w.turnaround).count() / w.turnarounds : 0;
+}
+
+}  // namespace
+
+int main()
+{
+    setenv("RZ35X_SERIAL_TIMEOUT_MS", "300", 0);
+    std::printf("%-6s %-8s %8s %10s %10s %8s  %s\n", "", "pace", "bytes", "elapsed", "wire", "ratio",
+                "program turnaround");
+    for (transfer what : {transfer::write, transfer::read}) {
+        const char* name = what == transfer::write ? "write" : "read";
+        for (long pace : {9600L, 2400L}) {
+            const stopwatch w = run(what, pace);
+            const double elapsed = std::chrono::duration<double>(w.end - w.start).count();
+            const double wire = w.at_end * 10.0 / pace;
+            std::printf("%-6s %-8ld %8ld %9.3fs %9.3fs %8.4f  %5.1fus (goal <= 1.05)\n", name, pace, w.at_end,
+                        elapsed, wire, elapsed / wire, mean_us(w));
+        }
+        const stopwatch w = run(what, 0);
+        const double elapsed = std::chrono::duration<double>(w.end - w.start).count();
+        std::printf("%-6s %-8s %8ld %9.4fs %10s %6.1fus/byte  %5.1fus (goal < 100us/byte)\n", name, "unpaced",
+                    w.at_end, elapsed, "", elapsed * 1e6 / w.at_end, mean_us(w));
+    }
+    return 0;
+}

@@ -1,0 +1,142 @@
+"""Write CH Data and Read CH Data in tmux, with COM1 on the simulated radio."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+
+import tmuxlib
+from tmuxlib import Tmux, start_editor, quit_editor
+
+IMAGE = 1688
+
+
+def read_memory(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    assert len(data) == 1694 and data[:5] == b"KT407", path
+    assert data[-1] == 0xFF ^ (sum(data[5:-1]) & 0xFF), path
+    return bytearray(data[5:-1])
+
+
+def write_memory(path, image):
+    with open(path, "wb") as f:
+        f.write(b"KT407" + bytes(image) + bytes([0xFF ^ (sum(image) & 0xFF)]))
+
+
+def channel(image, row):
+    return 96 + 32 * row
+
+
+class Radio:
+    """rz35x-radio-sim on a pseudo-terminal, its memory in a file."""
+
+    def __init__(self, memory_path):
+        self.process = subprocess.Popen([tmuxlib.RADIO_SIM, "--memory=" + memory_path],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.path = self.process.stdout.readline().decode().strip()
+        self.process.stdout.close()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=10)
+
+
+class Transfers(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="rz35x-e2e-radio-")
+        # A radio fresh from the factory holds the editor's start-up data.
+        fresh = os.path.join(self.dir, "fresh.351")
+        Radio(fresh).stop()
+        self.start_up = read_memory(fresh)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def editor_file(self):
+        """A channel data file for the editor: start-up data with channel 05
+        in use (the editor encodes it back to the very same bytes)."""
+        image = bytearray(self.start_up)
+        image[channel(image, 5) + 2] |= 0x80
+        path = os.path.join(self.dir, "mine.351")
+        write_memory(path, image)
+        return path, image
+
+    def radio_file(self):
+        """The radio's memory: different bytes everywhere the write reaches."""
+        image = bytearray(self.start_up)
+        for i in range(0, 80):
+            image[i] = 0x11
+        image[channel(image, 9) + 2] |= 0x80
+        image[1440 + 24 * 4 + 1] = 5
+        path = os.path.join(self.dir, "radio.351")
+        write_memory(path, image)
+        return path, image
+
+    def test_write_leaves_the_encoded_image_in_the_radio(self):
+        mine, image = self.editor_file()
+        for name, args, keys, first in (
+                ("user write", [], ["F4", "w"], 80),
+                ("write of all data", ["/KESTRAL"], ["F8", "F2"], 0)):
+            with self.subTest(name):
+                memory, before = self.radio_file()
+                radio = Radio(memory)
+                try:
+                    with Tmux() as t:
+                        start_editor(t, "--com1=" + radio.path, *args, mine)
+                        t.keys(*keys)
+                        t.wait_for("Writing the channel data into radio")
+                        self.assertIn("[COM1:9600bps]", t.line(9))
+                        t.keys("Space")
+                        t.wait_for("Press the space bar again.")
+                        t.keys("Space")
+                        t.wait_for("Data output complete.")
+                        t.keys("Enter")
+                        if first == 0:
+                            t.keys("Escape")
+                        t.wait_for("F1/Help Info(H)", line=25)
+                        self.assertEqual(quit_editor(t), 0, "a write is no save, and changes nothing")
+                finally:
+                    radio.stop()
+                after = read_memory(memory)
+                expected = bytearray(before)
+                expected[first:1656] = image[first:1656]
+                self.assertEqual(after[:80], expected[:80], "factory bytes")
+                self.assertEqual(after, expected)
+
+    def test_read_shows_the_radio_data(self):
+        mine, _ = self.editor_file()
+        memory, image = self.radio_file()
+        # Channel 12 in use on 146.5200 MHz, written straight into the radio's file.
+        block = channel(image, 12)
+        image[block + 2] |= 0x80
+        image[block + 3:block + 7] = bytes([0x01, 0x46, 0x52, 0x00])
+        image[block + 24:block + 28] = bytes([0x01, 0x46, 0x52, 0x00])
+        write_memory(memory, image)
+        radio = Radio(memory)
+        try:
+            with Tmux() as t:
+                start_editor(t, "--com1=" + radio.path, mine)
+                t.keys("F4", "r")
+                t.wait_for("Reading the channel data from radio")
+                t.keys("Space")
+                t.wait_for("Press the space bar again.")
+                t.keys("Space")
+                t.wait_for("Data input complete.")
+                t.keys("Enter")
+                screen = t.wait_for("F1/Help Info(H)", line=25)
+                self.assertIn("File:noname.351", screen[2])
+                rows = {line[1:3]: line for line in screen[6:23]}
+                self.assertEqual(rows["12"][5:13], "146.5200")
+                self.assertEqual(rows["09"][5:13], "130.0000", "the radio's channel 09 is in use")
+                self.assertEqual(rows["05"][5:13], "---.----", "the editor's channel 05 is gone")
+                self.assertEqual(quit_editor(t, unsaved=False), 0)
+        finally:
+            radio.stop()
+
+
+if __name__ == "__main__":
+    tmuxlib.main()
