@@ -81,8 +81,13 @@ void save_ch_data()
             continue;
         }
         if (type == host::file_type::regular && message_box(overwrite_question, 1) != 1) continue;
-        encode_image(radio_image);
-        switch (host::save_file(path, ch_data_file_bytes(radio_image))) {
+        image_buffer image;
+        encode_image(image);
+        const host::save_status status = host::save_file(path, ch_data_file_bytes(image));
+        // An existing file that cannot be replaced stops the save before the
+        // data is encoded, so radio_image keeps what it held.
+        if (!(type == host::file_type::regular && status == host::save_status::write_protected)) radio_image = image;
+        switch (status) {
         case host::save_status::ok:
             file_name = path;
             snapshot_image();

@@ -20,6 +20,9 @@ public:
         char name[] = "/tmp/rz35x-help-XXXXXX";
         dir_ = ::mkdtemp(name);
         program_dir = dir_ + "/";
+        // Tables an earlier test loaded from another help file would point elsewhere.
+        help_topics.clear();
+        help_index.clear();
     }
     ~help_dir()
     {

@@ -221,6 +221,11 @@ TEST(ChDataFile, CommandLineWildCardOpensTheSelector)
     EXPECT_EQ(encoded_model(), wanted);
 }
 
+// What radio_image holds after a save attempt. A file that exists but
+// cannot be replaced stops the save before the model is encoded, so the
+// image shown by the hex dump stays as it was.
+enum class image_after { encoded, kept, either };
+
 // One save attempt: Enter on the path line the save opens with, the answer
 // to the overwrite question if any, then whatever the save shows.
 struct save_row {
@@ -230,6 +235,7 @@ struct save_row {
     const char* keys;                                 // after Enter
     const char* message;                              // nullptr: saved
     bool unprivileged;
+    image_after image = image_after::encoded;
     rlim_t size_limit = RLIM_INFINITY;
 };
 
@@ -241,6 +247,7 @@ std::string run_save_row(const save_row& c, const test::temp_dir& dir)
     test::headless_screen hs;
     distinctive_model(12);
     const image_buffer model = encoded_model();
+    radio_image.fill(0x5A);
     file_name = target;
     hs.keys().key(0x1C0D).text(c.keys);
 
@@ -260,6 +267,10 @@ std::string run_save_row(const save_row& c, const test::temp_dir& dir)
         if (!ok && fault.empty()) fault = what;
     };
     expect(encoded_model() == model, "model changed");
+    if (c.image == image_after::encoded) expect(radio_image == model, "radio_image is not the encoded model");
+    if (c.image == image_after::kept)
+        expect(std::all_of(radio_image.begin(), radio_image.end(), [](uint8_t b) { return b == 0x5A; }),
+               "radio_image changed");
     if (!c.message) {
         expect(returned, "save did not return");
         expect(test::read_bytes(target) == file_of(model), "file is not signature + image + checksum");
@@ -291,10 +302,10 @@ TEST(ChDataFile, SaveTable)
         {"new file", [](const test::temp_dir&) {}, "new.351", "", nullptr, false},
         {"overwrite, Yes", existing("old.351", rw), "old.351", "Y", nullptr, true},
         {"directory as target", [](const test::temp_dir& d) { fs::create_directory(d / "sub"); }, "sub", "",
-         bad_name, false},
+         bad_name, false, image_after::either},
         {"FIFO as target", [](const test::temp_dir& d) { ::mkfifo((d / "pipe.351").c_str(), 0666); }, "pipe.351",
-         "", bad_name, false},
-        {"read-only file", existing("ro.351", ro), "ro.351", "Y", write_protect, true},
+         "", bad_name, false, image_after::either},
+        {"read-only file", existing("ro.351", ro), "ro.351", "Y", write_protect, true, image_after::kept},
         {"unwritable directory",
          [](const test::temp_dir& d) {
              fs::create_directory(d / "locked");
@@ -309,9 +320,10 @@ TEST(ChDataFile, SaveTable)
              fs::permissions(d / "locked/x.351", fs::perms::all);
              fs::permissions(d / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
          },
-         "locked/x.351", "Y", write_protect, true},
-        {"write fails midway", existing("big.351", rw), "big.351", "Y", write_error, true, 1000},
-        {"write of a new file fails midway", [](const test::temp_dir&) {}, "fresh.351", "", write_error, true, 1000},
+         "locked/x.351", "Y", write_protect, true, image_after::kept},
+        {"write fails midway", existing("big.351", rw), "big.351", "Y", write_error, true, image_after::encoded, 1000},
+        {"write of a new file fails midway", [](const test::temp_dir&) {}, "fresh.351", "", write_error, true, image_after::encoded,
+         1000},
     };
     for (const save_row& c : rows) {
         test::temp_dir dir;

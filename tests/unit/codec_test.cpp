@@ -131,6 +131,47 @@ TEST(Codec, FieldEncodings)
         {"dialer digits",
          [] { dialer_memory[2].dialer_length = 3; dialer_memory[2].dialer_digits = {1, 14, 15}; },
          dialer_block_offset(2), 6, "03 03 01 0E 0F 00"},
+        {"alignment flags 14", [] { factory_data.auto_alignment = 1; factory_data.deviation_select = 1; }, 14, 1,
+         "A0"},
+        {"alignment mode, heterodyne upper", [] { factory_data.alignment_mode = 1; factory_data.heterodyne = 0; },
+         75, 1, "80"},
+        {"model no 351", [] { factory_data.model_no = 351; }, 32, 3, "01 5F 00"},
+        {"version 7", [] { factory_data.version = 7; }, 34, 1, "07"},
+        {"production date", [] { factory_data.production_date = 251222; }, 38, 3, "25 12 22"},
+        {"rated power 5.5", [] { factory_data.rated_tx_power = 55; }, 41, 2, "00 55"},
+        {"vco shift 9999", [] { factory_data.vco_shift = 9999; }, 18, 2, "99 99"},
+        {"range 1 max, below 100 Hz dropped", [] { factory_data.freq_range1_max = 146'012'345; }, 47, 4,
+         "01 46 01 23"},
+        {"if 45.05 MHz", [] { factory_data.if_freq = 45'050'000; }, 76, 4, "00 45 05 00"},
+        {"options 81", [] {
+             option_data.tot_penalty = 15;
+             option_data.dtmf_burst_delay = 2;
+             option_data.dtmf_tx_interval = 1;
+         }, 81, 1, "F9"},
+        {"options 82", [] {
+             option_data.spare_82_76 = 1;
+             option_data.lcd_display = 1;
+             option_data.auto_power_off = 1;
+             option_data.batt_low_indicator = 0;
+             option_data.spare_82_0 = 1;
+         }, 82, 1, "69"},
+        {"options 89", [] {
+             option_data.forced_conv_mode = 2;
+             option_data.kl_fl_key = 1;
+             option_data.power_change = 1;
+             option_data.scanning_operation = 1;
+         }, 89, 1, "AA"},
+        {"options 90", [] {
+             option_data.spare_90_76 = 2;
+             option_data.spare_90_54 = 3;
+             option_data.kl_fl = 2;
+         }, 90, 1, "B2"},
+        {"options 91", [] { option_data.rx_freq_range = 0; option_data.ch_data_overwrite = 1; }, 91, 1, "48"},
+        {"rx below 100 Hz dropped", [] { ch_table[0].rxfreq = 145'012'599; }, block(0) + 3, 4, "01 45 01 25"},
+        {"shift 7.6 MHz", [] { ch_table[0].rxfreq = 439'000'000; ch_table[0].txfreq = 431'400'000; },
+         block(0) + 16, 5, "61 00 07 60 00"},
+        {"tx bytes", [] { ch_table[0].txfreq = 431'400'000; }, block(0) + 24, 8, "04 31 40 00 00 00 00 00"},
+        {"dialer M9 number", [] { dialer_memory[8].dialer_length = 16; }, dialer_block_offset(8), 2, "09 10"},
     };
     for (const row& c : rows) {
         test::reset_model();
@@ -211,6 +252,12 @@ TEST(Codec, DecodeClampsAndDefaults)
         {"tuning step no match", {{87, {0x00, 0x75}}}, [] { return option_data.tuning_step; }, 0},
         {"time-out 63", {{80, {0xFC}}}, [] { return option_data.time_out_timer; }, 63},
         {"kl_fl 3", {{90, {0x03}}}, [] { return option_data.kl_fl; }, 3},
+        {"manual alignment bit 6", {{14, {0x40}}}, [] { return factory_data.manual_alignment; }, 1},
+        {"forced conv bits 7..6", {{89, {0xC0}}}, [] { return option_data.forced_conv_mode; }, 3},
+        {"overwrite bit 3", {{91, {0x08}}}, [] { return option_data.ch_data_overwrite; }, 1},
+        {"tx range not set by 91 bit 3", {{91, {0x08}}}, [] { return option_data.tx_rx_freq_range; }, 0},
+        {"penalty bits 7..4", {{81, {0xA0}}}, [] { return option_data.tot_penalty; }, 10},
+        {"production date", {{38, {0x25, 0x12, 0x22}}}, [] { return factory_data.production_date; }, 251222},
         {"dialer length 20", {{dialer_block_offset(4) + 1, {0x20}}}, [] { return dialer_memory[4].dialer_length; }, 16},
         {"dialer digit 80", {{dialer_block_offset(4) + 2, {0x80}}}, [] { return dialer_memory[4].dialer_digits[0]; },
          0x80},

@@ -131,6 +131,48 @@ TEST(FileSelector, ListsTheFirst320)
     EXPECT_EQ(con::attr_at(12, 17), 0x07) << "highlight on the last line";
 }
 
+// The list keys page through 25 files, ten lines at a time.
+TEST(FileSelector, ListKeysScrollAndPage)
+{
+    constexpr uint16_t up = 0x4800, pgup = 0x4900, home = 0x4700;
+    std::vector<dir_entry> entries;
+    for (int i = 0; i < 25; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%02d.351", i);
+        entries.push_back({name, 0, 2026, 1, 1, 0, 0, 10});
+    }
+    struct row {
+        const char* name;
+        std::vector<uint16_t> keys;
+        const char* first_shown;
+        int highlighted_line;
+    };
+    const std::vector<uint16_t> ten_downs(10, down);
+    std::vector<uint16_t> end_then_ten_ups(11, up);
+    end_then_ten_ups[0] = end_key;
+    const row rows[] = {
+        {"down moves the highlight", {down, down}, "f00.351", 2},
+        {"down past the last line scrolls", ten_downs, "f01.351", 9},
+        {"pgdn keeps the line", {down, down, down, pgdn}, "f10.351", 3},
+        {"second pgdn fills the last page", {pgdn, pgdn}, "f15.351", 0},
+        {"pgup from the last page", {pgdn, pgdn, pgup}, "f05.351", 0},
+        {"end shows the last page", {end_key}, "f15.351", 9},
+        {"up past the first line scrolls back", end_then_ten_ups, "f14.351", 0},
+        {"home goes to the first entry", {end_key, home}, "f00.351", 0},
+    };
+    for (const row& r : rows) {
+        test::headless_screen hs;
+        for (uint16_t k : r.keys) hs.keys().key(k);
+        std::string path = "/x/*.351";
+        EXPECT_FALSE(hs.run([&] { select_files(" Load CH Data", path, entries, 25, 0, nullptr); })) << r.name;
+        EXPECT_EQ(test::text_at(12, 8, 7), r.first_shown) << r.name;
+        int highlighted = -1;
+        for (int line = 0; line < 10; ++line)
+            if (test::attr_of(11, 8 + line, 60) == 0x07) highlighted = line;
+        EXPECT_EQ(highlighted, r.highlighted_line) << r.name;
+    }
+}
+
 TEST(FileSelector, RowLayout)
 {
     test::headless_screen hs;
