@@ -1,5 +1,6 @@
 """The editor in tmux: start screen, main screen, movement, menus, quit."""
 
+import subprocess
 import unittest
 
 import tmuxlib
@@ -62,6 +63,31 @@ class MainScreen(unittest.TestCase):
             t.start(tmuxlib.editor_command())
             t.wait_for("Version 1.22")
             t.wait_for("F1/Help Info(H)", line=25, timeout=10)
+
+    def test_host_options_outside_the_terminal(self):
+        # name, arguments, exit status, text on stdout, text on stderr
+        cases = (
+            ("help", ["--help"], 0, "Usage: rz35x", ""),
+            ("help among switches", ["/350", "--help", "x.351"], 0, "--printer=DEST", ""),
+            ("version", ["--version"], 0, "rz35x Version 1.22", ""),
+            ("unknown option", ["--colour"], 2, "", "Usage: rz35x"),
+            ("bare double dash", ["--", "x.351"], 2, "", "unknown option '--'"),
+            ("option without its value", ["--printer"], 2, "", "Usage: rz35x"),
+        )
+        for name, args, status, out, err in cases:
+            with self.subTest(name):
+                run = subprocess.run([tmuxlib.EDITOR, *args], stdin=subprocess.DEVNULL,
+                                     capture_output=True, text=True, timeout=10)
+                self.assertEqual(run.returncode, status)
+                if out:
+                    self.assertIn(out, run.stdout)
+                else:
+                    self.assertEqual(run.stdout, "", "nothing on stdout")
+                if err:
+                    self.assertIn(err, run.stderr)
+                else:
+                    self.assertEqual(run.stderr, "", "nothing on stderr")
+                self.assertNotIn("KESTRAL", run.stdout + run.stderr, "the factory word stays unshown")
 
     def test_switches_change_the_screen(self):
         with Tmux() as t:

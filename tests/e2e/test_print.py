@@ -24,7 +24,17 @@ def pages(data):
 class Print(unittest.TestCase):
     def test_into_a_file_named_relative_to_the_start_directory(self):
         with Tmux() as t:
+            os.mkdir(os.path.join(t.workdir, "sub"))
             start_editor(t, "--printer=listing.prn", cwd=t.workdir)
+            # Browsing into another directory leaves the destination where it was.
+            t.keys("F2")
+            t.wait_for("Load CH Data(L)")
+            t.keys("l")
+            t.wait_for("<sub")
+            t.keys("Down", "Enter")
+            t.wait_for(t.workdir + "/sub/*.351")
+            t.keys("Escape")
+            t.wait_for("F1/Help Info(H)", line=25)
             print_through_menu(t)
             # The list is drawn again at the user's position once both jobs are out.
             t.wait_for(" 00  130.0000", line=7)
@@ -32,6 +42,7 @@ class Print(unittest.TestCase):
             path = os.path.join(t.workdir, "listing.prn")
             with open(path, "rb") as f:
                 data = f.read()
+            self.assertFalse(os.path.exists(os.path.join(t.workdir, "sub", "listing.prn")))
             option_page, channel_page = pages(data)
             self.assertEqual(len(option_page), 35)
             self.assertEqual(len(channel_page), 52)

@@ -48,6 +48,26 @@ class Terminal(unittest.TestCase):
             self.assertEqual(quit_editor(t), 0)
             self.assertTrue(t.terminal_restored())
 
+    def test_a_write_past_the_file_size_limit_is_an_error(self):
+        # SIGXFSZ would end the program; ignored, the save reports a write error.
+        with Tmux() as t:
+            t.start("ulimit -f 1; " + tmuxlib.editor_command())
+            t.wait_for("Version 1.22")
+            t.keys("Space")
+            t.wait_for("F1/Help Info(H)", line=25)
+            t.keys("F2")
+            t.wait_for("Save CH Data(S)")
+            t.keys("s")
+            t.wait_for(os.path.join(t.workdir, "noname.351"))
+            t.keys("Enter")
+            t.wait_for("Write error in file.")
+            t.keys("Enter")
+            t.keys("Escape")
+            t.wait_for("F1/Help Info(H)", line=25)
+            self.assertFalse(os.path.exists(os.path.join(t.workdir, "noname.351")))
+            self.assertEqual(quit_editor(t), 0)
+            self.assertTrue(t.terminal_restored())
+
     def test_small_terminal_asks_to_be_enlarged(self):
         with Tmux() as t:
             start_editor(t)

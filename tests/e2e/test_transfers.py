@@ -138,5 +138,34 @@ class Transfers(unittest.TestCase):
             radio.stop()
 
 
+    def test_ports_from_options_and_environment(self):
+        # name, arguments, environment ("RADIO" is the simulated radio's line)
+        nowhere = os.path.join(self.dir, "no-such-port")
+        cases = (
+            ("COM1 from the environment", [], {"RZ35X_COM1": "RADIO"}),
+            ("--com1 before the environment", ["--com1=RADIO"], {"RZ35X_COM1": nowhere}),
+            ("COM2 from the environment", ["/C2"], {"RZ35X_COM1": nowhere, "RZ35X_COM2": "RADIO"}),
+            ("--com2 before the environment", ["/C2", "--com2=RADIO"],
+             {"RZ35X_COM1": nowhere, "RZ35X_COM2": nowhere}),
+        )
+        for name, args, env in cases:
+            with self.subTest(name):
+                memory, _ = self.radio_file()
+                radio = Radio(memory)
+                try:
+                    with Tmux() as t:
+                        start_editor(t, *[a.replace("RADIO", radio.path) for a in args],
+                                     env={k: v.replace("RADIO", radio.path) for k, v in env.items()})
+                        t.keys("F4", "r")
+                        t.wait_for("Reading the channel data from radio")
+                        t.keys("Space")
+                        t.wait_for("Press the space bar again.")
+                        t.keys("Space")
+                        t.wait_for("Data input complete.")
+                        t.keys("Enter")
+                        t.wait_for("F1/Help Info(H)", line=25)
+                finally:
+                    radio.stop()
+
 if __name__ == "__main__":
     tmuxlib.main()
