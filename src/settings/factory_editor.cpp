@@ -166,6 +166,9 @@ void render_in(const pane& p, int slot)
     print_form_row(p.rows[slot], item.label, item.value(field_value(item.field)), p.label_width);
 }
 
+// Where a row's value, and the entry that edits it, starts.
+int value_column(const pane& p, int slot) { return p.rows[slot].column + p.label_width + 1; }
+
 void render_data(int slot) { render_in(data_pane, slot); }
 void render_alignment(int slot) { render_in(alignment_pane, slot); }
 
@@ -175,7 +178,7 @@ void frequency_row(const pane& p, key k, int slot)
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
     int32_t value = static_cast<int32_t>(field_value(item.field));
-    if (freq_entry(edit_factory_topic, value, row.column + p.label_width + 1, row.line, k) != 0) return;
+    if (freq_entry(edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
     value = snap_to_raster(value);
     if (value > highest_frequency) value = highest_frequency;
     set_field(item.field, value);
@@ -195,10 +198,9 @@ void handle_in(const pane& p, key k, int slot)
 {
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
-    const int value_column = row.column + p.label_width + 1;
     switch (item.kind) {
     case entry_kind::digits:
-        if (const auto v = digit_entry(k, value_column, row.line, item.digits, item.limit))
+        if (const auto v = digit_entry(k, value_column(p, slot), row.line, item.digits, item.limit))
             set_field(item.field, *v);
         break;
     case entry_kind::power:
@@ -304,7 +306,7 @@ void power_entry(key first_key, int slot)
     if (!is_digit_key(first_key) && first_key != key::enter) return;
     constexpr int point = 3;
     const form_row& row = factory_rows[slot];
-    const int column = row.column + 21;
+    const int column = value_column(data_pane, slot);
     entry_open();
     digit_field f{"   . ", point};
     if (first_key != key::enter) f.text[f.pos++] = static_cast<char>(char_of(first_key));

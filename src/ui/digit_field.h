@@ -25,7 +25,7 @@ struct digit_field_rules {
 };
 
 // Runs the field until Enter (true, the places not typed filled) or
-// Backspace on the first place, Esc or F4 (false).
+// Backspace with nothing typed, Esc or F4 (false).
 bool run_digit_field(digit_field& f, const digit_field_rules& rules);
 
 // The place before pos, stepping over the point.

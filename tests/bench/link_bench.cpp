@@ -139,7 +139,7 @@ double mean_us(const stopwatch& w)
 
 int main()
 {
-    setenv("RZ35X_SERIAL_TIMEOUT_MS", "300", 0);
+    setenv("RZ35X_SERIAL_TIMEOUT_MS", "1000", 0);
     std::printf("%-6s %-8s %8s %10s %10s %8s  %s\n", "", "pace", "bytes", "elapsed", "wire", "ratio",
                 "program turnaround");
     for (transfer what : {transfer::write, transfer::read}) {

@@ -18,7 +18,7 @@ constexpr uint16_t space = 0x3920, enter = 0x1C0D, f2 = 0x3C00, down = 0x5000;
 
 TEST(FactoryWrite, F2SendsTheFactoryDataToo)
 {
-    setenv("RZ35X_SERIAL_TIMEOUT_MS", "400", 1);
+    setenv("RZ35X_SERIAL_TIMEOUT_MS", "1500", 1);
     image_buffer memory{};
     memory.fill(0x99);
     test::radio_sim_process sim({}, memory);

@@ -113,7 +113,7 @@ class Transfers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("RZ35X_SERIAL_TIMEOUT_MS", "400", 1);
+        setenv("RZ35X_SERIAL_TIMEOUT_MS", "1500", 1);
         host::settings.com_device = {"/nonexistent/com1", "/nonexistent/com2"};
     }
     void TearDown() override

@@ -20,6 +20,8 @@ public:
                                   "edit_sqltype", "edit_prich"})
             file += std::string("!") + topic + "\r\nTopic " + topic + "\r\n";
         write(file);
+        // Tables an earlier test loaded from another help file would point elsewhere.
+        load_help_index();
     }
 };
 

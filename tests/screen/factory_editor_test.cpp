@@ -27,6 +27,18 @@ void go_to(test::headless_screen& hs, int slot)
     for (int s = 0; s != slot; s = factory_move(factory_rows, s, key::down)) hs.keys().key(down);
 }
 
+// Characters below 0x80 are typed; the rest are key codes, with Shift above 0xFFFF.
+template <typename Keys>
+void press(test::headless_screen& hs, const Keys& keys)
+{
+    for (const uint32_t k : keys) {
+        if (k < 0x80)
+            hs.keys().text(std::string(1, static_cast<char>(k)));
+        else
+            hs.keys().key(static_cast<uint16_t>(k), k > 0xFFFF);
+    }
+}
+
 std::string data_value(int slot) { return test::text_at(63, 5 + slot, 9); }
 std::string alignment_value(int slot) { return test::text_at(30, 5 + slot, 9); }
 
@@ -160,12 +172,7 @@ TEST(DigitEntry, KeySequences)
         test::headless_screen hs;
         program_dir = RZ35X_SOURCE_DIR "/data/";
         hs.keys().text(r.typed);
-        for (uint16_t k : r.then) {
-            if (k < 0x80)
-                hs.keys().text(std::string(1, static_cast<char>(k)));
-            else
-                hs.keys().key(k);
-        }
+        press(hs, r.then);
         const key first = static_cast<key>(r.first < 0x80 ? host::bios_code_for_char(r.first) : r.first);
         std::optional<long> result = -1;
         EXPECT_TRUE(hs.run([&] { result = digit_entry(first, 63, 5, r.digits, r.limit); })) << r.name;
@@ -224,12 +231,7 @@ TEST(PowerEntry, KeySequences)
         test::headless_screen hs;
         factory_data.rated_tx_power = 777;
         go_to(hs, 4);
-        for (uint16_t k : r.keys) {
-            if (k < 0x80)
-                hs.keys().text(std::string(1, static_cast<char>(k)));
-            else
-                hs.keys().key(k);
-        }
+        press(hs, r.keys);
         EXPECT_FALSE(hs.run([] { edit_factory(); })) << r.name;
         EXPECT_EQ(factory_data.rated_tx_power, r.stored) << r.name;
         EXPECT_EQ(data_value(4), r.shown) << r.name;
@@ -294,12 +296,7 @@ TEST(FactoryEditor, RowsStoreTheirValues)
         } else {
             go_to(hs, r.slot);
         }
-        for (uint32_t k : r.keys) {
-            if (k < 0x80)
-                hs.keys().text(std::string(1, static_cast<char>(k)));
-            else
-                hs.keys().key(static_cast<uint16_t>(k), k > 0xFFFF);
-        }
+        press(hs, r.keys);
         EXPECT_FALSE(hs.run([] { edit_factory(); })) << r.name;
         EXPECT_EQ(r.field(), r.expected) << r.name;
         EXPECT_EQ(test::line(25), factory_bar) << r.name;
@@ -362,12 +359,7 @@ TEST(FactoryEditor, FrequencyRows)
     for (const auto& r : rows) {
         test::headless_screen hs;
         go_to(hs, r.slot);
-        for (uint16_t k : r.keys) {
-            if (k < 0x80)
-                hs.keys().text(std::string(1, static_cast<char>(k)));
-            else
-                hs.keys().key(k);
-        }
+        press(hs, r.keys);
         EXPECT_FALSE(hs.run([] { edit_factory(); })) << r.name;
         EXPECT_EQ(*r.field, r.expected) << r.name;
         EXPECT_EQ(test::line(25), factory_bar) << r.name;

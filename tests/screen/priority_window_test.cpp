@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int prich_col = 7;
-
 void use(int row, int32_t f)
 {
     ch_table[row].blank = 0;

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int decoder_col = 2;
-constexpr int encoder_col = 9;
-
 // Where tone i stands in the list.
 int list_x(int i) { return 26 + (i % 5) * 7; }
 int list_y(int i) { return 8 + i / 5; }

@@ -70,6 +70,8 @@ TEST(Console, FormattedOutputLongerThanItsBuffer)
     con::window(1, 1, 80, 25);
     con::cprintf("%s|%ld", long_text.c_str(), 1234567L);
     EXPECT_EQ(text_at(1, 4, 80), std::string(60, 'q') + "|1234567" + std::string(12, ' '));
+    EXPECT_EQ(con::format_text("%s|%ld", long_text.c_str(), 1234567L), long_text + "|1234567");
+    EXPECT_EQ(con::format_text("%03d.%04d", 7, 25), "007.0025");
 }
 
 TEST(Console, RectanglesOutInAndMoved)

@@ -62,7 +62,7 @@ struct options {
 
 // A session falls back to waiting for the wake-up string after this long
 // without a byte, as the radio gives up on a PC that went quiet.
-constexpr int idle_reset_ms = 300;
+constexpr int idle_reset_ms = 800;
 
 int master_fd = -1;
 int slave_fd = -1;
