@@ -1,7 +1,6 @@
 #include "files/file_selector.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 #include "help/help_viewer.h"
@@ -379,21 +378,21 @@ void draw_file_row(int line, const dir_entry* entry, bool normal)
         return;
     }
     std::string row;
-    char text[64];
     const bool dir = entry->attributes & attr_directory;
     if (dir) {
         row = " <" + fitted_name(entry->name, 10) + ">   " + std::string(14, ' ');
     } else {
-        std::snprintf(text, sizeof text, "%10ld    ", static_cast<long>(entry->size));
-        row = " " + fitted_name(entry->name, 12) + "   " + text;
+        row = " " + fitted_name(entry->name, 12) + "   " +
+              con::format_text("%10ld    ", static_cast<long>(entry->size));
     }
     const int hour12 = entry->hour % 12 == 0 ? 12 : entry->hour % 12;
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d    %2d:%02d%c     %c%c%c%c%c  ", entry->month % 100,
-                  entry->day % 100, entry->year % 100, hour12, entry->minute % 100, entry->hour < 12 ? 'a' : 'p',
-                  dir ? 'd' : ' ', entry->attributes & attr_read_only ? 'r' : ' ',
-                  entry->attributes & attr_hidden ? 'h' : ' ', entry->attributes & attr_archive ? 'a' : ' ',
-                  entry->attributes & attr_system ? 's' : ' ');
-    row += text;
+    row += con::format_text("%02d-%02d-%02d    %2d:%02d%c     %c%c%c%c%c  ", entry->month % 100,
+                            entry->day % 100, entry->year % 100, hour12, entry->minute % 100,
+                            entry->hour < 12 ? 'a' : 'p', dir ? 'd' : ' ',
+                            entry->attributes & attr_read_only ? 'r' : ' ',
+                            entry->attributes & attr_hidden ? 'h' : ' ',
+                            entry->attributes & attr_archive ? 'a' : ' ',
+                            entry->attributes & attr_system ? 's' : ' ');
     put_text(list_x, y, row, attr);
 }
 
@@ -459,9 +458,7 @@ int select_files(std::string_view title, std::string& path, const std::vector<di
                  int entry_count, int start_in_edit, const std::string* default_name)
 {
     draw_box(box_left, box_top, box_right, box_bottom, 1, 1);
-    char title_text_buffer[32];
-    std::snprintf(title_text_buffer, sizeof title_text_buffer, "%-14.14s", std::string(title).c_str());
-    put_text(title_x, status_y, title_text_buffer, attr_reverse);
+    put_text(title_x, status_y, con::format_text("%-14.14s", std::string(title).c_str()), attr_reverse);
     list_view v;
     v.count = entry_count;
     draw_page(path, entries, v);
