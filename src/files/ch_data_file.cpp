@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* not_found_text = "File not found. Appoint an appropriate file.";
 constexpr const char* unusable_text = "Unable to use data in the appointed file.";
-constexpr const char* load_question = "Data under the current programming not saved. Executing load OK?";
 constexpr const char* overwrite_question = "The same file name already exists. Overwrite?";
 constexpr const char* bad_name_text = "Error in the file name. Unable to save.";
 constexpr const char* write_error_text = "Write error in file.";

@@ -17,8 +17,6 @@ constexpr const char* read_done_text =
     "Data input complete.  Channel data has now been transfered. Please turn off the radio.";
 constexpr const char* unusable_block_text =
     "Unable to use data in received data. Interrupting converion process of the channel data.";
-constexpr const char* unsaved_text =
-    "Data under the current programming not saved. Executing load OK?";
 
 // The next type byte from the radio; a failed receive counts as 0xFF.
 uint8_t next_type()
@@ -117,7 +115,7 @@ int read_ch_data()
 
     uint8_t type = 0;
     if (!identify_radio() || !request_data(type) || !receive_blocks(type) ||
-        (data_modified() && message_box(unsaved_text, 2) != 1)) {
+        (data_modified() && message_box(load_question, 2) != 1)) {
         end_transfer(window);
         return 1;
     }

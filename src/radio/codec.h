@@ -8,3 +8,6 @@ void encode_image(image_buffer& image);
 void decode_image(const image_buffer& image);
 void snapshot_image();
 bool data_modified();
+
+// Asked by a load and by a read before data_modified changes would be lost.
+constexpr const char* load_question = "Data under the current programming not saved. Executing load OK?";
