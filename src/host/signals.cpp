@@ -106,7 +106,9 @@ void handle_pending_signals()
     } catch (...) {
     }
     close_terminal();
-    std::exit(128 + sig);
+    // Everything is saved and put back: end here, without the exit-time
+    // hooks, which must not hold up a program told to stop.
+    _exit(128 + sig);
 }
 
 void request_stop(int signal_number)
