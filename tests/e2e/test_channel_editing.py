@@ -4,19 +4,9 @@ Shift keys that rearrange the channels."""
 import unittest
 
 import tmuxlib
-from tmuxlib import Tmux, start_editor
+from tmuxlib import Tmux, start_editor, quit_editor
 
 RANGE_TEXT = "The Freq. entered exceeds the permitted max range."
-
-
-def quit_unsaved(t):
-    """Quit after changes; the box breaks its text across lines."""
-    t.keys("F2")
-    t.wait_for("Quit Editor(Q)")
-    t.keys("q")
-    t.wait_for("Ending the program,OK?")
-    t.keys("y")
-    return t.exit_status()
 
 
 def cell(screen, x, y, width):
@@ -59,7 +49,7 @@ class ChannelEditing(unittest.TestCase):
             t.type("174")
             t.keys("Enter")
             t.wait_until(lambda s: cell(s, 6, 8, 8) == "174.0000", what="174.0000")
-            self.assertEqual(quit_unsaved(t), 0)
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
 
     def test_space_toggles(self):
         with Tmux() as t:
@@ -79,7 +69,7 @@ class ChannelEditing(unittest.TestCase):
             self.assertEqual(cell(screen, 71, 7, 3), "Hi ")
             t.keys("Space")
             t.wait_until(lambda s: cell(s, 71, 7, 3) == "Low", what="Low power")
-            self.assertEqual(quit_unsaved(t), 0)
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
 
     def test_tone_list(self):
         with Tmux() as t:
@@ -120,7 +110,7 @@ class ChannelEditing(unittest.TestCase):
             t.type("1000")
             t.keys("Enter")
             t.wait_until(lambda s: cell(s, 16, 7, 5) == "100.0", what="typed tone")
-            self.assertEqual(quit_unsaved(t), 0)
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
 
     def test_shift_keys_rearrange_rows(self):
         with Tmux() as t:
@@ -156,7 +146,7 @@ class ChannelEditing(unittest.TestCase):
             self.assertEqual(cell(screen, 6, 8, 8), "147.0000")
             self.assertEqual(cell(screen, 6, 9, 8), "147.0000")
             self.assertEqual(cell(screen, 47, 7, 3), "off", "a deleted target ends priority")
-            self.assertEqual(quit_unsaved(t), 0)
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
 
 
 if __name__ == "__main__":
