@@ -33,8 +33,8 @@ def channel(image, row):
 class Radio:
     """rz35x-radio-sim on a pseudo-terminal, its memory in a file."""
 
-    def __init__(self, memory_path):
-        self.process = subprocess.Popen([tmuxlib.RADIO_SIM, "--memory=" + memory_path],
+    def __init__(self, memory_path, *faults):
+        self.process = subprocess.Popen([tmuxlib.RADIO_SIM, "--memory=" + memory_path, *faults],
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.path = self.process.stdout.readline().decode().strip()
         self.process.stdout.close()
@@ -137,6 +137,40 @@ class Transfers(unittest.TestCase):
         finally:
             radio.stop()
 
+    def test_identification_of_the_wrong_length(self):
+        # A time-out shorter than the radio's own quiet spell: the second
+        # wake-up string finds the radio still waiting for a command.
+        line_error = "Error in RS232C line. Data transfer unabled."
+        cases = (
+            ("write, short: both attempts fall short", ["F4", "w"], "KT40", line_error),
+            ("read, short: both attempts fall short", ["F4", "r"], "KT40", line_error),
+            ("write, long: the sixth byte comes where the echo is due", ["F4", "w"], "KT4071", line_error),
+            ("read, long: the first five are another radio", ["F4", "r"], "KT4080", "Wrong Radio!"),
+        )
+        mine, _ = self.editor_file()
+        for name, keys, ident, message in cases:
+            with self.subTest(name):
+                memory, before = self.radio_file()
+                radio = Radio(memory, "--ident=" + ident)
+                try:
+                    with Tmux() as t:
+                        start_editor(t, "--com1=" + radio.path, mine,
+                                     env={"RZ35X_SERIAL_TIMEOUT_MS": "300"})
+                        t.keys(*keys)
+                        t.wait_for("the radio,")
+                        t.keys("Space")
+                        t.wait_for("Press the space bar again.")
+                        t.keys("Space")
+                        screen = t.wait_until(lambda s: any(line_error in l or "Wrong Radio!" in l for l in s),
+                                              what="the end of the transfer")
+                        self.assertTrue(any(message in l for l in screen), "\n".join(screen))
+                        t.keys("Enter")
+                        t.wait_for("F1/Help Info(H)", line=25)
+                        self.assertIn("mine.351", t.line(3), "a failed read keeps the data")
+                        self.assertEqual(quit_editor(t), 0)
+                finally:
+                    radio.stop()
+                self.assertEqual(read_memory(memory), before, "the radio took no block")
 
     def test_ports_from_options_and_environment(self):
         # name, arguments, environment ("RADIO" is the simulated radio's line)

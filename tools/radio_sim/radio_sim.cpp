@@ -202,6 +202,7 @@ public:
         if (window_.size() > wake_string.size()) window_.erase(window_.begin());
         if (window_ == wake_string) {
             window_.clear();
+            held_.clear();
             state_ = state::waiting;
             if (!o_.silent) {
                 for (char c : o_.ident) put(static_cast<uint8_t>(c));
@@ -209,15 +210,53 @@ public:
             }
             return;
         }
+        feed(byte);
+    }
+
+    // A session the PC has abandoned ends after a quiet spell.
+    void tick()
+    {
+        if (state_ != state::waiting && now_ns() - last_byte_ns_ > int64_t{idle_reset_ms} * 1000000) {
+            state_ = state::waiting;
+            window_.clear();
+            held_.clear();
+        }
+    }
+
+    // Bytes the radio puts on the line, in order.
+    std::vector<uint8_t> out;
+
+private:
+    enum class state { waiting, identified, write_block, read_answer, read_id };
+
+    // The radio listens for the whole wake-up string: bytes that may begin
+    // one wait until it is complete or broken, so the "R" of "ARE" is never
+    // taken for a read request. A block's data bytes are taken at once.
+    void feed(uint8_t byte)
+    {
+        if (state_ == state::write_block) {
+            block_.push_back(byte);
+            if (static_cast<int>(block_.size()) == kind_->length + 1) finish_write_block();
+            return;
+        }
+        held_.push_back(static_cast<char>(byte));
+        if (wake_string.starts_with(held_)) return;
+        // Broken: the first byte was no wake-up; the rest may still begin one.
+        const uint8_t first = static_cast<uint8_t>(held_.front());
+        const std::string rest = held_.substr(1);
+        held_.clear();
+        act(first);
+        for (char c : rest) feed(static_cast<uint8_t>(c));
+    }
+
+    void act(uint8_t byte)
+    {
         switch (state_) {
         case state::waiting:
+        case state::write_block:
             break;
         case state::identified:
             command(byte);
-            break;
-        case state::write_block:
-            block_.push_back(byte);
-            if (static_cast<int>(block_.size()) == kind_->length + 1) finish_write_block();
             break;
         case state::read_answer:
             if (byte == answer_accepted) {
@@ -232,21 +271,6 @@ public:
             break;
         }
     }
-
-    // A session the PC has abandoned ends after a quiet spell.
-    void tick()
-    {
-        if (state_ != state::waiting && now_ns() - last_byte_ns_ > int64_t{idle_reset_ms} * 1000000) {
-            state_ = state::waiting;
-            window_.clear();
-        }
-    }
-
-    // Bytes the radio puts on the line, in order.
-    std::vector<uint8_t> out;
-
-private:
-    enum class state { waiting, identified, write_block, read_answer, read_id };
 
     void put(uint8_t byte) { out.push_back(byte); }
 
@@ -332,6 +356,7 @@ private:
     const options& o_;
     state state_ = state::waiting;
     std::string window_;
+    std::string held_;  // a beginning of the wake-up string, not yet acted on
     const wire_block* kind_ = nullptr;
     std::vector<uint8_t> block_;
     long accepted_ = 0;
