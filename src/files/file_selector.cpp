@@ -365,6 +365,20 @@ int scan_directory(const std::string& pattern_path, std::vector<dir_entry>& entr
     return readable ? 0 : 1;
 }
 
+std::string file_size_text(int64_t size)
+{
+    constexpr int64_t ten_digits = 9999999999;
+    if (size <= ten_digits) return con::format_text("%10lld", static_cast<long long>(size));
+    // Nine digits and the unit, in units of 1024; a file system of
+    // exabytes would still keep its row.
+    for (char unit : {'K', 'M', 'G', 'T'}) {
+        size /= 1024;
+        if (size <= ten_digits / 10 || unit == 'T')
+            return con::format_text("%9lld%c", static_cast<long long>(size), unit);
+    }
+    return {};
+}
+
 void draw_file_row(int line, const dir_entry* entry, bool normal)
 {
     const uint8_t attr = normal ? attr_reverse : attr_normal;
@@ -383,7 +397,7 @@ void draw_file_row(int line, const dir_entry* entry, bool normal)
         row = " <" + fitted_name(entry->name, 10) + ">   " + std::string(14, ' ');
     } else {
         row = " " + fitted_name(entry->name, 12) + "   " +
-              con::format_text("%10ld    ", static_cast<long>(entry->size));
+              file_size_text(entry->size) + "    ";
     }
     const int hour12 = entry->hour % 12 == 0 ? 12 : entry->hour % 12;
     row += con::format_text("%02d-%02d-%02d    %2d:%02d%c     %c%c%c%c%c  ", entry->month % 100,

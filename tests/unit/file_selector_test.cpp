@@ -203,6 +203,27 @@ TEST(FileSelector, RowLayout)
     EXPECT_EQ(test::attr_of(11, 11, 60), 0x07) << "highlighted";
 }
 
+TEST(FileSelector, SizeAlwaysTakesTenColumns)
+{
+    struct row {
+        const char* name;
+        int64_t size;
+        const char* shown;
+    };
+    const row rows[] = {
+        {"empty", 0, "         0"},
+        {"a channel data file", 1694, "      1694"},
+        {"the largest in bytes", 9999999999, "9999999999"},
+        {"eleven digits", 10000000000, "  9765625K"},
+        {"10 GiB", 10737418240, " 10485760K"},
+        {"the largest in kilobytes", 1024 * int64_t{999999999} + 1023, "999999999K"},
+        {"megabytes", 1024 * int64_t{1000000000}, "   976562M"},
+        {"10 PiB", int64_t{10} << 50, " 10485760G"},
+        {"the largest file there can be", INT64_MAX, "  8388607T"},
+    };
+    for (const row& c : rows) EXPECT_EQ(file_size_text(c.size), c.shown) << c.name;
+}
+
 TEST(FileSelector, PathShortening)
 {
     struct row {
@@ -269,6 +290,20 @@ TEST_F(SelectorDialog, WalksIntoAndUp)
     std::string again = "*.351";
     EXPECT_EQ(open(again), -1);
     EXPECT_EQ(host::current_dir(), dir.path());
+}
+
+TEST_F(SelectorDialog, HugeFileKeepsItsRowInsideTheFrame)
+{
+    // Sparse: ten gigabytes that take no room on the disk.
+    test::write_bytes(dir / "huge.351", {});
+    fs::resize_file(dir / "huge.351", uint64_t{10} << 30);
+    std::string path = "h*.351";
+    open(path);
+    // Entries: "..", "sub", huge.351; the frame's borders at columns 10 and 71.
+    const std::string row = test::text_at(10, 10, 62);
+    const std::string start = "\u2502 huge.351        10485760K    ";
+    EXPECT_EQ(row.substr(0, start.size()), start) << row;
+    EXPECT_EQ(row.substr(row.size() - 3), "\u2502") << row;
 }
 
 TEST_F(SelectorDialog, TypedPathReturnsAtOnce)
