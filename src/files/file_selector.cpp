@@ -414,11 +414,7 @@ int edit_pathname(std::string& path, key first_key, const std::string* default_n
 {
     host::paste_scope paste;
     std::string start = path;
-    if (default_name) {
-        path_parts parts = split_path(start);
-        parts.name = *default_name;
-        start = join_path(parts);
-    }
+    if (default_name) start = split_path(start).dir + *default_name;
     text_field field{characters_of(start)};
     if (first_key == key::backspace) {
         if (!field.chars.empty()) field.chars.pop_back();
@@ -592,11 +588,12 @@ int file_dialog(std::string_view title, std::string& path, int save_mode)
             }
             if (!p.name.empty() && !has_wild_card(p.name + p.ext)) {
                 if (start_in_edit) {
-                    saved_name = p.name;
+                    // The whole name, as given: "foo" and "foo." are two files
+                    // here. One without an extension lists with "*.".
+                    saved_name = p.name + p.ext;
                     p.name.clear();
                     if (p.ext.empty()) p.ext = ".";
                 } else {
-                    if (p.ext == ".") p.ext.clear();
                     working = host::absolute_path(join_path(p));
                     if (redisplay) draw_path_line(working);
                     path = working;

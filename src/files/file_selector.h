@@ -45,6 +45,7 @@ int file_dialog(std::string_view title, std::string& path, int save_mode);
 int select_files(std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
                  int entry_count, int start_in_edit, const std::string* default_name);
 // 0 cancel, 3 done (after Enter path holds the text; after Tab unchanged).
+// A default_name replaces the last name of path, extension and all.
 int edit_pathname(std::string& path, key first_key, const std::string* default_name);
 void make_dir();
 void delete_entry(uint8_t attributes, const std::string& name);

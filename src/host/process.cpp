@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,11 +48,16 @@ bool memory_available(size_t bytes)
 
 std::string absolute_path(const std::string& path)
 {
-    if (path.empty() || path[0] == '/') return path;
-    std::string dir = current_dir();
-    if (dir.empty()) return path;
-    if (dir.back() != '/') dir += '/';
-    return dir + path;
+    if (path.empty()) return path;
+    std::string whole = path;
+    if (path[0] != '/') {
+        const std::string dir = current_dir();
+        if (dir.empty()) return path;
+        whole = dir + "/" + path;
+    }
+    // Lexically only: a symbolic link stays in the name as it was given,
+    // and the save follows it from there.
+    return std::filesystem::path(whole).lexically_normal().string();
 }
 
 }  // namespace host

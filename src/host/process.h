@@ -22,7 +22,8 @@ std::string executable_dir();
 // Whether the working memory the editor needs can be had.
 bool memory_available(size_t bytes);
 
-// The absolute form of a relative path, against the current directory.
+// The absolute form of a path, against the current directory, without
+// ".", ".." or doubled "/"; symbolic links are not resolved.
 std::string absolute_path(const std::string& path);
 
 }  // namespace host

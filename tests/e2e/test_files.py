@@ -2,8 +2,10 @@
 unsaved data through a hang-up."""
 
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -105,6 +107,45 @@ class Files(unittest.TestCase):
             screen = t.wait_for("F1/Help Info(H)", line=25)
             self.assertIn("File:noname.351", screen[2])
             self.assertEqual(quit_editor(t), 0)
+
+    def test_command_line_names_are_used_as_written(self):
+        plain = startup_image()
+        marked = bytearray(plain)
+        marked[96 + 32 * 5 + 2] |= 0x80                       # channel 05 in use
+        # name, files in the directory, the argument, the file name shown
+        # (None: not found), whether channel 05 is in use
+        cases = (
+            ("./ before a leading dash", {"--dash.351": marked}, "./--dash.351", "/--dash.351", True),
+            ("a .. and a doubled /", {"a.351": marked}, "sub/..//a.351", "/a.351", True),
+            ("a trailing dot beside the name without it", {"foo": plain, "foo.": marked}, "foo.", "/foo.",
+             True),
+            ("a trailing dot alone", {"foo.": marked}, "foo.", "/foo.", True),
+            ("no trailing dot", {"foo": plain, "foo.": marked}, "foo", "/foo", False),
+            ("a trailing dot without its file", {"foo": marked}, "foo.", None, False),
+        )
+        for name, files, argument, shown, in_use in cases:
+            with self.subTest(name), Tmux() as t:
+                # A short directory, so that the whole name fits on the screen.
+                work = tempfile.mkdtemp(prefix="d", dir="/tmp")
+                try:
+                    os.mkdir(os.path.join(work, "sub"))
+                    for file, image in files.items():
+                        with open(os.path.join(work, file), "wb") as f:
+                            f.write(file_bytes(image))
+                    start_editor(t, argument, cwd=work, skip_start_screen=False)
+                    t.keys("Space")
+                    if shown is None:
+                        t.wait_for("File not found. Appoint an appropriate file.")
+                        t.keys("Escape", "Escape")
+                        shown = "noname.351"
+                    else:
+                        shown = work + shown
+                    screen = t.wait_for("F1/Help Info(H)", line=25)
+                    self.assertEqual(screen[2][43:].rstrip(), "File:" + shown)
+                    self.assertEqual(table(screen)[5][5:13], "130.0000" if in_use else "---.----")
+                    self.assertEqual(quit_editor(t), 0)
+                finally:
+                    shutil.rmtree(work, ignore_errors=True)
 
     def test_hang_up_keeps_unsaved_data(self):
         with Tmux() as t:

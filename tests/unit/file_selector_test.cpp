@@ -308,15 +308,41 @@ TEST_F(SelectorDialog, HugeFileKeepsItsRowInsideTheFrame)
 
 TEST_F(SelectorDialog, TypedPathReturnsAtOnce)
 {
-    std::string path = "*.351";
-    hs.keys().text("sub/new.351").key(enter);
-    EXPECT_EQ(open(path), 0);
-    EXPECT_EQ(path, dir / "sub/new.351");
+    fs::create_symlink("sub/inner.351", dir / "link.351");
+    struct row {
+        const char* typed;
+        const char* returned;  // under the test's directory
+    };
+    const row rows[] = {
+        {"sub/new.351", "/sub/new.351"},
+        {"Foo.", "/Foo."},  // a trailing dot is part of the name
+        {"./--dash.351", "/--dash.351"},
+        {"sub/../x/./a.351", "/x/a.351"},
+        {"sub//.//b.351", "/sub/b.351"},
+        {"link.351", "/link.351"},  // the link itself, not resolved
+    };
+    for (const row& c : rows) {
+        std::string path = "*.351";
+        hs.keys().text(c.typed).key(enter);
+        EXPECT_EQ(open(path), 0) << c.typed;
+        EXPECT_EQ(path, dir.path() + c.returned) << c.typed;
+    }
+}
 
-    std::string dotted = "*.351";
-    hs.keys().text("Foo.").key(enter);
-    EXPECT_EQ(open(dotted), 0);
-    EXPECT_EQ(dotted, dir / "Foo") << "case kept, lone dot dropped";
+TEST(FileSelector, AbsolutePathsAreLexicallyNormal)
+{
+    struct row {
+        const char* path;
+        const char* normal;
+    };
+    const row rows[] = {
+        {"/a/./b//c/../d.351", "/a/b/d.351"},
+        {"//srv///x.351", "/srv/x.351"},
+        {"/../x.351", "/x.351"},
+        {"/a/.../b.", "/a/.../b."},
+        {"", ""},
+    };
+    for (const row& c : rows) EXPECT_EQ(host::absolute_path(c.path), c.normal) << c.path;
 }
 
 TEST_F(SelectorDialog, TypedWildCardListsWithIt)
@@ -351,11 +377,18 @@ TEST_F(SelectorDialog, SaveModeOpensThePathLineWithTheName)
     EXPECT_EQ(open(path, 1), 0);
     EXPECT_EQ(path, dir / "noname.351");
 
-    std::string bare = "plain";
-    hs.keys();
-    EXPECT_EQ(open(bare, 1), -1);
-    EXPECT_EQ(test::text_at(26, 19, static_cast<int>(dir.path().size()) + 7), dir.path() + "/plain.")
-        << "no extension: listed with \"*.\"";
+    // Without an extension the list shows "*." and the path line the name as
+    // it is: "plain" and "plain." are two files.
+    for (const std::string name : {"plain", "plain."}) {
+        std::string path = name;
+        hs.keys();
+        EXPECT_EQ(open(path, 1), -1);
+        const std::string shown = dir.path() + "/" + name;
+        EXPECT_EQ(test::text_at(26, 19, static_cast<int>(shown.size()) + 1), shown + " ") << name;
+        hs.keys().key(enter);
+        EXPECT_EQ(open(path, 1), 0);
+        EXPECT_EQ(path, dir / name);
+    }
 }
 
 TEST_F(SelectorDialog, LongPathCanBeTyped)
