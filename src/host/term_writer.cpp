@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "host/cp437.h"
@@ -19,7 +20,10 @@ constexpr std::array<int, 8> ansi_colour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr const char* hide_cursor = "\x1b[?25l";
 constexpr const char* show_cursor = "\x1b[?25h";
-constexpr const char* enlarge_text = "Please enlarge the terminal to at least 80 x 25";
+constexpr const char* enlarge_text = "Please enlarge the terminal to at least";
+constexpr const char* least_size_text = "80 x 25";
+// Narrower than this, the request shrinks to the size and a question mark.
+constexpr int enlarge_min_columns = 20;
 
 const con::cell& at(const con::screen_cells& cells, int x, int y)
 {
@@ -290,17 +294,47 @@ std::string frame_update(term_state& state, const term_frame& next)
     return best.out;
 }
 
+std::vector<std::string> enlarge_request(int columns, int lines)
+{
+    // The sizes are never broken over two lines.
+    std::vector<std::string> words;
+    const std::string_view text = enlarge_text;
+    for (size_t at = 0; at < text.size();) {
+        const size_t blank = std::min(text.find(' ', at), text.size());
+        words.emplace_back(text.substr(at, blank - at));
+        at = blank + 1;
+    }
+    words.insert(words.end(), {least_size_text, "(it", "is", number(columns) + " x " + number(lines) + ")."});
+
+    std::vector<std::string> out;
+    if (columns >= enlarge_min_columns) {
+        for (const std::string& word : words) {
+            if (!out.empty() && out.back().size() + 1 + word.size() <= static_cast<size_t>(columns))
+                out.back() += " " + word;
+            else
+                out.push_back(word);
+        }
+    }
+    if (out.empty() || static_cast<int>(out.size()) > lines)
+        out = {std::string(least_size_text).append("?").substr(0, std::max(columns, 0))};
+    return out;
+}
+
 std::string small_terminal_notice(term_state& state, int columns, int lines)
 {
     if (state.notice_columns == columns && state.notice_lines == lines) return {};
-    std::string text = enlarge_text;
-    text += " (it is " + number(columns) + " x " + number(lines) + ").";
-    if (static_cast<int>(text.size()) > columns) text.resize(std::max(columns, 0));
     state = term_state{};
     state.cursor_shown = false;
     state.notice_columns = columns;
     state.notice_lines = lines;
-    return std::string("\x1b[0m\x1b[2J\x1b[H") + hide_cursor + text;
+    std::string out = std::string("\x1b[0m\x1b[2J") + hide_cursor;
+    const std::vector<std::string> request = enlarge_request(columns, lines);
+    const int top = std::max(0, (lines - static_cast<int>(request.size())) / 2) + 1;
+    for (size_t i = 0; i < request.size(); ++i) {
+        const int left = (columns - static_cast<int>(request[i].size())) / 2 + 1;
+        out += "\x1b[" + number(top + static_cast<int>(i)) + ";" + number(left) + "H" + request[i];
+    }
+    return out;
 }
 
 }  // namespace host

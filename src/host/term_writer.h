@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/console.h"
 
@@ -37,8 +38,12 @@ struct term_state {
 // changed); state then describes next.
 std::string frame_update(term_state& state, const term_frame& next);
 
-// Replaces the screen with a one-line request to enlarge the terminal
-// (empty when it already shows for this size). The next frame repaints.
+// The request to enlarge a terminal of this size, broken between words
+// into lines that fit it; "80 x 25?" alone where it does not fit.
+std::vector<std::string> enlarge_request(int columns, int lines);
+
+// Replaces the screen with the request, centred (empty when it already
+// shows for this size). The next frame repaints.
 std::string small_terminal_notice(term_state& state, int columns, int lines);
 
 // The SGR sequence for a BIOS attribute, colours explicit.

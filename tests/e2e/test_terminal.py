@@ -148,8 +148,18 @@ class Terminal(unittest.TestCase):
     def test_small_terminal_asks_to_be_enlarged(self):
         with Tmux() as t:
             start_editor(t)
-            t.tmux("resize-window", "-t", "e2e", "-x", "60", "-y", "20")
-            t.wait_for("Please enlarge the terminal", line=1)
+            # size, the request's lines centred on it
+            for columns, lines, request in (
+                    (60, 20, ["Please enlarge the terminal to at least 80 x 25 (it is", "60 x 20)."]),
+                    (40, 10, ["Please enlarge the terminal to at least", "80 x 25 (it is 40 x 10)."]),
+                    (15, 10, ["80 x 25?"])):
+                t.tmux("resize-window", "-t", "e2e", "-x", str(columns), "-y", str(lines))
+                top = (lines - len(request)) // 2
+                expected = [" " * ((columns - len(r)) // 2) + r for r in request]
+                screen = t.wait_until(lambda s: [l.rstrip() for l in s[top:top + len(request)]] == expected,
+                                      what="the request at %d x %d" % (columns, lines))
+                self.assertEqual("".join(screen[:lines]).split(), " ".join(request).split(),
+                                 "nothing else on the screen")
             t.keys("Down", "Down")  # dropped while the notice shows
             t.tmux("resize-window", "-t", "e2e", "-x", "90", "-y", "30")
             screen = t.wait_for("F1/Help Info(H)", line=25)

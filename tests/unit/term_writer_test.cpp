@@ -294,15 +294,43 @@ TEST(TermWriter, CursorShapeAndPlace)
     EXPECT_FALSE(w.term.cursor_visible);
 }
 
+TEST(TermWriter, EnlargeRequestFitsTheWidth)
+{
+    struct row {
+        int columns, lines;
+        std::vector<std::string> shown;
+    };
+    const row rows[] = {
+        {79, 25, {"Please enlarge the terminal to at least 80 x 25 (it is 79 x 25)."}},
+        {60, 20, {"Please enlarge the terminal to at least 80 x 25 (it is", "60 x 20)."}},
+        {40, 10, {"Please enlarge the terminal to at least", "80 x 25 (it is 40 x 10)."}},
+        {20, 10, {"Please enlarge the", "terminal to at least", "80 x 25 (it is", "20 x 10)."}},
+        {20, 3, {"80 x 25?"}},  // too few lines for it
+        {19, 10, {"80 x 25?"}},
+        {8, 2, {"80 x 25?"}},
+        {5, 2, {"80 x "}},
+        {0, 0, {""}},
+    };
+    for (const row& c : rows) {
+        const std::vector<std::string> shown = host::enlarge_request(c.columns, c.lines);
+        EXPECT_EQ(shown, c.shown) << c.columns << " x " << c.lines;
+        for (const std::string& line : shown)
+            EXPECT_LE(line.size(), static_cast<size_t>(c.columns)) << c.columns << " x " << c.lines;
+    }
+}
+
 TEST(TermWriter, SmallTerminalNoticeThenRepaint)
 {
     writer_fixture w;
     const term_frame f = numbered_frame(0);
     w.send(f);
     const std::string notice = host::small_terminal_notice(w.state, 30, 10);
-    EXPECT_NE(notice.find("\x1b[2J"), std::string::npos);
-    EXPECT_EQ(notice.substr(notice.size() - 30), std::string("Please enlarge the terminal to at least 80 x 25").substr(0, 30))
-        << "cut to the terminal's width";
+    EXPECT_EQ(notice,
+              "\x1b[0m\x1b[2J\x1b[?25l"
+              "\x1b[4;1HPlease enlarge the terminal to"
+              "\x1b[5;4Hat least 80 x 25 (it is"
+              "\x1b[6;11H30 x 10).")
+        << "centred both ways";
     EXPECT_EQ(host::small_terminal_notice(w.state, 30, 10), "") << "shown once for a size";
     EXPECT_NE(host::small_terminal_notice(w.state, 40, 10), "") << "again for a new size";
     const std::string bytes = w.send(f);
