@@ -79,6 +79,13 @@ char32_t next_code_point(std::string_view text, size_t& pos)
         }
         cp = (cp << 6) | (byte(pos + i) & 0x3F);
     }
+    // The smallest code point each length may carry: a longer form than
+    // needed could spoof a "/" in a file name.
+    constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        ++pos;
+        return 0xFFFD;
+    }
     pos += extra + 1;
     return cp;
 }

@@ -20,8 +20,9 @@ std::optional<uint8_t> from_code_point(char32_t cp);
 std::string from_utf8(std::string_view text);
 std::string to_utf8_text(std::string_view cp437_text);
 
-// Decodes one UTF-8 sequence at text[pos]; advances pos. Invalid bytes give
-// U+FFFD and advance by one.
+// Decodes one UTF-8 sequence at text[pos]; advances pos. Invalid bytes
+// (overlong forms, surrogates and code points past U+10FFFF among them)
+// give U+FFFD and advance by one.
 char32_t next_code_point(std::string_view text, size_t& pos);
 
 }  // namespace cp437

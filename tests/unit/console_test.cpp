@@ -125,10 +125,50 @@ TEST(CodePage437, GlyphsBothWays)
             EXPECT_EQ(cp437::from_utf8(r.utf8), std::string(1, static_cast<char>(r.byte)));
         }
     }
-    EXPECT_EQ(cp437::from_utf8("a€b"), "a?b") << "no glyph becomes ?";
-    EXPECT_EQ(cp437::from_utf8("x\xC3"), "x?") << "a cut sequence";
-    EXPECT_EQ(cp437::from_utf8("\xFF\xFEz"), "??z");
     EXPECT_EQ(cp437::to_utf8_text("\xC9\xCD\xBB"), "╔═╗");
+}
+
+TEST(CodePage437, InvalidUtf8IsAQuestionMarkAByte)
+{
+    struct row {
+        const char* name;
+        const char* utf8;
+        const char* shown;
+    };
+    const row rows[] = {
+        {"no glyph", "a\u20ACb", "a?b"},
+        {"a cut sequence", "x\xC3", "x?"},
+        {"bytes that begin nothing", "\xFF\xFEz", "??z"},
+        {"overlong \"/\" in two bytes", "a\xC0\xAF", "a??"},
+        {"overlong \"/\" in three bytes", "\xE0\x80\xAF", "???"},
+        {"overlong \"/\" in four bytes", "\xF0\x80\x80\xAF", "????"},
+        {"overlong NUL", "\xC0\x80.351", "??.351"},
+        {"first surrogate", "\xED\xA0\x80", "???"},
+        {"last surrogate", "\xED\xBF\xBF", "???"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"a lead byte past F4", "\xF5\x80\x80\x80", "????"},
+        {"the shortest two bytes", "\xC2\xA0", "\xFF"},      // no-break space
+        {"the shortest three bytes", "\xE0\xA0\x80", "?"},  // U+0800, no glyph
+        {"just below the surrogates", "\xED\x9F\xBF", "?"},
+        {"the last code point", "\xF4\x8F\xBF\xBF", "?"},
+    };
+    for (const row& c : rows) EXPECT_EQ(cp437::from_utf8(c.utf8), c.shown) << c.name;
+
+    // Valid forms take their whole length, invalid ones a byte at a time.
+    struct step_row {
+        const char* utf8;
+        char32_t cp;
+        size_t length;
+    };
+    const step_row steps[] = {
+        {"\xC0\xAF", 0xFFFD, 1}, {"\xED\xA0\x80", 0xFFFD, 1}, {"\xF4\x90\x80\x80", 0xFFFD, 1},
+        {"\xE0\xA0\x80", 0x800, 3}, {"\xF0\x90\x80\x80", 0x10000, 4}, {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+    };
+    for (const step_row& c : steps) {
+        size_t pos = 0;
+        EXPECT_EQ(cp437::next_code_point(c.utf8, pos), c.cp) << c.utf8;
+        EXPECT_EQ(pos, c.length) << c.utf8;
+    }
 }
 
 TEST(KeyCodes, CharactersCarryPcScanCodes)

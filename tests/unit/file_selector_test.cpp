@@ -181,6 +181,7 @@ TEST(FileSelector, RowLayout)
     dir_entry long_file{"a-very-long-file-name.351", 0, 2026, 3, 4, 12, 0, 7};
     dir_entry long_dir{"a-long-directory", attr_directory, 2026, 3, 4, 23, 59, 0};
     dir_entry glyphs{"\xC3\xA9t\xC3\xA9\xE2\x82\xAC.351", 0, 2026, 3, 4, 9, 9, 1};
+    dir_entry overlong{"a\xC0\xAF" "b.351", 0, 2026, 3, 4, 9, 9, 1};
     struct row {
         const char* name;
         const dir_entry* entry;
@@ -192,6 +193,7 @@ TEST(FileSelector, RowLayout)
         {"long file name", &long_file, " a-very-long~            7    03-04-26    12:00p            "},
         {"long directory name", &long_dir, " <a-long-di~>                 03-04-26    11:59p     d      "},
         {"UTF-8 name", &glyphs, " \u00e9t\u00e9?.351                1    03-04-26     9:09a            "},
+        {"overlong \"/\"", &overlong, " a??b.351                1    03-04-26     9:09a            "},
         {"blank", nullptr, "                                                            "},
     };
     for (const row& c : rows) {
