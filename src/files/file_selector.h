@@ -58,7 +58,8 @@ bool match_wildcard(std::string_view name, std::string_view pattern);
 // The list order: directories first, then byte-wise on the names.
 bool compare_entry_names(const dir_entry& a, const dir_entry& b);
 // A size in the ten columns of a list row: in bytes while it fits, else
-// whole kilobytes, megabytes or gigabytes ("10485760K").
+// whole kilobytes, megabytes or gigabytes ("10485760K"; terabytes past an
+// exabyte).
 std::string file_size_text(int64_t size);
 // List line 0..9; entry null for a blank line; normal false for the highlight.
 void draw_file_row(int line, const dir_entry* entry, bool normal);

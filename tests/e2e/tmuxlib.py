@@ -49,10 +49,11 @@ class Tmux:
         before = os.path.join(self.workdir, "stty.before")
         after = os.path.join(self.workdir, "stty.after")
         status = os.path.join(self.workdir, "status")
-        script = ("stty -g > %s; %s; echo $? > %s.tmp; mv %s.tmp %s; stty -g > %s; "
+        # The status comes last: once it is there, so are the settings after.
+        script = ("stty -g > %s; %s; echo $? > %s.tmp; stty -g > %s; mv %s.tmp %s; "
                   "echo RZ35X-E2E-DONE; sleep 3600"
-                  % (shlex.quote(before), command, shlex.quote(status), shlex.quote(status),
-                     shlex.quote(status), shlex.quote(after)))
+                  % (shlex.quote(before), command, shlex.quote(status), shlex.quote(after),
+                     shlex.quote(status), shlex.quote(status)))
         environment = ["env", "TERM=xterm-256color", "LC_ALL=C.UTF-8", "LANG=C.UTF-8"]
         for key, value in (env or {}).items():
             environment.append("%s=%s" % (key, value))
