@@ -25,9 +25,8 @@ bool stopping = false;
 // faults and abort (the terminal's own handlers) and the two ignored ones:
 // each ends it the way SIGTERM does, unsaved data saved first. The real-time
 // signals are added at installation.
-constexpr int stop_signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,   SIGUSR1, SIGUSR2,
-                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,   SIGPWR,  SIGSYS,
-                                SIGTRAP, SIGSTKFLT, SIGIO};
+constexpr int stop_signals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
+                                SIGPROF, SIGXCPU, SIGPWR, SIGSYS,  SIGTRAP,   SIGSTKFLT, SIGIO};
 
 void wake()
 {
