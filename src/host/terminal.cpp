@@ -73,7 +73,8 @@ int64_t monotonic_ms()
 bool write_all(const char* data, size_t size, int64_t deadline_ms = -1)
 {
     const int fd = tty.write_fd;
-    bool watch_signals = deadline_ms < 0;
+    const bool may_stop = deadline_ms < 0;
+    bool poll_signals = may_stop && signal_wake_fd() >= 0;
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
         if (n > 0) {
@@ -84,19 +85,15 @@ bool write_all(const char* data, size_t size, int64_t deadline_ms = -1)
         if (n < 0 && errno == EINTR) continue;
         if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;  // the terminal is gone
         if (deadline_ms >= 0 && monotonic_ms() >= deadline_ms) return false;
-        if (watch_signals && stop_requested()) {
-            handle_pending_signals();  // saves, puts the terminal back, ends
-            watch_signals = false;
-        }
-        // Other signals are left for the program's flow; once seen, the pipe
-        // stays readable, so the flags are looked at on a short beat instead.
+        if (may_stop && stop_requested()) handle_pending_signals();  // saves, puts the terminal back, ends
+        // Other signals are left for the program's flow; once one is seen,
+        // the pipe stays readable, so a stop is looked for on a short beat.
         pollfd fds[2] = {{fd, POLLOUT, 0}, {signal_wake_fd(), POLLIN, 0}};
-        const nfds_t count = watch_signals && signal_wake_fd() >= 0 ? 2 : 1;
         int timeout = 100;
-        if (deadline_ms >= 0) timeout = static_cast<int>(std::max<int64_t>(0, deadline_ms - monotonic_ms()));
-        const int ready = poll(fds, count, std::min(timeout, 100));
+        if (deadline_ms >= 0) timeout = static_cast<int>(std::clamp<int64_t>(deadline_ms - monotonic_ms(), 0, 100));
+        const int ready = poll(fds, poll_signals ? 2 : 1, timeout);
         if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
-        if (ready > 0 && count == 2 && (fds[1].revents & POLLIN) && !stop_requested()) watch_signals = false;
+        if (ready > 0 && poll_signals && (fds[1].revents & POLLIN) && !stop_requested()) poll_signals = false;
     }
     return true;
 }

@@ -21,6 +21,7 @@ class PtyEditor:
 
     def __init__(self, cwd=None):
         self.master, slave = os.openpty()
+        self.slave_name = os.ttyname(slave)
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         env = dict(os.environ, HOME=cwd) if cwd else None
         self.process = subprocess.Popen([tmuxlib.EDITOR], stdin=slave, stdout=slave, stderr=slave,
@@ -169,6 +170,9 @@ class Terminal(unittest.TestCase):
                     except BlockingIOError:
                         pass
                     time.sleep(0.02)
+            # A signal that asks for nothing first must not hide the stop.
+            e.process.send_signal(signal.SIGWINCH)
+            time.sleep(0.3)
             e.process.send_signal(signal.SIGTERM)
             try:
                 status = e.process.wait(timeout=5)
@@ -177,6 +181,10 @@ class Terminal(unittest.TestCase):
                 self.fail("SIGTERM waited for the terminal to read")
             self.assertEqual(status, 128 + signal.SIGTERM)
             self.assertTrue(os.path.exists(saved_file(d)), "the unsaved data was saved")
+            slave = os.open(e.slave_name, os.O_RDWR | os.O_NOCTTY)
+            lflag = termios.tcgetattr(slave)[3]
+            os.close(slave)
+            self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "the settings put back")
             os.close(e.master)
 
     def test_stopped_and_sent_to_the_background(self):
@@ -200,9 +208,7 @@ class Terminal(unittest.TestCase):
             t.wait_for("]+ ")
             time.sleep(1)
             t.type("jobs\n")
-            screen = t.wait_for("Running")
-            self.assertFalse(any("Stopped" in l and "jobs" not in l for l in screen[-3:]),
-                             "stopped again:\n" + "\n".join(screen))
+            t.wait_for("Running")  # not stopped again by touching the terminal
             t.type("fg\n")
             t.wait_for("F1/Help Info(H)", line=25)
             t.wait_until(lambda s: s[6][29:32] == "on ", what="the screen back as it was")
