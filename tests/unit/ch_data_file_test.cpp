@@ -506,14 +506,16 @@ TEST(HangupSave, NoMoreReadableThanTheFile)
         SCOPED_TRACE(c.what);
         test::temp_dir dir;
         test::headless_screen hs;
+        const std::vector<uint8_t> old_file = file_of_model(21);  // resets file_name too
         file_name = dir / "data.351";
         if (c.file_mode >= 0) {
-            test::write_bytes(file_name, file_of_model(21));
-            ::chmod(file_name.c_str(), static_cast<mode_t>(c.file_mode));
+            test::write_bytes(file_name, old_file);
+            ASSERT_EQ(::chmod(file_name.c_str(), static_cast<mode_t>(c.file_mode)), 0);
         }
         snapshot_image();
         distinctive_model(22);
         const std::string written = save_on_hangup();
+        ASSERT_EQ(written, dir / "data.351.save");
         struct stat st {};
         ASSERT_EQ(::stat(written.c_str(), &st), 0) << written;
         EXPECT_EQ(st.st_mode & 0777, c.save_mode);
