@@ -65,8 +65,8 @@ bool do_file_menu(main_loop_state& s)
             message_box(printer_not_ready_text, 0);
             return true;
         }
-        print_option_data();
-        print_ch_data();
+        // A printer that stops taking the job is one that is not ready.
+        if (!print_option_data() || !print_ch_data()) message_box(printer_not_ready_text, 0);
         draw_list(s.scroll_top);
         return true;
     case menu_quit:

@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +86,58 @@ mode_t new_file_mode()
     return 0666 & ~mask;
 }
 
+// A save's temporary file: ".NAME.PID.XXXXXX", locked (flock) by its
+// writer for as long as it writes. The pid and the lock let a later save
+// tell a file that a killed editor left from one that is being written.
+std::string temp_prefix(const std::string& target)
+{
+    return "." + base_part(target).substr(0, 200) + ".";
+}
+
+bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// The pid in a name that is prefix + PID + "." + six characters; 0 if none.
+pid_t temp_owner(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dot = rest.size() - 7;
+    if (rest[dot] != '.' || dot == 0 || dot > 9) return 0;
+    pid_t pid = 0;
+    for (size_t i = 0; i < dot; ++i) {
+        if (rest[i] < '0' || rest[i] > '9') return 0;
+        pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid;
+}
+
+// Removes the temporary files of earlier saves of target whose writer is
+// gone (killed in the middle): its process no longer exists and nobody
+// holds the file's lock.
+void remove_abandoned_temps(const std::string& dir, const std::string& target)
+{
+    const std::string prefix = temp_prefix(target);
+    struct dir_closer {
+        void operator()(DIR* d) const { ::closedir(d); }
+    };
+    std::unique_ptr<DIR, dir_closer> d(::opendir(dir.c_str()));
+    if (!d) return;
+    const int dfd = ::dirfd(d.get());
+    while (const dirent* e = ::readdir(d.get())) {
+        const pid_t owner = temp_owner(e->d_name, prefix);
+        if (!process_gone(owner)) continue;
+        fd_guard f{::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+        struct stat open_st, named_st;
+        if (f.fd < 0 || ::fstat(f.fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) continue;
+        if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) continue;
+        // Still the file that was looked at, not one put there meanwhile.
+        if (::fstatat(dfd, e->d_name, &named_st, AT_SYMLINK_NOFOLLOW) != 0 || named_st.st_ino != open_st.st_ino ||
+            named_st.st_dev != open_st.st_dev)
+            continue;
+        ::unlinkat(dfd, e->d_name, 0);
+    }
+}
+
 void sync_directory(const std::string& dir)
 {
     fd_guard d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
@@ -93,6 +147,19 @@ void sync_directory(const std::string& dir)
 }  // namespace
 
 size_t max_path_length() { return PATH_MAX - 1; }
+
+size_t max_name_length(const std::string& dir)
+{
+    const long n = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    return n > 0 ? static_cast<size_t>(n) : NAME_MAX;
+}
+
+std::optional<unsigned> file_mode(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<unsigned>(st.st_mode & 0777);
+}
 
 file_type type_of(const std::string& path)
 {
@@ -139,7 +206,8 @@ file_contents read_regular_file(const std::string& path, size_t limit)
     return out;
 }
 
-save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing)
+save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing,
+                      std::optional<unsigned> mode_if_new)
 {
     if (path.empty() || path.back() == '/') return save_status::bad_name;
     struct stat st;
@@ -160,12 +228,14 @@ save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes
     if (!S_ISDIR(dst.st_mode)) return save_status::bad_name;
     if (!writable_by_user(dir)) return save_status::write_protected;
 
+    remove_abandoned_temps(dir, target);
     // The temporary is a hidden sibling, so the rename stays in one file system.
-    std::string temp = dir + "/." + base_part(target).substr(0, 200) + ".XXXXXX";
+    std::string temp = dir + "/" + temp_prefix(target) + std::to_string(::getpid()) + ".XXXXXX";
     fd_guard f{::mkostemp(temp.data(), O_CLOEXEC)};
     if (f.fd < 0) return creation_failure(errno);
+    ::flock(f.fd, LOCK_EX | LOCK_NB);
 
-    const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode();
+    const mode_t mode = exists ? (st.st_mode & 07777) : mode_if_new ? (*mode_if_new & 07777) : new_file_mode();
     bool written = ::fchmod(f.fd, mode) == 0;
     if (exists && written) {
         // Only root can give the file back its owner; anyone else becomes its owner.

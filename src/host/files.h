@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@ namespace host {
 
 // The longest path the host takes, in bytes.
 size_t max_path_length();
+
+// The longest name one directory entry in dir may have, in bytes.
+size_t max_name_length(const std::string& dir);
+
+// The permission bits of the file (symbolic links followed); nothing when
+// it cannot be read.
+std::optional<unsigned> file_mode(const std::string& path);
 
 enum class file_type { none, regular, directory, other };
 
@@ -41,8 +49,11 @@ enum class save_status { ok, write_protected, bad_name, write_error, exists };
 // flushed to disk and renamed over the old file, which keeps its mode; a
 // symbolic link's target is what gets replaced. Anything failing leaves the
 // old file as it was and removes the temporary. With keep_existing the save
-// refuses (exists) to replace a file that is already there.
-save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing = false);
+// refuses (exists) to replace a file that is already there. A new file gets
+// mode_if_new, or 0666 less the umask. Temporary files that an earlier save
+// of the same file left when its editor was killed are removed first.
+save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing = false,
+                      std::optional<unsigned> mode_if_new = std::nullopt);
 
 struct dir_item {
     std::string name;  // the bytes the file system has

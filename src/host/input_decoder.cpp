@@ -399,6 +399,10 @@ step parse_pasted(std::string_view b, bool& paste_ended)
 void input_decoder::feed(std::string_view bytes, int64_t now_ms)
 {
     if (bytes.empty()) return;
+    if (in_paste_ && now_ms - last_input_ms_ >= paste_idle_ms) {
+        in_paste_ = false;
+        buffer_.clear();  // a cut-off end marker
+    }
     buffer_.append(bytes);
     last_input_ms_ = now_ms;
     decode(false);
@@ -454,8 +458,12 @@ void input_decoder::decode(bool give_up_waiting)
         }
         pos += s.length;
         if (s.key) ready_.push_back(*s.key);
-        if (s.paste_starts) in_paste_ = true;
-        if (paste_ended) in_paste_ = false;
+        if (in_paste_) paste_bytes_ += s.length;
+        if (paste_ended || paste_bytes_ >= max_paste_bytes) in_paste_ = false;
+        if (s.paste_starts) {
+            in_paste_ = true;
+            paste_bytes_ = 0;
+        }
         if (s.skip_rest) skipping_ = true;
     }
     buffer_.erase(0, pos);

@@ -18,6 +18,11 @@ class input_decoder {
 public:
     // How long a lone Esc (or a sequence cut short) waits for the rest.
     static constexpr int esc_delay_ms = 30;
+    // A paste whose end marker never comes (a client dropped in the middle,
+    // a stray start marker) ends after this long without a byte, or after
+    // this many bytes; what follows is keys again.
+    static constexpr int paste_idle_ms = 500;
+    static constexpr size_t max_paste_bytes = size_t{1} << 20;
 
     void feed(std::string_view bytes, int64_t now_ms);
     // The next key; resolves a lone Esc once esc_delay_ms has passed.
@@ -33,6 +38,7 @@ private:
     std::deque<key_event> ready_;
     int64_t last_input_ms_ = 0;
     bool in_paste_ = false;
+    size_t paste_bytes_ = 0;  // taken since the paste began
     bool skipping_ = false;  // inside an overlong sequence, until its final byte
 };
 

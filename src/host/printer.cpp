@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/settings.h"
+#include "host/signals.h"
 
 extern char** environ;
 
@@ -25,6 +27,9 @@ constexpr std::string_view queue_prefix = "lp:";
 constexpr int query_timeout_ms = 15000;
 // lp spools the whole job before it returns.
 constexpr int job_timeout_ms = 60000;
+// A file or device that takes no byte for this long is a printer that is
+// not ready (out of paper, a FIFO whose reader stopped).
+constexpr int file_timeout_ms = 10000;
 constexpr size_t max_reply = 1 << 16;
 
 using clock = std::chrono::steady_clock;
@@ -70,6 +75,38 @@ int ms_left(clock::time_point deadline)
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+// RZ35X_PRINTER_TIMEOUT_MS, for the tests, stands for every limit above.
+int limit_ms(int normal)
+{
+    if (const char* text = std::getenv("RZ35X_PRINTER_TIMEOUT_MS")) {
+        char* end = nullptr;
+        const long ms = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && ms > 0 && ms <= 600000) return static_cast<int>(ms);
+    }
+    return normal;
+}
+
+// Waits for the fds and the signals until the deadline; a stop signal calls
+// on_stop first (ending a child), then ends the program as a stop does.
+// Returns what poll returned for fds.
+template <typename Cleanup>
+int poll_with_signals(pollfd* fds, nfds_t n, clock::time_point deadline, Cleanup on_stop)
+{
+    std::vector<pollfd> all(fds, fds + n);
+    all.push_back({signal_wake_fd(), POLLIN, 0});
+    const nfds_t count = signal_wake_fd() >= 0 ? n + 1 : n;
+    const int ready = ::poll(all.data(), count, ms_left(deadline));
+    if (count > n && (all[n].revents & POLLIN)) {
+        if (stop_requested()) on_stop();
+        handle_pending_signals();
+    }
+    for (nfds_t i = 0; i < n; ++i) fds[i].revents = all[i].revents;
+    if (ready <= 0) return ready;
+    int own = 0;
+    for (nfds_t i = 0; i < n; ++i) own += fds[i].revents ? 1 : 0;
+    return own;
+}
+
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Our environment with the messages of the spooler's tools in the C locale,
@@ -91,7 +128,7 @@ bool reap(pid_t pid, clock::time_point deadline)
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
         if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (r < 0 && errno != EINTR) return false;
-        if (ms_left(deadline) == 0) break;
+        if (ms_left(deadline) == 0 || stop_requested()) break;
         const timespec pause{0, 10 * 1000 * 1000};
         ::nanosleep(&pause, nullptr);
     }
@@ -167,7 +204,11 @@ std::optional<std::string> run(const std::vector<std::string>& argv, std::string
             timed_out = true;
             break;
         }
-        const int ready = ::poll(fds, n, left);
+        const int ready = poll_with_signals(fds, n, deadline, [pid] {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        });
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
         for (nfds_t i = 0; i < n; ++i) {
@@ -188,6 +229,7 @@ std::optional<std::string> run(const std::vector<std::string>& argv, std::string
     in_write.reset();
     out_read.reset();
     const bool exited_well = reap(pid, timed_out ? clock::now() : deadline);
+    handle_pending_signals();  // a stop that came while reaping
     if (!exited_well || timed_out || sent != input.size()) return std::nullopt;
     return output;
 }
@@ -213,7 +255,7 @@ std::optional<destination> resolve_destination()
     if (!dest.empty() && dest.rfind(queue_prefix, 0) != 0) return destination{false, dest};
     std::string queue = dest.empty() ? std::string() : dest.substr(queue_prefix.size());
     if (queue.empty()) {
-        const std::optional<std::string> reply = run({"lpstat", "-d"}, {}, query_timeout_ms);
+        const std::optional<std::string> reply = run({"lpstat", "-d"}, {}, limit_ms(query_timeout_ms));
         if (!reply) return std::nullopt;
         const std::optional<std::string> def = default_queue_from_lpstat(*reply);
         if (!def) return std::nullopt;
@@ -224,20 +266,17 @@ std::optional<destination> resolve_destination()
 }
 
 // Non-blocking, so that a FIFO without a reader is refused instead of
-// hanging the editor.
+// hanging the editor, and a reader that stops cannot hold a write.
 int open_for_append(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-                          0666);
-    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
 }
 
 bool queue_ready(const std::string& queue)
 {
     const std::string printer = queue.substr(0, queue.find('/'));
     const std::optional<std::string> reply =
-        run({"lpstat", "-p", printer, "-a", printer}, {}, query_timeout_ms);
+        run({"lpstat", "-p", printer, "-a", printer}, {}, limit_ms(query_timeout_ms));
     return reply && queue_ready_from_lpstat(*reply, printer);
 }
 
@@ -245,12 +284,21 @@ bool append_to_file(const std::string& path, std::string_view bytes)
 {
     fd_owner fd(open_for_append(path));
     if (fd.get() < 0) return false;
+    const int limit = limit_ms(file_timeout_ms);
+    clock::time_point deadline = clock::now() + std::chrono::milliseconds(limit);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t w = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+            deadline = clock::now() + std::chrono::milliseconds(limit);
+            continue;
+        }
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        done += static_cast<size_t>(w);
+        if (!(w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;
+        if (ms_left(deadline) == 0) return false;
+        pollfd out{fd.get(), POLLOUT, 0};
+        if (poll_with_signals(&out, 1, deadline, [] {}) < 0 && errno != EINTR) return false;
     }
     return true;
 }
@@ -326,7 +374,7 @@ bool print_job(std::string_view bytes)
     const std::optional<destination> dest = resolve_destination();
     if (!dest) return false;
     if (!dest->is_queue) return append_to_file(dest->name, bytes);
-    return run({"lp", "-d", dest->name}, bytes, job_timeout_ms).has_value();
+    return run({"lp", "-d", dest->name}, bytes, limit_ms(job_timeout_ms)).has_value();
 }
 
 }  // namespace host

@@ -21,7 +21,12 @@ volatile sig_atomic_t continued = 0;
 int wake_pipe[2] = {-1, -1};
 bool stopping = false;
 
-constexpr int stop_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Every signal whose default action would end the program, save for the
+// faults and abort (the terminal's own handlers) and the two ignored ones:
+// each ends it the way SIGTERM does, unsaved data saved first. The real-time
+// signals are added at installation.
+constexpr int stop_signals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
+                                SIGPROF, SIGXCPU, SIGPWR, SIGSYS,  SIGTRAP,   SIGSTKFLT, SIGIO};
 
 void wake()
 {
@@ -60,6 +65,7 @@ void install_signal_handlers()
     sigaction(SIGTSTP, &sa, nullptr);
     sigaction(SIGCONT, &sa, nullptr);
     for (int sig : stop_signals) sigaction(sig, &sa, nullptr);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &sa, nullptr);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -76,7 +82,11 @@ void handle_pending_signals()
         while (read(wake_pipe[0], drain, sizeof drain) > 0) {
         }
     }
-    if (suspend_pending && !stopping) {
+    if (stopping) return;
+    // A stop that came meanwhile wins over a suspend or continue: touching
+    // the terminal from the background would stop the program again before
+    // it could act on it.
+    if (suspend_pending && stop_pending == 0) {
         // Stop as the default action would, with the terminal put back
         // first; on SIGCONT it is taken over and repainted again.
         suspend_pending = 0;
@@ -89,14 +99,13 @@ void handle_pending_signals()
         sigaction(SIGTSTP, &mine, nullptr);
         continued = 1;
     }
-    if (continued && !stopping) {
+    if (continued && stop_pending == 0) {
         // Stopped by any means (SIGSTOP too), the shell may have changed
         // the terminal meanwhile.
         continued = 0;
-        resume_terminal();
-        resize_pending = 1;
+        if (resume_terminal()) resize_pending = 1;
     }
-    if (stop_pending == 0 || stopping) return;
+    if (stop_pending == 0) return;
     // Whatever the hang-up handler does, it runs once, and the terminal is
     // put back and the program ends however it returns.
     stopping = true;
@@ -110,6 +119,8 @@ void handle_pending_signals()
     // hooks, which must not hold up a program told to stop.
     _exit(128 + sig);
 }
+
+bool stop_requested() { return stop_pending != 0; }
 
 void request_stop(int signal_number)
 {

@@ -4,9 +4,10 @@
 
 namespace host {
 
-// SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP and SIGCONT are
-// noted; SIGPIPE and SIGXFSZ are ignored (a failed write is an error
-// return). Once is enough.
+// SIGWINCH, SIGTSTP, SIGCONT and every signal that would end the program
+// (SIGTERM, SIGHUP, SIGUSR1, the real-time ones...) are noted; SIGPIPE and
+// SIGXFSZ are ignored (a failed write is an error return); the faults and
+// abort are left to the terminal's handlers. Once is enough.
 void install_signal_handlers();
 
 // Readable when a signal has arrived; -1 before install_signal_handlers.
@@ -14,10 +15,16 @@ void install_signal_handlers();
 int signal_wake_fd();
 
 // Does what arrived signals ask for. SIGTERM, SIGHUP and the like run the
-// hang-up handler, restore the terminal and exit with 128 + the signal;
-// SIGTSTP stops the program with the terminal put back, and SIGCONT takes
-// it over again; a resize is kept for the terminal (take_resize).
+// hang-up handler, restore the terminal and exit with 128 + the signal
+// (before anything else that waits); SIGTSTP stops the program with the
+// terminal put back, and SIGCONT takes it over again once the program is in
+// the foreground; a resize is kept for the terminal (take_resize).
 void handle_pending_signals();
+
+// Whether a signal has asked the program to end (handle_pending_signals
+// will then end it). A long wait that polls signal_wake_fd() uses it to
+// clean up before it lets the program go.
+bool stop_requested();
 
 // As if the signal had arrived (a terminal found hung up when read).
 void request_stop(int signal_number);

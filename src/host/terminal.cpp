@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <ctime>
 
 #include "host/input_decoder.h"
+#include "host/keycodes.h"
 #include "host/signals.h"
 #include "host/term_writer.h"
 
@@ -38,6 +40,11 @@ struct tty_state {
     int in = -1;
     int out = -1;
     bool own_fd = false;  // opened /dev/tty ourselves
+    // Where the bytes go: a non-blocking descriptor of our own on the same
+    // terminal, so that a terminal that stops reading never holds the
+    // program in write(), and the shell's descriptor keeps its flags.
+    int write_fd = -1;
+    int write_fd_flags = -1;  // out's own flags to put back, where it had to be used
     bool linux_console = false;
     termios saved{};
 };
@@ -49,31 +56,82 @@ tty_state tty;
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction previous_action[NSIG];
 
-void write_all(int fd, const char* data, size_t size)
+// How long the terminal may take to accept the bytes that put it back when
+// the program ends: a terminal that stopped reading must not keep it.
+constexpr int give_back_ms = 1000;
+
+int64_t monotonic_ms()
 {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Sends everything, waiting for the terminal to take more together with the
+// signals: a stop that arrives meanwhile is acted on at once. With a
+// deadline (the way out) only that long; false when not all went.
+bool write_all(const char* data, size_t size, int64_t deadline_ms = -1)
+{
+    const int fd = tty.write_fd;
+    const bool may_stop = deadline_ms < 0;
+    bool poll_signals = may_stop && signal_wake_fd() >= 0;
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
         if (n > 0) {
             data += n;
             size -= static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
             continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 1000);
-        } else {
-            return;  // the terminal is gone; nothing more to show it
         }
+        if (n < 0 && errno == EINTR) continue;
+        if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;  // the terminal is gone
+        if (deadline_ms >= 0 && monotonic_ms() >= deadline_ms) return false;
+        if (may_stop && stop_requested()) handle_pending_signals();  // saves, puts the terminal back, ends
+        // Other signals are left for the program's flow; once one is seen,
+        // the pipe stays readable, so a stop is looked for on a short beat.
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {signal_wake_fd(), POLLIN, 0}};
+        int timeout = 100;
+        if (deadline_ms >= 0) timeout = static_cast<int>(std::clamp<int64_t>(deadline_ms - monotonic_ms(), 0, 100));
+        const int ready = poll(fds, poll_signals ? 2 : 1, timeout);
+        if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+        if (ready > 0 && poll_signals && (fds[1].revents & POLLIN) && !stop_requested()) poll_signals = false;
     }
+    return true;
 }
+
+// The descriptor writes go to, set up as tty_state says.
+void open_write_fd()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(tty.out);
+    tty.write_fd = open(self.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (tty.write_fd >= 0) return;
+    tty.write_fd = tty.out;
+    tty.write_fd_flags = fcntl(tty.out, F_GETFL);
+    if (tty.write_fd_flags >= 0) fcntl(tty.out, F_SETFL, tty.write_fd_flags | O_NONBLOCK);
+}
+
+void close_write_fd()
+{
+    if (tty.write_fd < 0) return;
+    if (tty.write_fd != tty.out)
+        close(tty.write_fd);
+    else if (tty.write_fd_flags >= 0)
+        fcntl(tty.out, F_SETFL, tty.write_fd_flags);
+    tty.write_fd = -1;
+    tty.write_fd_flags = -1;
+}
+
+// Only a program in the terminal's foreground process group may change its
+// settings; from the background tcsetattr would stop it with SIGTTOU.
+bool in_foreground() { return tcgetpgrp(tty.in) == getpgrp(); }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*)
 {
     if (tty.open) {
         const char* undo = tty.linux_console ? "" : undo_modified_keys;
-        [[maybe_unused]] ssize_t n = write(tty.out, undo, strlen(undo));
-        n = write(tty.out, leave_screen, sizeof leave_screen - 1);
+        [[maybe_unused]] ssize_t n = write(tty.write_fd, undo, strlen(undo));
+        n = write(tty.write_fd, leave_screen, sizeof leave_screen - 1);
         tcsetattr(tty.in, TCSANOW, &tty.saved);
+        if (tty.write_fd == tty.out && tty.write_fd_flags >= 0) fcntl(tty.out, F_SETFL, tty.write_fd_flags);
         tty.open = false;
     }
     sigaction(sig, &previous_action[sig], nullptr);
@@ -131,40 +189,58 @@ bool take_over(std::string& error)
     std::string setup = enter_screen;
     // The Linux console knows neither request, and may take them for others.
     if (!tty.linux_console) setup += ask_modified_keys;
-    write_all(tty.out, setup.data(), setup.size());
+    write_all(setup.data(), setup.size());
     return true;
 }
 
+// As far as the terminal takes it within give_back_ms; the settings come
+// back in any case, at once when the output is stuck. SIGTTOU is held off
+// meanwhile: a program sent to the background (SIGSTOP, bg) and then told
+// to stop must not be stopped again on its way out.
 void give_back()
 {
     tty.open = false;
+    sigset_t ttou, saved_mask;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &saved_mask);
     std::string restore = tty.linux_console ? "" : undo_modified_keys;
     restore += leave_screen;
-    write_all(tty.out, restore.data(), restore.size());
-    tcsetattr(tty.in, TCSADRAIN, &tty.saved);
+    const bool sent = write_all(restore.data(), restore.size(), monotonic_ms() + give_back_ms);
+    tcsetattr(tty.in, sent ? TCSADRAIN : TCSANOW, &tty.saved);
+    sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
 }
 
 bool suspended = false;
+
+// Ctrl-L, as terminal programs have it: the whole screen sent again.
+bool is_repaint_key(const key_event& k) { return !k.pasted && k.code == bios_code_for_char(0x0C); }
 
 class terminal_backend : public backend {
 public:
     std::optional<key_event> poll_key() override
     {
         handle_pending_signals();
+        if (suspended) return std::nullopt;  // the terminal is the foreground job's
         read_available();
         const int64_t now = now_ms();
-        if (too_small_) {
-            while (decoder_.next(now)) {
-            }
-            return std::nullopt;
+        std::optional<key_event> k;
+        while ((k = decoder_.next(now))) {
+            if (is_repaint_key(*k))
+                state_ = term_state{};  // nothing known of the terminal: the next flush sends all
+            else if (!too_small_)
+                break;
         }
-        auto k = decoder_.next(now);
         if (k && tty.linux_console && !k->pasted) k->shift = k->shift || shift_on_linux_console(tty.in);
         return k;
     }
 
     void wait(int timeout_ms) override
     {
+        if (suspended) {
+            wait_in_background(timeout_ms);
+            return;
+        }
         flush();
         const int64_t now = now_ms();
         const int pending = decoder_.pending_ms(now);
@@ -181,12 +257,7 @@ public:
         handle_pending_signals();
     }
 
-    int64_t now_ms() override
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-    }
+    int64_t now_ms() override { return monotonic_ms(); }
 
     void flush() override
     {
@@ -194,10 +265,21 @@ public:
         if (take_resize() || !size_known_) measure();
         const std::string bytes = too_small_ ? small_terminal_notice(state_, columns_, lines_)
                                              : frame_update(state_, current_frame());
-        write_all(tty.out, bytes.data(), bytes.size());
+        write_all(bytes.data(), bytes.size());
     }
 
 private:
+    // Continued but not in the foreground: only signals are waited for, and
+    // the terminal is taken back once the shell brings the program forward.
+    void wait_in_background(int timeout_ms)
+    {
+        constexpr int beat_ms = 500;
+        pollfd f{signal_wake_fd(), POLLIN, 0};
+        poll(&f, 1, timeout_ms < 0 || timeout_ms > beat_ms ? beat_ms : timeout_ms);
+        handle_pending_signals();
+        if (resume_terminal()) size_known_ = false;
+    }
+
     // Bytes waiting on the tty into the decoder; how many there were.
     size_t read_available()
     {
@@ -275,7 +357,9 @@ std::unique_ptr<backend> open_terminal(std::string& error)
         std::atexit(close_terminal);
     }
 
+    open_write_fd();
     if (!take_over(error)) {
+        close_write_fd();
         if (tty.own_fd) close(tty.in);
         return nullptr;
     }
@@ -286,6 +370,7 @@ void close_terminal()
 {
     const bool taken = tty.open || suspended;
     if (tty.open) give_back();
+    if (taken) close_write_fd();
     if (taken && tty.own_fd) {
         close(tty.in);
         tty.own_fd = false;
@@ -300,11 +385,12 @@ void suspend_terminal()
     suspended = true;
 }
 
-void resume_terminal()
+bool resume_terminal()
 {
-    if (!suspended) return;
+    if (!suspended || !in_foreground()) return false;
     std::string error;
     suspended = !take_over(error);
+    return !suspended;
 }
 
 }  // namespace host

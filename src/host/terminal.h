@@ -18,8 +18,9 @@ std::unique_ptr<backend> open_terminal(std::string& error);
 void close_terminal();
 
 // Around a stop (SIGTSTP): the terminal back as it was, then taken over
-// again and repainted once the program continues.
+// again once the program continues in the foreground (true when it was:
+// the screen wants repainting).
 void suspend_terminal();
-void resume_terminal();
+bool resume_terminal();
 
 }  // namespace host

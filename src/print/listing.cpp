@@ -67,8 +67,9 @@ std::string copied_line(const uint8_t* cells, int width)
 
 bool printer_ready() { return host::printer_ready(); }
 
-void print_option_data()
+bool print_option_data()
 {
+    bool delivered = true;
     std::unique_ptr<uint8_t[]> copy = copy_buffer(option_width * option_lines);
     saved_window_handle saved = saved_window_open(option_left, option_top, option_right, option_bottom);
     draw_box(option_left, option_top, option_right, option_bottom, 1, 0);
@@ -97,25 +98,26 @@ void print_option_data()
             }
         }
         put(job, "\n\f");
-        host::print_job(job);
+        delivered = host::print_job(job);
     }
     saved_window_close(saved);
+    return delivered;
 }
 
-void print_ch_data()
+bool print_ch_data()
 {
     std::unique_ptr<uint8_t[]> copy = copy_buffer(table_width * table_copy_lines);
-    if (!copy) return;
+    if (!copy) return true;
     std::string job;
     put_header(job, " File Name: ");
     put(job, "--- CH data " + std::string(67, '-') + "\n\n");
     draw_column_heads();
     for (const table_pass& pass : table_passes) {
         draw_list(pass.top);
-        if (!con::gettext(1, pass.first_line, table_width, pass.last_line, copy.get())) return;
+        if (!con::gettext(1, pass.first_line, table_width, pass.last_line, copy.get())) return true;
         for (int line = 0; line <= pass.last_line - pass.first_line; ++line)
             put(job, copied_line(copy.get() + line * table_width * 2, table_width) + "\n");
     }
     put(job, "\n\f");
-    host::print_job(job);
+    return host::print_job(job);
 }

@@ -3,5 +3,6 @@
 
 // The printer's readiness, asked once before printing.
 bool printer_ready();
-void print_option_data();
-void print_ch_data();
+// Each prints its page; false when the printer did not take the job.
+bool print_option_data();
+bool print_ch_data();

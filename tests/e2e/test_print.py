@@ -1,10 +1,12 @@
 """The Print choice of the File & Quit menu in the whole program."""
 
 import os
+import signal
 import stat
+import time
 import unittest
 
-from tmuxlib import Tmux, start_editor, quit_editor
+from tmuxlib import Tmux, start_editor, quit_editor, editor_pid
 
 
 def print_through_menu(t):
@@ -21,7 +23,104 @@ def pages(data):
     return [page.split(b"\r\n")[:-1] for page in data.split(b"\f")[:-1]]
 
 
+def make_an_edit(t):
+    t.keys("Right", "Right", "Right", "Right", "Space")
+    t.wait_until(lambda s: s[6][29:32] == "on ", what="BCLO on")
+
+
+def stuck_fifo(path):
+    """A FIFO with a reader that takes nothing, already full: a writer
+    blocks on the next byte. Returns the descriptors to close."""
+    os.mkfifo(path)
+    reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+    writer = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+    try:
+        while True:
+            os.write(writer, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    return reader, writer
+
+
+def fake_spooler(t, lp_body):
+    """lpstat that says the queue is ready, and lp as given, first on PATH."""
+    bin_dir = os.path.join(t.workdir, "bin")
+    os.mkdir(bin_dir)
+    scripts = {
+        "lpstat": "#!/bin/sh\necho \"printer $2 is idle.  enabled since today\"\n"
+                  "echo \"$4 accepting requests since today\"\n",
+        "lp": "#!/bin/sh\n" + lp_body,
+    }
+    for name, body in scripts.items():
+        path = os.path.join(bin_dir, name)
+        with open(path, "w") as f:
+            f.write(body)
+        os.chmod(path, stat.S_IRWXU)
+    return {"PATH": bin_dir + ":" + os.environ.get("PATH", "")}
+
+
+def ends_within(t, seconds):
+    """The editor's exit status, which must come within the time."""
+    start = time.time()
+    status = t.exit_status(timeout=seconds)
+    assert time.time() - start <= seconds
+    return status
+
+
 class Print(unittest.TestCase):
+    def test_a_printer_that_stops_reading(self):
+        for way_out in ("time limit", "SIGTERM"):
+            with self.subTest(way_out), Tmux() as t:
+                fifo = os.path.join(t.workdir, "printer")
+                fds = stuck_fifo(fifo)
+                env = {"RZ35X_PRINTER": fifo}
+                if way_out == "time limit":
+                    env["RZ35X_PRINTER_TIMEOUT_MS"] = "500"
+                start_editor(t, env=env)
+                make_an_edit(t)
+                print_through_menu(t)
+                if way_out == "time limit":
+                    t.wait_for("Printer not ready!! Please try again.")
+                    t.keys("Enter")
+                    t.wait_for("F1/Help Info(H)", line=25)
+                    self.assertEqual(quit_editor(t, unsaved=True), 0)
+                else:
+                    time.sleep(0.5)
+                    os.kill(editor_pid(t), signal.SIGTERM)
+                    self.assertEqual(ends_within(t, 5), 128 + signal.SIGTERM)
+                    self.assertTrue(os.path.exists(os.path.join(t.workdir, "noname.351.save")))
+                    self.assertTrue(t.terminal_restored())
+                for fd in fds:
+                    os.close(fd)
+
+    def test_a_hanging_lp(self):
+        for way_out in ("time limit", "SIGTERM"):
+            with self.subTest(way_out), Tmux() as t:
+                pid_file = os.path.join(t.workdir, "lp.pid")
+                env = fake_spooler(t, "echo $$ > %s.tmp; mv %s.tmp %s; exec sleep 600\n"
+                                   % (pid_file, pid_file, pid_file))
+                if way_out == "time limit":
+                    env["RZ35X_PRINTER_TIMEOUT_MS"] = "500"
+                start_editor(t, "--printer=lp:Office", env=env)
+                make_an_edit(t)
+                print_through_menu(t)
+                deadline = time.time() + 10
+                while not os.path.exists(pid_file) and time.time() < deadline:
+                    time.sleep(0.05)
+                with open(pid_file) as f:
+                    lp = int(f.read())
+                if way_out == "time limit":
+                    t.wait_for("Printer not ready!! Please try again.")
+                    t.keys("Enter")
+                    t.wait_for("F1/Help Info(H)", line=25)
+                    self.assertEqual(quit_editor(t, unsaved=True), 0)
+                else:
+                    os.kill(editor_pid(t), signal.SIGTERM)
+                    self.assertEqual(ends_within(t, 5), 128 + signal.SIGTERM)
+                    self.assertTrue(os.path.exists(os.path.join(t.workdir, "noname.351.save")))
+                    self.assertTrue(t.terminal_restored())
+                self.assertFalse(os.path.exists("/proc/%d" % lp), "lp was ended")
+
     def test_into_a_file_named_relative_to_the_start_directory(self):
         with Tmux() as t:
             os.mkdir(os.path.join(t.workdir, "sub"))

@@ -19,13 +19,28 @@ from tmuxlib import Tmux, start_editor, quit_editor, editor_pid
 class PtyEditor:
     """The editor on a pseudo-terminal of our own, every byte it sends kept."""
 
-    def __init__(self):
+    def __init__(self, cwd=None):
         self.master, slave = os.openpty()
+        self.slave_name = os.ttyname(slave)
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = dict(os.environ, HOME=cwd) if cwd else None
         self.process = subprocess.Popen([tmuxlib.EDITOR], stdin=slave, stdout=slave, stderr=slave,
-                                        start_new_session=True, cwd=tempfile.gettempdir())
+                                        start_new_session=True, cwd=cwd or tempfile.gettempdir(),
+                                        env=env)
         os.close(slave)
         self.output = b""
+
+    def start_with_an_edit(self):
+        """Past the start screen, with BCLO of row 00 switched on (unsaved)."""
+        self.read_until(b"Version 1.22")
+        self.send(b" ")
+        self.read_until(b"F1/Help Info(H)")
+        # Keys typed ahead are dropped: each one once the screen has gone
+        # quiet after the last.
+        for key in [b"", b"\x1b[C", b"\x1b[C", b"\x1b[C", b"\x1b[C", b" "]:
+            self.send(key)
+            while self.read_some(0.3):
+                pass
 
     def read_until(self, text, timeout=10.0):
         deadline = time.time() + timeout
@@ -53,6 +68,28 @@ class PtyEditor:
             pass
         os.close(self.master)
         return status
+
+
+def saved_file(directory):
+    return os.path.join(directory, "noname.351.save")
+
+
+def process_gone(pid):
+    """True once pid has ended (a zombie counts as ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def wait_gone(pid, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if process_gone(pid):
+            return True
+        time.sleep(0.05)
+    return False
 
 
 class Terminal(unittest.TestCase):
@@ -97,6 +134,120 @@ class Terminal(unittest.TestCase):
                     self.assertIn(seq, tail)
                     self.assertLess(tail.rindex(seq), tail.rindex(b"\x1b[?1049l"))
                 self.assertTrue(tail.endswith(b"\x1b[?1049l"), tail[-40:])
+
+    def test_every_ending_signal_saves_first(self):
+        ending = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF,
+                  signal.SIGXCPU, signal.SIGPWR, signal.SIGSYS, signal.SIGTRAP, signal.SIGSTKFLT,
+                  signal.SIGIO, signal.SIGINT, signal.SIGQUIT, signal.SIGRTMIN, signal.SIGRTMIN + 5,
+                  signal.SIGRTMAX]
+        for sig in ending:
+            with self.subTest(signal=int(sig)), tempfile.TemporaryDirectory() as d:
+                e = PtyEditor(cwd=d)
+                e.start_with_an_edit()
+                shown = len(e.output)
+                e.process.send_signal(sig)
+                self.assertEqual(e.finish(), 128 + sig)
+                self.assertTrue(os.path.exists(saved_file(d)), "the unsaved data was saved")
+                tail = e.output[shown:]
+                self.assertIn(b"\x1b[?25h", tail, "the cursor shown again")
+                self.assertTrue(tail.endswith(b"\x1b[?1049l"), "the main screen back: %r" % tail[-40:])
+
+    def test_a_terminal_that_stops_reading_still_answers_a_stop(self):
+        # A frozen ssh session: the editor's output piles up unread, and
+        # SIGTERM must still save and end it.
+        with tempfile.TemporaryDirectory() as d:
+            e = PtyEditor(cwd=d)
+            e.start_with_an_edit()
+            os.set_blocking(e.master, False)
+            # Keys that repaint the table (one at a time: keys typed ahead
+            # are dropped), until the terminal is full and the editor no
+            # longer takes keys.
+            deadline = time.time() + 4
+            while time.time() < deadline:
+                for key in (b"\x1b[6~", b"\x1b[5~"):
+                    try:
+                        os.write(e.master, key)
+                    except BlockingIOError:
+                        pass
+                    time.sleep(0.02)
+            # A signal that asks for nothing first must not hide the stop.
+            e.process.send_signal(signal.SIGWINCH)
+            time.sleep(0.3)
+            e.process.send_signal(signal.SIGTERM)
+            try:
+                status = e.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                e.process.kill()
+                self.fail("SIGTERM waited for the terminal to read")
+            self.assertEqual(status, 128 + signal.SIGTERM)
+            self.assertTrue(os.path.exists(saved_file(d)), "the unsaved data was saved")
+            slave = os.open(e.slave_name, os.O_RDWR | os.O_NOCTTY)
+            lflag = termios.tcgetattr(slave)[3]
+            os.close(slave)
+            self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "the settings put back")
+            os.close(e.master)
+
+    def test_stopped_and_sent_to_the_background(self):
+        # In a shell with job control: a stopped editor continued with bg
+        # must not touch the terminal (which would stop it again), comes
+        # back with fg, and ends on kill %1 with the data saved.
+        with Tmux() as t:
+            t.start("bash --norc --noprofile -i", env={"HOME": t.workdir, "PS1": "$ "})
+            t.wait_for("$ ")
+            t.type(tmuxlib.editor_command() + "\n")
+            t.wait_for("Version 1.22")
+            t.keys("Space")
+            t.wait_for("F1/Help Info(H)", line=25)
+            t.keys("Right", "Right", "Right", "Right", "Space")
+            t.wait_until(lambda s: s[6][29:32] == "on ", what="BCLO on")
+            pid = next(int(p) for p in os.listdir("/proc") if p.isdigit() and self.is_editor_in(p, t.workdir))
+
+            os.kill(pid, signal.SIGTSTP)
+            t.wait_for("Stopped")
+            t.type("bg\n")
+            t.wait_for("]+ ")
+            time.sleep(1)
+            t.type("jobs\n")
+            t.wait_for("Running")  # not stopped again by touching the terminal
+            t.type("fg\n")
+            t.wait_for("F1/Help Info(H)", line=25)
+            t.wait_until(lambda s: s[6][29:32] == "on ", what="the screen back as it was")
+
+            os.kill(pid, signal.SIGTSTP)
+            t.wait_for("Stopped")
+            t.type("bg\n")
+            time.sleep(0.5)
+            t.type("kill %1\n")
+            self.assertTrue(wait_gone(pid, 5), "kill %1 did not end it")
+            self.assertTrue(os.path.exists(saved_file(t.workdir)), "the unsaved data was saved")
+
+    @staticmethod
+    def is_editor_in(pid, directory):
+        try:
+            with open("/proc/%s/comm" % pid) as f:
+                if f.read().strip() != "rz35x":
+                    return False
+            return os.readlink("/proc/%s/cwd" % pid) == directory
+        except OSError:
+            return False
+
+    def test_ctrl_l_repaints_from_the_editors_own_screen(self):
+        with Tmux() as t:
+            start_editor(t)
+            tty = t.tmux("display-message", "-p", "-t", "e2e", "#{pane_tty}").stdout.strip()
+            for state, keys in (("main screen", []), ("a menu", ["F2"]), ("a dialog", ["q"])):
+                with self.subTest(state):
+                    t.keys(*keys)
+                    before = t.settle()
+                    with open(tty, "wb") as f:
+                        f.write(b"\x1b[3;5HSCRIBBLED\x1b[12;30HOVER\x1b[2K")
+                    t.wait_for("SCRIBBLED")
+                    t.keys("C-l")
+                    t.wait_until(lambda s: s == before, what="the screen as it was")
+            # Nothing else changed: the dialog still waits for its answer.
+            t.keys("n")
+            t.wait_for("F1/Help Info(H)", line=25)
+            self.assertEqual(quit_editor(t), 0)
 
     def test_stop_and_continue(self):
         # The pane's shell has no job control, so the kernel does not stop

@@ -4,11 +4,15 @@
 #include <filesystem>
 #include <random>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "files/ch_data_file.h"
 #include "files/ch_data_format.h"
 #include "files/hangup_save.h"
+#include "host/files.h"
 #include "radio/codec.h"
 #include "support/file_fixtures.h"
 #include "support/headless.h"
@@ -428,6 +432,172 @@ TEST(HangupSave, HomeWhenTheDirectoryIsLocked)
         return "";
     });
     EXPECT_EQ(fault, "");
+}
+
+TEST(HangupSave, LongNamesAreShortenedToFit)
+{
+    struct name_case {
+        const char* what;
+        std::string stem, ext;
+        std::string first, second;  // the .save names written, "" = stem + ext + suffix unchanged
+    };
+    const std::string e_acute = "\xc3\xa9";
+    std::string accents;
+    for (int i = 0; i < 125; ++i) accents += e_acute;
+    const std::vector<name_case> cases = {
+        {"fits as it is", std::string(246, 'a'), ".351", "", std::string(244, 'a') + ".351.save.1"},
+        {"251 bytes", std::string(247, 'b'), ".351", std::string(246, 'b') + ".351.save",
+         std::string(244, 'b') + ".351.save.1"},
+        {"255 bytes", std::string(251, 'c'), ".351", std::string(246, 'c') + ".351.save",
+         std::string(244, 'c') + ".351.save.1"},
+        {"no character split", accents, ".351", accents.substr(0, 246) + ".351.save",
+         accents.substr(0, 244) + ".351.save.1"},
+        {"no extension", std::string(255, 'd'), "", std::string(250, 'd') + ".save",
+         std::string(248, 'd') + ".save.1"},
+        {"the extension itself too long", "e", "." + std::string(253, 'x'),
+         ("e." + std::string(248, 'x')) + ".save", ("e." + std::string(246, 'x')) + ".save.1"},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::temp_dir dir;
+        test::headless_screen hs;
+        file_name = dir / (c.stem + c.ext);
+        snapshot_image();
+        distinctive_model(19);
+        const std::string first = c.first.empty() ? c.stem + c.ext + ".save" : c.first;
+        EXPECT_EQ(save_on_hangup(), dir / first);
+        EXPECT_EQ(save_on_hangup(), dir / c.second);
+        EXPECT_EQ(test::read_bytes(dir / first), file_of(encoded_model()));
+    }
+
+    // In the home directory too, when the file's own cannot be written.
+    test::temp_dir dir;
+    test::temp_dir home;
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const std::string fault = test::run_unprivileged([&]() -> std::string {
+        ::setenv("HOME", home.path().c_str(), 1);
+        test::headless_screen hs;
+        snapshot_image();
+        file_name = dir / ("locked/" + std::string(251, 'f') + ".351");
+        distinctive_model(20);
+        const std::string written = save_on_hangup();
+        const std::string want = home / (std::string(246, 'f') + ".351.save");
+        return written == want ? "" : "written to \"" + written + "\"";
+    });
+    EXPECT_EQ(fault, "");
+}
+
+TEST(HangupSave, NoMoreReadableThanTheFile)
+{
+    struct mode_case {
+        const char* what;
+        int file_mode;  // -1: no file yet
+        unsigned save_mode;
+    };
+    const std::vector<mode_case> cases = {
+        {"private file", 0600, 0600},
+        {"group may read", 0640, 0640},
+        {"anyone may read", 0644, 0644},
+        {"no file yet", -1, 0600},
+    };
+    const mode_t old_mask = ::umask(0);
+    for (const mode_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::temp_dir dir;
+        test::headless_screen hs;
+        const std::vector<uint8_t> old_file = file_of_model(21);  // resets file_name too
+        file_name = dir / "data.351";
+        if (c.file_mode >= 0) {
+            test::write_bytes(file_name, old_file);
+            ASSERT_EQ(::chmod(file_name.c_str(), static_cast<mode_t>(c.file_mode)), 0);
+        }
+        snapshot_image();
+        distinctive_model(22);
+        const std::string written = save_on_hangup();
+        ASSERT_EQ(written, dir / "data.351.save");
+        struct stat st {};
+        ASSERT_EQ(::stat(written.c_str(), &st), 0) << written;
+        EXPECT_EQ(st.st_mode & 0777, c.save_mode);
+    }
+    ::umask(old_mask);
+}
+
+// A temporary file name as a save of name by process pid makes it.
+std::string temp_of(const std::string& name, pid_t pid) { return "." + name + "." + std::to_string(pid) + ".Ab3xYz"; }
+
+pid_t dead_pid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(SaveFile, RemovesWhatAKilledSaveLeftAndNothingElse)
+{
+    test::temp_dir dir;
+    const std::vector<uint8_t> bytes = file_of_model(23);
+    // A running editor in the middle of a save: alive and holding the lock.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open((dir / temp_of("data.351", ::getpid())).c_str(), O_WRONLY | O_CREAT, 0600);
+        ::flock(fd, LOCK_EX);
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    const std::string running = temp_of("data.351", writer);
+    const std::string abandoned = temp_of("data.351", dead_pid());
+    const std::vector<std::string> others = {temp_of("other.351", dead_pid()), ".data.351.swp",
+                                             ".data.351.x1.Ab3xYz"};
+    test::write_bytes(dir / abandoned, bytes);
+    for (const std::string& name : others) test::write_bytes(dir / name, bytes);
+
+    EXPECT_EQ(host::save_file(dir / "data.351", bytes), host::save_status::ok);
+    std::vector<std::string> want = others;
+    want.push_back(running);
+    want.push_back("data.351");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names_in(dir.path()), want) << "the abandoned temporary file goes, nothing else";
+
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(host::save_file(dir / "data.351", bytes), host::save_status::ok);
+    want.erase(std::find(want.begin(), want.end(), running));
+    EXPECT_EQ(names_in(dir.path()), want) << "its writer killed, the other one goes too";
+}
+
+TEST(SaveFile, AKillAtAnyMomentLeavesNothingBehindTheNextSave)
+{
+    test::temp_dir dir;
+    const std::vector<uint8_t> bytes(256 * 1024, 0x5A);
+    std::mt19937 rng(24);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+            for (;;) {
+                host::save_file(dir / "big.351", bytes);
+                host::save_file(dir / "big.351.save", bytes, true);
+                ::unlink((dir / "big.351.save").c_str());
+            }
+        }
+        ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
+        ::kill(saver, SIGKILL);
+        ::waitpid(saver, nullptr, 0);
+        ::unlink((dir / "big.351.save").c_str());
+        ASSERT_EQ(host::save_file(dir / "big.351", bytes), host::save_status::ok);
+        ASSERT_EQ(host::save_file(dir / "big.351.save", bytes, true), host::save_status::ok);
+        ::unlink((dir / "big.351.save").c_str());
+        ASSERT_EQ(names_in(dir.path()), std::vector<std::string>{"big.351"}) << "round " << round;
+        EXPECT_EQ(test::read_bytes(dir / "big.351"), bytes);
+    }
 }
 
 }  // namespace

@@ -204,6 +204,12 @@ const std::vector<timing_case> timing_cases = {
     {"ESC O alone is Alt+O", "\x1bO", 40, "", {{0x1800}}},
     {"cut-off sequence is dropped, not Esc", "\x1b[1;5", 40, "", {}},
     {"cut-off paste end", "\x1b[200~a\x1b[20", 40, "", {{0x1E61, false, true}}},
+    {"paste without an end, then a pause: keys again", "\x1b[200~a", 600, "b\x1bOP",
+     {{0x1E61, false, true}, {0x3062}, {0x3B00}}},
+    {"paste with its end cut off, then a pause", "\x1b[200~a\x1b[2", 600, "b",
+     {{0x1E61, false, true}, {0x3062}}},
+    {"a shorter pause keeps the paste going", "\x1b[200~a", 400, "b\x1b[201~c",
+     {{0x1E61, false, true}, {0x3062, false, true}, {0x2E63}}},
 };
 
 TEST(InputDecoder, LoneEscWaitsForTheDelay)
@@ -219,6 +225,23 @@ TEST(InputDecoder, LoneEscWaitsForTheDelay)
         const auto want = expected_keys(c.keys);
         EXPECT_EQ(got, want) << c.name << ": expected " << describe(want) << ", got " << describe(got);
     }
+}
+
+TEST(InputDecoder, PasteEndsAfterAMegabyte)
+{
+    input_decoder d;
+    d.feed("\x1b[200~" + std::string(input_decoder::max_paste_bytes, 'x') + "\x1bOPy", 0);
+    size_t pasted = 0;
+    std::vector<key_event> after;
+    while (auto e = d.next(0)) {
+        if (e->pasted && after.empty())
+            ++pasted;
+        else
+            after.push_back(*e);
+    }
+    EXPECT_EQ(pasted, input_decoder::max_paste_bytes);
+    const auto want = expected_keys({{0x3B00}, {0x1579}});
+    EXPECT_EQ(after, want) << "expected " << describe(want) << ", got " << describe(after);
 }
 
 TEST(InputDecoder, TellsHowLongToWait)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -126,6 +127,32 @@ TEST(PrinterFile, ReadyWhenItCanBeOpenedForAppending)
     }
 }
 
+// Sets RZ35X_PRINTER_TIMEOUT_MS for one test.
+class printer_timeout {
+public:
+    explicit printer_timeout(const char* ms) { ::setenv("RZ35X_PRINTER_TIMEOUT_MS", ms, 1); }
+    ~printer_timeout() { ::unsetenv("RZ35X_PRINTER_TIMEOUT_MS"); }
+    printer_timeout(const printer_timeout&) = delete;
+    printer_timeout& operator=(const printer_timeout&) = delete;
+};
+
+TEST(PrinterFile, AReaderThatStopsIsAFailedJobInTime)
+{
+    print_test::temp_dir dir;
+    const std::string fifo = dir.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader that takes nothing: the pipe fills and stays full.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    printer_setting dest(fifo);
+    const printer_timeout limit("300");
+    EXPECT_TRUE(host::printer_ready());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(host::print_job(std::string(1 << 20, 'x')));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "waited without bound";
+    ::close(reader);
+}
+
 TEST(PrinterFile, EachJobIsAppended)
 {
     print_test::temp_dir dir;
@@ -216,6 +243,32 @@ TEST_F(fake_spooler, LpThatFailsOrStopsReadingIsAFailedJob)
     for (const lp_case& c : cases) {
         tool("lp", c.body);
         EXPECT_FALSE(host::print_job(job)) << c.name;
+    }
+}
+
+TEST_F(fake_spooler, HangingToolsEndInTime)
+{
+    printer_setting dest("lp:Office");
+    const printer_timeout limit("300");
+    struct hang_case {
+        const char* name;
+        const char* tool;
+        const char* body;
+        bool (*ask)();
+    };
+    const std::vector<hang_case> cases = {
+        {"lpstat never answers", "lpstat", "exec sleep 600\n", [] { return host::printer_ready(); }},
+        {"lp never takes the job", "lp", "exec sleep 600\n",
+         [] { return host::print_job(std::string(1 << 20, 'x')); }},
+        {"lp takes the job and never ends", "lp", "cat > /dev/null; exec sleep 600\n",
+         [] { return host::print_job("x\r\n\f"); }},
+    };
+    for (const hang_case& c : cases) {
+        SetUp();  // both tools as they answer, then the one that hangs
+        tool(c.tool, c.body);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(c.ask()) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     }
 }
 
