@@ -427,7 +427,11 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
     if (!result.ok()) return result;
 
     radio_data radio = base;
-    for (int row = 0; row < memory_channels; ++row) radio.channels[row] = startup_row(base.factory);
+    // row_tag is the editor's own, not the list's.
+    for (int row = 0; row < memory_channels; ++row) {
+        radio.channels[row] = startup_row(base.factory);
+        radio.channels[row].row_tag = base.channels[row].row_tag;
+    }
     std::array<int, memory_channels> line_of{};
     for (size_t k = 1; k < records.size(); ++k) {
         const csv_record& record = records[k];
@@ -440,6 +444,7 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
                              std::to_string(line_of[row]) + ")");
         for (std::string& f : faults) fail(record.line, std::move(f));
         if (row >= 0 && faults.empty()) {
+            r.row_tag = base.channels[row].row_tag;
             radio.channels[row] = r;
             line_of[row] = record.line;
         }
