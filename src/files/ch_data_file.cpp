@@ -60,7 +60,8 @@ loaded_file read_radio_file(const std::string& path)
         f.fault = unusable_text;
         return f;
     }
-    f.result = f.format->read(file.bytes, split_path(path).name, current_radio_data());
+    const path_parts parts = split_path(path);
+    f.result = f.format->read(file.bytes, parts.name + parts.ext, current_radio_data());
     if (!f.result.ok()) {
         // A broken channel data file keeps its own message; a text file says
         // where it went wrong.
