@@ -232,10 +232,14 @@ public:
             fail(node, std::string(what) + " must be a map of keys and values");
             return false;
         }
+        std::vector<std::string> seen;
         for (auto it = node.begin(); it != node.end(); ++it) {
             const std::string key = it->first.IsScalar() ? it->first.Scalar() : "";
             if (std::find(keys.begin(), keys.end(), key) == keys.end())
                 fail(it->first, "unknown key \"" + key + "\" in " + std::string(what) + "; allowed: " + joined(keys));
+            else if (std::find(seen.begin(), seen.end(), key) != seen.end())
+                fail(it->first, "key \"" + key + "\" is given twice in " + std::string(what));
+            seen.push_back(key);
         }
         return true;
     }

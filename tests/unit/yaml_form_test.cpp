@@ -179,6 +179,7 @@ TEST(YamlForm, BadValuesAreRefusedWithWhereAndWhatIsAllowed)
         {"CAL never blank", edit("blank: false", "blank: true", 2), "12: blank: CAL is never blank"},
         {"model name", edit("model: RZ-351", "model: RZ-352"), "8: model \"RZ-352\" is not one of: RZ-350, RZ-351"},
         {"row twice", edit("row: \"01\"", "row: \"00\""), "10: row \"00\" is given twice"},
+        {"key twice", edit("    scan_skip: off", "    bclo: on"), "5: key \"bclo\" is given twice in a channel"},
         {"not YAML at all", edit("channels:", "channels: ["), ""},
     };
     for (const row& c : rows) {
