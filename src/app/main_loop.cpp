@@ -27,8 +27,6 @@ constexpr const char* quit_text = "Ending the frequency programming. OK?";
 constexpr const char* print_ready_text = "Printing the channel data. Printer ready?";
 constexpr const char* printer_not_ready_text = "Printer not ready!! Please try again.";
 
-std::string default_file_name() { return model_350 ? "noname.350" : "noname.351"; }
-
 void draw_from_top(main_loop_state& s)
 {
     s = main_loop_state{};
@@ -237,6 +235,8 @@ key letter_shortcut(key k)
 }
 
 }  // namespace
+
+std::string default_file_name() { return model_350 ? "noname.350" : "noname.351"; }
 
 void init_channel_data()
 {

@@ -1,0 +1,32 @@
+// The whole radio as one value: what a file format reads and writes. The
+// editor's model is global; a format works on a copy of it, so a file that
+// fails to read changes nothing and a command-line program can hold several.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "radio/model.h"
+
+struct radio_data {
+    int16_t model_350 = 0;  // 1 RZ-350, 0 RZ-351
+    std::array<ch_record, channel_rows> channels{};
+    std::array<dialer_record, dialer_memories> dialers{};
+    factory_record factory{};
+    option_record option{};
+
+    bool operator==(const radio_data&) const = default;
+};
+
+// A copy of the editor's model.
+radio_data current_radio_data();
+// The one place where a load replaces the editor's model. The rows keep
+// their row_tag, which belongs to the editor, not to a file.
+void install_radio_data(const radio_data& radio);
+
+// The memory image of a radio, and a radio from an image (the model name
+// taken from model_350, which an image does not hold).
+image_buffer image_of(const radio_data& radio);
+radio_data radio_of_image(const image_buffer& image, int16_t model_350);

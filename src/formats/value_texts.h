@@ -1,0 +1,49 @@
+// The texts a person reads for the model's values, shared by the text
+// formats: frequencies in MHz, tones, row names, power levels, dialer digits.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "radio/model.h"
+
+// "145.5000": MHz with four decimals.
+std::string mhz_text(int32_t hz);
+// Hz of at most three digits with an optional point and at most
+// max_decimals decimals ("145.5", "145", "145.5000"); nullopt for anything
+// else.
+std::optional<int32_t> parse_mhz(std::string_view text, int max_decimals = 4);
+// The permitted channel range as "130.0000-174.0000".
+std::string permitted_range_text(const factory_record& factory);
+bool in_permitted_range(int32_t hz, const factory_record& factory);
+// On the channel raster (what the editors put a frequency on).
+bool on_raster(int32_t hz);
+
+// "88.5": the tone list's text without its padding.
+std::string tone_text(int index);
+// Index of the tone with that text, or -1.
+int tone_index(std::string_view text);
+// "67.0, 69.3, ... 254.1" for a message.
+std::string tone_list_text();
+
+// "00".."39", "CAL", "VFO".
+std::string row_name(int row);
+// Row number of the name, or -1.
+int row_of_name(std::string_view name);
+
+// Power codes: 1 Low, 2 Mid, 3 Hi; 0 (only from an image) is "none".
+std::string power_text(int power);
+int power_of_text(std::string_view text);  // -1 when unknown
+
+// The dialer's digits: the DTMF set plus "-" (a pause).
+constexpr std::string_view dialer_digit_set = "0123456789ABCD#*-";
+std::string dialer_text(const dialer_record& memory);
+// False when a character is outside the set or there are more than 16.
+bool parse_dialer(std::string_view text, dialer_record& memory);
+
+// Leading and trailing blanks removed.
+std::string_view trimmed(std::string_view text);
+// Case-blind equality for keyword values ("Off", "off").
+bool same_word(std::string_view a, std::string_view b);

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/file_formats.h"
+#include "support/headless.h"
+
+namespace {
+
+std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+TEST(FileFormats, ChosenByExtension)
+{
+    struct row {
+        const char* path;
+        const char* want;  // "" for none
+    };
+    const std::vector<row> rows = {
+        {"a.351", "ch-data"}, {"dir/A.350", "ch-data"}, {"radio.yaml", "yaml"}, {"RADIO.YML", "yaml"},
+        {"list.csv", "csv"},  {"list.CSV", "csv"},      {"notes.txt", ""},      {".csv", ""},
+        {"csv", ""},
+    };
+    for (const row& c : rows) {
+        const format_entry* e = format_by_extension(c.path);
+        EXPECT_EQ(e ? std::string(e->name) : "", c.want) << c.path;
+    }
+    EXPECT_EQ(format_by_name("YAML")->format, file_format::yaml);
+    EXPECT_EQ(format_by_name("bin"), nullptr);
+}
+
+TEST(FileFormats, ChosenByContentWhateverTheName)
+{
+    test::reset_model();
+    const radio_data radio = current_radio_data();
+    for (const format_entry& e : file_formats()) {
+        const std::vector<uint8_t> written = e.write(radio);
+        const format_entry* found = format_by_content(written);
+        ASSERT_NE(found, nullptr) << e.name;
+        EXPECT_EQ(found->format, e.format) << e.name;
+        const format_result back = found->read(written, "x", radio);
+        EXPECT_TRUE(back.ok()) << e.name;
+        EXPECT_EQ(back.radio, radio) << e.name;
+    }
+    struct row {
+        const char* name;
+        std::string text;
+        const char* want;
+    };
+    const std::vector<row> rows = {
+        {"YAML with a comment first", "# mine\n---\nmodel: RZ-350\n", "yaml"},
+        {"CSV with a BOM and a comment", "\xEF\xBB\xBF# list\r\nLocation,Name,Frequency\r\n", "csv"},
+        {"CSV header with quotes", "\"Location\",\"Frequency\"\n", "csv"},
+        {"plain text", "hello, world\n", ""},
+        {"a short KT407 file", "KT407", ""},
+        {"nothing", "", ""},
+    };
+    for (const row& c : rows) {
+        const format_entry* e = format_by_content(bytes(c.text));
+        EXPECT_EQ(e ? std::string(e->name) : "", c.want) << c.name;
+    }
+}
+
+TEST(FileFormats, ABrokenChannelDataFileIsRefused)
+{
+    test::reset_model();
+    const radio_data radio = current_radio_data();
+    std::vector<uint8_t> file = to_ch_data(radio);
+    file[100] ^= 1;  // the checksum no longer matches
+    const format_result r = from_ch_data(file, "bad.351", radio);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.errors[0].file, "bad.351");
+}
+
+}  // namespace

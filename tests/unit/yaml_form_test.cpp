@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/file_formats.h"
+#include "formats/value_texts.h"
+#include "formats/yaml_form.h"
+#include "support/headless.h"
+#include "support/model_ranges.h"
+
+namespace {
+
+radio_data startup_radio()
+{
+    test::reset_model();
+    return current_radio_data();
+}
+
+// file -> YAML -> file, through the table's channel data file pair.
+std::vector<uint8_t> through_yaml(const std::vector<uint8_t>& file, const radio_data& base)
+{
+    const format_result binary = from_ch_data(file, "a.351", base);
+    EXPECT_TRUE(binary.ok());
+    const std::string yaml = to_yaml(binary.radio);
+    const format_result back = from_yaml(yaml, "radio.yaml", startup_radio());
+    for (const format_error& e : back.errors) ADD_FAILURE() << e.text() << "\n" << yaml;
+    return to_ch_data(back.radio);
+}
+
+TEST(YamlForm, HandMadeFilesComeBackByteForByte)
+{
+    struct row {
+        const char* name;
+        std::function<void(radio_data&)> change;
+    };
+    const std::vector<row> rows = {
+        {"start-up data", [](radio_data&) {}},
+        {"RZ-350", [](radio_data& r) { r.model_350 = 1; }},
+        {"every column set",
+         [](radio_data& r) {
+             ch_record& c = r.channels[5];
+             c = {0, 145'500'000, 1, 8, 1, 45, 1, 1, 1, 1, cal_row, 145'012'500, 0, 1, 49, 2, 1, 5};
+         }},
+        {"blank row keeps its fields",
+         [](radio_data& r) {
+             ch_record& c = r.channels[7];
+             c = {1, 150'000'000, 1, 3, 1, 999, 0, 1, 0, 1, 4, 151'000'000, 1, 1, 10, 1, 1, 7};
+         }},
+        {"kept tones and code while off",
+         [](radio_data& r) {
+             ch_record& c = r.channels[0];
+             c.decoder = 0, c.decoder_tone = 12, c.encoder = 0, c.encoder_tone = 30;
+             c.sqltype = 0, c.sqlcode = 123;
+         }},
+        {"values only a radio gives",
+         [](radio_data& r) {
+             r.channels[vfo_row].power = 0;
+             r.channels[cal_row].sqltype = 5;
+             r.channels[cal_row].sqlcode = 7;
+             r.option.kl_fl = 3;
+             r.option.time_out_timer = 63;
+             r.option.forced_conv_mode = 1;
+             r.factory.deviation_adjust = 3;
+         }},
+        {"tx off with its own frequency",
+         [](radio_data& r) {
+             r.channels[0].txoff = 1;
+             r.channels[0].txfreq = 173'995'000;
+         }},
+        {"range edges and 12.5 kHz raster",
+         [](radio_data& r) {
+             r.option.tuning_step = 2;
+             r.channels[0].rxfreq = 130'000'000;
+             r.channels[0].txfreq = 174'000'000;
+             r.channels[cal_row].rxfreq = r.channels[cal_row].txfreq = 145'012'500;
+         }},
+        {"dialer digits and pauses",
+         [](radio_data& r) {
+             parse_dialer("0123456789ABCD#*", r.dialers[0]);
+             parse_dialer("12-34", r.dialers[8]);
+         }},
+        {"factory data at the tops",
+         [](radio_data& r) {
+             factory_record& f = r.factory;
+             f.ref_freq = 255, f.vco_shift = 9999, f.model_no = 32767, f.version = 99, f.serial_no = 999'999;
+             f.production_date = 261222, f.rated_tx_power = 50, f.if_freq = 999'995'000, f.heterodyne = 0;
+         }},
+        {"spare option fields",
+         [](radio_data& r) {
+             r.option.spare_82_76 = 0, r.option.spare_82_0 = 1, r.option.spare_83_86 = 9876;
+             r.option.spare_90_76 = 2, r.option.spare_90_54 = 3;
+         }},
+    };
+    for (const row& c : rows) {
+        radio_data radio = startup_radio();
+        c.change(radio);
+        const std::vector<uint8_t> file = to_ch_data(radio);
+        EXPECT_EQ(through_yaml(file, radio), file) << c.name;
+    }
+}
+
+TEST(YamlForm, RandomEditorModelsComeBackByteForByte)
+{
+    std::mt19937 rng(14);
+    for (int round = 0; round < 200; ++round) {
+        test::reset_model();
+        test::random_editor_model(rng);
+        model_350 = static_cast<int16_t>(round % 2);
+        const radio_data radio = current_radio_data();
+        const std::vector<uint8_t> file = to_ch_data(radio);
+        ASSERT_EQ(through_yaml(file, radio), file) << "round " << round;
+    }
+}
+
+TEST(YamlForm, ValuesReadAsAPersonWritesThem)
+{
+    radio_data radio = startup_radio();
+    radio.channels[0].decoder = 1;
+    radio.channels[0].decoder_tone = 8;
+    radio.channels[0].rxfreq = 145'500'000;
+    radio.channels[0].prich = 1;
+    radio.channels[0].prich_ch = cal_row;
+    parse_dialer("0123*#ABCD", radio.dialers[0]);
+    const std::string yaml = to_yaml(radio);
+    for (const char* expected : {"model: RZ-351", "rx: \"145.5000\"", "decoder: \"88.5\"", "encoder: off",
+                                 "priority_ch: \"CAL\"", "M1: \"0123*#ABCD\"", "blank: true", "power: Hi",
+                                 "squelch: noise", "tuning_step: 5 kHz"})
+        EXPECT_NE(yaml.find(expected), std::string::npos) << expected;
+}
+
+// The start-up document with one line's text replaced; the line number of
+// the replacement.
+struct edited {
+    std::string text;
+    int line = 0;
+};
+
+edited edit(const std::string& from, const std::string& to, int occurrence = 1)
+{
+    std::string text = to_yaml(startup_radio());
+    size_t at = std::string::npos;
+    for (int i = 0; i < occurrence; ++i) at = text.find(from, at == std::string::npos ? 0 : at + 1);
+    EXPECT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    return {text, 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'))};
+}
+
+TEST(YamlForm, BadValuesAreRefusedWithWhereAndWhatIsAllowed)
+{
+    struct row {
+        const char* name;
+        edited input;
+        std::string message;  // after "radio.yaml:LINE:"
+    };
+    const std::vector<row> rows = {
+        {"rx above the range", edit("rx: \"130.0000\"", "rx: \"175.0000\""),
+         "9: rx \"175.0000\" is outside the permitted range 130.0000-174.0000"},
+        {"tx off the raster", edit("tx: \"130.0000\"", "tx: \"145.0010\""),
+         "9: tx \"145.0010\" is off the channel raster (multiples of 5 kHz or 12.5 kHz)"},
+        {"not a frequency", edit("rx: \"130.0000\"", "rx: 145,5"),
+         "9: rx \"145,5\" is not a frequency in MHz (\"145.5000\")"},
+        {"tone not in the list", edit("decoder: off", "decoder: \"88.0\""), "14: decoder \"88.0\" is not one of: off, 67.0"},
+        {"priority row missing", edit("priority_ch: \"VFO\"", "priority_ch: \"40\""),
+         "18: priority_ch \"40\" is not one of: 00-39, CAL, VFO"},
+        {"dialer digit", edit("M1: \"\"", "M1: \"12E\""), "7: M1 \"12E\" is not at most 16 of the digits 0-9 A-D # * -"},
+        {"dialer too long", edit("M1: \"\"", "M1: \"01234567890123456\""),
+         "7: M1 \"01234567890123456\" is not at most 16 of the digits 0-9 A-D # * -"},
+        {"power word", edit("power: Hi", "power: max"), "12: power \"max\" is not one of: Hi, Mid, Low, none"},
+        {"squelch code", edit("squelch: noise", "squelch: \"1234\""), "14: squelch \"1234\" is not one of: noise, a code 000-999"},
+        {"option choice", edit("tuning_step: 5 kHz", "tuning_step: 7 kHz"),
+         "16: tuning_step \"7 kHz\" is not one of: 5 kHz, 10 kHz, 12.5 kHz, 15 kHz, 20 kHz, 25 kHz, 30 kHz"},
+        {"number too large", edit("tot_penalty: 5", "tot_penalty: 16"),
+         "16: tot_penalty \"16\" is not one of: a whole number 0-15"},
+        {"unknown key", edit("bclo: off", "bclox: off"), "5: unknown key \"bclox\" in a channel; allowed: row, blank"},
+        {"CAL never blank", edit("blank: false", "blank: true", 2), "12: blank: CAL is never blank"},
+        {"model name", edit("model: RZ-351", "model: RZ-352"), "8: model \"RZ-352\" is not one of: RZ-350, RZ-351"},
+        {"row twice", edit("row: \"01\"", "row: \"00\""), "10: row \"00\" is given twice"},
+        {"key twice", edit("    scan_skip: off", "    bclo: on"), "5: key \"bclo\" is given twice in a channel"},
+        {"not YAML at all", edit("channels:", "channels: ["), ""},
+    };
+    for (const row& c : rows) {
+        const radio_data base = startup_radio();
+        const format_result r = from_yaml(c.input.text, "radio.yaml", base);
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.radio, base) << c.name << ": nothing is loaded";
+        const std::string got = r.errors.front().text();
+        // A syntax error is found where the parser gives up, not where the edit is.
+        const std::string prefix =
+            c.message.empty() ? "radio.yaml:" : "radio.yaml:" + std::to_string(c.input.line) + ":";
+        EXPECT_EQ(got.substr(0, prefix.size()), prefix) << c.name << ": " << got;
+        if (!c.message.empty()) {
+            EXPECT_EQ(got.substr(prefix.size(), c.message.size()), c.message) << c.name << ": " << got;
+        }
+    }
+}
+
+TEST(YamlForm, ARowInUseIsCheckedAgainstTheRangeAndABlankOneIsNot)
+{
+    radio_data radio = startup_radio();
+    radio.channels[1].rxfreq = 100'000'000;  // blank
+    radio.channels[0].txoff = 1;
+    radio.channels[0].txfreq = 200'000'000;  // not transmitted
+    EXPECT_TRUE(from_yaml(to_yaml(radio), "r.yaml", radio).ok());
+    radio.channels[1].blank = 0;
+    const format_result r = from_yaml(to_yaml(radio), "r.yaml", radio);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].reason.find("rx \"100.0000\" is outside"), std::string::npos) << r.errors[0].text();
+}
+
+TEST(YamlForm, MissingRowsAndSectionsAreNamed)
+{
+    std::string text = to_yaml(startup_radio());
+    const size_t dialer = text.find("dialer:");
+    text.erase(dialer);
+    const size_t row39 = text.find("  - row: \"39\"");
+    const size_t cal = text.find("  - row: \"CAL\"");
+    text.erase(row39, cal - row39);
+    const format_result r = from_yaml(text, "r.yaml", startup_radio());
+    std::string all;
+    for (const format_error& e : r.errors) all += e.reason + "\n";
+    EXPECT_NE(all.find("the document has no dialer"), std::string::npos) << all;
+    EXPECT_NE(all.find("channels lack the rows 39"), std::string::npos) << all;
+}
+
+}  // namespace
