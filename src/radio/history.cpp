@@ -16,6 +16,17 @@ bool same_row(const ch_record& a, const ch_record& b)
     return untagged == b;
 }
 
+// The same but for the priority reference, which follows a channel that
+// moved or went blank elsewhere.
+bool same_but_priority(const ch_record& a, const ch_record& b)
+{
+    ch_record other = a;
+    other.row_tag = b.row_tag;
+    other.prich = b.prich;
+    other.prich_ch = b.prich_ch;
+    return other == b;
+}
+
 bool same_model(const model_state& a, const model_state& b)
 {
     return first_difference(a, b).part == model_part::none;
@@ -41,6 +52,9 @@ void restore_model(const model_state& state)
 
 model_difference first_difference(const model_state& a, const model_state& b)
 {
+    // The row the user changed comes before rows whose references followed it.
+    for (int row = 0; row < channel_rows; ++row)
+        if (!same_but_priority(a.channels[row], b.channels[row])) return {model_part::channels, row};
     for (int row = 0; row < channel_rows; ++row)
         if (!same_row(a.channels[row], b.channels[row])) return {model_part::channels, row};
     if (a.options != b.options) return {model_part::options};

@@ -22,7 +22,9 @@ void restore_model(const model_state& state);
 enum class model_part : uint8_t { none, channels, options, dialers, factory };
 
 // The first place two states differ: the part, and the row (channels) or
-// the memory (dialers), else -1. row_tag is scratch and never counts.
+// the memory (dialers), else -1. A row whose priority reference alone
+// differs counts only when no row differs otherwise; row_tag is scratch and
+// never counts.
 struct model_difference {
     model_part part = model_part::none;
     int index = -1;
