@@ -31,8 +31,10 @@ constexpr const char* printer_not_ready_text = "Printer not ready!! Please try a
 
 std::string default_file_name() { return model_350 ? "noname.350" : "noname.351"; }
 
-void draw_from_top(main_loop_state& s)
+// After a load or a read: the model is another one, with a history of its own.
+void start_afresh(main_loop_state& s)
 {
+    clear_history();
     s = main_loop_state{};
     draw_status_line();
     draw_list(0);
@@ -55,7 +57,7 @@ bool do_file_menu(main_loop_state& s)
 {
     switch (file_quit_menu()) {
     case menu_load:
-        if (load_ch_data(0) == 0) draw_from_top(s);
+        if (load_ch_data(0) == 0) start_afresh(s);
         return true;
     case menu_save:
         save_ch_data();
@@ -106,7 +108,7 @@ bool do_transfer(main_loop_state& s)
         write_ch_data(0);
         break;
     case menu_read:
-        if (read_ch_data() == 0) draw_from_top(s);
+        if (read_ch_data() == 0) start_afresh(s);
         break;
     default:
         break;

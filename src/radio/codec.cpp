@@ -4,7 +4,6 @@
 #include <span>
 
 #include "app/freq_entry.h"
-#include "radio/history.h"
 #include "radio/image_layout.h"
 
 namespace {
@@ -224,7 +223,6 @@ void decode_image(const image_buffer& image)
     decode_all(option_layout, option_data, image, 0);
     for (int row = 0; row < channel_rows; ++row) decode_channel(ch_table[row], row, image);
     for (int k = 0; k < dialer_memories; ++k) decode_dialer(dialer_memory[k], k, image);
-    clear_history();
 }
 
 void snapshot_image() { encode_image(saved_image); }

@@ -8,7 +8,6 @@
 #include "radio/model.h"
 
 void encode_image(image_buffer& image);
-// Replaces the whole model, so it also starts a new undo history.
 void decode_image(const image_buffer& image);
 void snapshot_image();
 

@@ -34,8 +34,8 @@ model_difference first_difference(const model_state& a, const model_state& b);
 // Steps kept; older ones drop off.
 constexpr size_t history_depth = 1000;
 
-// The model has been replaced (a load, a read, a decode): nothing before it
-// can be undone, so undo never mixes two radios.
+// The model has been replaced (a load, a read): nothing before it can be
+// undone, so undo never mixes two radios.
 void clear_history();
 
 // Held around one key that may change the model. When the model differs at

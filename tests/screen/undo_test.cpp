@@ -223,14 +223,33 @@ TEST(Undo, ALoadStartsANewHistory)
     hs.run([&] { test::main_loop(s); });
     ASSERT_EQ(undo_steps(), 1u);
 
-    file_name = dir / "start.351";
-    press(hs, {'Y'});  // the question about unsaved changes
-    ASSERT_TRUE(hs.run([] { EXPECT_EQ(load_ch_data(1), 0); }));
-    const model_state after_load = current_model();
-    press(hs, {ctrl_z, ctrl_z, ctrl_y});
-    hs.run([&] { test::main_loop(s); });
-    EXPECT_TRUE(same_model(current_model(), after_load)) << "nothing from before the load comes back";
-    EXPECT_EQ(ch_table[0].rxfreq, 130000000);
+    struct load_case {
+        const char* name;
+        const char* answer;  // to the question about unsaved changes
+        bool loaded;
+    };
+    const load_case cases[] = {
+        {"a load declined keeps the history", "N", false},
+        {"a load made starts a new one", "Y", true},
+    };
+    for (const load_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // F2, Load CH Data, the path typed on the path line.
+        press(hs, std::vector<uint32_t>{f2, 'l'} + typed(dir / "start.351") + typed("\r") + typed(c.answer));
+        hs.run([&] { test::main_loop(s); });
+        EXPECT_EQ(ch_table[0].rxfreq, c.loaded ? 130000000 : 147000000);
+        const model_state before_undo = current_model();
+        press(hs, {ctrl_z});
+        hs.run([&] { test::main_loop(s); });
+        if (c.loaded) {
+            EXPECT_TRUE(same_model(current_model(), before_undo)) << "nothing from before the load comes back";
+        } else {
+            EXPECT_EQ(ch_table[0].bclo, 0) << "the step before the declined load is undone";
+        }
+        press(hs, {ctrl_y});
+        hs.run([&] { test::main_loop(s); });
+        EXPECT_TRUE(same_model(current_model(), before_undo));
+    }
 }
 
 // The option editor opened from the main screen, the keys inside, then Esc.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "radio/codec.h"
 #include "radio/history.h"
 #include "support/headless.h"
 
@@ -67,19 +66,21 @@ TEST(History, OnlyRealChangesAreSteps)
     EXPECT_FALSE(move_history(history_move::undo));
 }
 
-TEST(History, ADecodeStartsANewHistory)
+TEST(History, AClearStartsANewHistory)
 {
     test::headless_screen hs;
     step_to(145000000);
-    image_buffer image;
-    encode_image(image);
+    step_to(146000000);
+    ASSERT_TRUE(move_history(history_move::undo));
     {
         const history_step step;  // open across the load
-        decode_image(image);
+        clear_history();
         ch_table[0].rxfreq = 150000000;
     }
     EXPECT_EQ(undo_steps(), 0u);
+    EXPECT_EQ(redo_steps(), 0u);
     EXPECT_FALSE(move_history(history_move::undo));
+    EXPECT_FALSE(move_history(history_move::redo));
     EXPECT_EQ(ch_table[0].rxfreq, 150000000);
 }
 
