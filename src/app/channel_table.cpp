@@ -166,6 +166,11 @@ void put_prich_name(int row)
         con::cprintf("%02d ", row);
 }
 
+std::string freq_text(int32_t hz)
+{
+    return con::format_text("%03d.%04d", hz / 1000000, (hz % 1000000) / 100);
+}
+
 std::string status_file_text(const std::string& name)
 {
     const std::string shown = cp437::from_utf8(name);

@@ -44,5 +44,7 @@ void draw_list(int top);
 // A priority channel as the PRI Scan cell names it: "CAL", "VFO" or "NN ".
 void put_prich_name(int row);
 
+// "%03d.%04d" of a frequency in Hz.
+std::string freq_text(int32_t hz);
 // The status line's file field: the name whole, or shortened to 31 columns.
 std::string status_file_text(const std::string& name);

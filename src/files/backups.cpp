@@ -160,13 +160,3 @@ std::vector<backup_entry> list_backups(const std::string& dir)
     }
     return entries;
 }
-
-std::string describe_backup(const backup_entry& entry)
-{
-    if (entry.channels < 0) return entry.name + "  not a usable channel data file";
-    std::string text = con::format_text("%s  %2d channel%s", entry.name.c_str(), entry.channels,
-                                        entry.channels == 1 ? "" : "s");
-    for (int32_t f : entry.first_freqs) text += "  " + freq_text(f);
-    if (entry.channels > static_cast<int>(entry.first_freqs.size())) text += "  ...";
-    return text;
-}

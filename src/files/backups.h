@@ -41,9 +41,6 @@ struct backup_entry {
 
 constexpr int backup_freqs_listed = 4;
 
-// The backups in dir, newest first.
+// The backups in dir, newest first, each with enough of its contents for a
+// person to tell two apart.
 std::vector<backup_entry> list_backups(const std::string& dir);
-
-// One line for a person: the name, the channel count and the first
-// frequencies, enough to tell two backups apart.
-std::string describe_backup(const backup_entry& entry);

@@ -1,7 +1,5 @@
 #include "radio/model.h"
 
-#include "host/console.h"
-
 std::array<ch_record, channel_rows> ch_table;
 std::array<dialer_record, dialer_memories> dialer_memory;
 factory_record factory_data;
@@ -38,11 +36,6 @@ const std::array<const char*, ctcss_tone_count> ctcss_tone_texts = {
 const std::array<uint16_t, tuning_step_count> tuning_step_table = {
     0x0050, 0x0100, 0x0125, 0x0150, 0x0200, 0x0250, 0x0300,
 };
-
-std::string freq_text(int32_t hz)
-{
-    return con::format_text("%03d.%04d", hz / 1000000, (hz % 1000000) / 100);
-}
 
 char dialer_digit_char(uint8_t code)
 {

@@ -143,9 +143,6 @@ extern const std::array<const char*, ctcss_tone_count> ctcss_tone_texts;
 constexpr int tuning_step_count = 7;
 extern const std::array<uint16_t, tuning_step_count> tuning_step_table;  // BCD, 100 Hz units
 
-// "%03d.%04d" of a frequency in Hz: megahertz with four decimals.
-std::string freq_text(int32_t hz);
-
 // Text of one dialer digit code, as the screens and the listing show it.
 char dialer_digit_char(uint8_t code);
 

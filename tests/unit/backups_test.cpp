@@ -234,21 +234,29 @@ TEST_F(Backups, ListedNewestFirstWithTheirChannels)
     test::write_bytes(dir / (stamp(now - 2 * day) + "-RZ351.351"), {0x4B, 0x54});  // cut short
     test::write_bytes(dir / "other.351", ch_data_file_bytes(two));
 
-    const std::vector<backup_entry> list = list_backups(dir.path());
-    std::vector<std::string> lines;
-    for (const backup_entry& e : list) lines.push_back(describe_backup(e));
-    const std::vector<std::string> expected = {
-        "20261222-063000-RZ351-2.351   6 channels  430.0000  431.0000  432.0000  433.0000  ...",
-        "20261222-063000-RZ351.351   2 channels  145.0000  146.5200",
-        "20261222-063000-RZ350.350   6 channels  430.0000  431.0000  432.0000  433.0000  ...",
-        "20261221-063000-RZ351.351   2 channels  145.0000  146.5200",
-        "20261220-063000-RZ351.351  not a usable channel data file",
+    struct listed {
+        std::string name;
+        int channels;
+        std::vector<int32_t> first_freqs;
+        bool operator==(const listed&) const = default;
     };
-    EXPECT_EQ(lines, expected);
-    ASSERT_EQ(list.size(), expected.size());
-    EXPECT_EQ(list[0].path, dir / "20261222-063000-RZ351-2.351");
-    EXPECT_EQ(list[0].channels, 6);
-    EXPECT_EQ(list[4].channels, -1);
+    const std::vector<int32_t> first_of_six = {430000000, 431000000, 432000000, 433000000};
+    const std::vector<listed> expected = {
+        {"20261222-063000-RZ351-2.351", 6, first_of_six},
+        {"20261222-063000-RZ351.351", 2, {145000000, 146520000}},
+        {"20261222-063000-RZ350.350", 6, first_of_six},
+        {"20261221-063000-RZ351.351", 2, {145000000, 146520000}},
+        {"20261220-063000-RZ351.351", -1, {}},  // not a usable channel data file
+    };
+    std::vector<listed> list;
+    for (const backup_entry& e : list_backups(dir.path())) {
+        list.push_back({e.name, e.channels, e.first_freqs});
+        EXPECT_EQ(e.path, dir / e.name);
+    }
+    EXPECT_TRUE(list == expected);
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i].name + " " + std::to_string(list[i].channels),
+                  i < expected.size() ? expected[i].name + " " + std::to_string(expected[i].channels) : "");
     EXPECT_TRUE(list_backups(dir / "none").empty());
 }
 
