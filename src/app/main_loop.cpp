@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "app/channel_table.h"
 #include "app/list_ops.h"
@@ -16,6 +17,7 @@
 #include "print/listing.h"
 #include "radio/codec.h"
 #include "radio/hex_dump.h"
+#include "radio/history.h"
 #include "settings/editors.h"
 #include "ui/toolkit.h"
 
@@ -27,8 +29,10 @@ constexpr const char* quit_text = "Ending the frequency programming. OK?";
 constexpr const char* print_ready_text = "Printing the channel data. Printer ready?";
 constexpr const char* printer_not_ready_text = "Printer not ready!! Please try again.";
 
-void draw_from_top(main_loop_state& s)
+// After a load or a read: the model is another one, with a history of its own.
+void start_afresh(main_loop_state& s)
 {
+    clear_history();
     s = main_loop_state{};
     draw_status_line();
     draw_list(0);
@@ -51,7 +55,7 @@ bool do_file_menu(main_loop_state& s)
 {
     switch (file_quit_menu()) {
     case menu_load:
-        if (load_ch_data(0) == 0) draw_from_top(s);
+        if (load_ch_data(0) == 0) start_afresh(s);
         return true;
     case menu_save:
         save_ch_data();
@@ -102,7 +106,7 @@ bool do_transfer(main_loop_state& s)
         write_ch_data(0);
         break;
     case menu_read:
-        if (read_ch_data() == 0) draw_from_top(s);
+        if (read_ch_data() == 0) start_afresh(s);
         break;
     default:
         break;
@@ -114,7 +118,11 @@ bool do_factory(main_loop_state& s)
 {
     if (factory_mode != 1) return true;
     edit_factory();
-    if (clamp_channel_freqs()) draw_list(s.scroll_top);
+    {
+        // The clamp is a step of its own, after the editor's.
+        const history_step step;
+        if (clamp_channel_freqs()) draw_list(s.scroll_top);
+    }
     draw_status_line();
     return true;
 }
@@ -187,7 +195,10 @@ int current_row(const main_loop_state& s) { return s.scroll_top + s.cursor_row; 
 bool do_home(main_loop_state& s)
 {
     if (!shift_held()) return true;
-    sort_channels();
+    {
+        const history_step step;
+        sort_channels();
+    }
     s = main_loop_state{};
     draw_list(0);
     return true;
@@ -197,6 +208,7 @@ template <void (*operation)(int)>
 bool move_rows(main_loop_state& s)
 {
     if (!shift_held() || current_row(s) >= memory_channels) return true;
+    const history_step step;
     tag_rows();
     operation(current_row(s));
     retarget_priority();
@@ -221,6 +233,28 @@ const std::array<key_action, 15> key_map = {{
     {key::ins, false, move_rows<insert_channel>},
     {key::del, false, move_rows<delete_channel>},
 }};
+
+// The window scrolled as little as it takes to show row, the cursor on it.
+void show_row(main_loop_state& s, int row)
+{
+    if (row < s.scroll_top)
+        s.scroll_top = row;
+    else if (row >= s.scroll_top + window_lines)
+        s.scroll_top = std::min(row - (window_lines - 1), max_scroll_top);
+    s.cursor_row = row - s.scroll_top;
+}
+
+// Undo or redo of any step, whichever screen made it; the main screen shows
+// the result, with the cursor on the row that changed.
+void move_main_history(main_loop_state& s, history_move move)
+{
+    const std::optional<model_state> replaced = move_history(move);
+    if (!replaced) return;
+    const model_difference d = first_difference(*replaced, current_model());
+    if (d.part == model_part::channels) show_row(s, d.index);
+    draw_status_line();
+    draw_list(s.scroll_top);
+}
 
 // "H", "F", "O" and "T" act as F1 to F4 and never reach a column editor.
 key letter_shortcut(key k)
@@ -254,6 +288,10 @@ void init_channel_data()
 
 bool main_loop_key(main_loop_state& s, key k)
 {
+    if (const std::optional<history_move> move = history_key(k)) {
+        move_main_history(s, *move);
+        return true;
+    }
     k = letter_shortcut(k);
     for (const key_action& a : key_map) {
         if (a.k != k) continue;
@@ -261,7 +299,10 @@ bool main_loop_key(main_loop_state& s, key k)
         if (go_on && a.redraw_key_bar) key_bar(main_key_bar);
         return go_on;
     }
-    column_table[s.cursor_col].edit(k, s.cursor_row, s.scroll_top);
+    {
+        const history_step step;
+        column_table[s.cursor_col].edit(k, s.cursor_row, s.scroll_top);
+    }
     key_bar(main_key_bar);
     return true;
 }

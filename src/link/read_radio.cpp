@@ -1,4 +1,5 @@
 // Filling the editor with the data held in the radio.
+#include "files/backups.h"
 #include "host/backend.h"
 #include "link/serial_port.h"
 #include "link/transfer_steps.h"
@@ -114,8 +115,14 @@ int read_ch_data()
     serial_receive(stale);
 
     uint8_t type = 0;
-    if (!identify_radio() || !request_data(type) || !receive_blocks(type) ||
-        (data_modified() && message_box(load_question, 2) != 1)) {
+    if (!identify_radio() || !request_data(type) || !receive_blocks(type)) {
+        end_transfer(window);
+        return 1;
+    }
+    // Before anything else, whatever the answer below: a backup that cannot
+    // be written does not stop the read.
+    back_up_read(radio_image, model_350);
+    if (data_modified() && message_box(load_question, 2) != 1) {
         end_transfer(window);
         return 1;
     }

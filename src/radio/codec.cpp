@@ -227,6 +227,17 @@ void decode_image(const image_buffer& image)
 
 void snapshot_image() { encode_image(saved_image); }
 
+std::vector<int32_t> channels_in_use(const image_buffer& image)
+{
+    std::vector<int32_t> freqs;
+    for (int row = 0; row < memory_channels; ++row) {
+        const int base = channel_block_offset(row);
+        if (image[base + ch_flags] & 0x80)
+            freqs.push_back(clamp_frequency(read_bcd(image, base + ch_rxfreq, 8) * 100));
+    }
+    return freqs;
+}
+
 bool data_modified()
 {
     image_buffer fresh;

@@ -1,5 +1,6 @@
 // The auto dialer editor: nine DTMF memories of up to 16 characters.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "help/help_viewer.h"
@@ -147,10 +148,19 @@ void edit_dialer()
             current = (current + (k == key::up ? dialer_memories - 1 : 1)) % dialer_memories;
             continue;
         }
-        if (k == key::f1)
+        if (history_key(k)) {
+            if (const std::optional<model_state> replaced = move_history_in(model_part::dialers, k)) {
+                current = std::max(first_difference(*replaced, current_model()).index, 0);
+                for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(m, false);
+            }
+            continue;
+        }
+        if (k == key::f1) {
             help(edit_dialer_topic);
-        else
+        } else {
+            const history_step step;
             edit_dialer_entry(current, k);
+        }
         key_bar(editor_key_bar);
     }
     saved_window_close(window);

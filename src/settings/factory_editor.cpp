@@ -33,9 +33,9 @@ const key_bar_labels factory_key_bar = {
 using F = factory_record;
 using factory_field = std::variant<uint8_t F::*, uint16_t F::*, int32_t F::*>;
 
-long field_value(const factory_field& field)
+long field_value(const factory_field& field, const factory_record& record = factory_data)
 {
-    return std::visit([](auto member) -> long { return factory_data.*member; }, field);
+    return std::visit([&record](auto member) -> long { return record.*member; }, field);
 }
 
 void set_field(const factory_field& field, long value)
@@ -324,10 +324,35 @@ void power_entry(key first_key, int slot)
     factory_data.rated_tx_power = static_cast<uint16_t>(read_number(f.text));
 }
 
+namespace {
+
+// The first row, of either pane, whose value differs from the record's.
+std::optional<std::pair<const pane*, int>> changed_row(const factory_record& other)
+{
+    for (const pane* p : {&data_pane, &alignment_pane})
+        for (int slot = 0; slot < factory_slots; ++slot) {
+            const factory_item& item = p->items[slot];
+            if (item.label && field_value(item.field, other) != field_value(item.field)) return {{p, slot}};
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void edit_factory()
 {
     form_cursor cursor{factory_rows.data(), 0};
     int other_slot = 0;  // the row of the pane not in use
+    auto follow = [&other_slot](form_cursor& c, const model_state& replaced) {
+        const auto changed = changed_row(replaced.factory);
+        if (!changed) return;
+        const std::array<form_row, factory_slots>& rows = changed->first->rows;
+        if (c.rows != rows.data()) {
+            other_slot = c.slot;
+            c.rows = rows.data();
+        }
+        c.slot = changed->second;
+    };
     const form_editor editor{
         8, 4, 73, 23,
         edit_factory_title,
@@ -350,6 +375,8 @@ void edit_factory()
             write_ch_data(1);
             return true;
         },
+        model_part::factory,
+        follow,
     };
     run_form(editor, cursor);
 }

@@ -43,6 +43,13 @@ bool step_choice(key k, uint8_t& value, const step_rule& rule)
     return true;
 }
 
+std::optional<model_state> move_history_in(model_part part, key k)
+{
+    const std::optional<history_move> move = history_key(k);
+    if (!move || part == model_part::none || next_step_part(*move) != part) return std::nullopt;
+    return move_history(*move);
+}
+
 namespace {
 
 void draw_current(const form_cursor& cursor, uint8_t attribute)
@@ -73,10 +80,19 @@ void run_form(const form_editor& editor, form_cursor& cursor)
             editor.move(cursor, k);
             continue;
         }
+        if (history_key(k)) {
+            if (const std::optional<model_state> replaced = move_history_in(editor.part, k)) {
+                if (editor.follow) editor.follow(cursor, *replaced);
+                con::textattr(form_normal);
+                editor.draw();
+            }
+            continue;
+        }
         if (k == key::f1) {
             help(editor.help_topic);
         } else if (!(editor.function_key && editor.function_key(k))) {
             const form_row& row = cursor.rows[cursor.slot];
+            const history_step step;
             if (!slot_empty(row) && row.handle) row.handle(k, cursor.slot);
         }
         key_bar(*editor.bar);

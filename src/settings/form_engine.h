@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "radio/history.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
 
@@ -75,7 +77,15 @@ struct form_editor {
     std::function<void()> draw;                        // every row, normal attribute
     std::function<void(form_cursor&, key)> move;       // the four arrow keys
     std::function<bool(key)> function_key;             // true when the key was taken
+    // Undo and redo inside the form take only the steps of its own part of
+    // the model; follow puts the cursor on the row a step changed.
+    model_part part = model_part::none;
+    std::function<void(form_cursor&, const model_state& replaced)> follow;
 };
+
+// Undo or redo of the key, when it is one and the step lies in part: the
+// state it replaced. Nothing otherwise, the model untouched.
+std::optional<model_state> move_history_in(model_part part, key k);
 
 // Runs the form until Esc or F4; every change made stays.
 void run_form(const form_editor& editor, form_cursor& cursor);

@@ -172,6 +172,16 @@ void draw_option_rows()
 
 void edit_option()
 {
+    // The cursor goes to the first row whose value an undo or redo changed.
+    auto follow = [](form_cursor& c, const model_state& replaced) {
+        for (int slot = 0; slot < option_slots; ++slot) {
+            const option_item& item = option_items[slot];
+            if (item.field && replaced.options.*item.field != option_data.*item.field) {
+                c.slot = slot;
+                return;
+            }
+        }
+    };
     const form_editor editor{
         option_left, option_top, option_right, option_bottom,
         edit_option_title,
@@ -180,6 +190,8 @@ void edit_option()
         draw_option_rows,
         [](form_cursor& c, key k) { c.slot = option_move(c.slot, k); },
         nullptr,
+        model_part::options,
+        follow,
     };
     form_cursor cursor{option_rows.data(), option_start_slot()};
     run_form(editor, cursor);

@@ -31,6 +31,8 @@ enum class key : uint16_t {
     pgdn = 0x5100,
     ins = 0x5200,
     del = 0x5300,
+    ctrl_y = 0x1519,
+    ctrl_z = 0x2C1A,  // Ctrl-Shift-Z too, with the Shift flag set
 };
 
 constexpr uint16_t code_of(key k) { return static_cast<uint16_t>(k); }

@@ -117,6 +117,13 @@ key read_key()
 
 bool shift_held() { return last_shift; }
 
+std::optional<history_move> history_key(key k)
+{
+    if (k == key::ctrl_y) return history_move::redo;
+    if (k == key::ctrl_z) return shift_held() ? history_move::redo : history_move::undo;
+    return std::nullopt;
+}
+
 void discard_keys()
 {
     while (read_key() != key::none) {

@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "host/console.h"
+#include "radio/history.h"
 #include "ui/keys.h"
 
 constexpr uint8_t attr_normal = 0x07;     // light grey on black
@@ -31,6 +33,10 @@ void key_bar(const key_bar_labels& labels);
 // Non-blocking: the waiting key, or key::none.
 key read_key();
 bool shift_held();
+
+// Ctrl-Z undoes; Ctrl-Y, and Ctrl-Shift-Z where the terminal reports Shift
+// with it, redoes. Nothing for any other key.
+std::optional<history_move> history_key(key k);
 
 // Reads keys until none waits.
 void discard_keys();

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,10 @@ double mean_us(const stopwatch& w)
 int main()
 {
     setenv("RZ35X_SERIAL_TIMEOUT_MS", "1000", 0);
+    // Each read keeps a backup: in a directory of the bench's own, never the home.
+    char data_home[] = "/tmp/rz35x-bench-XXXXXX";
+    if (!mkdtemp(data_home)) return 1;
+    setenv("XDG_DATA_HOME", data_home, 1);
     std::printf("%-6s %-8s %8s %10s %10s %8s  %s\n", "", "pace", "bytes", "elapsed", "wire", "ratio",
                 "program turnaround");
     for (transfer what : {transfer::write, transfer::read}) {
@@ -156,5 +161,7 @@ int main()
         std::printf("%-6s %-8s %8ld %9.4fs %10s %6.1fus/byte  %5.1fus (goal < 100us/byte)\n", name, "unpaced",
                     w.at_end, elapsed, "", elapsed * 1e6 / w.at_end, mean_us(w));
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(data_home, ignored);
     return 0;
 }

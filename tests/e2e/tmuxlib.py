@@ -54,7 +54,10 @@ class Tmux:
                   "echo RZ35X-E2E-DONE; sleep 3600"
                   % (shlex.quote(before), command, shlex.quote(status), shlex.quote(after),
                      shlex.quote(status), shlex.quote(status)))
-        environment = ["env", "TERM=xterm-256color", "LC_ALL=C.UTF-8", "LANG=C.UTF-8"]
+        # Backups of reads go into the test's own directory, never the real
+        # home; a test's env may name another one.
+        environment = ["env", "TERM=xterm-256color", "LC_ALL=C.UTF-8", "LANG=C.UTF-8",
+                       "XDG_DATA_HOME=" + self.data_home()]
         for key, value in (env or {}).items():
             environment.append("%s=%s" % (key, value))
         # The options come before the pane: a program that asks for modified
@@ -68,6 +71,10 @@ class Tmux:
         self.tmux("resize-window", "-t", "e2e", "-x", str(self.width), "-y", str(self.height),
                   check=False)
         self.started = True
+
+    def data_home(self):
+        """The XDG_DATA_HOME the program gets unless the test names one."""
+        return os.path.join(self.workdir, "data")
 
     def stop(self):
         if self.started:

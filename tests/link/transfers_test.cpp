@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "files/backups.h"
+#include "files/ch_data_format.h"
 #include "help/help_viewer.h"
 #include "host/serial.h"
 #include "host/settings.h"
@@ -18,6 +21,7 @@
 #include "link/transfers.h"
 #include "radio/codec.h"
 #include "radio/model.h"
+#include "support/file_fixtures.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
 
@@ -114,13 +118,34 @@ protected:
     void SetUp() override
     {
         setenv("RZ35X_SERIAL_TIMEOUT_MS", "1500", 1);
+        // Every read keeps a backup: here, never in the real home.
+        setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
         host::settings.com_device = {"/nonexistent/com1", "/nonexistent/com2"};
     }
     void TearDown() override
     {
         host::set_serial_observer(nullptr);
         host::serial_close_all();
+        unsetenv("XDG_DATA_HOME");
     }
+
+    // The backups the reads made, oldest first, and a clean directory after.
+    std::vector<image_buffer> take_backups()
+    {
+        std::vector<image_buffer> images;
+        const std::string dir = backup_dir();
+        std::vector<backup_entry> entries = list_backups(dir);
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            image_buffer image{};
+            EXPECT_TRUE(parse_ch_data_file(test::read_bytes(it->path), image)) << it->name;
+            images.push_back(image);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        return images;
+    }
+
+    test::temp_dir data_home;
 };
 
 enum class transfer { write_user, write_all, read };
@@ -184,6 +209,12 @@ TEST_F(Transfers, FaultTable)
             EXPECT_EQ(progress_marks(), c.marks);
         }
         const image_buffer after = sim.stop_and_read_memory();
+        const std::vector<image_buffer> backups = take_backups();
+        if (c.what == transfer::read && c.model_replaced) {
+            EXPECT_EQ(backups, std::vector<image_buffer>{radio_image}) << "one backup, the image received";
+        } else {
+            EXPECT_TRUE(backups.empty()) << "only a read that succeeded is backed up";
+        }
         if (c.what != transfer::read) {
             // A failed write leaves the radio with the blocks it accepted only.
             image_buffer expected = memory;
@@ -302,8 +333,29 @@ TEST_F(Transfers, ReadReplacesTheModel)
             EXPECT_TRUE(model_copy{} == before);
             EXPECT_TRUE(data_modified()) << "still the unsaved change";
         }
+        EXPECT_EQ(take_backups(), std::vector<image_buffer>{radio_image})
+            << "the radio's data is kept whatever the answer";
         EXPECT_EQ(test::line(9), std::string(80, ' ')) << "the screen under the window is back";
     }
+}
+
+TEST_F(Transfers, ReadGoesOnWhenItsBackupCannotBeWritten)
+{
+    // A file where the data directory should be: no backup directory can be made.
+    const std::string blocked = data_home / "blocked";
+    test::write_bytes(blocked, {1});
+    setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    test::radio_sim_process sim({}, radio_memory());
+    test::headless_screen hs;
+    editor_model();
+    host::settings.com_device[0] = sim.path();
+    hs.keys().key(space).key(space).key('Y');
+    int result = -1;
+    EXPECT_FALSE(hs.run([&] { result = read_ch_data(); })) << "waits in the closing message";
+    EXPECT_EQ(message_shown(read_done), read_done);
+    EXPECT_EQ(ch_table[5].rxfreq, 145500000) << "the radio's data is in the editor";
+    EXPECT_FALSE(data_modified());
+    EXPECT_EQ(test::read_bytes(blocked), std::vector<uint8_t>{1});
 }
 
 TEST_F(Transfers, KeysBeforeTheTransfer)

@@ -2,6 +2,7 @@
 
 #include "app/main_loop.h"
 #include "host/cp437.h"
+#include "radio/history.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
 
@@ -57,6 +58,7 @@ void reset_model()
     saved_image.fill(0);
     file_name = "noname.351";
     title_text = "RZ-351 CH Data Editor";
+    clear_history();
 }
 
 }  // namespace test

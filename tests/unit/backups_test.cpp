@@ -1,0 +1,263 @@
+// Backups of what the radio sent: names, the safe save, pruning, listing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+
+#include "files/backups.h"
+#include "files/ch_data_format.h"
+#include "radio/codec.h"
+#include "support/file_fixtures.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t day = 24 * 3600;
+// 2026-12-22 06:30:00 UTC: the fake clock of these tests.
+constexpr int64_t now = 1797921000;
+
+// Names carry the local time; the tests fix the zone so that they can spell them.
+class Backups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tz = std::getenv("TZ");
+        if (tz) saved_tz_ = tz;
+        had_tz_ = tz != nullptr;
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    void TearDown() override
+    {
+        if (had_tz_)
+            ::setenv("TZ", saved_tz_.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::string saved_tz_;
+    bool had_tz_ = false;
+};
+
+// An image with the given memory channels in use on the given frequencies.
+image_buffer image_with(std::initializer_list<std::pair<int, int32_t>> channels)
+{
+    test::headless_screen hs;
+    for (const auto& [row, hz] : channels) {
+        ch_table[row].blank = 0;
+        ch_table[row].rxfreq = ch_table[row].txfreq = hz;
+    }
+    image_buffer image;
+    encode_image(image);
+    return image;
+}
+
+std::set<std::string> names_in(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// The backup name of a time, as save_backup gives it in UTC.
+std::string stamp(int64_t t)
+{
+    const time_t when = static_cast<time_t>(t);
+    struct tm parts {};
+    ::gmtime_r(&when, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+TEST_F(Backups, NamedByTheTimeModelAndSecond)
+{
+    test::temp_dir dir;
+    const std::string where = dir / "data/rz35x/backups";  // made as needed
+    const image_buffer image = image_with({{3, 145500000}});
+    const std::string names[] = {"20261222-063000-RZ351.351", "20261222-063000-RZ351-2.351",
+                                 "20261222-063000-RZ351-3.351"};
+    for (const std::string& name : names) {
+        const backup_result r = save_backup(image, where, now, false);
+        EXPECT_EQ(r.path, where + "/" + name);
+        EXPECT_EQ(r.problem, nullptr);
+    }
+    EXPECT_EQ(save_backup(image, where, now, true).path, where + "/20261222-063000-RZ350.350");
+    EXPECT_EQ(save_backup(image, where, now + 1, false).path, where + "/20261222-063001-RZ351.351");
+    EXPECT_EQ(names_in(where).size(), 5u);
+    for (const std::string& name : names)
+        EXPECT_EQ(test::read_bytes(where + "/" + name), ch_data_file_bytes(image)) << name;
+    EXPECT_EQ(names_in(where + "/.."), std::set<std::string>{"backups"}) << "no temporary file is left";
+}
+
+TEST_F(Backups, OldOnesGoButNeverTheNewestTwenty)
+{
+    struct prune_case {
+        const char* name;
+        int young, old;  // backups there before: days 1..young, then 400..400+old
+        size_t left;     // after the new one
+    };
+    const prune_case cases[] = {
+        {"only old ones: the newest 19 stay beside the new one", 0, 25, 20},
+        {"young ones stay however many", 30, 0, 31},
+        {"old ones behind 20 young ones go", 22, 5, 23},
+        {"a few old ones within the newest 20 stay", 10, 5, 16},
+    };
+    const image_buffer image = image_with({});
+    for (const prune_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::temp_dir dir;
+        std::set<std::string> expected{stamp(now) + "-RZ351.351"};
+        std::vector<std::string> by_age;
+        for (int i = 1; i <= c.young; ++i) by_age.push_back(stamp(now - i * day) + "-RZ351.351");
+        for (int i = 0; i < c.old; ++i) by_age.push_back(stamp(now - (400 + i) * day) + "-RZ350.350");
+        for (const std::string& name : by_age) test::write_bytes(dir / name, ch_data_file_bytes(image));
+        for (size_t i = 0; i < by_age.size(); ++i)
+            if (i < 19 || i < static_cast<size_t>(c.young)) expected.insert(by_age[i]);
+        ASSERT_NE(save_backup(image, dir.path(), now, false).path, "");
+        EXPECT_EQ(names_in(dir.path()), expected);
+        EXPECT_EQ(names_in(dir.path()).size(), c.left);
+    }
+}
+
+TEST_F(Backups, PruningLooksAtTheNameAndLeavesOtherFilesAlone)
+{
+    test::temp_dir dir;
+    const image_buffer image = image_with({});
+    for (int i = 1; i <= 20; ++i) test::write_bytes(dir / (stamp(now - i * 3600) + "-RZ351.351"), {});
+    const std::string a_year = stamp(now - 365 * day) + "-RZ351.351";
+    const std::string older = stamp(now - 365 * day - 1) + "-RZ351.351";
+    const std::string older_second = stamp(now - 365 * day - 1) + "-RZ351-2.351";
+    const std::string others[] = {
+        "notes.txt", stamp(now - 900 * day) + "-RZ351.txt", stamp(now - 900 * day) + "-RZ351.350",
+        stamp(now - 900 * day) + "-RZ351-1.351", stamp(now - 900 * day) + "-RZ352.352", "mine.351",
+    };
+    for (const std::string& name : {a_year, older, older_second}) test::write_bytes(dir / name, {});
+    for (const std::string& name : others) test::write_bytes(dir / name, {});
+    fs::create_directory(dir / (stamp(now - 900 * day) + "-RZ351.351"));
+    ASSERT_NE(save_backup(image, dir.path(), now, false).path, "");
+    const std::set<std::string> left = names_in(dir.path());
+    EXPECT_TRUE(left.count(a_year)) << "exactly a year old is not older than a year";
+    EXPECT_FALSE(left.count(older));
+    EXPECT_FALSE(left.count(older_second));
+    for (const std::string& name : others) EXPECT_TRUE(left.count(name)) << name;
+    EXPECT_EQ(left.size(), 1u + 20 + 1 + std::size(others) + 1);
+}
+
+TEST_F(Backups, ADirectoryThatCannotBeWrittenOnlyGivesAProblem)
+{
+    test::temp_dir dir;
+    const image_buffer image = image_with({});
+    test::write_bytes(dir / "file", {1});
+    for (const std::string& where : {std::string(), dir / "file", dir / "file/backups"}) {
+        const backup_result r = save_backup(image, where, now, false);
+        EXPECT_EQ(r.path, "") << where;
+        EXPECT_NE(r.problem, nullptr) << where;
+    }
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const std::string fault = test::run_unprivileged([&]() -> std::string {
+        for (const std::string& where : {dir / "locked", dir / "locked/backups"}) {
+            const backup_result r = save_backup(image, where, now, false);
+            if (!r.path.empty() || !r.problem) return where + " gave no problem";
+        }
+        return "";
+    });
+    EXPECT_EQ(fault, "");
+    EXPECT_TRUE(names_in(dir / "locked").empty());
+}
+
+TEST_F(Backups, ADiskThatIsFullLeavesNoFile)
+{
+    test::temp_dir dir;
+    const image_buffer image = image_with({});
+    struct rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const backup_result r = save_backup(image, dir.path(), now, false);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(r.path, "");
+    EXPECT_NE(r.problem, nullptr);
+    EXPECT_TRUE(names_in(dir.path()).empty());
+}
+
+TEST_F(Backups, TheDirectoryFollowsXdgDataHome)
+{
+    struct env_case {
+        const char* name;
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        std::string dir;
+    };
+    const env_case cases[] = {
+        {"XDG_DATA_HOME", "/data", "/home/u", "/data/rz35x/backups"},
+        {"unset: the home's .local/share", nullptr, "/home/u", "/home/u/.local/share/rz35x/backups"},
+        {"empty counts as unset", "", "/home/u", "/home/u/.local/share/rz35x/backups"},
+        {"a relative one is ignored", "data", "/home/u", "/home/u/.local/share/rz35x/backups"},
+        {"no home at all", nullptr, nullptr, ""},
+    };
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string saved_xdg = xdg ? xdg : "", saved_home = home ? home : "";
+    for (const env_case& c : cases) {
+        c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        EXPECT_EQ(backup_dir(), c.dir) << c.name;
+    }
+    xdg ? ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    home ? ::setenv("HOME", saved_home.c_str(), 1) : ::unsetenv("HOME");
+}
+
+TEST_F(Backups, ListedNewestFirstWithTheirChannels)
+{
+    test::temp_dir dir;
+    const image_buffer two = image_with({{0, 145000000}, {7, 146520000}});
+    const image_buffer six = image_with({{0, 430000000}, {2, 431000000}, {3, 432000000}, {4, 433000000},
+                                         {5, 434000000}, {39, 150000000}});
+    save_backup(two, dir.path(), now - day, false);
+    save_backup(six, dir.path(), now, true);
+    save_backup(two, dir.path(), now, false);
+    save_backup(six, dir.path(), now, false);
+    test::write_bytes(dir / (stamp(now - 2 * day) + "-RZ351.351"), {0x4B, 0x54});  // cut short
+    test::write_bytes(dir / "other.351", ch_data_file_bytes(two));
+
+    struct listed {
+        std::string name;
+        int channels;
+        std::vector<int32_t> first_freqs;
+        bool operator==(const listed&) const = default;
+    };
+    const std::vector<int32_t> first_of_six = {430000000, 431000000, 432000000, 433000000};
+    const std::vector<listed> expected = {
+        {"20261222-063000-RZ351-2.351", 6, first_of_six},
+        {"20261222-063000-RZ351.351", 2, {145000000, 146520000}},
+        {"20261222-063000-RZ350.350", 6, first_of_six},
+        {"20261221-063000-RZ351.351", 2, {145000000, 146520000}},
+        {"20261220-063000-RZ351.351", -1, {}},  // not a usable channel data file
+    };
+    std::vector<listed> list;
+    for (const backup_entry& e : list_backups(dir.path())) {
+        list.push_back({e.name, e.channels, e.first_freqs});
+        EXPECT_EQ(e.path, dir / e.name);
+    }
+    EXPECT_TRUE(list == expected);
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i].name + " " + std::to_string(list[i].channels),
+                  i < expected.size() ? expected[i].name + " " + std::to_string(expected[i].channels) : "");
+    EXPECT_TRUE(list_backups(dir / "none").empty());
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The undo history over the model, without screens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "radio/history.h"
+#include "support/headless.h"
+
+namespace {
+
+// One key's worth of change: channel 00 on a frequency of its own.
+void step_to(int32_t hz)
+{
+    const history_step step;
+    ch_table[0].rxfreq = hz;
+}
+
+TEST(History, KeepsTheLatestThousandSteps)
+{
+    test::headless_screen hs;
+    const int steps = static_cast<int>(history_depth) + 5;
+    for (int i = 1; i <= steps; ++i) step_to(130000000 + i * 5000);
+    EXPECT_EQ(undo_steps(), history_depth);
+    for (size_t i = 0; i < history_depth; ++i) ASSERT_TRUE(move_history(history_move::undo)) << i;
+    EXPECT_FALSE(move_history(history_move::undo)) << "the oldest steps have dropped off";
+    EXPECT_EQ(ch_table[0].rxfreq, 130000000 + 5 * 5000);
+    EXPECT_EQ(redo_steps(), history_depth);
+    for (size_t i = 0; i < history_depth; ++i) ASSERT_TRUE(move_history(history_move::redo)) << i;
+    EXPECT_EQ(ch_table[0].rxfreq, 130000000 + steps * 5000);
+    EXPECT_FALSE(move_history(history_move::redo));
+}
+
+TEST(History, UndoRedoAndANewStepAfterUndo)
+{
+    test::headless_screen hs;
+    step_to(145000000);
+    step_to(146000000);
+    const std::optional<model_state> replaced = move_history(history_move::undo);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->channels[0].rxfreq, 146000000) << "the state the undo replaced";
+    EXPECT_EQ(ch_table[0].rxfreq, 145000000);
+    EXPECT_EQ(next_step_part(history_move::redo), model_part::channels);
+    step_to(147000000);
+    EXPECT_EQ(redo_steps(), 0u) << "a new step drops what was undone";
+    EXPECT_EQ(next_step_part(history_move::redo), model_part::none);
+    ASSERT_TRUE(move_history(history_move::undo));
+    EXPECT_EQ(ch_table[0].rxfreq, 145000000);
+}
+
+TEST(History, OnlyRealChangesAreSteps)
+{
+    test::headless_screen hs;
+    {
+        const history_step step;  // a key that changed nothing, an entry cancelled
+    }
+    {
+        const history_step step;
+        ch_table[4].row_tag = 255;  // scratch of the list operations, no data
+    }
+    {
+        const history_step step;
+        option_data.tuning_step = 3;
+        option_data.tuning_step = 0;  // changed and changed back within one key
+    }
+    EXPECT_EQ(undo_steps(), 0u);
+    EXPECT_FALSE(move_history(history_move::undo));
+}
+
+TEST(History, AClearStartsANewHistory)
+{
+    test::headless_screen hs;
+    step_to(145000000);
+    step_to(146000000);
+    ASSERT_TRUE(move_history(history_move::undo));
+    {
+        const history_step step;  // open across the load
+        clear_history();
+        ch_table[0].rxfreq = 150000000;
+    }
+    EXPECT_EQ(undo_steps(), 0u);
+    EXPECT_EQ(redo_steps(), 0u);
+    EXPECT_FALSE(move_history(history_move::undo));
+    EXPECT_FALSE(move_history(history_move::redo));
+    EXPECT_EQ(ch_table[0].rxfreq, 150000000);
+}
+
+TEST(History, FirstDifferenceNamesThePartAndRow)
+{
+    test::headless_screen hs;
+    const model_state start = current_model();
+    struct difference_case {
+        const char* name;
+        void (*change)(model_state&);
+        model_part part;
+        int index;
+    };
+    const difference_case cases[] = {
+        {"nothing", [](model_state&) {}, model_part::none, -1},
+        {"a channel row", [](model_state& m) { m.channels[17].bclo = 1; }, model_part::channels, 17},
+        {"rows moved: the first",  // channel 00, the only one in use, goes to row 39
+         [](model_state& m) { std::rotate(m.channels.begin(), m.channels.begin() + 1, m.channels.begin() + 40); },
+         model_part::channels, 0},
+        {"row_tag alone", [](model_state& m) { m.channels[3].row_tag = 255; }, model_part::none, -1},
+        {"an option", [](model_state& m) { m.options.kl_fl = 2; }, model_part::options, -1},
+        {"a dialer memory", [](model_state& m) { m.dialers[6].dialer_length = 1; }, model_part::dialers, 6},
+        {"factory data", [](model_state& m) { m.factory.if_freq = 1; }, model_part::factory, -1},
+    };
+    for (const difference_case& c : cases) {
+        model_state other = start;
+        c.change(other);
+        const model_difference d = first_difference(start, other);
+        EXPECT_EQ(d.part, c.part) << c.name;
+        EXPECT_EQ(d.index, c.index) << c.name;
+    }
+}
+
+}  // namespace
