@@ -1,12 +1,12 @@
 #include "files/backups.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
 #include "files/ch_data_format.h"
 #include "host/calendar.h"
-#include "host/console.h"
 #include "host/files.h"
 #include "host/process.h"
 #include "radio/codec.h"
@@ -21,8 +21,10 @@ constexpr size_t stamp_length = 15;  // YYYYMMDD-HHMMSS
 std::string stamp_at(int64_t t)
 {
     const host::local_time lt = host::local_time_at(t);
-    return con::format_text("%04d%02d%02d-%02d%02d%02d", lt.year, lt.month, lt.day, lt.hour,
-                            lt.minute, lt.second);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", lt.year, lt.month, lt.day, lt.hour,
+                  lt.minute, lt.second);
+    return text;
 }
 
 bool all_digits(std::string_view s)

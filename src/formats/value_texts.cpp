@@ -2,8 +2,7 @@
 
 #include <cctype>
 
-#include "app/channel_table.h"
-#include "app/freq_entry.h"
+#include "radio/frequency.h"
 
 std::string mhz_text(int32_t hz) { return freq_text(hz); }
 

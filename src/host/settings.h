@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -14,5 +15,9 @@ struct host_settings {
 };
 
 extern host_settings settings;
+
+// The device of COM1 (port 0) or COM2 (port 1): the one given on the command
+// line, else RZ35X_COM1 / RZ35X_COM2, else the built-in port.
+std::string com_device_path(int port, const std::optional<std::string>& given);
 
 }  // namespace host
