@@ -21,5 +21,8 @@ need_packages() {
 }
 
 build_packages=(cmake make g++ libgtest-dev libgmock-dev)
+# scripts/package: dpkg-buildflags and dpkg-shlibdeps (dpkg-dev), file for
+# cpack to find the programs among the files, gzip for the manual pages.
+package_packages=(dpkg-dev file gzip)
 
 jobs() { nproc 2>/dev/null || echo 2; }
