@@ -20,6 +20,6 @@ need_packages() {
     fi
 }
 
-build_packages=(cmake make g++ libgtest-dev libgmock-dev)
+build_packages=(cmake make g++ libgtest-dev libgmock-dev libcli11-dev libudev-dev pkg-config)
 
 jobs() { nproc 2>/dev/null || echo 2; }
