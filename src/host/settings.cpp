@@ -6,7 +6,7 @@ namespace host {
 
 host_settings settings;
 
-std::string com_device(int port, const std::optional<std::string>& from_command_line)
+std::string com_device_path(int port, const std::optional<std::string>& from_command_line)
 {
     static constexpr std::array<const char*, 2> variables = {"RZ35X_COM1", "RZ35X_COM2"};
     static constexpr std::array<const char*, 2> defaults = {"/dev/ttyS0", "/dev/ttyS1"};

@@ -18,6 +18,6 @@ extern host_settings settings;
 
 // The device behind COM1 (port 0) or COM2 (port 1): the command line's
 // --com1=/--com2=, else RZ35X_COM1/RZ35X_COM2, else /dev/ttyS0 or /dev/ttyS1.
-std::string com_device(int port, const std::optional<std::string>& from_command_line);
+std::string com_device_path(int port, const std::optional<std::string>& from_command_line);
 
 }  // namespace host
