@@ -16,10 +16,8 @@ constexpr size_t working_memory = 30000;
 
 void apply_host_settings(const command_line& cl)
 {
-    host::settings.com_device[0] =
-        cl.com1.value_or(host::environment("RZ35X_COM1").value_or("/dev/ttyS0"));
-    host::settings.com_device[1] =
-        cl.com2.value_or(host::environment("RZ35X_COM2").value_or("/dev/ttyS1"));
+    host::settings.com_device[0] = host::com_device_path(0, cl.com1);
+    host::settings.com_device[1] = host::com_device_path(1, cl.com2);
     const std::string printer = cl.printer.value_or(host::environment("RZ35X_PRINTER").value_or(""));
     // A file destination is fixed at start-up, whatever directory is browsed later.
     host::settings.printer =

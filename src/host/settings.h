@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -14,5 +15,9 @@ struct host_settings {
 };
 
 extern host_settings settings;
+
+// The device behind COM1 (port 0) or COM2 (port 1): the command line's
+// --com1=/--com2=, else RZ35X_COM1/RZ35X_COM2, else /dev/ttyS0 or /dev/ttyS1.
+std::string com_device_path(int port, const std::optional<std::string>& from_command_line);
 
 }  // namespace host

@@ -1,0 +1,51 @@
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "files/data_files.h"
+#include "host/settings.h"
+
+namespace cli {
+
+common_options options;
+
+void report_error(const std::string& what, const std::string& reason)
+{
+    std::fprintf(stderr, "rz35xc: %s: %s\n", what.c_str(), reason.c_str());
+}
+
+std::optional<image_buffer> load_image(const std::string& path)
+{
+    image_buffer image{};
+    const data_file_result r = load_data_file(path, image);
+    if (!r.ok) {
+        report_error(path, r.reason);
+        return std::nullopt;
+    }
+    return image;
+}
+
+bool save_image(const std::string& path, const image_buffer& image)
+{
+    const data_file_result r = save_data_file(path, image);
+    if (!r.ok) report_error(path, r.reason);
+    return r.ok;
+}
+
+std::string port_device(const std::string& port)
+{
+    if (port == "COM1" || port == "com1") return host::com_device_path(0, options.com1);
+    if (port == "COM2" || port == "com2") return host::com_device_path(1, options.com2);
+    return port;
+}
+
+std::string dialer_text(int memory)
+{
+    const dialer_record& d = dialer_memory[memory];
+    std::string text;
+    for (int i = 0; i < d.dialer_length && i < dialer_max_digits; ++i) text += dialer_digit_char(d.dialer_digits[i]);
+    return text;
+}
+
+void apply_model() { model_350 = options.model == 350 ? 1 : 0; }
+
+}  // namespace cli

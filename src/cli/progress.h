@@ -1,0 +1,48 @@
+// Progress of transfers on standard error: a bar per port redrawn in place
+// when it is a terminal, else one line per port as it ends.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Written by the thread that runs the transfer, read by the display.
+struct transfer_progress {
+    std::atomic<int> blocks_done{0}, blocks_total{0};
+    std::atomic<int> bytes_done{0}, bytes_total{0};
+    std::atomic<const char*> phase{"opening"};
+    std::atomic<bool> finished{false};
+    // Set before finished, read after it.
+    std::string result;
+    double seconds = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+class progress_display {
+public:
+    progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports, int bps);
+    // Redraws (at most ten times a second, the caller's pace) or prints the
+    // lines of ports that have ended since.
+    void update();
+    // The last state of every port.
+    void finish();
+
+private:
+    std::string line(size_t index) const;
+
+    std::vector<std::string> names_;
+    std::vector<transfer_progress*> ports_;
+    std::vector<bool> reported_;
+    int bps_;
+    bool terminal_;
+    bool quiet_;
+    bool drawn_ = false;
+};
+
+// "1:05" for 65 seconds.
+std::string minutes_text(double seconds);
+
+}  // namespace cli

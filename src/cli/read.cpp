@@ -1,0 +1,50 @@
+// rz35xc read: the radio's memory into a channel data file.
+#include <CLI/CLI.hpp>
+
+#include "cli/cli.h"
+#include "cli/transfer.h"
+#include "host/stop_signals.h"
+
+namespace cli {
+
+namespace {
+
+struct read_args {
+    transfer_options transfer;
+    std::string output;
+};
+read_args args;
+
+int read_command()
+{
+    host::install_stop_signals();
+    if (args.transfer.wait && !wait_for_enter("Connect the radio, switch it on and press Enter: ")) return status_ok;
+    std::vector<port_job> jobs(1);
+    jobs[0].port = args.transfer.ports.front();
+    jobs[0].kind = job_kind::read;
+    const int status = run_jobs(jobs, args.transfer.bps);
+    if (const int stopped = stop_status()) return stopped;
+    if (status != status_ok) return status;
+    // Only a whole read is saved: a failed one leaves no file behind.
+    if (!save_image(args.output, jobs[0].image)) return status_file;
+    print_summary(jobs);
+    return status_ok;
+}
+
+}  // namespace
+
+void add_read_command(CLI::App& app, command_run& run)
+{
+    CLI::App* c = app.add_subcommand(
+        "read", "Reads the radio's memory into a channel data file. The radio must be on and connected; the read "
+                "starts at once (--wait waits for Enter first). Blocks the radio does not send (the factory part "
+                "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
+                "half-written.");
+    c->add_option("-o,--output", args.output, "the channel data file to write (1694 bytes)")
+        ->required()
+        ->option_text("OUT");
+    add_transfer_options(*c, args.transfer, false);
+    c->callback([&run] { run = read_command; });
+}
+
+}  // namespace cli

@@ -1,0 +1,102 @@
+// The radio's transfer protocol as an engine: the wake-up, the
+// identification, the block loop with its retries and check bytes, the
+// read's block placement and its failure counter, and the end byte. It runs
+// on any open byte port, works on the memory image it is given and tells a
+// front end what happens through an observer; it draws nothing and reads no
+// keys, so one program can run it on several ports at once.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "link/wire_protocol.h"
+
+// How a byte on the port went.
+enum class port_status {
+    ok,
+    time_out,    // nothing within the time-out
+    bad_byte,    // a byte marked with a parity or framing error
+    line_failed, // the line went (hang-up, pulled adapter) or the OS refused
+};
+
+// One open line to the radio through its cable. The cable returns every byte
+// sent; the engine takes those echoes itself.
+class byte_port {
+public:
+    virtual ~byte_port() = default;
+    // Puts one byte on the line within the time-out.
+    virtual port_status send(uint8_t byte) = 0;
+    // One byte within the time-out (1 s, or RZ35X_SERIAL_TIMEOUT_MS).
+    virtual port_status receive(uint8_t& byte) = 0;
+    // One byte that is already on its way: waits at most 20 byte times at
+    // the line's speed, not the whole time-out.
+    virtual port_status receive_stale(uint8_t& byte) = 0;
+    // errno of the last failure, 0 where the OS gave none (a time-out).
+    virtual int last_os_error() const = 0;
+};
+
+enum class transfer_result {
+    done,
+    cancelled,       // the front end asked to stop
+    line_error,      // the port failed, or a byte came back without its echo
+    no_answer,       // the radio stayed silent where it had to answer
+    wrong_radio,     // another identification than "KT407"
+    refused_block,   // a write block refused at both attempts
+    unusable_block,  // a read block naming a row or memory outside the image
+};
+
+struct transfer_outcome {
+    transfer_result result = transfer_result::done;
+    int os_error = 0;            // line_error: errno where there is one
+    std::string identification;  // wrong_radio: the bytes the radio sent
+    uint8_t block_type = 0;      // refused_block, unusable_block: its type byte
+    int blocks = 0;              // blocks accepted before the end
+};
+
+// "done", "line error: Input/output error", "wrong radio (KT408)"...: one
+// line for a person, without the port's name.
+std::string describe(const transfer_outcome& outcome);
+
+// What the engine reports while it runs; every call is made on the thread
+// that runs the transfer, between bytes. The default does nothing.
+class transfer_observer {
+public:
+    virtual ~transfer_observer() = default;
+    // A write is about to send a block; attempt 0 or 1 (the retry).
+    virtual void sending_block(const wire_block& /*kind*/, int /*attempt*/) {}
+    // A write's block was accepted by the radio.
+    virtual void block_sent(const wire_block& /*kind*/) {}
+    // A read's block was checked, placed at offset and accepted.
+    virtual void block_received(const wire_block& /*kind*/, int /*offset*/) {}
+    // A write's block answered other than "Y", or a read's block refused
+    // (its check byte was wrong or it came short).
+    virtual void block_refused(const wire_block& /*kind*/) {}
+    // The write sends the refused block once more.
+    virtual void retrying(const wire_block& /*kind*/) {}
+    // Blocks done of all the transfer is expected to take.
+    virtual void progress(int /*done*/, int /*total*/) {}
+    // The transfer is over; the same value is returned.
+    virtual void finished(const transfer_outcome& /*outcome*/) {}
+    // Asked between bytes; true ends the transfer as cancelled.
+    virtual bool cancel_requested() { return false; }
+};
+
+enum class write_part {
+    user,  // option, channel and dialer blocks
+    all,   // the factory part too (the factory editor's Write All Data)
+};
+
+// Writes the encoded image into the radio: one stale byte taken, the
+// wake-up string and identification (two attempts), every block of the
+// part with one retry, then the end byte.
+transfer_outcome write_radio(byte_port& port, std::span<const uint8_t> image, write_part part,
+                             transfer_observer& observer);
+
+// Reads the radio into image (all of it zeroed first, so blocks the radio
+// does not send, the factory part among them, read as zeros).
+transfer_outcome read_radio(byte_port& port, std::span<uint8_t> image, transfer_observer& observer);
+
+// The blocks a write sends; the blocks a read expects (all but the tail).
+int write_block_count(write_part part);
+int read_block_count();

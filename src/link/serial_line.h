@@ -1,0 +1,47 @@
+// A serial device opened by its path for a transfer, set up exactly as the
+// editor sets up COM1 and COM2 (exclusive, raw 8N1, DTR and RTS raised,
+// PARMRK, low latency, the byte time-out and RZ35X_SERIAL_TIMEOUT_MS).
+// Several may be open at once, each on a thread of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "link/engine.h"
+
+namespace host {
+class serial_device;
+}
+
+class serial_line final : public byte_port {
+public:
+    explicit serial_line(std::unique_ptr<host::serial_device> device);
+    // Closes the device, giving it back its settings and its exclusive mark.
+    ~serial_line() override;
+
+    port_status send(uint8_t byte) override;
+    port_status receive(uint8_t& byte) override;
+    port_status receive_stale(uint8_t& byte) override;
+    int last_os_error() const override;
+
+    const std::string& path() const;
+    int bps() const;
+
+private:
+    std::unique_ptr<host::serial_device> device_;
+};
+
+struct serial_open_result {
+    std::unique_ptr<serial_line> line;  // null when the device could not be had
+    int os_error = 0;                   // errno, 0 for a reason of our own
+    std::string reason;                 // "device busy (held by another program)"...
+};
+
+// Opens path at bps (9600 or 2400) and checks DSR (present where the device
+// has no modem lines).
+serial_open_result open_serial_line(const std::string& path, int bps);
+
+// The reason for an errno from opening or using a serial device:
+// "device busy (held by another program)", "permission denied",
+// "no such device"...
+std::string serial_error_text(int os_error);
