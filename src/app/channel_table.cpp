@@ -14,123 +14,16 @@ constexpr uint8_t single_rule = 0xC4;
 const std::array<const char*, tuning_step_count> step_labels = {
     "5KHz   ", "10KHz  ", "12.5KHz", "15KHz  ", "20KHz  ", "25KHz  ", "30KHz  "};
 
-const ch_record& row_at(int line, int top) { return ch_table[top + line]; }
-
-void at_cell(int col, int line) { con::gotoxy(column_table[col].x, first_window_line + line); }
-
-void put_cell(int col, int line, const char* text)
+void put_cell(int col, int line, const std::string& text)
 {
-    at_cell(col, line);
+    con::gotoxy(column_table[col].x, first_window_line + line);
     con::cputs(text);
 }
 
-const char* on_off(uint8_t flag) { return flag ? "on " : "off"; }
-
-bool tx_hidden(const ch_record& r) { return r.blank || r.txoff; }
-
-void render_dspch(int line, int top)
+template <int col>
+void render(int line, int top)
 {
-    const int row = top + line;
-    at_cell(dspch_col, line);
-    if (row == cal_row)
-        con::cputs("C ");
-    else if (row == vfo_row)
-        con::cputs("V ");
-    else
-        con::cprintf("%02d", row);
-}
-
-void render_rxfreq(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    put_cell(rxfreq_col, line, r.blank ? "---.----" : freq_text(r.rxfreq).c_str());
-}
-
-const char* tone_cell(uint8_t on, uint8_t tone)
-{
-    if (!on) return "off  ";
-    return tone < ctcss_tone_count ? ctcss_tone_texts[tone] : "?????";
-}
-
-void render_decoder(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    put_cell(decoder_col, line, r.blank ? "---.-" : tone_cell(r.decoder, r.decoder_tone));
-}
-
-void render_sqltype(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    if (r.blank || model_350) {
-        put_cell(sqltype_col, line, "----");
-    } else if (r.sqltype) {
-        at_cell(sqltype_col, line);
-        con::cprintf("%03d ", r.sqlcode);
-    } else {
-        put_cell(sqltype_col, line, "Nois");
-    }
-}
-
-void render_bclo(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    put_cell(bclo_col, line, r.blank ? "---" : on_off(r.bclo));
-}
-
-void render_scanskip(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    const int row = top + line;
-    put_cell(scanskip_col, line, r.blank || row >= cal_row ? "---" : on_off(r.scanskip));
-}
-
-void render_btsave(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    put_cell(btsave_col, line, r.blank ? "---" : on_off(r.btsave));
-}
-
-void render_prich(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    if (r.blank) {
-        put_cell(prich_col, line, "---");
-    } else if (!r.prich) {
-        put_cell(prich_col, line, "off");
-    } else {
-        at_cell(prich_col, line);
-        put_prich_name(r.prich_ch);
-    }
-}
-
-void render_txfreq(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    if (r.blank)
-        put_cell(txfreq_col, line, "---.----");
-    else if (r.txoff)
-        put_cell(txfreq_col, line, "Tx off  ");
-    else
-        put_cell(txfreq_col, line, freq_text(r.txfreq).c_str());
-}
-
-void render_encoder(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    put_cell(encoder_col, line, tx_hidden(r) ? "---.-" : tone_cell(r.encoder, r.encoder_tone));
-}
-
-void render_power(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    static constexpr std::array<const char*, 4> texts = {"???", "Low", "Mid", "Hi "};
-    put_cell(power_col, line, tx_hidden(r) ? "---" : (r.power <= 3 ? texts[r.power] : "???"));
-}
-
-void render_pttid(int line, int top)
-{
-    const ch_record& r = row_at(line, top);
-    put_cell(pttid_col, line, tx_hidden(r) || model_350 ? "---" : on_off(r.pttid));
+    put_cell(col, line, channel_cell_text(col, top + line));
 }
 
 void rule(int y, uint8_t c)
@@ -142,34 +35,21 @@ void rule(int y, uint8_t c)
 }  // namespace
 
 const std::array<column, column_count> column_table = {{
-    {2, 2, "Dsp", "Ch", render_dspch, edit_dspch, "edit_dspch"},
-    {6, 8, "", "Rx Freq.", render_rxfreq, edit_rxfreq, "edit_rxfreq"},
-    {16, 5, "CTCSS", "Decoder", render_decoder, edit_decoder, "edit_decoder"},
-    {24, 4, "SQL", "Type", render_sqltype, edit_sqltype, "edit_sqltype"},
-    {30, 3, "", "BCLO", render_bclo, edit_bclo, "edit_bclo"},
-    {36, 3, "SCAN", "Skip", render_scanskip, edit_scanskip, "edit_scanskip"},
-    {42, 3, "", "BS", render_btsave, edit_btsave, "edit_btsave"},
-    {47, 3, "PRI", "Scan", render_prich, edit_prich, "edit_prich"},
-    {53, 8, "", "Tx Freq.", render_txfreq, edit_txfreq, "edit_txfreq"},
-    {63, 5, "CTCSS", "Encoder", render_encoder, edit_encoder, "edit_encoder"},
-    {71, 3, "Tx", "Pwr", render_power, edit_power, "edit_power"},
-    {76, 3, "", "ANI", render_pttid, edit_pttid, "edit_pttid"},
+    {2, 2, render<dspch_col>, edit_dspch, "edit_dspch"},
+    {6, 8, render<rxfreq_col>, edit_rxfreq, "edit_rxfreq"},
+    {16, 5, render<decoder_col>, edit_decoder, "edit_decoder"},
+    {24, 4, render<sqltype_col>, edit_sqltype, "edit_sqltype"},
+    {30, 3, render<bclo_col>, edit_bclo, "edit_bclo"},
+    {36, 3, render<scanskip_col>, edit_scanskip, "edit_scanskip"},
+    {42, 3, render<btsave_col>, edit_btsave, "edit_btsave"},
+    {47, 3, render<prich_col>, edit_prich, "edit_prich"},
+    {53, 8, render<txfreq_col>, edit_txfreq, "edit_txfreq"},
+    {63, 5, render<encoder_col>, edit_encoder, "edit_encoder"},
+    {71, 3, render<power_col>, edit_power, "edit_power"},
+    {76, 3, render<pttid_col>, edit_pttid, "edit_pttid"},
 }};
 
-void put_prich_name(int row)
-{
-    if (row == cal_row)
-        con::cputs("CAL");
-    else if (row == vfo_row)
-        con::cputs("VFO");
-    else
-        con::cprintf("%02d ", row);
-}
-
-std::string freq_text(int32_t hz)
-{
-    return con::format_text("%03d.%04d", hz / 1000000, (hz % 1000000) / 100);
-}
+void put_prich_name(int row) { con::cputs(prich_name(row)); }
 
 std::string status_file_text(const std::string& name)
 {
@@ -223,11 +103,11 @@ void draw_status_line()
 void draw_column_heads()
 {
     con::textattr(attr_heading);
-    for (const column& c : column_table) {
-        con::gotoxy(c.x, 5);
-        con::cputs(c.heading_5);
-        con::gotoxy(c.x, 6);
-        con::cputs(c.heading_6);
+    for (int col = 0; col < column_count; ++col) {
+        con::gotoxy(column_table[col].x, 5);
+        con::cputs(column_headings[col].heading_5);
+        con::gotoxy(column_table[col].x, 6);
+        con::cputs(column_headings[col].heading_6);
     }
 }
 

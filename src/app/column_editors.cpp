@@ -81,7 +81,7 @@ bool enter_freq(int col, int32_t current, int line, key k, int32_t& value)
     const column& c = column_table[col];
     if (freq_entry(c.help_topic, value, c.x, screen_line(line), k) != 0) return false;
     value = snap_to_raster(value);
-    if (value > factory_data.freq_range3_max || value < factory_data.freq_range3_min) {
+    if (!in_permitted_range(value)) {
         message_box(freq_range_text, 0);
         return false;
     }

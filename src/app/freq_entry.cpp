@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <string>
 
 #include "host/console.h"
@@ -71,17 +70,4 @@ int freq_entry(std::string_view help_topic, int32_t& value, int x, int y, key fi
     if (!accepted) return 1;
     value = field_value(f.text);
     return 0;
-}
-
-int32_t snap_to_raster(int32_t frequency)
-{
-    if (frequency % 5000 == 0 || frequency % 12500 == 0) return frequency;
-    const uint8_t step = option_data.tuning_step;
-    const int64_t raster = (step == 2 || step == 5) ? 12500 : 5000;
-    const int64_t f = frequency;
-    int64_t q = f / raster;
-    if (q * raster + raster / 2 <= f) ++q;
-    // Only reachable for values no entry produces; stay inside the type.
-    if (q * raster > std::numeric_limits<int32_t>::max()) --q;
-    return static_cast<int32_t>(q * raster);
 }

@@ -12,7 +12,7 @@
 #include "host/backend.h"
 #include "host/process.h"
 #include "host/settings.h"
-#include "link/transfers.h"
+#include "transfer/transfers.h"
 #include "print/listing.h"
 #include "radio/codec.h"
 #include "radio/hex_dump.h"

@@ -12,31 +12,37 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <string>
-
-#include "host/settings.h"
-#include "host/signals.h"
+#include <mutex>
+#include <vector>
 
 namespace host {
 
-namespace {
-
-struct open_port {
-    int fd = -1;
-    int port = -1;
-    std::string device;
-    termios saved{};
-    bool hung_up = false;
-    parmrk_decoder decoder;
-    // Raw bytes read from the device and not yet decoded.
-    uint8_t raw[256];
-    int raw_next = 0;
-    int raw_end = 0;
+struct serial_device::saved_settings {
+    termios t{};
 };
 
-open_port the_port;
-serial_observer* observer = nullptr;
+namespace {
+
+// Every open device, so that an exit or a stop gives each one back.
+std::mutex open_devices_mutex;
+std::vector<serial_device*> open_devices;
 bool exit_hook_set = false;
+
+void register_device(serial_device* d)
+{
+    const std::lock_guard lock(open_devices_mutex);
+    open_devices.push_back(d);
+    if (!exit_hook_set) {
+        std::atexit(serial_close_all);
+        exit_hook_set = true;
+    }
+}
+
+void unregister_device(serial_device* d)
+{
+    const std::lock_guard lock(open_devices_mutex);
+    std::erase(open_devices, d);
+}
 
 int64_t monotonic_ms()
 {
@@ -44,37 +50,13 @@ int64_t monotonic_ms()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void close_port()
-{
-    if (the_port.fd < 0) return;
-    // A hung-up line takes no settings; leave it be.
-    if (!the_port.hung_up) tcsetattr(the_port.fd, TCSANOW, &the_port.saved);
-    // The exclusive mark outlives our descriptor while others hold the line.
-    ioctl(the_port.fd, TIOCNXCL);
-    flock(the_port.fd, LOCK_UN);
-    close(the_port.fd);
-    the_port.fd = -1;
-    the_port.port = -1;
-    the_port.device.clear();
-    the_port.hung_up = false;
-    the_port.decoder = parmrk_decoder{};
-    the_port.raw_next = the_port.raw_end = 0;
-}
-
-// A pseudo-terminal whose other side has gone, or a pulled USB adapter.
-bool line_gone(int fd)
-{
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) < 0) return errno != EINTR;
-    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN);
-}
-
 speed_t speed_code(int bps) { return bps == 2400 ? B2400 : B9600; }
 
-bool apply_settings(int fd, int bps)
+// 0 or errno; EINVAL when the driver did not take the settings asked for.
+int apply_settings(int fd, int bps)
 {
     termios t{};
-    if (tcgetattr(fd, &t) != 0) return false;
+    if (tcgetattr(fd, &t) != 0) return errno;
     // Raw 8N1: nothing changes a byte on the way but the marking of bad ones.
     t.c_iflag = INPCK | PARMRK;
     t.c_oflag = 0;
@@ -84,13 +66,14 @@ bool apply_settings(int fd, int bps)
     t.c_cc[VTIME] = 0;
     cfsetispeed(&t, speed_code(bps));
     cfsetospeed(&t, speed_code(bps));
-    if (tcsetattr(fd, TCSANOW, &t) != 0) return false;
+    if (tcsetattr(fd, TCSANOW, &t) != 0) return errno;
 
     termios back{};
-    if (tcgetattr(fd, &back) != 0) return false;
-    return cfgetospeed(&back) == speed_code(bps) && cfgetispeed(&back) == speed_code(bps) &&
-           (back.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS)) == CS8 &&
-           (back.c_iflag & (IXON | IXOFF | ISTRIP | INPCK | PARMRK)) == (INPCK | PARMRK);
+    if (tcgetattr(fd, &back) != 0) return errno;
+    const bool taken = cfgetospeed(&back) == speed_code(bps) && cfgetispeed(&back) == speed_code(bps) &&
+                       (back.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS)) == CS8 &&
+                       (back.c_iflag & (IXON | IXOFF | ISTRIP | INPCK | PARMRK)) == (INPCK | PARMRK);
+    return taken ? 0 : EINVAL;
 }
 
 void raise_dtr_rts(int fd)
@@ -106,86 +89,6 @@ void ask_low_latency(int fd)
     s.flags |= ASYNC_LOW_LATENCY;
     ioctl(fd, TIOCSSERIAL, &s);
 }
-
-// The modem-status byte: DSR, present where the device has no modem lines.
-std::optional<uint16_t> modem_status(int fd)
-{
-    int lines = 0;
-    if (ioctl(fd, TIOCMGET, &lines) != 0) {
-        if (errno == ENOTTY || errno == EINVAL) return modem_dsr;
-        return std::nullopt;
-    }
-    return (lines & TIOCM_DSR) ? modem_dsr : 0;
-}
-
-bool open_device(int port)
-{
-    const std::string& device = settings.com_device[port];
-    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    termios saved{};
-    // Another program holding the port is a line error, not a shared line.
-    if (!isatty(fd) || tcgetattr(fd, &saved) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-        ioctl(fd, TIOCEXCL) != 0) {
-        close(fd);
-        return false;
-    }
-    the_port.fd = fd;
-    the_port.port = port;
-    the_port.device = device;
-    the_port.saved = saved;
-    the_port.hung_up = false;
-    if (!exit_hook_set) {
-        std::atexit(serial_close_all);
-        exit_hook_set = true;
-    }
-    ask_low_latency(fd);
-    return true;
-}
-
-void notice_hang_up() { the_port.hung_up = true; }
-
-// The next raw byte from the device, waiting until deadline_ms.
-std::optional<uint8_t> raw_byte(int64_t deadline_ms)
-{
-    if (the_port.raw_next < the_port.raw_end) return the_port.raw[the_port.raw_next++];
-    for (;;) {
-        if (the_port.hung_up) return std::nullopt;
-        // Wait first: right after a send the echo is never there yet.
-        const int64_t left = deadline_ms - monotonic_ms();
-        // A hang-up of the terminal or a kill must not wait for the transfer.
-        pollfd fds[2] = {{the_port.fd, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
-        pollfd& p = fds[0];
-        const int r = poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
-        if (r > 0 && (fds[1].revents & POLLIN)) {
-            handle_pending_signals();
-            if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        }
-        if (r < 0 && errno != EINTR) {
-            notice_hang_up();
-            return std::nullopt;
-        }
-        if (r > 0 && !(p.revents & POLLIN)) {
-            notice_hang_up();
-            return std::nullopt;
-        }
-        if (r > 0) {
-            const ssize_t n = read(the_port.fd, the_port.raw, sizeof the_port.raw);
-            if (n > 0) {
-                the_port.raw_next = 1;
-                the_port.raw_end = static_cast<int>(n);
-                return the_port.raw[0];
-            }
-            if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                notice_hang_up();
-                return std::nullopt;
-            }
-        }
-        if (r == 0 && left <= 0) return std::nullopt;
-    }
-}
-
-bool port_ready(int port) { return the_port.fd >= 0 && the_port.port == port && !the_port.hung_up; }
 
 }  // namespace
 
@@ -221,81 +124,209 @@ int serial_timeout_ms()
     return 1000;
 }
 
-void set_serial_observer(serial_observer* o) { observer = o; }
-
-uint16_t serial_init(int port, int bps)
+int serial_stale_wait_ms(int bps)
 {
-    if (port < 0 || port > 1) return line_timeout;
-    const bool same = the_port.fd >= 0 && the_port.port == port &&
-                      the_port.device == settings.com_device[port];
-    if (same && (the_port.hung_up || line_gone(the_port.fd))) close_port();
-    if (!same) close_port();
-    if (the_port.fd < 0 && !open_device(port)) return line_timeout;
-    if (!apply_settings(the_port.fd, bps)) return line_timeout;
-    raise_dtr_rts(the_port.fd);
-    const auto modem = modem_status(the_port.fd);
-    if (!modem) return line_timeout;
-    return *modem;
+    // Ten bits a byte on the line: 20 bytes take 200000 / bps ms.
+    const int ms = (200000 + bps / 2) / std::max(bps, 1);
+    return std::min(ms, serial_timeout_ms());
 }
 
-uint16_t serial_line_status(int port)
+serial_device::serial_device() = default;
+serial_device::~serial_device() { close(); }
+
+int serial_device::open(const std::string& path)
 {
-    if (!port_ready(port)) return 0;
+    close();
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return last_error_ = errno;
+    termios saved{};
+    int error = 0;
+    if (!isatty(fd)) error = ENOTTY;
+    else if (tcgetattr(fd, &saved) != 0) error = errno;
+    // Another program holding the port is a line error, not a shared line.
+    else if (flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno == EWOULDBLOCK ? EBUSY : errno;
+    else if (ioctl(fd, TIOCEXCL) != 0) error = errno;
+    if (error != 0) {
+        ::close(fd);
+        return last_error_ = error;
+    }
+    fd_ = fd;
+    path_ = path;
+    saved_ = std::make_unique<saved_settings>();
+    saved_->t = saved;
+    hung_up_ = false;
+    last_error_ = 0;
+    decoder_ = parmrk_decoder{};
+    raw_next_ = raw_end_ = 0;
+    register_device(this);
+    ask_low_latency(fd);
+    return 0;
+}
+
+int serial_device::configure(int bps)
+{
+    if (!ready()) return last_error_ = hung_up_ ? EIO : EBADF;
+    if (const int error = apply_settings(fd_, bps)) return last_error_ = error;
+    bps_ = bps;
+    raise_dtr_rts(fd_);
+    return 0;
+}
+
+std::optional<uint16_t> serial_device::modem_status()
+{
+    if (!ready()) return std::nullopt;
+    int lines = 0;
+    if (ioctl(fd_, TIOCMGET, &lines) != 0) {
+        if (errno == ENOTTY || errno == EINVAL) return modem_dsr;
+        last_error_ = errno;
+        return std::nullopt;
+    }
+    return (lines & TIOCM_DSR) ? modem_dsr : 0;
+}
+
+void serial_device::close()
+{
+    if (fd_ < 0) return;
+    unregister_device(this);
+    if (!hung_up_ && saved_) tcsetattr(fd_, TCSANOW, &saved_->t);
+    // The exclusive mark outlives our descriptor while others hold the line.
+    ioctl(fd_, TIOCNXCL);
+    flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+    bps_ = 0;
+    saved_.reset();
+    hung_up_ = false;
+    decoder_ = parmrk_decoder{};
+    raw_next_ = raw_end_ = 0;
+}
+
+bool serial_device::line_gone()
+{
+    if (fd_ < 0 || hung_up_) return true;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) < 0) return errno != EINTR;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN);
+}
+
+void serial_device::hang_up(int error)
+{
+    hung_up_ = true;
+    last_error_ = error != 0 ? error : EIO;
+}
+
+// The next raw byte from the device, waiting until deadline_ms.
+std::optional<uint8_t> serial_device::raw_byte(int64_t deadline_ms)
+{
+    if (raw_next_ < raw_end_) return raw_[raw_next_++];
+    for (;;) {
+        if (hung_up_) return std::nullopt;
+        // Wait first: right after a send the echo is never there yet.
+        const int64_t left = deadline_ms - monotonic_ms();
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        pollfd& p = fds[0];
+        const int r = poll(fds, wake_fd_ >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        if (r > 0 && wake_fd_ >= 0 && (fds[1].revents & POLLIN)) {
+            if (on_wake_) on_wake_();
+            if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        }
+        if (r < 0 && errno != EINTR) {
+            hang_up(errno);
+            return std::nullopt;
+        }
+        if (r > 0 && !(p.revents & POLLIN)) {
+            hang_up(EIO);
+            return std::nullopt;
+        }
+        if (r > 0) {
+            const ssize_t n = read(fd_, raw_, sizeof raw_);
+            if (n > 0) {
+                raw_next_ = 1;
+                raw_end_ = static_cast<int>(n);
+                return raw_[0];
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                hang_up(n == 0 ? EIO : errno);
+                return std::nullopt;
+            }
+        }
+        if (r == 0 && left <= 0) return std::nullopt;
+    }
+}
+
+uint16_t serial_device::line_status()
+{
+    if (!ready()) return 0;
     uint16_t status = 0;
-    if (the_port.raw_next < the_port.raw_end) {
+    if (raw_next_ < raw_end_) {
         status |= line_data_ready;
     } else {
-        pollfd p{the_port.fd, POLLIN, 0};
+        pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, 0) > 0) {
             if (p.revents & POLLIN) status |= line_data_ready;
-            else notice_hang_up();
+            else hang_up(EIO);
         }
     }
-    if (the_port.hung_up) return status | line_timeout;
-    const auto modem = modem_status(the_port.fd);
+    if (hung_up_) return status | line_timeout;
+    const auto modem = modem_status();
     if (!modem) return status | line_timeout;
     return status | *modem;
 }
 
-uint16_t serial_send_byte(int port, uint8_t byte)
+uint16_t serial_device::send_byte(uint8_t byte)
 {
-    if (!port_ready(port)) return line_timeout;
+    if (!ready()) return line_timeout;
+    last_error_ = 0;
     const int64_t deadline = monotonic_ms() + serial_timeout_ms();
     for (;;) {
-        const ssize_t n = write(the_port.fd, &byte, 1);
+        const ssize_t n = write(fd_, &byte, 1);
         if (n == 1) break;
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            notice_hang_up();
+            hang_up(errno);
             return line_timeout;
         }
         const int64_t left = deadline - monotonic_ms();
         if (left <= 0) return line_timeout;
-        pollfd p{the_port.fd, POLLOUT, 0};
+        pollfd p{fd_, POLLOUT, 0};
         const int r = poll(&p, 1, static_cast<int>(left));
         if ((r < 0 && errno != EINTR) || (r > 0 && !(p.revents & POLLOUT))) {
-            notice_hang_up();
+            hang_up(r < 0 ? errno : EIO);
             return line_timeout;
         }
     }
-    if (observer) observer->sent(byte);
+    if (observer_) observer_->sent(byte);
     return 0;
 }
 
-uint16_t serial_receive_byte(int port)
+uint16_t serial_device::receive_byte(int wait_ms)
 {
-    if (!port_ready(port)) return line_timeout;
-    const int64_t deadline = monotonic_ms() + serial_timeout_ms();
+    if (!ready()) return line_timeout;
+    last_error_ = 0;
+    const int64_t deadline = monotonic_ms() + wait_ms;
     for (;;) {
         const auto raw = raw_byte(deadline);
         if (!raw) return line_timeout;
-        const auto decoded = the_port.decoder.take(*raw);
+        const auto decoded = decoder_.take(*raw);
         if (!decoded) continue;
         if (decoded->error) return line_framing_error | line_parity_error;
-        if (observer) observer->received(decoded->byte);
+        if (observer_) observer_->received(decoded->byte);
         return decoded->byte;
     }
 }
 
-void serial_close_all() { close_port(); }
+void serial_close_all()
+{
+    // close() takes each device off the list itself.
+    for (;;) {
+        serial_device* d = nullptr;
+        {
+            const std::lock_guard lock(open_devices_mutex);
+            if (open_devices.empty()) return;
+            d = open_devices.back();
+        }
+        d->close();
+    }
+}
 
 }  // namespace host

@@ -1,10 +1,13 @@
-// The serial ports COM1 and COM2 on termios, answering in the status words
-// of the PC BIOS serial service so the link layer above reads as designed.
+// Serial devices on termios. A serial_device is one open line, set up for
+// the radio; several may be open at once, each used by one thread. COM1 and
+// COM2 answer in the status words of the PC BIOS serial service so the
+// editor's link layer above reads as designed.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 namespace host {
 
@@ -17,30 +20,18 @@ constexpr uint16_t line_data_ready = 0x0100;
 constexpr uint16_t line_error_mask = 0x8E00;
 constexpr uint16_t modem_dsr = 0x0020;
 
-// Opens port 0 (COM1) or 1 (COM2) at bps (9600 or 2400), or takes the one
-// already open on the same device, applying speed, DTR and RTS again.
-// line_timeout when the port cannot be had; modem_dsr when DSR is present.
-uint16_t serial_init(int port, int bps);
-// Line and modem status of the open port; 0 (nothing waiting) for a port
-// that is not open.
-uint16_t serial_line_status(int port);
-// line_timeout when the byte could not be sent in time.
-uint16_t serial_send_byte(int port, uint8_t byte);
-// One byte in the low byte, or an error bit in the high byte (and 0 below).
-uint16_t serial_receive_byte(int port);
-// Closes the open port, giving it back its settings from before.
-void serial_close_all();
-
 // Milliseconds one byte in or out may take: 1000, or RZ35X_SERIAL_TIMEOUT_MS.
 int serial_timeout_ms();
+// Milliseconds for a byte already on its way: 20 byte times at bps (21 at
+// 9600, 83 at 2400), never more than serial_timeout_ms().
+int serial_stale_wait_ms(int bps);
 
-// Watches every byte sent and received, for measurements.
+// Watches every byte sent and received on one device, for measurements.
 struct serial_observer {
     virtual ~serial_observer() = default;
     virtual void sent(uint8_t byte) = 0;
     virtual void received(uint8_t byte) = 0;
 };
-void set_serial_observer(serial_observer* observer);
 
 // Undoes the marking of PARMRK input: FF FF is a data byte FF, FF 00 x is a
 // byte x that arrived with a parity or framing error.
@@ -58,5 +49,98 @@ private:
     enum class state { plain, after_ff, after_ff00 };
     state state_ = state::plain;
 };
+
+class serial_device {
+public:
+    serial_device();
+    ~serial_device();
+    serial_device(const serial_device&) = delete;
+    serial_device& operator=(const serial_device&) = delete;
+
+    // Opens path exclusively (TIOCEXCL and flock: a port another program
+    // holds gives EBUSY) and asks for low latency; 0 or errno.
+    int open(const std::string& path);
+    // Raw 8N1 at bps (9600 or 2400), read back to check, DTR and RTS
+    // raised; 0 or errno.
+    int configure(int bps);
+    // modem_dsr when DSR is present (always, for a device without modem
+    // lines), 0 when it is not; nothing when the device fails.
+    std::optional<uint16_t> modem_status();
+    // Gives the device back its settings from before and its exclusive
+    // mark, and closes it. A hung-up line takes no settings.
+    void close();
+
+    bool is_open() const { return fd_ >= 0; }
+    // Open and not hung up.
+    bool ready() const { return fd_ >= 0 && !hung_up_; }
+    // A pseudo-terminal whose other side has gone, or a pulled adapter.
+    bool line_gone();
+    const std::string& path() const { return path_; }
+    int bps() const { return bps_; }
+    // errno of the last failure, 0 where there was none (a time-out).
+    int last_error() const { return last_error_; }
+
+    // line_data_ready when a byte waits, with the modem status, or
+    // line_timeout when the line has failed.
+    uint16_t line_status();
+    // line_timeout when the byte could not be sent in time.
+    uint16_t send_byte(uint8_t byte);
+    // One byte in the low byte, or an error bit in the high byte (and 0
+    // below), waiting at most wait_ms for it.
+    uint16_t receive_byte(int wait_ms);
+
+    void set_observer(serial_observer* observer) { observer_ = observer; }
+    // A long wait also watches fd, and calls on_wake when it is readable
+    // (the signal pipe: a stop must not wait for the transfer).
+    void set_wake(int fd, void (*on_wake)())
+    {
+        wake_fd_ = fd;
+        on_wake_ = on_wake;
+    }
+
+private:
+    std::optional<uint8_t> raw_byte(int64_t deadline_ms);
+    void hang_up(int error);
+
+    int fd_ = -1;
+    std::string path_;
+    int bps_ = 0;
+    struct saved_settings;
+    std::unique_ptr<saved_settings> saved_;  // the termios from before
+    bool hung_up_ = false;
+    int last_error_ = 0;
+    parmrk_decoder decoder_;
+    // Raw bytes read from the device and not yet decoded.
+    uint8_t raw_[256];
+    int raw_next_ = 0;
+    int raw_end_ = 0;
+    serial_observer* observer_ = nullptr;
+    int wake_fd_ = -1;
+    void (*on_wake_)() = nullptr;
+};
+
+// Restores and closes every open serial device: at exit, and on the way out
+// of a stop by signal.
+void serial_close_all();
+
+// COM1 and COM2 (port 0 and 1), the devices of settings.com_device; one is
+// open at a time.
+//
+// Opens the port at bps (9600 or 2400), or takes the one already open on
+// the same device, applying speed, DTR and RTS again. line_timeout when the
+// port cannot be had; modem_dsr when DSR is present.
+uint16_t serial_init(int port, int bps);
+// Line and modem status of the open port; 0 (nothing waiting) for a port
+// that is not open.
+uint16_t serial_line_status(int port);
+// line_timeout when the byte could not be sent in time.
+uint16_t serial_send_byte(int port, uint8_t byte);
+// One byte in the low byte, or an error bit in the high byte (and 0 below);
+// wait_ms 0 waits the whole byte time-out.
+uint16_t serial_receive_byte(int port, int wait_ms = 0);
+// The open device of port, or nullptr.
+serial_device* com_device(int port);
+// Watches the bytes on COM1 and COM2.
+void set_serial_observer(serial_observer* observer);
 
 }  // namespace host

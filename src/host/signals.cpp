@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/backend.h"
+#include "host/serial.h"
 #include "host/terminal.h"
 
 namespace host {
@@ -106,6 +107,8 @@ void handle_pending_signals()
     } catch (...) {
     }
     close_terminal();
+    // As a normal quit does: no port stays locked or in the line settings.
+    serial_close_all();
     // Everything is saved and put back: end here, without the exit-time
     // hooks, which must not hold up a program told to stop.
     _exit(128 + sig);

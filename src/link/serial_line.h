@@ -13,22 +13,39 @@ namespace host {
 class serial_device;
 }
 
-class serial_line final : public byte_port {
+// The byte port over a serial device that someone else owns (the editor's
+// COM port).
+class device_port : public byte_port {
 public:
-    explicit serial_line(std::unique_ptr<host::serial_device> device);
-    // Closes the device, giving it back its settings and its exclusive mark.
-    ~serial_line() override;
+    explicit device_port(host::serial_device& device) : device_(device) {}
 
     port_status send(uint8_t byte) override;
     port_status receive(uint8_t& byte) override;
     port_status receive_stale(uint8_t& byte) override;
     int last_os_error() const override;
 
+private:
+    host::serial_device& device_;
+};
+
+// A serial device of its own, as opened by open_serial_line.
+class serial_line final : public byte_port {
+public:
+    explicit serial_line(std::unique_ptr<host::serial_device> device);
+    // Closes the device, giving it back its settings and its exclusive mark.
+    ~serial_line() override;
+
+    port_status send(uint8_t byte) override { return port_.send(byte); }
+    port_status receive(uint8_t& byte) override { return port_.receive(byte); }
+    port_status receive_stale(uint8_t& byte) override { return port_.receive_stale(byte); }
+    int last_os_error() const override { return port_.last_os_error(); }
+
     const std::string& path() const;
     int bps() const;
 
 private:
     std::unique_ptr<host::serial_device> device_;
+    device_port port_;
 };
 
 struct serial_open_result {

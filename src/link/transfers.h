@@ -1,7 +1,5 @@
-// Writing to and reading from the radio over the serial line.
+// The editor's Write and Read live in transfer/; this name is kept for the
+// code that has always included it.
 #pragma once
 
-// write_all 1 also sends the factory data.
-void write_ch_data(int write_all);
-// 0 when the model now holds the radio's data, 1 otherwise.
-int read_ch_data();
+#include "transfer/transfers.h"

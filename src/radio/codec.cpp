@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "app/freq_entry.h"
+#include "radio/frequency.h"
 #include "radio/image_layout.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "radio/hex_dump.h"
 
 #include "host/console.h"
+#include "radio/dump_text.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
 
@@ -11,23 +12,11 @@ namespace {
 constexpr int dump_column = 12;
 constexpr int first_dump_line = 7;
 constexpr int page_lines = 16;
-constexpr int line_bytes = 16;
 constexpr int page_step = 128;
 
 }  // namespace
 
-std::string dump_line_text(int offset)
-{
-    std::string line = con::format_text("%03X: ", offset);
-    unsigned sum = 0;
-    for (int i = 0; i < line_bytes; ++i) {
-        const int at = offset + i;
-        const uint8_t byte = at >= 0 && at < image_size ? radio_image[at] : 0;
-        sum += byte;
-        line += con::format_text(i == 7 ? "%02X  " : "%02X ", byte);
-    }
-    return line + con::format_text("| %02X", sum & 0xFF);
-}
+std::string dump_line_text(int offset) { return dump_line_text(radio_image, offset); }
 
 void dump_line(int line, int position)
 {

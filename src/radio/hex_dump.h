@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "radio/dump_text.h"
 #include "ui/keys.h"
 
 // Factory mode: radio_image as a paged hexadecimal dump.
@@ -10,8 +11,7 @@ void hex_dump();
 // The image offset of the first line: a multiple of 16 from 0 to this.
 constexpr int dump_last_position = 1440;
 
-// The 58 characters of the line for the 16 bytes from offset; bytes beyond
-// the image show as 00 and add nothing to the sum.
+// dump_line_text of radio_image.
 std::string dump_line_text(int offset);
 // Draws line 0..15 of the page at position (screen line 7 + line).
 void dump_line(int line, int position);

@@ -45,6 +45,14 @@ char dialer_digit_char(uint8_t code)
     return '?';
 }
 
+void dialer_to_text(int memory, char* buffer)
+{
+    const dialer_record& m = dialer_memory[memory];
+    for (int p = 0; p < dialer_max_digits; ++p)
+        buffer[p] = p < m.dialer_length ? dialer_digit_char(m.dialer_digits[p]) : ' ';
+    buffer[dialer_max_digits] = 0;
+}
+
 void reset_settings_data()
 {
     factory_data = factory_record{};

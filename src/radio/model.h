@@ -145,6 +145,8 @@ extern const std::array<uint16_t, tuning_step_count> tuning_step_table;  // BCD,
 
 // Text of one dialer digit code, as the screens and the listing show it.
 char dialer_digit_char(uint8_t code);
+// The memory's 16-character text (blank-padded) and a terminator.
+void dialer_to_text(int memory, char* buffer);
 
 // Puts the option and factory data back to their start-up values.
 void reset_settings_data();

@@ -35,14 +35,6 @@ void store_dialer(int memory, const std::string& text)
 
 }  // namespace
 
-void dialer_to_text(int memory, char* buffer)
-{
-    const dialer_record& m = dialer_memory[memory];
-    for (int p = 0; p < dialer_max_digits; ++p)
-        buffer[p] = p < m.dialer_length ? dialer_digit_char(m.dialer_digits[p]) : ' ';
-    buffer[dialer_max_digits] = 0;
-}
-
 int dtmf_key_filter(key k)
 {
     const uint8_t c = char_of(k);

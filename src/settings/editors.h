@@ -7,8 +7,6 @@
 #include "settings/form_engine.h"
 #include "ui/keys.h"
 
-// Option data: 16 lines of two columns, slot 2k on the left of line 8 + k.
-constexpr int option_slots = 32;
 extern const std::array<form_row, option_slots> option_rows;
 
 // The option box, as the editor and the printed option page show it.
@@ -24,8 +22,6 @@ int option_move(int slot, key k);
 int option_start_slot();
 
 void edit_dialer();
-// The memory's 16-character text (blank-padded) and a terminator.
-void dialer_to_text(int memory, char* buffer);
 // The DTMF character of a key ("0".."9", "A".."D", "*", "#", "-"), or -1.
 int dtmf_key_filter(key k);
 void draw_dialer_line(int memory, bool highlighted);

@@ -12,7 +12,7 @@
 #include "help/help_viewer.h"
 #include "host/backend.h"
 #include "host/console.h"
-#include "link/transfers.h"
+#include "transfer/transfers.h"
 #include "radio/model.h"
 #include "settings/editors.h"
 #include "ui/digit_field.h"

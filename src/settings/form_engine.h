@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "radio/option_text.h"
 #include "ui/keys.h"
 #include "ui/toolkit.h"
 
@@ -32,19 +33,6 @@ constexpr bool slot_empty(const form_row& row) { return row.render == nullptr; }
 // value of exactly 9 characters, in the current attribute.
 void print_form_row(const form_row& row, std::string_view label, std::string_view value,
                     int label_width = 20);
-
-// A value beyond its list shows the list's last text: the "otherwise" of
-// the two-text rows, and a safe text for anything out of range.
-template <const auto& texts, typename value_type>
-std::string pick(value_type value)
-{
-    constexpr auto count = std::size(texts);
-    return texts[std::cmp_greater_equal(value, 0) && std::cmp_less(value, count)
-                     ? static_cast<size_t>(value)
-                     : count - 1];
-}
-
-constexpr std::array<const char*, 2> off_on = {"Off", "On"};
 
 // How a choice row steps its value.
 struct step_rule {

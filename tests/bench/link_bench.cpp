@@ -17,7 +17,7 @@
 #include "host/process.h"
 #include "host/serial.h"
 #include "host/settings.h"
-#include "link/transfers.h"
+#include "transfer/transfers.h"
 #include "radio/codec.h"
 #include "radio/model.h"
 

@@ -1,4 +1,4 @@
-#include "link/serial_port.h"
+#include "transfer/serial_port.h"
 
 #include "host/serial.h"
 #include "radio/model.h"

@@ -1,12 +1,13 @@
-#include "link/transfer_steps.h"
+#include "transfer/transfer_steps.h"
 
-#include <cstring>
+#include <optional>
 
 #include "help/help_viewer.h"
 #include "host/backend.h"
-#include "link/serial_port.h"
-#include "link/wire_protocol.h"
+#include "host/serial.h"
+#include "link/serial_line.h"
 #include "radio/model.h"
+#include "transfer/serial_port.h"
 
 const char* const wrong_radio_text = "Wrong Radio!";
 
@@ -17,6 +18,16 @@ constexpr const char* connect_text =
     " the other end to COM port of your PC, and turn on the radio.\r\n"
     " Then press the space bar on PC.\r\n\r\n";
 constexpr const char* space_again_text = " Press the space bar again.\r\n\r\n";
+
+constexpr const char* unusable_block_text =
+    "Unable to use data in received data. Interrupting converion process of the channel data.";
+
+// Writes a progress mark and shows it while the line is busy.
+void progress_mark(char mark)
+{
+    con::putch(static_cast<uint8_t>(mark));
+    host::flush();
+}
 
 bool is_cancel(key k) { return k == key::esc || k == key::f4; }
 
@@ -80,35 +91,43 @@ bool connect_radio(std::string_view help_topic)
     return wait_space_bar(help_topic);
 }
 
-bool identify_radio()
+void transfer_marks::sending_block(const wire_block&, int)
 {
-    uint8_t id[radio_id.size()] = {};
-    bool complete = false;
-    for (int attempt = 0; attempt < 2 && !complete; ++attempt) {
-        for (char c : wake_string)
-            if (link_send(static_cast<uint8_t>(c)) != 0) return false;
-        complete = true;
-        for (uint8_t& b : id) {
-            if (link_receive(b) != 0) {
-                complete = false;
-                break;
-            }
-        }
-    }
-    if (!complete) {
-        report_line_error();
-        return false;
-    }
-    // Case matters: "kt407" is another radio.
-    if (std::memcmp(id, radio_id.data(), radio_id.size()) != 0) {
-        message_box(wrong_radio_text, 0);
-        return false;
-    }
-    return true;
+    if (!reading_) progress_mark('.');
 }
 
-void progress_mark(char mark)
+void transfer_marks::block_received(const wire_block&, int) { progress_mark('.'); }
+
+void transfer_marks::block_refused(const wire_block&)
 {
-    con::putch(static_cast<uint8_t>(mark));
-    host::flush();
+    if (reading_) progress_mark('x');
+}
+
+void report_outcome(const transfer_outcome& outcome)
+{
+    switch (outcome.result) {
+    case transfer_result::done:
+    case transfer_result::cancelled:
+        return;
+    case transfer_result::wrong_radio:
+        message_box(wrong_radio_text, 0);
+        return;
+    case transfer_result::unusable_block:
+        message_box(unusable_block_text, 0);
+        return;
+    case transfer_result::line_error:
+    case transfer_result::no_answer:
+    case transfer_result::refused_block:
+        report_line_error();
+        return;
+    }
+}
+
+byte_port* com_line()
+{
+    static std::optional<device_port> line;
+    host::serial_device* device = host::com_device(com_port);
+    if (!device) return nullptr;
+    line.emplace(*device);
+    return &*line;
 }

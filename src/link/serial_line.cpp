@@ -1,0 +1,91 @@
+#include "link/serial_line.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/serial.h"
+
+namespace {
+
+port_status status_of(uint16_t word, const host::serial_device& device)
+{
+    if (!(word & host::line_error_mask)) return port_status::ok;
+    if (!(word & host::line_timeout)) return port_status::bad_byte;
+    return device.ready() ? port_status::time_out : port_status::line_failed;
+}
+
+port_status receive_within(host::serial_device& device, uint8_t& byte, int wait_ms)
+{
+    byte = 0;
+    const uint16_t word = device.receive_byte(wait_ms);
+    const port_status status = status_of(word, device);
+    if (status == port_status::ok) byte = static_cast<uint8_t>(word & 0xFF);
+    return status;
+}
+
+}  // namespace
+
+port_status device_port::send(uint8_t byte) { return status_of(device_.send_byte(byte), device_); }
+
+port_status device_port::receive(uint8_t& byte)
+{
+    return receive_within(device_, byte, host::serial_timeout_ms());
+}
+
+port_status device_port::receive_stale(uint8_t& byte)
+{
+    return receive_within(device_, byte, host::serial_stale_wait_ms(device_.bps()));
+}
+
+int device_port::last_os_error() const { return device_.last_error(); }
+
+serial_line::serial_line(std::unique_ptr<host::serial_device> device)
+    : device_(std::move(device)), port_(*device_)
+{
+}
+
+serial_line::~serial_line() { device_->close(); }
+
+const std::string& serial_line::path() const { return device_->path(); }
+
+int serial_line::bps() const { return device_->bps(); }
+
+serial_open_result open_serial_line(const std::string& path, int bps)
+{
+    serial_open_result result;
+    auto device = std::make_unique<host::serial_device>();
+    int error = device->open(path);
+    if (error == 0) error = device->configure(bps);
+    std::optional<uint16_t> modem;
+    if (error == 0) {
+        modem = device->modem_status();
+        if (!modem) error = device->last_error() != 0 ? device->last_error() : EIO;
+    }
+    if (error != 0) {
+        result.os_error = error;
+        result.reason = serial_error_text(error);
+        return result;
+    }
+    if (!(*modem & host::modem_dsr)) {
+        result.reason = "no DSR from the cable (is it plugged in?)";
+        return result;
+    }
+    result.line = std::make_unique<serial_line>(std::move(device));
+    return result;
+}
+
+std::string serial_error_text(int os_error)
+{
+    switch (os_error) {
+    case EBUSY: return "device busy (held by another program)";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOENT: return "no such device";
+    case ENXIO:
+    case ENODEV: return "device not present";
+    case ENOTTY: return "not a serial device";
+    case EINVAL: return "speed or line settings not taken by the device";
+    case EIO: return "input/output error (line hung up?)";
+    default: return std::strerror(os_error);
+    }
+}

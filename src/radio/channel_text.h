@@ -1,0 +1,26 @@
+// The channel table's cell texts as the editor's main screen shows them,
+// for any front end that prints the channels.
+#pragma once
+
+#include <array>
+#include <string>
+
+// The columns in screen order.
+constexpr int dspch_col = 0, rxfreq_col = 1, decoder_col = 2, sqltype_col = 3, bclo_col = 4,
+              scanskip_col = 5, btsave_col = 6, prich_col = 7, txfreq_col = 8, encoder_col = 9,
+              power_col = 10, pttid_col = 11;
+constexpr int column_count = 12;
+
+// The two heading lines of a column (screen lines 5 and 6).
+struct column_heading {
+    const char* heading_5;
+    const char* heading_6;
+};
+extern const std::array<column_heading, column_count> column_headings;
+
+// The text of row's cell in col (row 0..41 of ch_table), exactly as wide as
+// the column; "" for a column or row outside the table.
+std::string channel_cell_text(int col, int row);
+
+// A priority channel as the PRI Scan cell names it: "CAL", "VFO" or "NN ".
+std::string prich_name(int row);

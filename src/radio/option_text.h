@@ -1,0 +1,43 @@
+// The option data as the option editor names and shows it: each setting's
+// label and value text, for the editor and for any front end that prints
+// or compares option data.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "radio/model.h"
+
+// A value beyond its list shows the list's last text: the "otherwise" of
+// the two-text rows, and a safe text for anything out of range.
+template <const auto& texts, typename value_type>
+std::string pick(value_type value)
+{
+    constexpr auto count = std::size(texts);
+    return texts[std::cmp_greater_equal(value, 0) && std::cmp_less(value, count)
+                     ? static_cast<size_t>(value)
+                     : count - 1];
+}
+
+constexpr std::array<const char*, 2> off_on = {"Off", "On"};
+
+// Option data: 16 lines of two columns, slot 2k on the left of line 8 + k.
+constexpr int option_slots = 32;
+
+struct option_field {
+    const char* label = nullptr;  // none: the slot is empty
+    uint8_t option_record::*field = nullptr;
+    std::string (*value)(uint8_t) = nullptr;
+    uint8_t rz351_only = 0;
+};
+extern const std::array<option_field, option_slots> option_fields;
+
+// Shown instead of the value of a setting the RZ-350 does not have.
+constexpr const char* not_on_this_model = "--------";
+
+bool hidden_on_this_model(const option_field& field);
+// The value text of the slot for the model being edited; "" for an empty slot.
+std::string option_value_text(int slot);

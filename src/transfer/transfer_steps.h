@@ -1,0 +1,60 @@
+// What the editor's Write and Read share: the window, the dialogue that gets
+// the radio connected, the progress marks and the messages for the engine's
+// outcome.
+#pragma once
+
+#include <string_view>
+
+#include "link/engine.h"
+#include "ui/toolkit.h"
+
+extern const char* const wrong_radio_text;
+
+// The framed window over columns 6..75 and rows 9..21 with its title, the
+// port text and the key bar; text then goes into columns 7..74, rows 10..20.
+saved_window_handle open_transfer_window(const char* title);
+
+// Closes the window and drops the keys typed meanwhile: every way out but
+// the successful one.
+void end_transfer(saved_window_handle& window);
+
+// The cable instructions, both presses of the space bar and the port made
+// ready; false when the user cancelled or the line failed (reported).
+bool connect_radio(std::string_view help_topic);
+
+// The progress marks under the window's text: a write shows "." as each
+// block goes out (a retry too); a read "." for a block taken and "x" for
+// one refused.
+class transfer_marks final : public transfer_observer {
+public:
+    explicit transfer_marks(bool reading) : reading_(reading) {}
+    void sending_block(const wire_block& kind, int attempt) override;
+    void block_received(const wire_block& kind, int offset) override;
+    void block_refused(const wire_block& kind) override;
+
+private:
+    bool reading_;
+};
+
+// The message for an outcome that is not done (nothing for a cancel).
+void report_outcome(const transfer_outcome& outcome);
+// The engine's port over the open COM port; nullptr when none is open.
+byte_port* com_line();
+
+// Runs a transfer on the COM port connect_radio made ready and shows its
+// message when it failed; true when it was done.
+template <typename run>
+bool transfer_on_com_port(run&& transfer)
+{
+    byte_port* port = com_line();
+    if (!port) {
+        transfer_outcome no_port;
+        no_port.result = transfer_result::line_error;
+        report_outcome(no_port);
+        return false;
+    }
+    const transfer_outcome outcome = transfer(*port);
+    if (outcome.result == transfer_result::done) return true;
+    report_outcome(outcome);
+    return false;
+}
