@@ -67,6 +67,7 @@ def page_sections(path):
             section, subsection = plain(line).strip(), ""
         elif line.startswith(".SS "):
             subsection = plain(line).strip()
+            tags.setdefault(section, {}).setdefault(subsection, [])
         if line.strip() == ".TP" and i + 1 < len(lines):
             tags.setdefault(section, {}).setdefault(subsection, []).append(plain(lines[i + 1]))
         text[section] = text.get(section, "") + plain(line) + "\n"
@@ -122,6 +123,9 @@ class ManualPages(unittest.TestCase):
                 for option in sorted(help_options(sub.stdout)):
                     self.assertIn(option, documented,
                                   "%s %s --help lists %s; the page does not" % (program, command, option))
+                for variable in sorted(set(VARIABLE.findall(sub.stdout))):
+                    self.assertIn(variable, text.get("ENVIRONMENT", ""),
+                                  "%s %s --help names %s; the page's ENVIRONMENT does not" % (program, command, variable))
         return commands
 
     def test_rz35x_page_has_every_option_of_its_help(self):
