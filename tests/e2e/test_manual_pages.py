@@ -95,14 +95,15 @@ class ManualPages(unittest.TestCase):
                 width = max(len(line) for line in result.stdout.splitlines())
                 self.assertLessEqual(width, 80, "no line wider than the terminal")
 
-    def check_program(self, program, page):
+    def check_program(self, program, page, version_of="itself"):
         binary = os.path.join(tmuxlib.BINARY_DIR, program)
         tags, text = page_sections(os.path.join(MAN_DIR, page))
 
-        version = run(binary, "--version").stdout.split()[-1]
+        version_program = program if version_of == "itself" else version_of
+        version = run(os.path.join(tmuxlib.BINARY_DIR, version_program), "--version").stdout.split()[-1]
         with open(os.path.join(MAN_DIR, page)) as f:
             th = next(line for line in f if line.startswith(".TH "))
-        self.assertIn('"%s %s"' % (program, version), th, "the page's version is the program's")
+        self.assertIn('"%s %s"' % (version_program, version), th, "the page's version is the program's")
 
         top = run(binary, "--help")
         self.assertEqual(top.returncode, 0, top.stderr)
@@ -130,6 +131,9 @@ class ManualPages(unittest.TestCase):
 
     def test_rz35x_page_has_every_option_of_its_help(self):
         self.assertEqual(self.check_program("rz35x", "rz35x.1"), [])
+
+    def test_radio_sim_page_has_every_option_of_its_help(self):
+        self.assertEqual(self.check_program("rz35x-radio-sim", "rz35x-radio-sim.1", version_of="rz35x"), [])
 
     def test_rz35xc_page_has_every_option_and_command_of_its_help(self):
         if not os.path.exists(os.path.join(tmuxlib.BINARY_DIR, "rz35xc")):

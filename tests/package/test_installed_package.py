@@ -27,6 +27,7 @@ FILES = [
     "usr/share/rz35x/RZ35X.HLP",
     "usr/share/man/man1/rz35x.1.gz",
     "usr/share/man/man1/rz35xc.1.gz",
+    "usr/share/man/man1/rz35x-radio-sim.1.gz",
     "usr/share/bash-completion/completions/rz35xc",
     "usr/share/doc/rz35x/README.md.gz",
 ]
@@ -79,12 +80,12 @@ class InstalledPackage(unittest.TestCase):
 
     def test_installed_manual_pages_render(self):
         env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
-        for page in ("rz35x.1.gz", "rz35xc.1.gz"):
+        for page in ("rz35x.1.gz", "rz35xc.1.gz", "rz35x-radio-sim.1.gz"):
             with self.subTest(page=page):
                 result = subprocess.run(["man", "--warnings", "-l", self.path("usr/share/man/man1/" + page)],
                                         capture_output=True, text=True, env=env)
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
-                self.assertIn(page.split(".")[0], result.stdout)
+                self.assertIn(page.split(".")[0].upper() + "(1)", result.stdout)
 
     def test_completion_loads(self):
         script = self.path("usr/share/bash-completion/completions/rz35xc")
