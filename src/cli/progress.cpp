@@ -67,6 +67,7 @@ void progress_display::update()
         for (size_t i = 0; i < ports_.size(); ++i) {
             if (reported_[i] || !ports_[i]->finished) continue;
             reported_[i] = true;
+            if (ports_[i]->failed) continue;
             std::fprintf(stderr, "%s\n", line(i).c_str());
         }
         return;

@@ -17,6 +17,7 @@ struct transfer_progress {
     std::atomic<bool> finished{false};
     // Set before finished, read after it.
     std::string result;
+    bool failed = false;  // its error line says the rest
     double seconds = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };

@@ -147,6 +147,7 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
             p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
             job.seconds = p.seconds;
             p.result = job.failure.empty() ? "done" : job.failure;
+            p.failed = !job.failure.empty();
             p.finished = true;
             std::lock_guard lock(mutex);
             --running;

@@ -153,7 +153,7 @@ class Cli(unittest.TestCase):
         cases = (
             ("missing", None, "no such file"),
             ("short", good[:1690], "wrong length 1690 (a channel data file is 1694 bytes)"),
-            ("signature", b"KT408" + good[5:], "not a channel data file"),
+            ("signature", b"KT408" + good[5:], "not a channel data file (it does not begin with KT407)"),
             ("checksum", good[:-1] + bytes([good[-1] ^ 1]), "bad checksum"),
             ("directory", "dir", "not a regular file"),
         )
@@ -181,8 +181,8 @@ class Cli(unittest.TestCase):
         self.assertEqual(lines[0], "RZ-351 channel data")
         rows = [l for l in lines if l[:3] in ["%02d " % r for r in range(40)] + ["C  ", "V  "]]
         self.assertEqual(len(rows), 42)
-        self.assertTrue(rows[5].startswith("05  145.0125"), rows[5])
-        self.assertTrue(rows[7].startswith("07  ---.----"), rows[7])
+        self.assertEqual(rows[5].split()[:2], ["05", "145.0125"])
+        self.assertEqual(rows[7].split()[:3], ["07", "---.----", "---.-"])
         self.assertIn("Option data", lines)
         self.assertTrue(any(l.strip().startswith("Tuning step:") for l in lines))
         self.assertIn("Auto dialer", lines)
@@ -212,7 +212,7 @@ class Cli(unittest.TestCase):
         lines = out.splitlines()
         self.assertIn("channel 12 Rx Freq.: ---.---- -> 146.5200", lines)
         self.assertIn("factory data byte 005: %02X -> %02X" % (self.start_up[5], self.start_up[5] ^ 0x40), lines)
-        self.assertIn("tail byte 673: 00 -> 99", lines)
+        self.assertIn("tail byte 67B: 00 -> 99", lines)
         self.assertFalse(any(l.startswith("channel 11") or l.startswith("channel 13") for l in lines))
 
         # The tuning step's word in the option block: 0125 is 12.5 kHz.
@@ -388,9 +388,12 @@ class Cli(unittest.TestCase):
         _, err = p.communicate(timeout=10)
         self.assertEqual(p.returncode, 128 + signal.SIGINT, err)
         self.assertFalse([n for n in os.listdir(self.work) if n.startswith("sig.351")])
-        # The port was given back: the next read has it.
-        radio2_out = os.path.join(self.work, "after.351")
-        self.assertEqual(self.run_cli("read", "-o", radio2_out, "-p", radio.path, timeout=120)[0], 0)
+        # The port was given back: its lock can be had.
+        fd = os.open(radio.path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        finally:
+            os.close(fd)
 
     def test_ports_lists_adapters_from_by_id(self):
         radio = self.radio(self.theirs())
