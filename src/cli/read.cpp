@@ -18,7 +18,7 @@ read_args args;
 int read_command()
 {
     host::install_stop_signals();
-    if (args.transfer.wait && !wait_for_enter("Connect the radio, switch it on and press Enter: ")) return status_ok;
+    if (!wait_for_start(args.transfer)) return stop_status();
     std::vector<port_job> jobs(1);
     jobs[0].port = args.transfer.ports.front();
     jobs[0].kind = job_kind::read;

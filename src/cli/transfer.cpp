@@ -50,9 +50,10 @@ private:
     transfer_progress& p_;
 };
 
-void start_phase(transfer_progress& p, const char* phase, int blocks, int bytes)
+void start_phase(transfer_progress& p, const char* phase, int blocks, int bytes, int later_line_bytes = 0)
 {
     p.phase = phase;
+    p.later_line_bytes = later_line_bytes;
     p.blocks_done = 0;
     p.blocks_total = blocks;
     p.bytes_done = 0;
@@ -78,7 +79,8 @@ void run_job(port_job& job, int bps, transfer_progress& p)
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*opened.line, job.image, observer);
     } else {
-        start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part));
+        start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part),
+                    job.verify ? line_bytes(read_block_count(), part_bytes(write_part::all)) : 0);
         job.outcome = write_radio(*opened.line, job.image, job.part, observer);
         if (job.outcome.result == transfer_result::done && job.verify) {
             image_buffer back{};
@@ -206,6 +208,11 @@ bool wait_for_enter(const std::string& prompt)
         return false;
     }
     return line != "q" && line != "Q";
+}
+
+bool wait_for_start(const transfer_options& o)
+{
+    return !o.wait || wait_for_enter("Connect the radio, switch it on and press Enter: ");
 }
 
 }  // namespace cli

@@ -55,6 +55,9 @@ void print_summary(const std::vector<port_job>& jobs);
 // false at the end of input or on "q".
 bool wait_for_enter(const std::string& prompt);
 
+// With --wait, waits for Enter; false when the input ended first.
+bool wait_for_start(const transfer_options& o);
+
 // The image with the bytes of the part (a write's part) taken from source:
 // what a compare of that part looks at.
 image_buffer with_part_from(const image_buffer& base, const image_buffer& source, write_part part);

@@ -23,7 +23,7 @@ int verify_command()
     const std::optional<image_buffer> image = load_image(args.file);
     if (!image) return status_file;
     host::install_stop_signals();
-    if (args.transfer.wait && !wait_for_enter("Connect the radio, switch it on and press Enter: ")) return status_ok;
+    if (!wait_for_start(args.transfer)) return stop_status();
     std::vector<port_job> jobs(1);
     jobs[0].port = args.transfer.ports.front();
     jobs[0].kind = job_kind::read;

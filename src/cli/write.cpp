@@ -80,7 +80,7 @@ int write_command()
     if (!image) return status_file;
     host::install_stop_signals();
     if (args.repeat) return clone_loop(*image);
-    if (args.transfer.wait && !wait_for_enter("Connect the radio, switch it on and press Enter: ")) return status_ok;
+    if (!wait_for_start(args.transfer)) return stop_status();
     std::vector<port_job> jobs = jobs_for(*image);
     const int status = write_once(jobs);
     if (const int stopped = stop_status()) return stopped;
