@@ -196,6 +196,31 @@ class Cli(unittest.TestCase):
         row5 = next(l for l in out350.splitlines() if l.startswith("05 "))
         self.assertIn("----", row5.split("145.0125", 1)[1][:16], "SQL Type shows dashes on the RZ-350")
 
+    def test_show_as_gits_textconv(self):
+        repo = os.path.join(self.work, "repo")
+        os.mkdir(repo)
+        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
+
+        def git(*args):
+            return subprocess.run(["git", "-C", repo, *args], check=True, capture_output=True, text=True,
+                                  env=env).stdout
+
+        git("init", "-q")
+        git("config", "diff.rz35x.textconv", RZ35XC + " show")
+        with open(os.path.join(repo, ".gitattributes"), "w") as f:
+            f.write("*.351 diff=rz35x\n")
+        path = os.path.join(repo, "club.351")
+        write_memory(path, self.mine())
+        git("add", ".")
+        git("-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "plan")
+        image = self.mine()
+        set_rx(image, 6, [0x01, 0x46, 0x52, 0x00])
+        write_memory(path, image)
+        changed = [l for l in git("diff").splitlines() if l[:1] in "+-" and not l.startswith(("+++", "---"))]
+        self.assertEqual(len(changed), 2, changed)
+        self.assertTrue(changed[0].startswith("-06   ---.----"), changed)
+        self.assertTrue(changed[1].startswith("+06   146.5200"), changed)
+
     def test_diff_names_fields_as_the_editor_does(self):
         a = self.file("a.351", self.mine())
         status, out, err = self.run_cli("diff", a, a)
