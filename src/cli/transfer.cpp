@@ -104,7 +104,7 @@ void add_transfer_options(CLI::App& command, transfer_options& o, bool several_p
                                                     "COM1); give it several times to program several radios at once"
                                                   : "the port the radio is on: a device path, COM1 or COM2 (default COM1)");
     port->option_text("PORT");
-    if (!several_ports) port->expected(1);
+    if (!several_ports) port->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     command.add_option("-s,--speed", o.bps, "the line's speed in bps: 9600 (default) or 2400")
         ->check(CLI::IsMember({9600, 2400}))
         ->option_text("9600|2400");
