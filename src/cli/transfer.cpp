@@ -67,8 +67,8 @@ int status_of(const transfer_outcome& outcome)
 
 void run_job(port_job& job, int bps, transfer_progress& p)
 {
-    const std::string device = port_device(job.port);
-    serial_open_result opened = open_serial_line(device, bps);
+    job.device = port_device(job.port);
+    serial_open_result opened = open_serial_line(job.device, bps);
     if (!opened.line) {
         job.failure = opened.reason;
         job.status = status_radio;
@@ -181,7 +181,9 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
                               (job.differences.size() == 1 ? "" : "s");
             }
         }
-        if (!job.failure.empty()) report_error(job.port, job.failure);
+        // COM1 and COM2 name the device they stand for.
+        const std::string what = job.device == job.port ? job.port : job.port + " (" + job.device + ")";
+        if (!job.failure.empty()) report_error(what, job.failure);
         worst = std::max(worst, job.status);
     }
     return worst;

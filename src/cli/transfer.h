@@ -35,6 +35,7 @@ struct port_job {
     image_buffer image{};  // written, or read
 
     // The results.
+    std::string device;   // the port resolved
     transfer_outcome outcome;
     std::string failure;  // empty on success: what went wrong, for a person
     std::optional<image_buffer> image_back;  // what a verifying write read back

@@ -310,7 +310,7 @@ class Cli(unittest.TestCase):
         status, _, err = self.run_cli("read", "-o", os.path.join(self.work, "x.351"),
                                       env={"RZ35X_COM1": "/nonexistent/tty"})
         self.assertEqual(status, 4)
-        self.assertTrue(err.startswith("rz35xc: COM1: "), err)
+        self.assertEqual(err, "rz35xc: COM1 (/nonexistent/tty): no such device\n")
 
     def test_write_verify_and_all(self):
         mine = self.mine()
