@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/serial.h"
@@ -88,10 +90,10 @@ struct engine_case {
     op what;
     std::vector<std::string> sim_args;
     transfer_result result;
-    int blocks;                     // accepted before the end
+    int blocks;                       // accepted before the end
     const char* identification = "";  // wrong_radio
-    uint8_t block_type = 0;         // refused_block, unusable_block
-    bool os_error = false;          // a line error that carries the OS reason
+    uint8_t block_type = 0;           // refused_block, unusable_block
+    bool os_error = false;            // a line error that carries the OS reason
     int cancel_after = -1;
 };
 
@@ -100,35 +102,87 @@ TEST_F(Engine, OutcomeOfEveryFault)
     const engine_case cases[] = {
         {"write", op::write_user, {}, transfer_result::done, 52},
         {"write of all data", op::write_all, {}, transfer_result::done, 54},
-        {"write: another identification", op::write_user, {"--ident=KT408"}, transfer_result::wrong_radio, 0,
+        {"write: another identification",
+         op::write_user,
+         {"--ident=KT408"},
+         transfer_result::wrong_radio,
+         0,
          "KT408"},
-        {"write: identification in lower case", op::write_user, {"--ident=kt407"}, transfer_result::wrong_radio,
-         0, "kt407"},
+        {"write: identification in lower case",
+         op::write_user,
+         {"--ident=kt407"},
+         transfer_result::wrong_radio,
+         0,
+         "kt407"},
         {"write: silence", op::write_user, {"--silent"}, transfer_result::no_answer, 0},
         {"write: no echo", op::write_user, {"--no-echo-after=20"}, transfer_result::line_error, 0},
-        {"write: first block refused twice", op::write_user, {"--refuse=1"}, transfer_result::refused_block, 0, "",
+        {"write: first block refused twice",
+         op::write_user,
+         {"--refuse=1"},
+         transfer_result::refused_block,
+         0,
+         "",
          '3'},
-        {"write: a later block refused twice", op::write_user, {"--refuse=4"}, transfer_result::refused_block, 3,
-         "", '4'},
-        {"write: hang-up mid-block", op::write_user, {"--hangup-after=100"}, transfer_result::line_error, 2, "",
-         0, true},
+        {"write: a later block refused twice",
+         op::write_user,
+         {"--refuse=4"},
+         transfer_result::refused_block,
+         3,
+         "",
+         '4'},
+        {"write: hang-up mid-block",
+         op::write_user,
+         {"--hangup-after=100"},
+         transfer_result::line_error,
+         2,
+         "",
+         0,
+         true},
         {"write: cancelled", op::write_user, {}, transfer_result::cancelled, 5, "", 0, false, 5},
         {"read", op::read, {}, transfer_result::done, 54},
-        {"read: another identification", op::read, {"--ident=KT4O7"}, transfer_result::wrong_radio, 0, "KT4O7"},
+        {"read: another identification",
+         op::read,
+         {"--ident=KT4O7"},
+         transfer_result::wrong_radio,
+         0,
+         "KT4O7"},
         {"read: silence", op::read, {"--silent"}, transfer_result::no_answer, 0},
         {"read: no echo", op::read, {"--no-echo-after=16"}, transfer_result::line_error, 1},
-        {"read: bad check byte on the first block is forgiven", op::read, {"--bad-check=1"},
-         transfer_result::done, 54},
-        {"read: bad check byte after an accepted block", op::read, {"--bad-check=2"},
-         transfer_result::refused_block, 1, "", '2'},
+        {"read: bad check byte on the first block is forgiven",
+         op::read,
+         {"--bad-check=1"},
+         transfer_result::done,
+         54},
+        {"read: bad check byte after an accepted block",
+         op::read,
+         {"--bad-check=2"},
+         transfer_result::refused_block,
+         1,
+         "",
+         '2'},
         {"read: \"0\" request first", op::read, {"--zero-before=1"}, transfer_result::done, 54},
-        {"read: \"0\" request after an accepted block", op::read, {"--zero-before=3"},
-         transfer_result::line_error, 2},
+        {"read: \"0\" request after an accepted block",
+         op::read,
+         {"--zero-before=3"},
+         transfer_result::line_error,
+         2},
         {"read: block naming row 40", op::read, {"--bad-row"}, transfer_result::unusable_block, 3, "", '4'},
-        {"read: dialer block naming memory 0", op::read, {"--bad-memory"}, transfer_result::unusable_block, 45,
-         "", '5'},
+        {"read: dialer block naming memory 0",
+         op::read,
+         {"--bad-memory"},
+         transfer_result::unusable_block,
+         45,
+         "",
+         '5'},
         {"read: tail block", op::read, {"--tail"}, transfer_result::done, 55},
-        {"read: hang-up mid-block", op::read, {"--hangup-after=120"}, transfer_result::line_error, 2, "", 0, true},
+        {"read: hang-up mid-block",
+         op::read,
+         {"--hangup-after=120"},
+         transfer_result::line_error,
+         2,
+         "",
+         0,
+         true},
         {"read: cancelled", op::read, {}, transfer_result::cancelled, 7, "", 0, false, 7},
     };
     const image_buffer memory = radio_memory();
@@ -145,12 +199,12 @@ TEST_F(Engine, OutcomeOfEveryFault)
         const transfer_outcome o =
             c.what == op::read
                 ? read_radio(*opened.line, image, watch)
-                : write_radio(*opened.line, image, c.what == op::write_all ? write_part::all : write_part::user,
-                              watch);
+                : write_radio(*opened.line, image,
+                              c.what == op::write_all ? write_part::all : write_part::user, watch);
         opened.line.reset();
 
-        EXPECT_EQ(describe(o), describe(transfer_outcome{c.result, o.os_error, c.identification, c.block_type,
-                                                        c.blocks}));
+        EXPECT_EQ(describe(o),
+                  describe(transfer_outcome{c.result, o.os_error, c.identification, c.block_type, c.blocks}));
         EXPECT_EQ(o.result, c.result);
         EXPECT_EQ(o.blocks, c.blocks);
         EXPECT_EQ(o.identification, c.identification);
@@ -187,8 +241,47 @@ TEST_F(Engine, OutcomeOfEveryFault)
             EXPECT_EQ(watch.total, c.blocks);
         }
         if (c.result == transfer_result::refused_block) {
-            EXPECT_TRUE(watch.events.ends_with("sxtsx")) << watch.events << ": a refused block is tried once more";
+            EXPECT_TRUE(watch.events.ends_with("sxtsx"))
+                << watch.events << ": a refused block is tried once more";
         }
+    }
+}
+
+// Three radios written at once, one thread each; the one that refuses a
+// block fails alone.
+TEST_F(Engine, SeveralLinesAtOnce)
+{
+    const image_buffer memory = radio_memory();
+    const image_buffer written = written_image();
+    const std::vector<std::vector<std::string>> faults = {
+        {"--pace=9600"}, {"--pace=9600", "--refuse=4"}, {"--pace=9600"}};
+    std::vector<std::unique_ptr<test::radio_sim_process>> sims;
+    std::vector<std::unique_ptr<serial_line>> lines;
+    for (const auto& args : faults) {
+        sims.push_back(std::make_unique<test::radio_sim_process>(args, memory));
+        serial_open_result opened = open_serial_line(sims.back()->path(), 9600);
+        ASSERT_TRUE(opened.line) << opened.reason;
+        lines.push_back(std::move(opened.line));
+    }
+    std::vector<transfer_outcome> outcomes(faults.size());
+    std::vector<recorder> watches(faults.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < faults.size(); ++i)
+        threads.emplace_back(
+            [&, i] { outcomes[i] = write_radio(*lines[i], written, write_part::user, watches[i]); });
+    for (std::thread& t : threads) t.join();
+    lines.clear();
+    const transfer_result expected[] = {transfer_result::done, transfer_result::refused_block,
+                                        transfer_result::done};
+    for (size_t i = 0; i < faults.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(outcomes[i].result, expected[i]);
+        image_buffer radio = memory;
+        if (expected[i] == transfer_result::done)
+            std::copy(written.begin() + 80, written.begin() + 1656, radio.begin() + 80);
+        else
+            std::copy(written.begin() + 80, written.begin() + 160, radio.begin() + 80);
+        EXPECT_EQ(sims[i]->stop_and_read_memory(), radio);
     }
 }
 
