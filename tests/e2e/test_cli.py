@@ -327,6 +327,20 @@ class Cli(unittest.TestCase):
                 self.radios.remove(radio)
                 self.assertEqual(radio.stop(), expected)
 
+    def test_write_all_refuses_a_file_without_factory_data(self):
+        image = self.mine()
+        image[0:80] = bytes(80)
+        path = self.file("zeros.351", image)
+        radio = self.radio(self.theirs())
+        status, out, err = self.run_cli("write", path, "-p", radio.path, "--all")
+        self.assertEqual(status, 3, err)
+        self.assertIn("factory part is all zeros", err)
+        self.radios.remove(radio)
+        self.assertEqual(radio.stop(), self.theirs())
+        # Without --all the factory part is not written, so the file is fine.
+        radio = self.radio(self.theirs())
+        self.assertEqual(self.run_cli("write", path, "-p", radio.path)[0], 0)
+
     def test_verify_compares_and_changes_nothing(self):
         mine = self.mine()
         path = self.file("mine.351", mine)
