@@ -3,6 +3,7 @@ against the simulated radio on a pseudo-terminal."""
 
 import fcntl
 import os
+import pty
 import shutil
 import signal
 import subprocess
@@ -404,6 +405,37 @@ class Cli(unittest.TestCase):
         self.assertEqual((status, out), (0, ""), err)
         self.assertNotIn("done", err)
         self.assertTrue(os.path.exists(out_path))
+
+    def test_progress_bars_on_a_terminal(self):
+        radio = self.radio(self.theirs(), "--pace=9600")
+        master, slave = pty.openpty()
+        out_path = os.path.join(self.work, "bar.351")
+        begin = time.monotonic()
+        p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], stderr=slave,
+                             stdout=subprocess.DEVNULL)
+        os.close(slave)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        p.wait(timeout=30)
+        seconds = time.monotonic() - begin
+        os.close(master)
+        self.assertEqual(p.returncode, 0)
+        text = shown.decode()
+        self.assertIn("reading   [", text)
+        self.assertIn("/54 blocks", text)
+        self.assertIn("/1656 bytes", text)
+        self.assertIn(" left", text)
+        frames = text.count("\x1b[1F")
+        self.assertGreater(frames, 3, "redrawn in place")
+        self.assertLessEqual(frames, seconds * 10 + 2, "at most ten times a second")
+        self.assertRegex(text.rstrip(), r"\x1b\[K%s  done \(\d+\.\d s\)$" % radio.path, "the last frame: the outcome")
 
     def test_busy_port_is_a_line_failure(self):
         radio = self.radio(self.theirs())
