@@ -41,6 +41,12 @@ void add_show_command(CLI::App& app, command_run& run);
 void add_diff_command(CLI::App& app, command_run& run);
 void add_dump_command(CLI::App& app, command_run& run);
 
+// Said under every command's help: ports and exit statuses.
+extern const char* const help_footer;
+
+// Adds a command: summary for the command list, details for its own help.
+CLI::App* add_command(CLI::App& app, const char* name, const char* summary, const char* details);
+
 // "rz35xc: WHAT: REASON" on standard error.
 void report_error(const std::string& what, const std::string& reason);
 

@@ -1,3 +1,5 @@
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 
 #include "cli/cli.h"
@@ -7,6 +9,19 @@
 namespace cli {
 
 common_options options;
+
+const char* const help_footer =
+    "PORT is a device path, or COM1 / COM2 (COM1 when no -p is given): --com1=/--com2=, else "
+    "RZ35X_COM1 / RZ35X_COM2, else /dev/ttyS0 / /dev/ttyS1.\n"
+    "Exit status: 0 success; 1 diff or verify found differences; 2 usage error; 3 a file could not "
+    "be read, written or parsed; 4 the radio or the line failed; 128 + the signal when stopped by one.";
+
+CLI::App* add_command(CLI::App& app, const char* name, const char* summary, const char* details)
+{
+    CLI::App* c = app.add_subcommand(name, summary);
+    c->footer(std::string(details) + "\n\n" + help_footer);
+    return c;
+}
 
 void report_error(const std::string& what, const std::string& reason)
 {

@@ -118,8 +118,9 @@ std::vector<std::string> differences(const image_buffer& a, const image_buffer& 
 
 void add_diff_command(CLI::App& app, command_run& run)
 {
-    CLI::App* c = app.add_subcommand(
-        "diff", "Prints the differences between two channel data files, one line each, field by field: "
+    CLI::App* c = add_command(
+        app, "diff", "print the differences between two channel data files, field by field",
+        "Prints the differences between two channel data files, one line each, field by field: "
                 "\"channel 05 Rx Freq.: 145.0125 -> 146.5200\", \"option Tuning step: 5KHz -> 12.5KHz\", \"dialer "
                 "M3: 123 -> 1234\", with the row, column and option names the editor shows; bytes that no field "
                 "shows (the factory part) by their offset in hexadecimal. Exit status 1 when there are "

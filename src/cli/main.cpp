@@ -14,12 +14,7 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     app.fallthrough();
     app.set_version_flag("--version", "rz35xc Version 1.22");
-    app.footer(
-        "PORT is a device path, or COM1 / COM2 (COM1 when no -p is given): --com1=/--com2=, else "
-        "RZ35X_COM1 / RZ35X_COM2, else /dev/ttyS0 / /dev/ttyS1.\n"
-        "Exit status: 0 success; 1 diff or verify found differences; 2 usage error; 3 a file could not "
-        "be read, written or parsed; 4 the radio or the line failed.\n"
-        "Run 'rz35xc COMMAND --help' for the options of a command.");
+    app.footer(std::string(cli::help_footer) + "\nRun 'rz35xc COMMAND --help' for the options of a command.");
     cli::common_options& o = cli::options;
     app.add_option("--model", o.model, "the model whose texts are shown: 350 or 351 (default 351)")
         ->check(CLI::IsMember({350, 351}))

@@ -14,6 +14,7 @@ constexpr int bar_width = 20;
 // A byte on the line is ten bits (8N1); every block adds its type, its
 // check byte and the answer to its data.
 constexpr int bits_per_byte = 10;
+constexpr int block_overhead = 3;
 
 double elapsed(const transfer_progress& p)
 {
@@ -21,6 +22,8 @@ double elapsed(const transfer_progress& p)
 }
 
 }  // namespace
+
+int line_bytes(int blocks, int data_bytes) { return data_bytes + block_overhead * blocks; }
 
 std::string minutes_text(double seconds)
 {
@@ -51,7 +54,7 @@ std::string progress_display::line(size_t index) const
     const int done = p.blocks_done, total = std::max(1, p.blocks_total.load());
     const int bytes = p.bytes_done, bytes_total = p.bytes_total;
     const int filled = std::clamp(bar_width * done / total, 0, bar_width);
-    const int left_bytes = std::max(0, bytes_total - bytes) + 3 * std::max(0, total - done);
+    const int left_bytes = line_bytes(std::max(0, total - done), std::max(0, bytes_total - bytes)) + p.later_line_bytes;
     const double left = static_cast<double>(left_bytes) * bits_per_byte / bps_;
     std::snprintf(text, sizeof text, "%s  %-9s [%s%s] %2d/%2d blocks %4d/%4d bytes  %s elapsed  %s left",
                   names_[index].c_str(), p.phase.load(), std::string(filled, '#').c_str(),
@@ -67,6 +70,7 @@ void progress_display::update()
         for (size_t i = 0; i < ports_.size(); ++i) {
             if (reported_[i] || !ports_[i]->finished) continue;
             reported_[i] = true;
+            if (ports_[i]->failed) continue;
             std::fprintf(stderr, "%s\n", line(i).c_str());
         }
         return;

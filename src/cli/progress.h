@@ -13,10 +13,12 @@ namespace cli {
 struct transfer_progress {
     std::atomic<int> blocks_done{0}, blocks_total{0};
     std::atomic<int> bytes_done{0}, bytes_total{0};
+    std::atomic<int> later_line_bytes{0};  // of the phases still to come (a write's verify)
     std::atomic<const char*> phase{"opening"};
     std::atomic<bool> finished{false};
     // Set before finished, read after it.
     std::string result;
+    bool failed = false;  // its error line says the rest
     double seconds = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
@@ -41,6 +43,9 @@ private:
     bool quiet_;
     bool drawn_ = false;
 };
+
+// The bytes on the line for blocks carrying data_bytes between them.
+int line_bytes(int blocks, int data_bytes);
 
 // "1:05" for 65 seconds.
 std::string minutes_text(double seconds);

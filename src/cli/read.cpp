@@ -18,7 +18,7 @@ read_args args;
 int read_command()
 {
     host::install_stop_signals();
-    if (args.transfer.wait && !wait_for_enter("Connect the radio, switch it on and press Enter: ")) return status_ok;
+    if (!wait_for_start(args.transfer)) return stop_status();
     std::vector<port_job> jobs(1);
     jobs[0].port = args.transfer.ports.front();
     jobs[0].kind = job_kind::read;
@@ -35,8 +35,9 @@ int read_command()
 
 void add_read_command(CLI::App& app, command_run& run)
 {
-    CLI::App* c = app.add_subcommand(
-        "read", "Reads the radio's memory into a channel data file. The radio must be on and connected; the read "
+    CLI::App* c = add_command(
+        app, "read", "read the radio into a channel data file",
+        "Reads the radio's memory into a channel data file. The radio must be on and connected; the read "
                 "starts at once (--wait waits for Enter first). Blocks the radio does not send (the factory part "
                 "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
                 "half-written.");

@@ -87,8 +87,9 @@ std::vector<std::string> show_lines(const image_buffer& image)
 
 void add_show_command(CLI::App& app, command_run& run)
 {
-    CLI::App* c = app.add_subcommand(
-        "show", "Prints FILE as text: the channel table (one line per channel, the editor's column texts), the "
+    CLI::App* c = add_command(
+        app, "show", "print a channel data file as text (for git's textconv too)",
+        "Prints FILE as text: the channel table (one line per channel, the editor's column texts), the "
                 "option data (the option editor's names and values) and, for the RZ-351, the auto-dialer "
                 "memories. The output is UTF-8 and the same from run to run, so it serves as git's textconv for "
                 "channel data files.");

@@ -50,9 +50,10 @@ private:
     transfer_progress& p_;
 };
 
-void start_phase(transfer_progress& p, const char* phase, int blocks, int bytes)
+void start_phase(transfer_progress& p, const char* phase, int blocks, int bytes, int later_line_bytes = 0)
 {
     p.phase = phase;
+    p.later_line_bytes = later_line_bytes;
     p.blocks_done = 0;
     p.blocks_total = blocks;
     p.bytes_done = 0;
@@ -66,8 +67,8 @@ int status_of(const transfer_outcome& outcome)
 
 void run_job(port_job& job, int bps, transfer_progress& p)
 {
-    const std::string device = port_device(job.port);
-    serial_open_result opened = open_serial_line(device, bps);
+    job.device = port_device(job.port);
+    serial_open_result opened = open_serial_line(job.device, bps);
     if (!opened.line) {
         job.failure = opened.reason;
         job.status = status_radio;
@@ -78,7 +79,8 @@ void run_job(port_job& job, int bps, transfer_progress& p)
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*opened.line, job.image, observer);
     } else {
-        start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part));
+        start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part),
+                    job.verify ? line_bytes(read_block_count(), part_bytes(write_part::all)) : 0);
         job.outcome = write_radio(*opened.line, job.image, job.part, observer);
         if (job.outcome.result == transfer_result::done && job.verify) {
             image_buffer back{};
@@ -102,7 +104,7 @@ void add_transfer_options(CLI::App& command, transfer_options& o, bool several_p
                                                     "COM1); give it several times to program several radios at once"
                                                   : "the port the radio is on: a device path, COM1 or COM2 (default COM1)");
     port->option_text("PORT");
-    if (!several_ports) port->expected(1);
+    if (!several_ports) port->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     command.add_option("-s,--speed", o.bps, "the line's speed in bps: 9600 (default) or 2400")
         ->check(CLI::IsMember({9600, 2400}))
         ->option_text("9600|2400");
@@ -147,6 +149,7 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
             p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
             job.seconds = p.seconds;
             p.result = job.failure.empty() ? "done" : job.failure;
+            p.failed = !job.failure.empty();
             p.finished = true;
             std::lock_guard lock(mutex);
             --running;
@@ -178,7 +181,9 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
                               (job.differences.size() == 1 ? "" : "s");
             }
         }
-        if (!job.failure.empty()) report_error(job.port, job.failure);
+        // COM1 and COM2 name the device they stand for.
+        const std::string what = job.device == job.port ? job.port : job.port + " (" + job.device + ")";
+        if (!job.failure.empty()) report_error(what, job.failure);
         worst = std::max(worst, job.status);
     }
     return worst;
@@ -205,6 +210,11 @@ bool wait_for_enter(const std::string& prompt)
         return false;
     }
     return line != "q" && line != "Q";
+}
+
+bool wait_for_start(const transfer_options& o)
+{
+    return !o.wait || wait_for_enter("Connect the radio, switch it on and press Enter: ");
 }
 
 }  // namespace cli

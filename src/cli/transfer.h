@@ -35,6 +35,7 @@ struct port_job {
     image_buffer image{};  // written, or read
 
     // The results.
+    std::string device;   // the port resolved
     transfer_outcome outcome;
     std::string failure;  // empty on success: what went wrong, for a person
     std::optional<image_buffer> image_back;  // what a verifying write read back
@@ -54,6 +55,9 @@ void print_summary(const std::vector<port_job>& jobs);
 // Waits for Enter on standard input with the prompt on standard error;
 // false at the end of input or on "q".
 bool wait_for_enter(const std::string& prompt);
+
+// With --wait, waits for Enter; false when the input ended first.
+bool wait_for_start(const transfer_options& o);
 
 // The image with the bytes of the part (a write's part) taken from source:
 // what a compare of that part looks at.

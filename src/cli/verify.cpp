@@ -23,7 +23,7 @@ int verify_command()
     const std::optional<image_buffer> image = load_image(args.file);
     if (!image) return status_file;
     host::install_stop_signals();
-    if (args.transfer.wait && !wait_for_enter("Connect the radio, switch it on and press Enter: ")) return status_ok;
+    if (!wait_for_start(args.transfer)) return stop_status();
     std::vector<port_job> jobs(1);
     jobs[0].port = args.transfer.ports.front();
     jobs[0].kind = job_kind::read;
@@ -47,8 +47,9 @@ int verify_command()
 
 void add_verify_command(CLI::App& app, command_run& run)
 {
-    CLI::App* c = app.add_subcommand(
-        "verify", "Reads the radio and compares it with FILE, field by field, in the part a write writes (the "
+    CLI::App* c = add_command(
+        app, "verify", "read the radio and compare it with a channel data file",
+        "Reads the radio and compares it with FILE, field by field, in the part a write writes (the "
                   "factory part too with --all); changes nothing in the radio or the file. Prints the differences "
                   "as diff does (FILE first, the radio second); exit status 1 when there are any.");
     c->add_option("FILE", args.file, "the channel data file to compare with")->required();

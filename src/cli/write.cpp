@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "cli/transfer.h"
 #include "host/stop_signals.h"
+#include "link/wire_protocol.h"
 
 namespace cli {
 
@@ -74,13 +75,29 @@ int clone_loop(const image_buffer& image)
     return worst;
 }
 
+// A file read from a radio that sends no factory blocks holds zeros there;
+// writing those with --all would wipe the radio's alignment.
+bool factory_part_zero(const image_buffer& image)
+{
+    for (const wire_block& b : wire_blocks) {
+        if (!b.factory) continue;
+        const auto first = image.begin() + b.offset;
+        if (std::any_of(first, first + b.length * b.count, [](uint8_t byte) { return byte != 0; })) return false;
+    }
+    return true;
+}
+
 int write_command()
 {
     const std::optional<image_buffer> image = load_image(args.file);
     if (!image) return status_file;
+    if (args.all && factory_part_zero(*image)) {
+        report_error(args.file, "the factory part is all zeros (read from a radio that sends none); not written with --all");
+        return status_file;
+    }
     host::install_stop_signals();
     if (args.repeat) return clone_loop(*image);
-    if (args.transfer.wait && !wait_for_enter("Connect the radio, switch it on and press Enter: ")) return status_ok;
+    if (!wait_for_start(args.transfer)) return stop_status();
     std::vector<port_job> jobs = jobs_for(*image);
     const int status = write_once(jobs);
     if (const int stopped = stop_status()) return stopped;
@@ -91,14 +108,17 @@ int write_command()
 
 void add_write_command(CLI::App& app, command_run& run)
 {
-    CLI::App* c = app.add_subcommand(
-        "write", "Writes FILE into the radio: the option data, the 42 channels and the dialer memories (and the "
+    CLI::App* c = add_command(
+        app, "write", "write a channel data file into one radio or several at once",
+        "Writes FILE into the radio: the option data, the 42 channels and the dialer memories (and the "
                  "factory part with --all). The radio must be on and connected; the write starts at once (--wait "
                  "waits for Enter first). Several -p write several radios at the same time; a summary line per "
                  "port (port, outcome, time) follows, and the exit status is the worst outcome.");
     c->add_option("FILE", args.file, "the channel data file to write")->required();
     add_transfer_options(*c, args.transfer, true);
-    c->add_flag("--all", args.all, "write the factory part too, as the factory editor's Write All Data does");
+    c->add_flag("--all", args.all,
+                "write the factory part too, as the factory editor's Write All Data does (refused for a file whose "
+                "factory part is all zeros)");
     c->add_flag("--verify", args.verify,
                 "read every radio back afterwards and compare the part that was written (exit status 1 when it "
                 "differs)");

@@ -6,11 +6,11 @@ namespace host {
 
 host_settings settings;
 
-std::string com_device_path(int port, const std::optional<std::string>& from_command_line)
+std::string com_device_path(int port, const std::optional<std::string>& given)
 {
-    static constexpr std::array<const char*, 2> variables = {"RZ35X_COM1", "RZ35X_COM2"};
-    static constexpr std::array<const char*, 2> defaults = {"/dev/ttyS0", "/dev/ttyS1"};
-    return from_command_line.value_or(environment(variables[port]).value_or(defaults[port]));
+    if (given) return *given;
+    const int n = port == 0 ? 0 : 1;
+    return environment(n == 0 ? "RZ35X_COM1" : "RZ35X_COM2").value_or(host_settings{}.com_device[n]);
 }
 
 }  // namespace host

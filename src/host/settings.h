@@ -16,8 +16,8 @@ struct host_settings {
 
 extern host_settings settings;
 
-// The device behind COM1 (port 0) or COM2 (port 1): the command line's
-// --com1=/--com2=, else RZ35X_COM1/RZ35X_COM2, else /dev/ttyS0 or /dev/ttyS1.
-std::string com_device_path(int port, const std::optional<std::string>& from_command_line);
+// The device of COM1 (port 0) or COM2 (port 1): the one given on the command
+// line, else RZ35X_COM1 / RZ35X_COM2, else the built-in port.
+std::string com_device_path(int port, const std::optional<std::string>& given);
 
 }  // namespace host

@@ -42,7 +42,8 @@ public:
     bool radio_failed()
     {
         if (ended()) return false;
-        return fail(last_ == port_status::time_out ? transfer_result::no_answer : transfer_result::line_error);
+        return fail(last_ == port_status::time_out ? transfer_result::no_answer
+                                                   : transfer_result::line_error);
     }
 
     bool fail(transfer_result result, uint8_t block_type = 0)
@@ -296,14 +297,20 @@ transfer_outcome read_radio(byte_port& port, std::span<uint8_t> image, transfer_
 std::string describe(const transfer_outcome& o)
 {
     switch (o.result) {
-    case transfer_result::done: return "done";
-    case transfer_result::cancelled: return "cancelled";
+    case transfer_result::done:
+        return "done";
+    case transfer_result::cancelled:
+        return "cancelled";
     case transfer_result::line_error:
         return o.os_error != 0 ? std::string("line error: ") + std::strerror(o.os_error) : "line error";
-    case transfer_result::no_answer: return "no answer from the radio";
-    case transfer_result::wrong_radio: return "wrong radio (identification \"" + printable(o.identification) + "\")";
-    case transfer_result::refused_block: return "block \"" + type_text(o.block_type) + "\" refused";
-    case transfer_result::unusable_block: return "unusable block \"" + type_text(o.block_type) + "\"";
+    case transfer_result::no_answer:
+        return "no answer from the radio";
+    case transfer_result::wrong_radio:
+        return "wrong radio (identification \"" + printable(o.identification) + "\")";
+    case transfer_result::refused_block:
+        return "block \"" + type_text(o.block_type) + "\" refused";
+    case transfer_result::unusable_block:
+        return "unusable block \"" + type_text(o.block_type) + "\"";
     }
     return "?";
 }

@@ -77,15 +77,23 @@ serial_open_result open_serial_line(const std::string& path, int bps)
 std::string serial_error_text(int os_error)
 {
     switch (os_error) {
-    case EBUSY: return "device busy (held by another program)";
+    case EBUSY:
+        return "device busy (held by another program)";
     case EACCES:
-    case EPERM: return "permission denied";
-    case ENOENT: return "no such device";
+    case EPERM:
+        return "permission denied";
+    case ENOENT:
+        return "no such device";
     case ENXIO:
-    case ENODEV: return "device not present";
-    case ENOTTY: return "not a serial device";
-    case EINVAL: return "speed or line settings not taken by the device";
-    case EIO: return "input/output error (line hung up?)";
-    default: return std::strerror(os_error);
+    case ENODEV:
+        return "device not present";
+    case ENOTTY:
+        return "not a serial device";
+    case EINVAL:
+        return "speed or line settings not taken by the device";
+    case EIO:
+        return "input/output error (line hung up?)";
+    default:
+        return std::strerror(os_error);
     }
 }

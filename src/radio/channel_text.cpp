@@ -96,11 +96,14 @@ std::string power_text(const ch_record& r, int)
     return tx_hidden(r) ? "---" : (r.power <= 3 ? texts[r.power] : "???");
 }
 
-std::string pttid_text(const ch_record& r, int) { return tx_hidden(r) || model_350 ? "---" : on_off(r.pttid); }
+std::string pttid_text(const ch_record& r, int)
+{
+    return tx_hidden(r) || model_350 ? "---" : on_off(r.pttid);
+}
 
 constexpr std::array<cell_text, column_count> cell_texts = {
-    dspch_text,    rxfreq_text, decoder_text, sqltype_text, bclo_text,  scanskip_text,
-    btsave_text,   prich_text,  txfreq_text,  encoder_text, power_text, pttid_text,
+    dspch_text,  rxfreq_text, decoder_text, sqltype_text, bclo_text,  scanskip_text,
+    btsave_text, prich_text,  txfreq_text,  encoder_text, power_text, pttid_text,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Write CH Data and Read CH Data against the simulated radio: how close the
-// transfer comes to the time its bytes take on the wire, and the cost per
-// byte when the line is not paced.
+// transfer comes to the time its bytes take on the wire, the cost per byte
+// when the line is not paced, and what the user waits: from the second
+// space bar to the completion message.
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -17,9 +18,9 @@
 #include "host/process.h"
 #include "host/serial.h"
 #include "host/settings.h"
-#include "transfer/transfers.h"
 #include "radio/codec.h"
 #include "radio/model.h"
+#include "transfer/transfers.h"
 
 extern char** environ;
 
@@ -39,6 +40,7 @@ struct stopwatch : host::serial_observer {
     bool answer_due = false;
     clock_type::duration turnaround{};
     long turnarounds = 0;
+    clock_type::duration user_wait{};
 
     void sent(uint8_t b) override
     {
@@ -67,6 +69,33 @@ struct stopwatch : host::serial_observer {
         }
         q_sent = false;
     }
+};
+
+// The headless script, with the moments the user sees: the second space
+// bar taken, and the closing message box waiting for its key.
+struct user_clock : host::backend {
+    host::headless_backend& script;
+    int spaces = 0;
+    clock_type::time_point second_space, message;
+
+    explicit user_clock(host::headless_backend& s) : script(s) {}
+    std::optional<host::key_event> poll_key() override
+    {
+        auto k = script.poll_key();
+        if (k && k->code == 0x3920 && ++spaces == 2) second_space = clock_type::now();
+        return k;
+    }
+    void wait(int timeout_ms) override
+    {
+        try {
+            script.wait(timeout_ms);
+        } catch (const host::script_ended&) {
+            message = clock_type::now();
+            throw;
+        }
+    }
+    int64_t now_ms() override { return script.now_ms(); }
+    void flush() override { script.flush(); }
 };
 
 struct sim_process {
@@ -118,17 +147,23 @@ stopwatch run(transfer what, long pace)
     {
         host::headless_session session;
         session.script().key(0x3920).key(0x3920).key('Y');
+        user_clock user(session.script());
+        host::install(&user);
         try {
             if (what == transfer::write) write_ch_data(0);
             else read_ch_data();
         } catch (const host::script_ended&) {
             // the closing message box waits for a key that never comes
         }
+        host::install(&session.script());
+        watch.user_wait = user.message - user.second_space;
     }
     host::set_serial_observer(nullptr);
     host::serial_close_all();
     return watch;
 }
+
+double seconds(clock_type::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double mean_us(const stopwatch& w)
 {
@@ -140,21 +175,21 @@ double mean_us(const stopwatch& w)
 int main()
 {
     setenv("RZ35X_SERIAL_TIMEOUT_MS", "1000", 0);
-    std::printf("%-6s %-8s %8s %10s %10s %8s  %s\n", "", "pace", "bytes", "elapsed", "wire", "ratio",
-                "program turnaround");
+    std::printf("%-6s %-8s %8s %10s %10s %8s  %-28s %s\n", "", "pace", "bytes", "elapsed", "wire", "ratio",
+                "program turnaround", "space bar to message");
     for (transfer what : {transfer::write, transfer::read}) {
         const char* name = what == transfer::write ? "write" : "read";
         for (long pace : {9600L, 2400L}) {
             const stopwatch w = run(what, pace);
             const double elapsed = std::chrono::duration<double>(w.end - w.start).count();
             const double wire = w.at_end * 10.0 / pace;
-            std::printf("%-6s %-8ld %8ld %9.3fs %9.3fs %8.4f  %5.1fus (goal <= 1.05)\n", name, pace, w.at_end,
-                        elapsed, wire, elapsed / wire, mean_us(w));
+            std::printf("%-6s %-8ld %8ld %9.3fs %9.3fs %8.4f  %5.1fus (goal <= 1.05)       %8.3fs\n", name, pace,
+                        w.at_end, elapsed, wire, elapsed / wire, mean_us(w), seconds(w.user_wait));
         }
         const stopwatch w = run(what, 0);
         const double elapsed = std::chrono::duration<double>(w.end - w.start).count();
-        std::printf("%-6s %-8s %8ld %9.4fs %10s %6.1fus/byte  %5.1fus (goal < 100us/byte)\n", name, "unpaced",
-                    w.at_end, elapsed, "", elapsed * 1e6 / w.at_end, mean_us(w));
+        std::printf("%-6s %-8s %8ld %9.4fs %10s %6.1fus/byte  %5.1fus (goal < 100us/byte)  %8.3fs\n", name,
+                    "unpaced", w.at_end, elapsed, "", elapsed * 1e6 / w.at_end, mean_us(w), seconds(w.user_wait));
     }
     return 0;
 }

@@ -3,6 +3,7 @@ against the simulated radio on a pseudo-terminal."""
 
 import fcntl
 import os
+import pty
 import shutil
 import signal
 import subprocess
@@ -153,7 +154,7 @@ class Cli(unittest.TestCase):
         cases = (
             ("missing", None, "no such file"),
             ("short", good[:1690], "wrong length 1690 (a channel data file is 1694 bytes)"),
-            ("signature", b"KT408" + good[5:], "not a channel data file"),
+            ("signature", b"KT408" + good[5:], "not a channel data file (it does not begin with KT407)"),
             ("checksum", good[:-1] + bytes([good[-1] ^ 1]), "bad checksum"),
             ("directory", "dir", "not a regular file"),
         )
@@ -181,8 +182,8 @@ class Cli(unittest.TestCase):
         self.assertEqual(lines[0], "RZ-351 channel data")
         rows = [l for l in lines if l[:3] in ["%02d " % r for r in range(40)] + ["C  ", "V  "]]
         self.assertEqual(len(rows), 42)
-        self.assertTrue(rows[5].startswith("05  145.0125"), rows[5])
-        self.assertTrue(rows[7].startswith("07  ---.----"), rows[7])
+        self.assertEqual(rows[5].split()[:2], ["05", "145.0125"])
+        self.assertEqual(rows[7].split()[:3], ["07", "---.----", "---.-"])
         self.assertIn("Option data", lines)
         self.assertTrue(any(l.strip().startswith("Tuning step:") for l in lines))
         self.assertIn("Auto dialer", lines)
@@ -195,6 +196,31 @@ class Cli(unittest.TestCase):
         self.assertNotIn("Auto dialer", out350)
         row5 = next(l for l in out350.splitlines() if l.startswith("05 "))
         self.assertIn("----", row5.split("145.0125", 1)[1][:16], "SQL Type shows dashes on the RZ-350")
+
+    def test_show_as_gits_textconv(self):
+        repo = os.path.join(self.work, "repo")
+        os.mkdir(repo)
+        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
+
+        def git(*args):
+            return subprocess.run(["git", "-C", repo, *args], check=True, capture_output=True, text=True,
+                                  env=env).stdout
+
+        git("init", "-q")
+        git("config", "diff.rz35x.textconv", RZ35XC + " show")
+        with open(os.path.join(repo, ".gitattributes"), "w") as f:
+            f.write("*.351 diff=rz35x\n")
+        path = os.path.join(repo, "club.351")
+        write_memory(path, self.mine())
+        git("add", ".")
+        git("-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "plan")
+        image = self.mine()
+        set_rx(image, 6, [0x01, 0x46, 0x52, 0x00])
+        write_memory(path, image)
+        changed = [l for l in git("diff").splitlines() if l[:1] in "+-" and not l.startswith(("+++", "---"))]
+        self.assertEqual(len(changed), 2, changed)
+        self.assertTrue(changed[0].startswith("-06   ---.----"), changed)
+        self.assertTrue(changed[1].startswith("+06   146.5200"), changed)
 
     def test_diff_names_fields_as_the_editor_does(self):
         a = self.file("a.351", self.mine())
@@ -212,7 +238,7 @@ class Cli(unittest.TestCase):
         lines = out.splitlines()
         self.assertIn("channel 12 Rx Freq.: ---.---- -> 146.5200", lines)
         self.assertIn("factory data byte 005: %02X -> %02X" % (self.start_up[5], self.start_up[5] ^ 0x40), lines)
-        self.assertIn("tail byte 673: 00 -> 99", lines)
+        self.assertIn("tail byte 67B: 00 -> 99", lines)
         self.assertFalse(any(l.startswith("channel 11") or l.startswith("channel 13") for l in lines))
 
         # The tuning step's word in the option block: 0125 is 12.5 kHz.
@@ -285,7 +311,7 @@ class Cli(unittest.TestCase):
         status, _, err = self.run_cli("read", "-o", os.path.join(self.work, "x.351"),
                                       env={"RZ35X_COM1": "/nonexistent/tty"})
         self.assertEqual(status, 4)
-        self.assertTrue(err.startswith("rz35xc: COM1: "), err)
+        self.assertEqual(err, "rz35xc: COM1 (/nonexistent/tty): no such device\n")
 
     def test_write_verify_and_all(self):
         mine = self.mine()
@@ -301,6 +327,20 @@ class Cli(unittest.TestCase):
                 expected[first:TAIL] = mine[first:TAIL]
                 self.radios.remove(radio)
                 self.assertEqual(radio.stop(), expected)
+
+    def test_write_all_refuses_a_file_without_factory_data(self):
+        image = self.mine()
+        image[0:80] = bytes(80)
+        path = self.file("zeros.351", image)
+        radio = self.radio(self.theirs())
+        status, out, err = self.run_cli("write", path, "-p", radio.path, "--all")
+        self.assertEqual(status, 3, err)
+        self.assertIn("factory part is all zeros", err)
+        self.radios.remove(radio)
+        self.assertEqual(radio.stop(), self.theirs())
+        # Without --all the factory part is not written, so the file is fine.
+        radio = self.radio(self.theirs())
+        self.assertEqual(self.run_cli("write", path, "-p", radio.path)[0], 0)
 
     def test_verify_compares_and_changes_nothing(self):
         mine = self.mine()
@@ -366,6 +406,37 @@ class Cli(unittest.TestCase):
         self.assertNotIn("done", err)
         self.assertTrue(os.path.exists(out_path))
 
+    def test_progress_bars_on_a_terminal(self):
+        radio = self.radio(self.theirs(), "--pace=9600")
+        master, slave = pty.openpty()
+        out_path = os.path.join(self.work, "bar.351")
+        begin = time.monotonic()
+        p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], stderr=slave,
+                             stdout=subprocess.DEVNULL)
+        os.close(slave)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        p.wait(timeout=30)
+        seconds = time.monotonic() - begin
+        os.close(master)
+        self.assertEqual(p.returncode, 0)
+        text = shown.decode()
+        self.assertIn("reading   [", text)
+        self.assertIn("/54 blocks", text)
+        self.assertIn("/1656 bytes", text)
+        self.assertIn(" left", text)
+        frames = text.count("\x1b[1F")
+        self.assertGreater(frames, 3, "redrawn in place")
+        self.assertLessEqual(frames, seconds * 10 + 2, "at most ten times a second")
+        self.assertRegex(text.rstrip(), r"\x1b\[K%s  done \(\d+\.\d s\)$" % radio.path, "the last frame: the outcome")
+
     def test_busy_port_is_a_line_failure(self):
         radio = self.radio(self.theirs())
         fd = os.open(radio.path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
@@ -388,9 +459,12 @@ class Cli(unittest.TestCase):
         _, err = p.communicate(timeout=10)
         self.assertEqual(p.returncode, 128 + signal.SIGINT, err)
         self.assertFalse([n for n in os.listdir(self.work) if n.startswith("sig.351")])
-        # The port was given back: the next read has it.
-        radio2_out = os.path.join(self.work, "after.351")
-        self.assertEqual(self.run_cli("read", "-o", radio2_out, "-p", radio.path, timeout=120)[0], 0)
+        # The port was given back: its lock can be had.
+        fd = os.open(radio.path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        finally:
+            os.close(fd)
 
     def test_ports_lists_adapters_from_by_id(self):
         radio = self.radio(self.theirs())

@@ -1,0 +1,63 @@
+"""A stop by signal gives the serial port back as a normal quit does: the
+exclusive mark dropped, the lock released and the line settings restored,
+whether a transfer was running or had left the port open."""
+
+import fcntl
+import os
+import signal
+import struct
+import termios
+import time
+import unittest
+
+import tmuxlib
+from tmuxlib import Tmux, start_editor, editor_pid
+
+TIOCGEXCL = 0x80045440  # _IOR('T', 0x40, int)
+
+
+def exclusive(fd):
+    return struct.unpack("i", fcntl.ioctl(fd, TIOCGEXCL, b"\0" * 4))[0] != 0
+
+
+class StopReleasesPort(unittest.TestCase):
+    def check_stop(self, sig, timeout_ms, wait_text):
+        # The port is a pseudo-terminal nobody answers on: no echo, no radio.
+        master, slave = os.openpty()
+        try:
+            path = os.ttyname(slave)
+            before = termios.tcgetattr(slave)
+            with Tmux() as t:
+                start_editor(t, "--com1=" + path, env={"RZ35X_SERIAL_TIMEOUT_MS": str(timeout_ms)})
+                t.keys("F4", "w")
+                t.wait_for("Then press the space bar")
+                t.keys("Space")
+                t.wait_for("Press the space bar again")
+                t.keys("Space")
+                t.wait_for(wait_text)
+                self.assertTrue(exclusive(slave), "the editor holds the port")
+                self.assertNotEqual(termios.tcgetattr(slave), before, "in the editor's settings")
+                os.kill(editor_pid(t), sig)
+                self.assertEqual(t.exit_status(timeout=5), 128 + sig)
+            self.assertFalse(exclusive(slave), "TIOCEXCL dropped")
+            self.assertEqual(termios.tcgetattr(slave), before, "line settings back")
+            other = os.open(path, os.O_RDWR | os.O_NOCTTY)
+            try:
+                fcntl.flock(other, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            finally:
+                os.close(other)
+        finally:
+            os.close(slave)
+            os.close(master)
+
+    def test_sigterm_during_a_transfer(self):
+        # Each byte may wait a minute: the stop comes while the write waits.
+        self.check_stop(signal.SIGTERM, 60000, "Data being transmitted.")
+
+    def test_sighup_with_the_port_left_open(self):
+        # The write fails at once and the port stays open for the next one.
+        self.check_stop(signal.SIGHUP, 200, "Error in RS232C line")
+
+
+if __name__ == "__main__":
+    tmuxlib.main()
