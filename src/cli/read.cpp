@@ -38,9 +38,9 @@ void add_read_command(CLI::App& app, command_run& run)
     CLI::App* c = add_command(
         app, "read", "read the radio into a channel data file",
         "Reads the radio's memory into a channel data file. The radio must be on and connected; the read "
-                "starts at once (--wait waits for Enter first). Blocks the radio does not send (the factory part "
-                "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
-                "half-written.");
+        "starts at once (--wait waits for Enter first). Blocks the radio does not send (the factory part "
+        "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
+        "half-written.");
     c->add_option("-o,--output", args.output, "the channel data file to write (1694 bytes)")
         ->required()
         ->option_text("OUT");
