@@ -291,6 +291,12 @@ class Cli(unittest.TestCase):
                 self.assertFalse([n for n in os.listdir(self.work) if n.startswith("failed.351")],
                                  "no temporary file left")
 
+        # An output that cannot be written is found before the radio is read.
+        for target, reason in ((os.path.join(self.work, "nodir", "x.351"), "no such directory"),
+                               (self.work, "not a regular file")):
+            status, _, err = self.run_cli("read", "-o", target, "-p", "/nonexistent/tty")
+            self.assertEqual((status, err), (3, "rz35xc: %s: %s\n" % (target, reason)))
+
         # A failed read never replaces an existing file.
         kept = self.file("kept.351", self.mine())
         bad = self.radio(theirs, "--silent")
