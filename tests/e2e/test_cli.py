@@ -84,7 +84,7 @@ class Cli(unittest.TestCase):
             r.stop()
 
     def run_cli(self, *args, stdin=None, env=None, timeout=60):
-        full_env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="300")
+        full_env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500")
         full_env.pop("RZ35X_COM1", None)
         full_env.update(env or {})
         p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=True, env=full_env,
