@@ -71,7 +71,4 @@ std::vector<std::string> differences(const image_buffer& a, const image_buffer& 
 // The digits of dialer memory 0..8, as the dialer editor shows them.
 std::string dialer_text(int memory);
 
-// The lines of show: channel table, option data, dialer memories.
-std::vector<std::string> show_lines(const image_buffer& image);
-
 }  // namespace cli

@@ -121,10 +121,10 @@ void add_diff_command(CLI::App& app, command_run& run)
     CLI::App* c = add_command(
         app, "diff", "print the differences between two channel data files, field by field",
         "Prints the differences between two channel data files, one line each, field by field: "
-                "\"channel 05 Rx Freq.: 145.0125 -> 146.5200\", \"option Tuning step: 5KHz -> 12.5KHz\", \"dialer "
-                "M3: 123 -> 1234\", with the row, column and option names the editor shows; bytes that no field "
-                "shows (the factory part) by their offset in hexadecimal. Exit status 1 when there are "
-                "differences, 0 when there are none.");
+        "\"channel 05 Rx Freq.: 145.0125 -> 146.5200\", \"option Tuning step: 5KHz -> 12.5KHz\", \"dialer "
+        "M3: 123 -> 1234\", with the row, column and option names the editor shows; bytes that no field "
+        "shows (the factory part) by their offset in hexadecimal. Exit status 1 when there are "
+        "differences, 0 when there are none.");
     c->add_option("A", file_a, "the first channel data file")->required();
     c->add_option("B", file_b, "the second channel data file")->required();
     c->callback([&run] { run = diff_command; });

@@ -28,7 +28,7 @@ void add_dump_command(CLI::App& app, command_run& run)
     CLI::App* c = add_command(
         app, "dump", "print the memory image of a channel data file as a hex dump",
         "Prints the whole 1688-byte memory image of FILE as the factory mode's hex dump shows it: the "
-                "offset, sixteen bytes and their sum on each line (the last line's bytes beyond the image as 00).");
+        "offset, sixteen bytes and their sum on each line (the last line's bytes beyond the image as 00).");
     c->add_option("FILE", file_arg, "the channel data file")->required();
     c->callback([&run] { run = dump_command; });
 }

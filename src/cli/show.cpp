@@ -49,16 +49,7 @@ std::vector<std::string> channel_lines()
     return lines;
 }
 
-int show_command()
-{
-    const std::optional<image_buffer> image = load_image(file_arg);
-    if (!image) return status_file;
-    for (const std::string& line : show_lines(*image)) std::printf("%s\n", line.c_str());
-    return status_ok;
-}
-
-}  // namespace
-
+// Channel table, option data and dialer memories.
 std::vector<std::string> show_lines(const image_buffer& image)
 {
     apply_model();
@@ -85,14 +76,24 @@ std::vector<std::string> show_lines(const image_buffer& image)
     return lines;
 }
 
+int show_command()
+{
+    const std::optional<image_buffer> image = load_image(file_arg);
+    if (!image) return status_file;
+    for (const std::string& line : show_lines(*image)) std::printf("%s\n", line.c_str());
+    return status_ok;
+}
+
+}  // namespace
+
 void add_show_command(CLI::App& app, command_run& run)
 {
     CLI::App* c = add_command(
         app, "show", "print a channel data file as text (for git's textconv too)",
         "Prints FILE as text: the channel table (one line per channel, the editor's column texts), the "
-                "option data (the option editor's names and values) and, for the RZ-351, the auto-dialer "
-                "memories. The output is UTF-8 and the same from run to run, so it serves as git's textconv for "
-                "channel data files.");
+        "option data (the option editor's names and values) and, for the RZ-351, the auto-dialer "
+        "memories. The output is UTF-8 and the same from run to run, so it serves as git's textconv for "
+        "channel data files.");
     c->add_option("FILE", file_arg, "the channel data file")->required();
     c->callback([&run] { run = show_command; });
 }

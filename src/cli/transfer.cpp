@@ -20,6 +20,8 @@ namespace cli {
 
 namespace {
 
+constexpr const char* verify_failed_text = "verify found differences";
+
 bool in_part(const wire_block& b, write_part part)
 {
     return b.count > 0 && (part == write_part::all || !b.factory);
@@ -86,13 +88,19 @@ void run_job(port_job& job, int bps, transfer_progress& p)
             image_buffer back{};
             start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
             job.outcome = read_radio(*opened.line, back, observer);
-            // Compared on the main thread: the texts go through the global model.
             if (job.outcome.result == transfer_result::done) job.image_back = back;
         }
     }
     job.status = status_of(job.outcome);
     if (job.outcome.result == transfer_result::cancelled) job.status = std::max(stop_status(), int{status_radio});
-    if (job.status != status_ok) job.failure = describe(job.outcome);
+    if (job.status != status_ok) {
+        job.failure = describe(job.outcome);
+    } else if (job.image_back && with_part_from(job.image, *job.image_back, job.part) != job.image) {
+        // The differences are named on the main thread: their texts go
+        // through the global model.
+        job.status = status_differences;
+        job.failure = verify_failed_text;
+    }
 }
 
 }  // namespace
@@ -158,13 +166,15 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
     }
     progress_display display(names, views, bps);
     {
+        // Ten redraws a second at most, and the last one once all have ended.
+        constexpr auto redraw = std::chrono::milliseconds(100);
+        auto next = std::chrono::steady_clock::now() + redraw;
         std::unique_lock lock(mutex);
-        while (running > 0) {
-            // Ten redraws a second at most.
-            ended.wait_for(lock, std::chrono::milliseconds(100));
+        while (!ended.wait_until(lock, next, [&] { return running == 0; })) {
             lock.unlock();
             display.update();
             lock.lock();
+            next = std::chrono::steady_clock::now() + redraw;
         }
     }
     for (std::thread& t : threads) t.join();
@@ -172,15 +182,8 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
 
     int worst = status_ok;
     for (port_job& job : jobs) {
-        if (job.image_back) {
-            const image_buffer compared = with_part_from(job.image, *job.image_back, job.part);
-            job.differences = differences(job.image, compared);
-            if (!job.differences.empty()) {
-                job.status = status_differences;
-                job.failure = "verify found " + std::to_string(job.differences.size()) + " difference" +
-                              (job.differences.size() == 1 ? "" : "s");
-            }
-        }
+        if (job.status == status_differences)
+            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part));
         // COM1 and COM2 name the device they stand for.
         const std::string what = job.device == job.port ? job.port : job.port + " (" + job.device + ")";
         if (!job.failure.empty()) report_error(what, job.failure);

@@ -50,7 +50,7 @@ void add_verify_command(CLI::App& app, command_run& run)
     CLI::App* c = add_command(
         app, "verify", "read the radio and compare it with a channel data file",
         "Reads the radio and compares it with FILE, field by field, in the part a write writes (the "
-                  "factory part too with --all); changes nothing in the radio or the file. Prints the differences "
+        "factory part too with --all); changes nothing in the radio or the file. Prints the differences "
                   "as diff does (FILE first, the radio second); exit status 1 when there are any.");
     c->add_option("FILE", args.file, "the channel data file to compare with")->required();
     c->add_flag("--all", args.all, "compare the factory part too");

@@ -111,9 +111,9 @@ void add_write_command(CLI::App& app, command_run& run)
     CLI::App* c = add_command(
         app, "write", "write a channel data file into one radio or several at once",
         "Writes FILE into the radio: the option data, the 42 channels and the dialer memories (and the "
-                 "factory part with --all). The radio must be on and connected; the write starts at once (--wait "
-                 "waits for Enter first). Several -p write several radios at the same time; a summary line per "
-                 "port (port, outcome, time) follows, and the exit status is the worst outcome.");
+        "factory part with --all). The radio must be on and connected; the write starts at once (--wait "
+        "waits for Enter first). Several -p write several radios at the same time; a summary line per "
+        "port (port, outcome, time) follows, and the exit status is the worst outcome.");
     c->add_option("FILE", args.file, "the channel data file to write")->required();
     add_transfer_options(*c, args.transfer, true);
     c->add_flag("--all", args.all,

@@ -84,7 +84,7 @@ class Cli(unittest.TestCase):
             r.stop()
 
     def run_cli(self, *args, stdin=None, env=None, timeout=60):
-        full_env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="300")
+        full_env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500")
         full_env.pop("RZ35X_COM1", None)
         full_env.update(env or {})
         p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=True, env=full_env,
@@ -290,6 +290,12 @@ class Cli(unittest.TestCase):
                 self.assertEqual(os.listdir(self.work).count("failed.351"), 0)
                 self.assertFalse([n for n in os.listdir(self.work) if n.startswith("failed.351")],
                                  "no temporary file left")
+
+        # An output that cannot be written is found before the radio is read.
+        for target, reason in ((os.path.join(self.work, "nodir", "x.351"), "no such directory"),
+                               (self.work, "not a regular file")):
+            status, _, err = self.run_cli("read", "-o", target, "-p", "/nonexistent/tty")
+            self.assertEqual((status, err), (3, "rz35xc: %s: %s\n" % (target, reason)))
 
         # A failed read never replaces an existing file.
         kept = self.file("kept.351", self.mine())

@@ -308,6 +308,42 @@ TEST_F(Engine, StaleByteWaitsOnlyAFewByteTimes)
     }
 }
 
+// On a line where nothing comes back, the engine takes the stale byte with
+// the short wait once, then speaks, and ends at the first missing echo.
+TEST(EngineOnAFakePort, StaleByteTakenOnceWithTheShortWait)
+{
+    struct silent_port : byte_port {
+        std::string calls;  // s: short wait, S: send, R: receive with the time-out
+        port_status send(uint8_t) override
+        {
+            calls += 'S';
+            return port_status::ok;
+        }
+        port_status receive(uint8_t&) override
+        {
+            calls += 'R';
+            return port_status::time_out;
+        }
+        port_status receive_stale(uint8_t&) override
+        {
+            calls += 's';
+            return port_status::time_out;
+        }
+        int last_os_error() const override { return 0; }
+    };
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "read" : "write");
+        silent_port port;
+        transfer_observer quiet;
+        image_buffer image{};
+        const transfer_outcome o =
+            read ? read_radio(port, image, quiet) : write_radio(port, image, write_part::user, quiet);
+        EXPECT_EQ(port.calls, "sSR");
+        EXPECT_EQ(o.result, transfer_result::line_error);
+        EXPECT_EQ(o.os_error, 0);
+    }
+}
+
 TEST_F(Engine, OpeningReportsTheReason)
 {
     test::radio_sim_process sim({}, radio_memory());
