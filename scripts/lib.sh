@@ -20,6 +20,9 @@ need_packages() {
     fi
 }
 
-build_packages=(cmake make g++ libgtest-dev libgmock-dev libyaml-cpp-dev)
+build_packages=(cmake make g++ libgtest-dev libgmock-dev libcli11-dev libudev-dev pkg-config libyaml-cpp-dev)
+# scripts/package: dpkg-buildflags and dpkg-shlibdeps (dpkg-dev), file for
+# cpack to find the programs among the files, gzip for the manual pages.
+package_packages=(dpkg-dev file gzip)
 
 jobs() { nproc 2>/dev/null || echo 2; }

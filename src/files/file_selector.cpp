@@ -553,7 +553,8 @@ void delete_entry(uint8_t attributes, const std::string& name)
 {
     auto window = saved_window_open(21, 11, 60, 15);
     if (attributes & attr_directory) {
-        const std::string question = "<" + fitted_name(name, 8) + ">" + delete_dir_question;
+        // Appended, not "<" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+        const std::string question = std::string(1, '<').append(fitted_name(name, 8)).append(">").append(delete_dir_question);
         if (message_box(question, 2) == 1 && !host::remove_directory(name)) message_box(rmdir_failed_text, 0);
     } else {
         const std::string question = fitted_name(name, 12) + " " + delete_file_question;
@@ -613,7 +614,7 @@ int file_dialog(std::string_view title, std::string& path, int save_mode)
         host::change_dir(working);
         std::string cwd = host::current_dir();
         const bool readable = !cwd.empty();
-        if (!readable) cwd = "/";
+        if (!readable) cwd.assign(1, '/');  // not = "/": a false -Wrestrict of GCC 12 at -O3
         if (cwd.back() != '/') cwd += '/';
         working = cwd + pattern_name + pattern_ext;
 

@@ -92,7 +92,9 @@ struct painter {
             }
             if (same_pen && again.size() <= best.size()) best = again;
         } else if (y == ty && x == 0) {
-            const std::string back = tx == 1 ? "\r" : "\r" + forward(tx - 1);
+            // Appended, not "\r" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+            std::string back = "\r";
+            if (tx > 1) back += forward(tx - 1);
             if (back.size() < best.size()) best = back;
         } else if (y > 0 && ty == y + 1 && tx == 1) {
             best = "\r\n";

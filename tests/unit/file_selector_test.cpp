@@ -114,7 +114,7 @@ TEST(FileSelector, ScanSortsDirectoriesFirstByteWise)
 TEST(FileSelector, ListsTheFirst320)
 {
     test::temp_dir dir;
-    for (int i = 0; i < 330; ++i) test::write_bytes(dir / ("f" + std::to_string(1000 + i) + ".351"), {});
+    for (int i = 0; i < 330; ++i) test::write_bytes(dir / ("f" + std::to_string(1000 + i).append(".351")), {});
     std::vector<dir_entry> entries;
     int count = 0;
     scan_directory(dir / "*.351", entries, count);

@@ -134,7 +134,7 @@ term_frame numbered_frame(int first_number)
     term_frame f;
     f.shape = con::cursor_shape::hidden;
     for (int y = 1; y <= H; ++y) {
-        const std::string text = " " + std::to_string(first_number + y) + "  130.0000  off     Nois  off   off";
+        const std::string text = std::string(1, ' ').append(std::to_string(first_number + y)).append("  130.0000  off     Nois  off   off");
         for (int x = 1; x <= W; ++x) {
             const uint8_t ch = x <= static_cast<int>(text.size()) ? static_cast<uint8_t>(text[x - 1]) : ' ';
             f.cells[(y - 1) * W + x - 1] = {ch, 0x07};

@@ -1,0 +1,133 @@
+// rz35xc diff: two channel data files compared field by field, with the
+// names the editor shows.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "radio/channel_text.h"
+#include "radio/codec.h"
+#include "radio/image_layout.h"
+#include "link/wire_protocol.h"
+#include "radio/option_text.h"
+
+namespace cli {
+
+namespace {
+
+std::string file_a, file_b;
+
+// A stretch of the image and the fields the editor shows from it.
+struct image_part {
+    std::string name;
+    int offset, length;
+    std::vector<std::pair<std::string, std::string>> fields;  // name, text
+};
+
+std::string trimmed(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    return s;
+}
+
+std::string row_name(int row)
+{
+    if (row == cal_row) return "CAL";
+    if (row == vfo_row) return "VFO";
+    return trimmed(prich_name(row));
+}
+
+std::string column_name(int col)
+{
+    return trimmed(std::string(column_headings[col].heading_5) + " " + column_headings[col].heading_6);
+}
+
+// The image in the order of its bytes, each part with its fields' texts.
+std::vector<image_part> parts_of(const image_buffer& image)
+{
+    apply_model();
+    decode_image(image);
+    using namespace image_layout;
+    const wire_block& option_block = *find_wire_block('3');
+    std::vector<image_part> parts;
+    parts.push_back({"factory data", 0, option_block.offset, {}});
+    image_part option{"option data", option_block.offset, option_block.length, {}};
+    for (int slot = 0; slot < option_slots; ++slot) {
+        const option_field& f = option_fields[slot];
+        if (!f.label) continue;
+        std::string label = f.label;
+        if (!label.empty() && label.back() == ':') label.pop_back();
+        option.fields.emplace_back("option " + label, option_value_text(slot));
+    }
+    parts.push_back(std::move(option));
+    for (int row = 0; row < channel_rows; ++row) {
+        image_part channel{"channel " + row_name(row), channel_block_offset(row), channel_block_size, {}};
+        for (int col = 1; col < column_count; ++col)
+            channel.fields.emplace_back(channel.name + " " + column_name(col), trimmed(channel_cell_text(col, row)));
+        parts.push_back(std::move(channel));
+    }
+    for (int m = 0; m < dialer_memories; ++m) {
+        const std::string name = "dialer M" + std::to_string(m + 1);
+        parts.push_back({name, dialer_block_offset(m), dialer_block_size, {{name, dialer_text(m)}}});
+    }
+    parts.push_back({"tail", tail_block_offset, image_size - tail_block_offset, {}});
+    return parts;
+}
+
+std::string shown(const std::string& text) { return text.empty() ? "(empty)" : text; }
+
+int diff_command()
+{
+    const std::optional<image_buffer> a = load_image(file_a);
+    if (!a) return status_file;
+    const std::optional<image_buffer> b = load_image(file_b);
+    if (!b) return status_file;
+    const std::vector<std::string> found = differences(*a, *b);
+    for (const std::string& line : found) std::printf("%s\n", line.c_str());
+    return found.empty() ? status_ok : status_differences;
+}
+
+}  // namespace
+
+std::vector<std::string> differences(const image_buffer& a, const image_buffer& b)
+{
+    const std::vector<image_part> pa = parts_of(a);
+    const std::vector<image_part> pb = parts_of(b);
+    std::vector<std::string> lines;
+    for (size_t p = 0; p < pa.size(); ++p) {
+        bool shown_field = false;
+        for (size_t f = 0; f < pa[p].fields.size(); ++f) {
+            const auto& [name, text_a] = pa[p].fields[f];
+            const std::string& text_b = pb[p].fields[f].second;
+            if (text_a == text_b) continue;
+            lines.push_back(name + ": " + shown(text_a) + " -> " + shown(text_b));
+            shown_field = true;
+        }
+        if (shown_field) continue;
+        // Bytes that no field shows (the factory part, spare bits) still differ.
+        for (int at = pa[p].offset; at < pa[p].offset + pa[p].length; ++at) {
+            if (a[at] == b[at]) continue;
+            char text[96];
+            std::snprintf(text, sizeof text, "%s byte %03X: %02X -> %02X", pa[p].name.c_str(), at, a[at], b[at]);
+            lines.push_back(text);
+        }
+    }
+    return lines;
+}
+
+void add_diff_command(CLI::App& app, command_run& run)
+{
+    CLI::App* c = add_command(
+        app, "diff", "print the differences between two channel data files, field by field",
+        "Prints the differences between two channel data files, one line each, field by field: "
+        "\"channel 05 Rx Freq.: 145.0125 -> 146.5200\", \"option Tuning step: 5KHz -> 12.5KHz\", \"dialer "
+        "M3: 123 -> 1234\", with the row, column and option names the editor shows; bytes that no field "
+        "shows (the factory part) by their offset in hexadecimal. Exit status 1 when there are "
+        "differences, 0 when there are none.");
+    c->add_option("A", file_a, "the first channel data file")->required();
+    c->add_option("B", file_b, "the second channel data file")->required();
+    c->callback([&run] { run = diff_command; });
+}
+
+}  // namespace cli

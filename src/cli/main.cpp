@@ -1,0 +1,50 @@
+// rz35xc, the command-line radio programmer: the options every command
+// shares, then the chosen command.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"rz35xc: reads, writes, verifies, shows and compares the channel data of the RZ-350 and "
+                 "RZ-351 handheld transceivers, for scripts, shops and fleets.",
+                 "rz35xc"};
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.set_version_flag("--version", "rz35xc Version 1.22");
+    app.footer(std::string(cli::help_footer) + "\nRun 'rz35xc COMMAND --help' for the options of a command.");
+    cli::common_options& o = cli::options;
+    app.add_option("--model", o.model, "the model whose texts are shown: 350 or 351 (default 351)")
+        ->check(CLI::IsMember({350, 351}))
+        ->option_text("350|351");
+    app.add_option("--com1", o.com1, "the device behind COM1 (else RZ35X_COM1, else /dev/ttyS0)")
+        ->option_text("PATH");
+    app.add_option("--com2", o.com2, "the device behind COM2 (else RZ35X_COM2, else /dev/ttyS1)")
+        ->option_text("PATH");
+    app.add_flag("-q,--quiet", o.quiet, "print only errors (no progress, no summary)");
+
+    cli::command_run run;
+    cli::add_ports_command(app, run);
+    cli::add_read_command(app, run);
+    cli::add_write_command(app, run);
+    cli::add_verify_command(app, run);
+    cli::add_show_command(app, run);
+    cli::add_diff_command(app, run);
+    cli::add_dump_command(app, run);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n", e.what());
+        return cli::status_usage;
+    }
+    return run();
+}

@@ -1,0 +1,53 @@
+// Progress of transfers on standard error: a bar per port redrawn in place
+// when it is a terminal, else one line per port as it ends.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Written by the thread that runs the transfer, read by the display.
+struct transfer_progress {
+    std::atomic<int> blocks_done{0}, blocks_total{0};
+    std::atomic<int> bytes_done{0}, bytes_total{0};
+    std::atomic<int> later_line_bytes{0};  // of the phases still to come (a write's verify)
+    std::atomic<const char*> phase{"opening"};
+    std::atomic<bool> finished{false};
+    // Set before finished, read after it.
+    std::string result;
+    bool failed = false;  // its error line says the rest
+    double seconds = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+class progress_display {
+public:
+    progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports, int bps);
+    // Redraws (at most ten times a second, the caller's pace) or prints the
+    // lines of ports that have ended since.
+    void update();
+    // The last state of every port.
+    void finish();
+
+private:
+    std::string line(size_t index) const;
+
+    std::vector<std::string> names_;
+    std::vector<transfer_progress*> ports_;
+    std::vector<bool> reported_;
+    int bps_;
+    bool terminal_;
+    bool quiet_;
+    bool drawn_ = false;
+};
+
+// The bytes on the line for blocks carrying data_bytes between them.
+int line_bytes(int blocks, int data_bytes);
+
+// "1:05" for 65 seconds.
+std::string minutes_text(double seconds);
+
+}  // namespace cli

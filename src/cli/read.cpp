@@ -1,0 +1,68 @@
+// rz35xc read: the radio's memory into a channel data file.
+#include <CLI/CLI.hpp>
+
+#include "cli/cli.h"
+#include "cli/transfer.h"
+#include "host/files.h"
+#include "host/stop_signals.h"
+
+namespace cli {
+
+namespace {
+
+struct read_args {
+    transfer_options transfer;
+    std::string output;
+};
+read_args args;
+
+// What would make the save fail whatever the radio sends, found before the
+// radio is read; empty when there is nothing.
+std::string unusable_output(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (host::type_of(dir) != host::file_type::directory) return "no such directory";
+    const host::file_type type = host::type_of(path);
+    if (type == host::file_type::directory || type == host::file_type::other) return "not a regular file";
+    return "";
+}
+
+int read_command()
+{
+    if (const std::string reason = unusable_output(args.output); !reason.empty()) {
+        report_error(args.output, reason);
+        return status_file;
+    }
+    host::install_stop_signals();
+    if (!wait_for_start(args.transfer)) return stop_status();
+    std::vector<port_job> jobs(1);
+    jobs[0].port = args.transfer.ports.front();
+    jobs[0].kind = job_kind::read;
+    const int status = run_jobs(jobs, args.transfer.bps);
+    if (const int stopped = stop_status()) return stopped;
+    if (status != status_ok) return status;
+    // Only a whole read is saved: a failed one leaves no file behind.
+    if (!save_image(args.output, jobs[0].image)) return status_file;
+    print_summary(jobs);
+    return status_ok;
+}
+
+}  // namespace
+
+void add_read_command(CLI::App& app, command_run& run)
+{
+    CLI::App* c = add_command(
+        app, "read", "read the radio into a channel data file",
+        "Reads the radio's memory into a channel data file. The radio must be on and connected; the read "
+        "starts at once (--wait waits for Enter first). Blocks the radio does not send (the factory part "
+        "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
+        "half-written.");
+    c->add_option("-o,--output", args.output, "the channel data file to write (1694 bytes)")
+        ->required()
+        ->option_text("OUT");
+    add_transfer_options(*c, args.transfer, false);
+    c->callback([&run] { run = read_command; });
+}
+
+}  // namespace cli

@@ -1,0 +1,101 @@
+// rz35xc show: a channel data file as text, the same from run to run, so
+// that it serves as git's textconv for channel data files.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "radio/channel_text.h"
+#include "radio/codec.h"
+#include "radio/option_text.h"
+
+namespace cli {
+
+namespace {
+
+std::string file_arg;
+
+std::string without_trailing_blanks(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The two heading lines over the rows, each column as wide as its widest text.
+std::vector<std::string> channel_lines()
+{
+    std::array<size_t, column_count> width{};
+    for (int col = 0; col < column_count; ++col) {
+        width[col] = std::max(std::string(column_headings[col].heading_5).size(),
+                              std::string(column_headings[col].heading_6).size());
+        for (int row = 0; row < channel_rows; ++row)
+            width[col] = std::max(width[col], channel_cell_text(col, row).size());
+    }
+    auto join = [&](auto text_of) {
+        std::string line;
+        for (int col = 0; col < column_count; ++col) {
+            std::string cell = text_of(col);
+            cell.resize(width[col], ' ');
+            line += (col ? "  " : "") + cell;
+        }
+        return without_trailing_blanks(line);
+    };
+    std::vector<std::string> lines;
+    lines.push_back(join([](int col) { return std::string(column_headings[col].heading_5); }));
+    lines.push_back(join([](int col) { return std::string(column_headings[col].heading_6); }));
+    for (int row = 0; row < channel_rows; ++row)
+        lines.push_back(join([row](int col) { return channel_cell_text(col, row); }));
+    return lines;
+}
+
+// Channel table, option data and dialer memories.
+std::vector<std::string> show_lines(const image_buffer& image)
+{
+    apply_model();
+    decode_image(image);
+    std::vector<std::string> lines = {model_350 ? "RZ-350 channel data" : "RZ-351 channel data", ""};
+    for (std::string& l : channel_lines()) lines.push_back(std::move(l));
+    lines.push_back("");
+    lines.push_back("Option data");
+    size_t width = 0;
+    for (const option_field& f : option_fields)
+        if (f.label) width = std::max(width, std::string(f.label).size());
+    for (int slot = 0; slot < option_slots; ++slot) {
+        if (!option_fields[slot].label) continue;
+        std::string label = option_fields[slot].label;
+        label.resize(width, ' ');
+        lines.push_back(without_trailing_blanks("  " + label + "  " + option_value_text(slot)));
+    }
+    if (!model_350) {
+        lines.push_back("");
+        lines.push_back("Auto dialer");
+        for (int m = 0; m < dialer_memories; ++m)
+            lines.push_back(without_trailing_blanks("  M" + std::to_string(m + 1) + ": " + dialer_text(m)));
+    }
+    return lines;
+}
+
+int show_command()
+{
+    const std::optional<image_buffer> image = load_image(file_arg);
+    if (!image) return status_file;
+    for (const std::string& line : show_lines(*image)) std::printf("%s\n", line.c_str());
+    return status_ok;
+}
+
+}  // namespace
+
+void add_show_command(CLI::App& app, command_run& run)
+{
+    CLI::App* c = add_command(
+        app, "show", "print a channel data file as text (for git's textconv too)",
+        "Prints FILE as text: the channel table (one line per channel, the editor's column texts), the "
+        "option data (the option editor's names and values) and, for the RZ-351, the auto-dialer "
+        "memories. The output is UTF-8 and the same from run to run, so it serves as git's textconv for "
+        "channel data files.");
+    c->add_option("FILE", file_arg, "the channel data file")->required();
+    c->callback([&run] { run = show_command; });
+}
+
+}  // namespace cli

@@ -1,0 +1,135 @@
+#include "host/serial_ports.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <libudev.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+#include "host/process.h"
+
+namespace host {
+
+namespace {
+
+// Built-in ports are looked for up to this number (ttyS0 to ttyS31).
+constexpr int builtin_port_count = 32;
+
+port_use use_of(const std::string& device)
+{
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == EBUSY ? port_use::held : port_use::unknown;
+    // The editor's own lock: flock beside the exclusive mode.
+    port_use use = port_use::free;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) use = errno == EWOULDBLOCK ? port_use::held : port_use::unknown;
+    ::close(fd);
+    return use;
+}
+
+std::string resolved(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    if (!::realpath(path.c_str(), buffer)) return path;
+    return buffer;
+}
+
+std::string property(udev_device* device, const char* name)
+{
+    const char* value = udev_device_get_property_value(device, name);
+    return value ? value : "";
+}
+
+// The device database's names where udev has them.
+void describe_from_udev(udev* context, serial_port_entry& entry)
+{
+    if (!context) return;
+    const std::string sysname = entry.device.substr(entry.device.rfind('/') + 1);
+    udev_device* device = udev_device_new_from_subsystem_sysname(context, "tty", sysname.c_str());
+    if (!device) return;
+    auto first_of = [&](const char* a, const char* b) {
+        std::string v = property(device, a);
+        return v.empty() ? property(device, b) : v;
+    };
+    const std::string vendor = first_of("ID_VENDOR_FROM_DATABASE", "ID_VENDOR");
+    const std::string model = first_of("ID_MODEL_FROM_DATABASE", "ID_MODEL");
+    const std::string serial = property(device, "ID_SERIAL_SHORT");
+    if (!vendor.empty()) entry.vendor = vendor;
+    if (!model.empty()) entry.model = model;
+    if (!serial.empty()) entry.serial_number = serial;
+    udev_device_unref(device);
+}
+
+bool has_uart(int number)
+{
+    // The kernel's UART type; 0 is a port with nothing behind it.
+    std::ifstream type("/sys/class/tty/ttyS" + std::to_string(number) + "/type");
+    int value = 0;
+    return type >> value && value != 0;
+}
+
+}  // namespace
+
+std::string serial_by_id_dir()
+{
+    return environment("RZ35X_SERIAL_BY_ID").value_or("/dev/serial/by-id");
+}
+
+void split_by_id_name(const std::string& name, serial_port_entry& entry)
+{
+    std::string id = name;
+    if (const size_t bus = id.find('-'); bus != std::string::npos && id.compare(0, bus, "usb") == 0)
+        id.erase(0, bus + 1);
+    if (const size_t suffix = id.rfind("-if"); suffix != std::string::npos) id.erase(suffix);
+    const size_t first = id.find('_');
+    const size_t last = id.rfind('_');
+    if (first == std::string::npos) {
+        entry.model = id;
+        return;
+    }
+    entry.vendor = id.substr(0, first);
+    entry.serial_number = id.substr(last + 1);
+    entry.model = first == last ? "" : id.substr(first + 1, last - first - 1);
+    std::replace(entry.vendor.begin(), entry.vendor.end(), '_', ' ');
+    std::replace(entry.model.begin(), entry.model.end(), '_', ' ');
+}
+
+std::vector<serial_port_entry> list_serial_ports()
+{
+    std::vector<serial_port_entry> ports;
+    const std::string dir = serial_by_id_dir();
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            serial_port_entry entry;
+            entry.path = dir + "/" + e->d_name;
+            entry.device = resolved(entry.path);
+            entry.usb = true;
+            split_by_id_name(e->d_name, entry);
+            ports.push_back(entry);
+        }
+        ::closedir(d);
+    }
+    std::sort(ports.begin(), ports.end(),
+              [](const serial_port_entry& a, const serial_port_entry& b) { return a.path < b.path; });
+
+    udev* context = udev_new();
+    for (serial_port_entry& entry : ports) describe_from_udev(context, entry);
+    if (context) udev_unref(context);
+
+    for (int n = 0; n < builtin_port_count; ++n) {
+        if (!has_uart(n)) continue;
+        serial_port_entry entry;
+        entry.path = entry.device = "/dev/ttyS" + std::to_string(n);
+        ports.push_back(entry);
+    }
+    for (serial_port_entry& entry : ports) entry.use = use_of(entry.device);
+    return ports;
+}
+
+}  // namespace host

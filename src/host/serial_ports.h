@@ -1,0 +1,32 @@
+// The serial ports a radio cable can be on: USB adapters by their stable
+// /dev/serial/by-id names, and the built-in ports that have a UART.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class port_use { free, held, unknown };  // unknown: the user may not open it
+
+struct serial_port_entry {
+    std::string path;    // the name to give: a by-id link or /dev/ttyS0
+    std::string device;  // the device it leads to
+    bool usb = false;
+    std::string vendor, model, serial_number;  // USB adapters only
+    port_use use = port_use::free;
+};
+
+// The directory of by-id links: RZ35X_SERIAL_BY_ID, else /dev/serial/by-id.
+std::string serial_by_id_dir();
+
+// USB adapters first, sorted by their by-id name, then the built-in ports.
+// Finding out whether another program holds a port opens it for a moment.
+std::vector<serial_port_entry> list_serial_ports();
+
+// Vendor, model and serial number from a by-id name such as
+// "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", for adapters the device
+// database knows nothing of.
+void split_by_id_name(const std::string& name, serial_port_entry& entry);
+
+}  // namespace host

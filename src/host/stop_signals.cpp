@@ -1,0 +1,32 @@
+#include "host/stop_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace host {
+
+namespace {
+
+std::atomic<int> noted_signal{0};
+
+void note(int signal_number) { noted_signal.store(signal_number); }
+
+}  // namespace
+
+void install_stop_signals()
+{
+    struct sigaction action{};
+    action.sa_handler = note;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait in poll() returns at once and the transfer asks.
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+int stop_signal() { return noted_signal.load(); }
+
+bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+}  // namespace host

@@ -1,0 +1,503 @@
+"""rz35xc as a whole program: each command's output, exit status and files,
+against the simulated radio on a pseudo-terminal."""
+
+import fcntl
+import os
+import pty
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import tmuxlib
+
+RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
+IMAGE = 1688
+TAIL = 1656
+
+
+def file_bytes(image):
+    return b"KT407" + bytes(image) + bytes([0xFF ^ (sum(image) & 0xFF)])
+
+
+def write_memory(path, image):
+    with open(path, "wb") as f:
+        f.write(file_bytes(image))
+
+
+def read_memory(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    assert len(data) == 1694 and data[:5] == b"KT407", path
+    assert data[-1] == 0xFF ^ (sum(data[5:-1]) & 0xFF), path
+    return bytearray(data[5:-1])
+
+
+def channel(row):
+    return 96 + 32 * row
+
+
+def set_rx(image, row, bcd):
+    """Puts a channel in use on the receive frequency given as 4 BCD bytes."""
+    image[channel(row) + 2] |= 0x80
+    image[channel(row) + 3:channel(row) + 7] = bytes(bcd)
+    image[channel(row) + 24:channel(row) + 28] = bytes(bcd)
+
+
+class Radio:
+    """rz35x-radio-sim on a pseudo-terminal, its memory in a file."""
+
+    def __init__(self, memory_path, *faults):
+        self.memory = memory_path
+        self.process = subprocess.Popen([tmuxlib.RADIO_SIM, "--memory=" + memory_path, *faults],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.path = self.process.stdout.readline().decode().strip()
+        self.process.stdout.close()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=10)
+        return read_memory(self.memory)
+
+
+class Cli(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="rz35x-cli-")
+        fresh = os.path.join(cls.dir, "fresh.351")
+        Radio(fresh).stop()
+        cls.start_up = read_memory(fresh)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(dir=self.dir)
+        self.radios = []
+
+    def tearDown(self):
+        for r in self.radios:
+            r.stop()
+
+    def run_cli(self, *args, stdin=None, env=None, timeout=60):
+        full_env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500")
+        full_env.pop("RZ35X_COM1", None)
+        full_env.update(env or {})
+        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=True, env=full_env,
+                           timeout=timeout)
+        return p.returncode, p.stdout, p.stderr
+
+    def file(self, name, image):
+        path = os.path.join(self.work, name)
+        write_memory(path, image)
+        return path
+
+    def radio(self, image, *faults):
+        memory = os.path.join(self.work, "radio%d.351" % len(self.radios))
+        write_memory(memory, image)
+        r = Radio(memory, *faults)
+        self.radios.append(r)
+        return r
+
+    def mine(self):
+        """The file to write: start-up data with channel 05 on 145.0125 MHz."""
+        image = bytearray(self.start_up)
+        set_rx(image, 5, [0x01, 0x45, 0x01, 0x25])
+        return image
+
+    def theirs(self):
+        """What the radio holds before: different bytes everywhere a write reaches."""
+        image = bytearray(self.start_up)
+        for i in range(0, 80):
+            image[i] = 0x11
+        set_rx(image, 9, [0x01, 0x46, 0x52, 0x00])
+        image[1440 + 24 * 4 + 1] = 5
+        return image
+
+    # Help and usage
+
+    def test_help_lists_every_command_and_option(self):
+        status, out, _ = self.run_cli("--help")
+        self.assertEqual(status, 0)
+        for word in ("ports", "read", "write", "verify", "show", "diff", "dump", "--model", "--com1",
+                     "--quiet", "Exit status"):
+            self.assertIn(word, out)
+        for command, words in (("read", ["-o", "--port", "--speed", "--wait"]),
+                               ("write", ["--port", "--all", "--verify", "--repeat", "--wait", "--speed"]),
+                               ("verify", ["--port", "--all"]),
+                               ("show", ["FILE"]), ("diff", ["A", "B"]), ("dump", ["FILE"]), ("ports", [])):
+            with self.subTest(command):
+                status, out, _ = self.run_cli(command, "--help")
+                self.assertEqual(status, 0)
+                for w in words:
+                    self.assertIn(w, out)
+
+    def test_usage_errors_exit_2(self):
+        for name, args in (("no command", []), ("unknown command", ["frobnicate"]),
+                           ("missing -o", ["read"]), ("bad speed", ["read", "-o", "x", "-s", "1200"]),
+                           ("bad model", ["--model", "352", "show", "x"]),
+                           ("unknown option", ["show", "--nope", "x"])):
+            with self.subTest(name):
+                status, out, err = self.run_cli(*args)
+                self.assertEqual(status, 2, err)
+                self.assertTrue(err.startswith("rz35xc: "), err)
+                self.assertEqual(out, "")
+
+    # Files
+
+    def test_unusable_files_exit_3_with_the_reason(self):
+        good = file_bytes(self.start_up)
+        cases = (
+            ("missing", None, "no such file"),
+            ("short", good[:1690], "wrong length 1690 (a channel data file is 1694 bytes)"),
+            ("signature", b"KT408" + good[5:], "not a channel data file (it does not begin with KT407)"),
+            ("checksum", good[:-1] + bytes([good[-1] ^ 1]), "bad checksum"),
+            ("directory", "dir", "not a regular file"),
+        )
+        for name, data, reason in cases:
+            path = os.path.join(self.work, name + ".351")
+            if data == "dir":
+                os.mkdir(path)
+            elif data is not None:
+                with open(path, "wb") as f:
+                    f.write(data)
+            for command in (["show", path], ["dump", path], ["diff", path, path], ["write", path]):
+                with self.subTest(name=name, command=command[0]):
+                    status, out, err = self.run_cli(*command)
+                    self.assertEqual(status, 3, err)
+                    self.assertEqual(err, "rz35xc: %s: %s\n" % (path, reason))
+                    self.assertEqual(out, "")
+
+    def test_show_prints_every_channel_stably(self):
+        image = self.mine()
+        image[channel(7) + 16] = 0  # keeps row 07 blank
+        path = self.file("mine.351", image)
+        status, out, err = self.run_cli("show", path)
+        self.assertEqual((status, err), (0, ""))
+        lines = out.splitlines()
+        self.assertEqual(lines[0], "RZ-351 channel data")
+        rows = [l for l in lines if l[:3] in ["%02d " % r for r in range(40)] + ["C  ", "V  "]]
+        self.assertEqual(len(rows), 42)
+        self.assertEqual(rows[5].split()[:2], ["05", "145.0125"])
+        self.assertEqual(rows[7].split()[:3], ["07", "---.----", "---.-"])
+        self.assertIn("Option data", lines)
+        self.assertTrue(any(l.strip().startswith("Tuning step:") for l in lines))
+        self.assertIn("Auto dialer", lines)
+        self.assertTrue(all(l == l.rstrip() for l in lines), "no trailing blanks")
+        self.assertEqual(self.run_cli("show", path)[1], out, "the same from run to run")
+
+        status, out350, _ = self.run_cli("--model", "350", "show", path)
+        self.assertEqual(status, 0)
+        self.assertTrue(out350.startswith("RZ-350 channel data"))
+        self.assertNotIn("Auto dialer", out350)
+        row5 = next(l for l in out350.splitlines() if l.startswith("05 "))
+        self.assertIn("----", row5.split("145.0125", 1)[1][:16], "SQL Type shows dashes on the RZ-350")
+
+    def test_show_as_gits_textconv(self):
+        repo = os.path.join(self.work, "repo")
+        os.mkdir(repo)
+        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
+
+        def git(*args):
+            return subprocess.run(["git", "-C", repo, *args], check=True, capture_output=True, text=True,
+                                  env=env).stdout
+
+        git("init", "-q")
+        git("config", "diff.rz35x.textconv", RZ35XC + " show")
+        with open(os.path.join(repo, ".gitattributes"), "w") as f:
+            f.write("*.351 diff=rz35x\n")
+        path = os.path.join(repo, "club.351")
+        write_memory(path, self.mine())
+        git("add", ".")
+        git("-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "plan")
+        image = self.mine()
+        set_rx(image, 6, [0x01, 0x46, 0x52, 0x00])
+        write_memory(path, image)
+        changed = [l for l in git("diff").splitlines() if l[:1] in "+-" and not l.startswith(("+++", "---"))]
+        self.assertEqual(len(changed), 2, changed)
+        self.assertTrue(changed[0].startswith("-06   ---.----"), changed)
+        self.assertTrue(changed[1].startswith("+06   146.5200"), changed)
+
+    def test_diff_names_fields_as_the_editor_does(self):
+        a = self.file("a.351", self.mine())
+        status, out, err = self.run_cli("diff", a, a)
+        self.assertEqual((status, out, err), (0, "", ""))
+
+        image = self.mine()
+        image[channel(12) + 2] |= 0x80
+        set_rx(image, 12, [0x01, 0x46, 0x52, 0x00])
+        image[5] ^= 0x40
+        image[TAIL + 3] = 0x99
+        b = self.file("b.351", image)
+        status, out, err = self.run_cli("diff", a, b)
+        self.assertEqual(status, 1, err)
+        lines = out.splitlines()
+        self.assertIn("channel 12 Rx Freq.: ---.---- -> 146.5200", lines)
+        self.assertIn("factory data byte 005: %02X -> %02X" % (self.start_up[5], self.start_up[5] ^ 0x40), lines)
+        self.assertIn("tail byte 67B: 00 -> 99", lines)
+        self.assertFalse(any(l.startswith("channel 11") or l.startswith("channel 13") for l in lines))
+
+        # The tuning step's word in the option block: 0125 is 12.5 kHz.
+        image = self.mine()
+        image[87:89] = bytes([0x01, 0x25])
+        status, out, _ = self.run_cli("diff", a, self.file("c.351", image))
+        self.assertEqual((status, out), (1, "option Tuning step: 5KHz -> 12.5KHz\n"))
+
+    def test_dump_prints_the_whole_image(self):
+        image = bytearray(self.start_up)
+        image[0:3] = bytes([0x12, 0xAB, 0xFF])
+        image[IMAGE - 1] = 0x7E
+        status, out, err = self.run_cli("dump", self.file("d.351", image))
+        self.assertEqual((status, err), (0, ""))
+        lines = out.splitlines()
+        self.assertEqual(len(lines), 106)
+        self.assertTrue(lines[0].startswith("000: 12 AB FF "), lines[0])
+        self.assertEqual(lines[0][28:30], "  ", "two blanks after the eighth byte")
+        self.assertEqual(lines[-1][:5], "690: ")
+        self.assertEqual(lines[-1].split("|")[0].split()[8], "7E")
+        self.assertTrue(all(len(l) == 58 for l in lines))
+
+    # Transfers
+
+    def test_read_saves_the_radio_and_a_failed_read_leaves_no_file(self):
+        theirs = self.theirs()
+        radio = self.radio(theirs)
+        out_path = os.path.join(self.work, "out.351")
+        status, out, err = self.run_cli("read", "-o", out_path, "-p", radio.path)
+        self.assertEqual(status, 0, err)
+        expected = bytearray(theirs)
+        expected[TAIL:] = bytes(IMAGE - TAIL)  # the radio sends no tail block
+        self.assertEqual(read_memory(out_path), expected)
+        self.assertIn(radio.path, out)
+        self.assertIn("done", err, "one line per port when stderr is no terminal")
+
+        for name, faults, reason in (("silent", ["--silent"], "no answer"),
+                                     ("wrong radio", ["--ident=KT408"], "KT408"),
+                                     ("hang-up", ["--hangup-after=200"], "line error"),
+                                     ("bad row", ["--bad-row"], "")):
+            with self.subTest(name):
+                bad = self.radio(theirs, *faults)
+                target = os.path.join(self.work, "failed.351")
+                status, out, err = self.run_cli("read", "-o", target, "-p", bad.path)
+                self.assertEqual(status, 4, err)
+                self.assertFalse(os.path.exists(target))
+                self.assertTrue(err.startswith("rz35xc: %s: " % bad.path), err)
+                self.assertIn(reason, err)
+                self.assertEqual(os.listdir(self.work).count("failed.351"), 0)
+                self.assertFalse([n for n in os.listdir(self.work) if n.startswith("failed.351")],
+                                 "no temporary file left")
+
+        # An output that cannot be written is found before the radio is read.
+        for target, reason in ((os.path.join(self.work, "nodir", "x.351"), "no such directory"),
+                               (self.work, "not a regular file")):
+            status, _, err = self.run_cli("read", "-o", target, "-p", "/nonexistent/tty")
+            self.assertEqual((status, err), (3, "rz35xc: %s: %s\n" % (target, reason)))
+
+        # A failed read never replaces an existing file.
+        kept = self.file("kept.351", self.mine())
+        bad = self.radio(theirs, "--silent")
+        self.assertEqual(self.run_cli("read", "-o", kept, "-p", bad.path)[0], 4)
+        self.assertEqual(read_memory(kept), self.mine())
+
+    def test_ports_resolve_as_the_editors_com1_and_com2(self):
+        radio = self.radio(self.theirs())
+        for name, args, env in (("--com1", ["--com1=" + radio.path, "read"], {}),
+                                ("RZ35X_COM1", ["read"], {"RZ35X_COM1": radio.path}),
+                                ("-p COM2", ["read", "-p", "COM2"], {"RZ35X_COM2": radio.path}),
+                                ("--com2 after the command", ["read", "-p", "COM2", "--com2", radio.path], {})):
+            with self.subTest(name):
+                out_path = os.path.join(self.work, "com.351")
+                status, _, err = self.run_cli(*args, "-o", out_path, env=env)
+                self.assertEqual(status, 0, err)
+                os.unlink(out_path)
+        status, _, err = self.run_cli("read", "-o", os.path.join(self.work, "x.351"),
+                                      env={"RZ35X_COM1": "/nonexistent/tty"})
+        self.assertEqual(status, 4)
+        self.assertEqual(err, "rz35xc: COM1 (/nonexistent/tty): no such device\n")
+
+    def test_write_verify_and_all(self):
+        mine = self.mine()
+        path = self.file("mine.351", mine)
+        for name, args, first in (("user part", [], 80), ("all", ["--all"], 0)):
+            with self.subTest(name):
+                before = self.theirs()
+                radio = self.radio(before)
+                status, out, err = self.run_cli("write", path, "-p", radio.path, "--verify", *args)
+                self.assertEqual(status, 0, err)
+                self.assertIn("done", out)
+                expected = bytearray(before)
+                expected[first:TAIL] = mine[first:TAIL]
+                self.radios.remove(radio)
+                self.assertEqual(radio.stop(), expected)
+
+    def test_write_all_refuses_a_file_without_factory_data(self):
+        image = self.mine()
+        image[0:80] = bytes(80)
+        path = self.file("zeros.351", image)
+        radio = self.radio(self.theirs())
+        status, out, err = self.run_cli("write", path, "-p", radio.path, "--all")
+        self.assertEqual(status, 3, err)
+        self.assertIn("factory part is all zeros", err)
+        self.radios.remove(radio)
+        self.assertEqual(radio.stop(), self.theirs())
+        # Without --all the factory part is not written, so the file is fine.
+        radio = self.radio(self.theirs())
+        self.assertEqual(self.run_cli("write", path, "-p", radio.path)[0], 0)
+
+    def test_verify_compares_and_changes_nothing(self):
+        mine = self.mine()
+        path = self.file("mine.351", mine)
+        same = bytearray(mine)
+        for i in range(0, 80):
+            same[i] = 0x11  # the factory part is not compared without --all
+        radio = self.radio(same)
+        status, out, err = self.run_cli("verify", path, "-p", radio.path)
+        self.assertEqual(status, 0, err)
+        self.assertIn("same as", out)
+        status, out, err = self.run_cli("verify", path, "-p", radio.path, "--all")
+        self.assertEqual(status, 1, err)
+        self.assertIn("factory data byte 000: %02X -> 11" % mine[0], out)
+
+        other = self.radio(self.theirs())
+        status, out, err = self.run_cli("verify", path, "-p", other.path)
+        self.assertEqual(status, 1, err)
+        self.assertIn("channel 09 Rx Freq.: ---.---- -> 146.5200", out.splitlines())
+        self.assertIn("channel 05 Rx Freq.: 145.0125 -> ---.----", out.splitlines())
+        self.radios.remove(other)
+        self.assertEqual(other.stop(), self.theirs(), "verify changes nothing")
+
+    def test_three_radios_at_once_one_refusing(self):
+        mine = self.mine()
+        path = self.file("mine.351", mine)
+        good1 = self.radio(self.theirs())
+        refusing = self.radio(self.theirs(), "--refuse=5")
+        good2 = self.radio(self.theirs())
+        status, out, err = self.run_cli("write", path, "-p", good1.path, "-p", refusing.path, "-p", good2.path)
+        self.assertEqual(status, 4, err)
+        summary = out.splitlines()
+        self.assertEqual(len(summary), 3, out)
+        self.assertTrue(summary[0].startswith(good1.path) and " done " in summary[0], summary)
+        self.assertTrue(summary[1].startswith(refusing.path) and "refused" in summary[1], summary)
+        self.assertTrue(summary[2].startswith(good2.path) and " done " in summary[2], summary)
+        self.assertIn("rz35xc: %s: " % refusing.path, err)
+        for r in (good1, good2):
+            self.radios.remove(r)
+            expected = self.theirs()
+            expected[80:TAIL] = mine[80:TAIL]
+            self.assertEqual(r.stop(), expected)
+
+    def test_repeat_counts_radios_until_q(self):
+        path = self.file("mine.351", self.mine())
+        radio = self.radio(self.theirs())
+        status, out, err = self.run_cli("write", path, "-p", radio.path, "--repeat", stdin="\n\nq\n")
+        self.assertEqual(status, 0, err)
+        self.assertIn("2 of 2 radios programmed", out)
+        self.assertIn("2 programmed, 0 failed so far", err)
+
+        silent = self.radio(self.theirs(), "--silent")
+        status, out, err = self.run_cli("write", path, "-p", silent.path, "--repeat", stdin="\n")
+        self.assertEqual(status, 4, err)
+        self.assertIn("0 of 1 radios programmed", out)
+        self.assertIn("failed: attempt 1 on %s (no answer" % silent.path, out)
+
+    def test_wait_and_quiet(self):
+        radio = self.radio(self.theirs())
+        out_path = os.path.join(self.work, "w.351")
+        status, out, err = self.run_cli("-q", "read", "--wait", "-o", out_path, "-p", radio.path, stdin="\n")
+        self.assertEqual((status, out), (0, ""), err)
+        self.assertNotIn("done", err)
+        self.assertTrue(os.path.exists(out_path))
+
+    def test_progress_bars_on_a_terminal(self):
+        radio = self.radio(self.theirs(), "--pace=9600")
+        master, slave = pty.openpty()
+        out_path = os.path.join(self.work, "bar.351")
+        begin = time.monotonic()
+        p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], stderr=slave,
+                             stdout=subprocess.DEVNULL)
+        os.close(slave)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        p.wait(timeout=30)
+        seconds = time.monotonic() - begin
+        os.close(master)
+        self.assertEqual(p.returncode, 0)
+        text = shown.decode()
+        self.assertIn("reading   [", text)
+        self.assertIn("/54 blocks", text)
+        self.assertIn("/1656 bytes", text)
+        self.assertIn(" left", text)
+        frames = text.count("\x1b[1F")
+        self.assertGreater(frames, 3, "redrawn in place")
+        self.assertLessEqual(frames, seconds * 10 + 2, "at most ten times a second")
+        self.assertRegex(text.rstrip(), r"\x1b\[K%s  done \(\d+\.\d s\)$" % radio.path, "the last frame: the outcome")
+
+    def test_busy_port_is_a_line_failure(self):
+        radio = self.radio(self.theirs())
+        fd = os.open(radio.path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            status, _, err = self.run_cli("read", "-o", os.path.join(self.work, "b.351"), "-p", radio.path)
+            self.assertEqual(status, 4)
+            self.assertEqual(err, "rz35xc: %s: device busy (held by another program)\n" % radio.path)
+        finally:
+            os.close(fd)
+
+    def test_signal_cancels_and_leaves_no_file(self):
+        radio = self.radio(self.theirs(), "--pace=2400")
+        out_path = os.path.join(self.work, "sig.351")
+        env = dict(os.environ, RZ35X_SERIAL_TIMEOUT_MS="1000")
+        p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        time.sleep(1.0)
+        p.send_signal(signal.SIGINT)
+        _, err = p.communicate(timeout=10)
+        self.assertEqual(p.returncode, 128 + signal.SIGINT, err)
+        self.assertFalse([n for n in os.listdir(self.work) if n.startswith("sig.351")])
+        # The port was given back: its lock can be had.
+        fd = os.open(radio.path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        finally:
+            os.close(fd)
+
+    def test_ports_lists_adapters_from_by_id(self):
+        radio = self.radio(self.theirs())
+        by_id = os.path.join(self.work, "by-id")
+        os.mkdir(by_id)
+        link = os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")
+        os.symlink(radio.path, link)
+        env = {"RZ35X_SERIAL_BY_ID": by_id}
+        status, out, err = self.run_cli("ports", env=env)
+        self.assertEqual(status, 0, err)
+        lines = out.splitlines()
+        at = lines.index(link)
+        self.assertEqual(lines[at + 1:at + 6], [
+            "    device: " + os.path.realpath(radio.path),
+            "    vendor: FTDI",
+            "    model: FT232R USB UART",
+            "    serial number: A50285BI",
+            "    free",
+        ])
+        fd = os.open(radio.path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            _, out, _ = self.run_cli("ports", env=env)
+            self.assertIn("    held by another program", out.splitlines())
+        finally:
+            os.close(fd)
+
+
+if __name__ == "__main__":
+    unittest.main()
