@@ -22,6 +22,9 @@
 
 namespace {
 
+// The longest block on the wire: type, data and check byte.
+constexpr size_t kind_max = 48;
+
 [[noreturn]] void fault(const char* what)
 {
     std::fprintf(stderr, "engine fault: %s\n", what);
@@ -152,8 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fault("wrong radio without the identification");
     if (o.result == transfer_result::line_error && (flags & 1) == 0 && o.os_error != 0)
         fault("an OS reason where the line never failed");
-    // Every byte the engine sends answers one from the radio, but for the
-    // wake-up strings, the read requests and the identification it gives.
-    if (port.sends() > 6 * size + 64) fault("the engine sends without end");
+    // Two wake-up strings at most; then a read answers each radio byte with
+    // at most five ("0" is answered "KT407") and asks twice, and a write
+    // sends each block at most twice and stops at the first one refused.
+    const size_t wake = 2 * wake_string.size();
+    const size_t bound = mode < 2 ? wake + 2 + 5 * size
+                                  : wake + 2 * (kind_max + 2) * static_cast<size_t>(o.blocks + 1) + 1;
+    if (port.sends() > bound) fault("the engine sends without end");
     return 0;
 }
