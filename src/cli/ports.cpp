@@ -47,7 +47,8 @@ void add_ports_command(CLI::App& app, command_run& run)
         app, "ports", "list the serial ports a radio cable can be on",
         "Lists the serial ports a radio cable can be on: USB adapters by their /dev/serial/by-id names "
         "(RZ35X_SERIAL_BY_ID names another directory) with the device, vendor, model and serial number, "
-        "then the built-in ports that have a UART, each marked free or held by another program (found out by opening the port for a moment).");
+        "then the built-in ports that have a UART, each marked free or held by another program (found out by "
+        "opening the port for a moment).");
     c->callback([&run] { run = ports_command; });
 }
 

@@ -107,10 +107,11 @@ void run_job(port_job& job, int bps, transfer_progress& p)
 
 void add_transfer_options(CLI::App& command, transfer_options& o, bool several_ports)
 {
-    auto* port = command.add_option("-p,--port", o.ports,
-                                    several_ports ? "a port the radio is on: a device path, COM1 or COM2 (default "
-                                                    "COM1); give it several times to program several radios at once"
-                                                  : "the port the radio is on: a device path, COM1 or COM2 (default COM1)");
+    constexpr const char* one_port = "the port the radio is on: a device path, COM1 or COM2 (default COM1)";
+    constexpr const char* many_ports =
+        "a port the radio is on: a device path, COM1 or COM2 (default COM1); give it several times to program "
+        "several radios at once";
+    auto* port = command.add_option("-p,--port", o.ports, several_ports ? many_ports : one_port);
     port->option_text("PORT");
     if (!several_ports) port->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     command.add_option("-s,--speed", o.bps, "the line's speed in bps: 9600 (default) or 2400")
@@ -197,9 +198,10 @@ void print_summary(const std::vector<port_job>& jobs)
     if (options.quiet) return;
     size_t width = 0;
     for (const port_job& job : jobs) width = std::max(width, job.port.size());
-    for (const port_job& job : jobs)
-        std::printf("%-*s  %s  %.1f s\n", static_cast<int>(width), job.port.c_str(),
-                    !job.failure.empty() ? job.failure.c_str() : job.note.empty() ? "done" : job.note.c_str(), job.seconds);
+    for (const port_job& job : jobs) {
+        const std::string outcome = !job.failure.empty() ? job.failure : !job.note.empty() ? job.note : "done";
+        std::printf("%-*s  %s  %.1f s\n", static_cast<int>(width), job.port.c_str(), outcome.c_str(), job.seconds);
+    }
     std::fflush(stdout);
 }
 

@@ -92,7 +92,8 @@ int write_command()
     const std::optional<image_buffer> image = load_image(args.file);
     if (!image) return status_file;
     if (args.all && factory_part_zero(*image)) {
-        report_error(args.file, "the factory part is all zeros (read from a radio that sends none); not written with --all");
+        report_error(args.file,
+                     "the factory part is all zeros (read from a radio that sends none); not written with --all");
         return status_file;
     }
     host::install_stop_signals();

@@ -455,22 +455,24 @@ class Cli(unittest.TestCase):
             os.close(fd)
 
     def test_signal_cancels_and_leaves_no_file(self):
-        radio = self.radio(self.theirs(), "--pace=2400")
-        out_path = os.path.join(self.work, "sig.351")
-        env = dict(os.environ, RZ35X_SERIAL_TIMEOUT_MS="1000")
-        p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], env=env,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        time.sleep(1.0)
-        p.send_signal(signal.SIGINT)
-        _, err = p.communicate(timeout=10)
-        self.assertEqual(p.returncode, 128 + signal.SIGINT, err)
-        self.assertFalse([n for n in os.listdir(self.work) if n.startswith("sig.351")])
-        # The port was given back: its lock can be had.
-        fd = os.open(radio.path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-        try:
-            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        finally:
-            os.close(fd)
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                radio = self.radio(self.theirs(), "--pace=2400")
+                out_path = os.path.join(self.work, "sig.351")
+                env = dict(os.environ, RZ35X_SERIAL_TIMEOUT_MS="1000")
+                p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                time.sleep(1.0)
+                p.send_signal(sig)
+                _, err = p.communicate(timeout=10)
+                self.assertEqual(p.returncode, 128 + sig, err)
+                self.assertFalse([n for n in os.listdir(self.work) if n.startswith("sig.351")])
+                # The port was given back: its lock can be had.
+                fd = os.open(radio.path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+                try:
+                    fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                finally:
+                    os.close(fd)
 
     def test_ports_lists_adapters_from_by_id(self):
         radio = self.radio(self.theirs())
