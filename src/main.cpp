@@ -1,12 +1,14 @@
 // The program's entry: the host's options, the memory check, the terminal,
 // then the editor.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "host/process.h"
+#include "host/serial_trace.h"
 #include "host/settings.h"
 #include "host/terminal.h"
 
@@ -49,6 +51,12 @@ int main(int argc, char** argv)
         return 1;
     }
     apply_host_settings(cl);
+    if (const auto trace = host::serial_trace_path(cl.trace)) {
+        if (const int error = host::start_serial_trace(*trace)) {
+            std::fprintf(stderr, "rz35x: %s: cannot write the trace: %s\n", trace->c_str(), std::strerror(error));
+            return 1;
+        }
+    }
 
     std::string error;
     auto terminal = host::open_terminal(error);

@@ -11,9 +11,12 @@ const char* const usage_text =
     "  /C1, /C2         use COM1 or COM2 for the radio\n"
     "  /S9, /S2         transfer at 9600 or 2400 bps\n"
     "  FILE             channel data file to load (wild cards open the selector)\n"
-    "  --com1=PATH      serial device of COM1 (else $RZ35X_COM1, else /dev/ttyS0)\n"
-    "  --com2=PATH      serial device of COM2 (else $RZ35X_COM2, else /dev/ttyS1)\n"
+    "  --com1=PATH      serial device of COM1 (else $RZ35X_COM1, else the first\n"
+    "                   USB serial adapter in /dev/serial/by-id, else /dev/ttyS0)\n"
+    "  --com2=PATH      serial device of COM2 (else $RZ35X_COM2, else the second\n"
+    "                   USB serial adapter in /dev/serial/by-id, else /dev/ttyS1)\n"
     "  --printer=DEST   lp:QUEUE or a file path (else $RZ35X_PRINTER, else lp's default)\n"
+    "  --trace=FILE     append every event of the serial line to FILE (else $RZ35X_TRACE)\n"
     "  --help           show this text\n"
     "  --version        show the version\n";
 
@@ -82,7 +85,7 @@ command_line parse_command_line(const std::vector<std::string>& args, const comm
         if (arg == "--help") return cl.what = command_line::action::show_help, cl;
         if (arg == "--version") return cl.what = command_line::action::show_version, cl;
         if (host_option(arg, "--com1=", cl.com1) || host_option(arg, "--com2=", cl.com2) ||
-            host_option(arg, "--printer=", cl.printer))
+            host_option(arg, "--printer=", cl.printer) || host_option(arg, "--trace=", cl.trace))
             continue;
         cl.what = command_line::action::usage_error;
         cl.bad_option = arg;

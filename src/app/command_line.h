@@ -20,7 +20,7 @@ struct command_line {
     bool file_named = false;
     std::string file_name;
 
-    std::optional<std::string> com1, com2, printer;  // from "--" options
+    std::optional<std::string> com1, com2, printer, trace;  // from "--" options
 };
 
 struct command_line_env {

@@ -27,6 +27,7 @@ enum status : int {
 struct common_options {
     int model = 351;  // 350 or 351: which fields the texts show
     std::optional<std::string> com1, com2;
+    std::optional<std::string> trace;  // the serial trace's file
     bool quiet = false;
 };
 extern common_options options;
@@ -40,6 +41,7 @@ void add_verify_command(CLI::App& app, command_run& run);
 void add_show_command(CLI::App& app, command_run& run);
 void add_diff_command(CLI::App& app, command_run& run);
 void add_dump_command(CLI::App& app, command_run& run);
+void add_backups_command(CLI::App& app, command_run& run);
 
 // Said under every command's help: ports and exit statuses.
 extern const char* const help_footer;

@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstring>
 
 #include "cli/cli.h"
+#include "host/serial_trace.h"
 
 int main(int argc, char** argv)
 {
@@ -19,10 +21,13 @@ int main(int argc, char** argv)
     app.add_option("--model", o.model, "the model whose texts are shown: 350 or 351 (default 351)")
         ->check(CLI::IsMember({350, 351}))
         ->option_text("350|351");
-    app.add_option("--com1", o.com1, "the device behind COM1 (else RZ35X_COM1, else /dev/ttyS0)")
+    app.add_option("--com1", o.com1, "the device behind COM1 (else RZ35X_COM1, else the first USB serial adapter, else /dev/ttyS0)")
         ->option_text("PATH");
-    app.add_option("--com2", o.com2, "the device behind COM2 (else RZ35X_COM2, else /dev/ttyS1)")
+    app.add_option("--com2", o.com2, "the device behind COM2 (else RZ35X_COM2, else the second USB serial adapter, else /dev/ttyS1)")
         ->option_text("PATH");
+    app.add_option("--trace", o.trace,
+                   "append every event of the serial lines to FILE, for a bug report (else RZ35X_TRACE)")
+        ->option_text("FILE");
     app.add_flag("-q,--quiet", o.quiet, "print only errors (no progress, no summary)");
 
     cli::command_run run;
@@ -33,6 +38,7 @@ int main(int argc, char** argv)
     cli::add_show_command(app, run);
     cli::add_diff_command(app, run);
     cli::add_dump_command(app, run);
+    cli::add_backups_command(app, run);
 
     try {
         app.parse(argc, argv);
@@ -45,6 +51,12 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n", e.what());
         return cli::status_usage;
+    }
+    if (const auto trace = host::serial_trace_path(o.trace)) {
+        if (const int error = host::start_serial_trace(*trace)) {
+            cli::report_error(*trace, std::string("cannot write the trace: ") + std::strerror(error));
+            return cli::status_file;
+        }
     }
     return run();
 }

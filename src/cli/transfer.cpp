@@ -12,6 +12,7 @@
 
 #include "cli/cli.h"
 #include "cli/progress.h"
+#include "files/backups.h"
 #include "host/stop_signals.h"
 #include "link/serial_line.h"
 #include "link/wire_protocol.h"
@@ -103,6 +104,20 @@ void run_job(port_job& job, int bps, transfer_progress& p)
     }
 }
 
+// Every image a radio gave is kept before anything else is done with it;
+// a backup that cannot be made costs a warning, never the command.
+void back_up(const port_job& job)
+{
+    const image_buffer* read = job.kind == job_kind::read && job.status == status_ok ? &job.image
+                               : job.image_back                                    ? &*job.image_back
+                                                                                   : nullptr;
+    if (!read) return;
+    const backup_result r = back_up_read(*read, options.model == 350);
+    if (r.problem)
+        std::fprintf(stderr, "rz35xc: warning: %s: the radio's data was not backed up: %s\n", job.port.c_str(),
+                     r.problem);
+}
+
 }  // namespace
 
 void add_transfer_options(CLI::App& command, transfer_options& o, bool several_ports)
@@ -181,6 +196,7 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
     for (std::thread& t : threads) t.join();
     display.finish();
 
+    for (const port_job& job : jobs) back_up(job);
     int worst = status_ok;
     for (port_job& job : jobs) {
         if (job.status == status_differences)

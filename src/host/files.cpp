@@ -6,6 +6,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <memory>
 #include <signal.h>
 #include <sys/file.h>
@@ -304,6 +305,17 @@ bool list_directory(const std::string& dir, const std::function<bool(const dir_i
 bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+std::string group_of(const std::string& path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return "";
+    std::vector<char> buffer(16384);
+    group g{};
+    group* found = nullptr;
+    if (getgrgid_r(st.st_gid, &g, buffer.data(), buffer.size(), &found) != 0 || !found) return "";
+    return found->gr_name;
+}
 
 std::string home_dir()
 {

@@ -73,6 +73,10 @@ bool make_directory(const std::string& path);
 bool remove_file(const std::string& path);
 bool remove_directory(const std::string& path);
 
+// The name of the group that owns the file (symbolic links followed), ""
+// when it cannot be found out.
+std::string group_of(const std::string& path);
+
 // The user's home directory, "" when unknown.
 std::string home_dir();
 

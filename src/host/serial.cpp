@@ -12,8 +12,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
+
+#include "host/serial_trace.h"
 
 namespace host {
 
@@ -48,6 +51,17 @@ int64_t monotonic_ms()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t monotonic_us()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string line_setup_text(int bps)
+{
+    return "at " + std::to_string(bps) + " bps 8N1, DTR and RTS raised";
 }
 
 speed_t speed_code(int bps) { return bps == 2400 ? B2400 : B9600; }
@@ -138,19 +152,23 @@ int serial_device::open(const std::string& path)
 {
     close();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return last_error_ = errno;
     termios saved{};
     int error = 0;
-    if (!isatty(fd)) error = ENOTTY;
+    if (fd < 0) error = errno;
+    else if (!isatty(fd)) error = ENOTTY;
     else if (tcgetattr(fd, &saved) != 0) error = errno;
     // Another program holding the port is a line error, not a shared line.
     else if (flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno == EWOULDBLOCK ? EBUSY : errno;
     else if (ioctl(fd, TIOCEXCL) != 0) error = errno;
     if (error != 0) {
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
+        trace_serial_event(path, 0, std::string("open failed: ") + std::strerror(error));
         return last_error_ = error;
     }
     fd_ = fd;
+    opened_us_ = monotonic_us();
+    set_up_ = false;
+    traced_dsr_ = -1;
     path_ = path;
     saved_ = std::make_unique<saved_settings>();
     saved_->t = saved;
@@ -166,28 +184,56 @@ int serial_device::open(const std::string& path)
 int serial_device::configure(int bps)
 {
     if (!ready()) return last_error_ = hung_up_ ? EIO : EBADF;
-    if (const int error = apply_settings(fd_, bps)) return last_error_ = error;
+    if (const int error = apply_settings(fd_, bps)) {
+        trace("set-up " + line_setup_text(bps) + " failed: " + std::strerror(error));
+        return last_error_ = error;
+    }
     bps_ = bps;
     raise_dtr_rts(fd_);
+    trace((set_up_ ? "set up again " : "open ") + line_setup_text(bps));
+    set_up_ = true;
     return 0;
+}
+
+void serial_device::discard_input()
+{
+    if (!ready()) return;
+    int waiting = 0;
+    if (ioctl(fd_, FIONREAD, &waiting) != 0) waiting = 0;
+    tcflush(fd_, TCIFLUSH);
+    waiting += raw_end_ - raw_next_;
+    raw_next_ = raw_end_ = 0;
+    decoder_ = parmrk_decoder{};
+    if (waiting > 0) trace("input discarded: " + std::to_string(waiting) + " bytes waiting");
 }
 
 std::optional<uint16_t> serial_device::modem_status()
 {
     if (!ready()) return std::nullopt;
     int lines = 0;
+    uint16_t status = modem_dsr;
     if (ioctl(fd_, TIOCMGET, &lines) != 0) {
-        if (errno == ENOTTY || errno == EINVAL) return modem_dsr;
-        last_error_ = errno;
-        return std::nullopt;
+        if (errno != ENOTTY && errno != EINVAL) {
+            last_error_ = errno;
+            trace(std::string("modem lines not read: ") + std::strerror(errno));
+            return std::nullopt;
+        }
+    } else if (!(lines & TIOCM_DSR)) {
+        status = 0;
     }
-    return (lines & TIOCM_DSR) ? modem_dsr : 0;
+    // The status is asked for between bytes all the time: only a change is news.
+    if (traced_dsr_ != (status != 0)) {
+        traced_dsr_ = status != 0;
+        trace(status ? "DSR present" : "no DSR");
+    }
+    return status;
 }
 
 void serial_device::close()
 {
     if (fd_ < 0) return;
     unregister_device(this);
+    trace("close");
     if (!hung_up_ && saved_) tcsetattr(fd_, TCSANOW, &saved_->t);
     // The exclusive mark outlives our descriptor while others hold the line.
     ioctl(fd_, TIOCNXCL);
@@ -197,6 +243,8 @@ void serial_device::close()
     path_.clear();
     bps_ = 0;
     saved_.reset();
+    // Whatever happened on the line is in the file once the port is given back.
+    flush_serial_trace();
     hung_up_ = false;
     decoder_ = parmrk_decoder{};
     raw_next_ = raw_end_ = 0;
@@ -214,6 +262,13 @@ void serial_device::hang_up(int error)
 {
     hung_up_ = true;
     last_error_ = error != 0 ? error : EIO;
+    trace(std::string("line error: ") + std::strerror(last_error_));
+    flush_serial_trace();
+}
+
+void serial_device::trace(std::string_view event) const
+{
+    if (serial_trace_on()) trace_serial_event(path_, monotonic_us() - opened_us_, event);
 }
 
 // The next raw byte from the device, waiting until deadline_ms.
@@ -287,7 +342,12 @@ uint16_t serial_device::send_byte(uint8_t byte)
             return line_timeout;
         }
         const int64_t left = deadline - monotonic_ms();
-        if (left <= 0) return line_timeout;
+        if (left <= 0) {
+            trace("time-out: " + byte_text(byte) + " not sent within " + std::to_string(serial_timeout_ms()) +
+                  " ms");
+            flush_serial_trace();
+            return line_timeout;
+        }
         pollfd p{fd_, POLLOUT, 0};
         const int r = poll(&p, 1, static_cast<int>(left));
         if ((r < 0 && errno != EINTR) || (r > 0 && !(p.revents & POLLOUT))) {
@@ -296,6 +356,7 @@ uint16_t serial_device::send_byte(uint8_t byte)
         }
     }
     if (observer_) observer_->sent(byte);
+    if (serial_trace_on()) trace("sent " + byte_text(byte));
     return 0;
 }
 
@@ -306,11 +367,22 @@ uint16_t serial_device::receive_byte(int wait_ms)
     const int64_t deadline = monotonic_ms() + wait_ms;
     for (;;) {
         const auto raw = raw_byte(deadline);
-        if (!raw) return line_timeout;
+        if (!raw) {
+            // A hang-up has told of itself.
+            if (!hung_up_) {
+                trace("time-out: nothing received within " + std::to_string(wait_ms) + " ms");
+                flush_serial_trace();
+            }
+            return line_timeout;
+        }
         const auto decoded = decoder_.take(*raw);
         if (!decoded) continue;
-        if (decoded->error) return line_framing_error | line_parity_error;
+        if (decoded->error) {
+            trace("parity mark: " + byte_text(decoded->byte) + " came with a parity or framing error");
+            return line_framing_error | line_parity_error;
+        }
         if (observer_) observer_->received(decoded->byte);
+        if (serial_trace_on()) trace("received " + byte_text(decoded->byte));
         return decoded->byte;
     }
 }

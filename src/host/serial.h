@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -63,6 +64,9 @@ public:
     // Raw 8N1 at bps (9600 or 2400), read back to check, DTR and RTS
     // raised; 0 or errno.
     int configure(int bps);
+    // Drops the bytes that wait in the input queue: what a radio sent after
+    // a cancelled transfer must not meet the next one.
+    void discard_input();
     // modem_dsr when DSR is present (always, for a device without modem
     // lines), 0 when it is not; nothing when the device fails.
     std::optional<uint16_t> modem_status();
@@ -101,6 +105,8 @@ public:
 private:
     std::optional<uint8_t> raw_byte(int64_t deadline_ms);
     void hang_up(int error);
+    // A line of the serial trace, timed from the open.
+    void trace(std::string_view event) const;
 
     int fd_ = -1;
     std::string path_;
@@ -117,6 +123,9 @@ private:
     serial_observer* observer_ = nullptr;
     int wake_fd_ = -1;
     void (*on_wake_)() = nullptr;
+    int64_t opened_us_ = 0;  // monotonic clock
+    bool set_up_ = false;    // configured since the open
+    int traced_dsr_ = -1;    // the DSR the trace last told of; -1 none yet
 };
 
 // Restores and closes every open serial device: at exit, and on the way out

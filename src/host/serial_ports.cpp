@@ -99,24 +99,30 @@ void split_by_id_name(const std::string& name, serial_port_entry& entry)
     std::replace(entry.model.begin(), entry.model.end(), '_', ' ');
 }
 
+std::vector<std::string> usb_serial_adapters()
+{
+    std::vector<std::string> paths;
+    const std::string dir = serial_by_id_dir();
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') paths.push_back(dir + "/" + e->d_name);
+        ::closedir(d);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 std::vector<serial_port_entry> list_serial_ports()
 {
     std::vector<serial_port_entry> ports;
-    const std::string dir = serial_by_id_dir();
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            if (e->d_name[0] == '.') continue;
-            serial_port_entry entry;
-            entry.path = dir + "/" + e->d_name;
-            entry.device = resolved(entry.path);
-            entry.usb = true;
-            split_by_id_name(e->d_name, entry);
-            ports.push_back(entry);
-        }
-        ::closedir(d);
+    for (const std::string& path : usb_serial_adapters()) {
+        serial_port_entry entry;
+        entry.path = path;
+        entry.device = resolved(path);
+        entry.usb = true;
+        split_by_id_name(path.substr(path.rfind('/') + 1), entry);
+        ports.push_back(entry);
     }
-    std::sort(ports.begin(), ports.end(),
-              [](const serial_port_entry& a, const serial_port_entry& b) { return a.path < b.path; });
 
     udev* context = udev_new();
     for (serial_port_entry& entry : ports) describe_from_udev(context, entry);

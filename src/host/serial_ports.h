@@ -20,6 +20,10 @@ struct serial_port_entry {
 // The directory of by-id links: RZ35X_SERIAL_BY_ID, else /dev/serial/by-id.
 std::string serial_by_id_dir();
 
+// The by-id links of the USB serial adapters, sorted by name: where COM1 and
+// COM2 are when nothing else names them.
+std::vector<std::string> usb_serial_adapters();
+
 // USB adapters first, sorted by their by-id name, then the built-in ports.
 // Finding out whether another program holds a port opens it for a moment.
 std::vector<serial_port_entry> list_serial_ports();

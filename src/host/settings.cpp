@@ -1,6 +1,7 @@
 #include "host/settings.h"
 
 #include "host/process.h"
+#include "host/serial_ports.h"
 
 namespace host {
 
@@ -10,7 +11,11 @@ std::string com_device_path(int port, const std::optional<std::string>& given)
 {
     if (given) return *given;
     const int n = port == 0 ? 0 : 1;
-    return environment(n == 0 ? "RZ35X_COM1" : "RZ35X_COM2").value_or(host_settings{}.com_device[n]);
+    if (auto named = environment(n == 0 ? "RZ35X_COM1" : "RZ35X_COM2")) return *named;
+    // Most radios hang on a USB cable; the built-in port is the last resort.
+    const std::vector<std::string> adapters = usb_serial_adapters();
+    if (static_cast<int>(adapters.size()) > n) return adapters[n];
+    return host_settings{}.com_device[n];
 }
 
 }  // namespace host

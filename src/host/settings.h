@@ -17,7 +17,9 @@ struct host_settings {
 extern host_settings settings;
 
 // The device of COM1 (port 0) or COM2 (port 1): the one given on the command
-// line, else RZ35X_COM1 / RZ35X_COM2, else the built-in port.
+// line, else RZ35X_COM1 / RZ35X_COM2, else the first / second USB serial
+// adapter (usb_serial_adapters), else the built-in port /dev/ttyS0 /
+// /dev/ttyS1.
 std::string com_device_path(int port, const std::optional<std::string>& given);
 
 }  // namespace host

@@ -9,6 +9,7 @@
 
 #include "host/backend.h"
 #include "host/serial.h"
+#include "host/serial_trace.h"
 #include "host/terminal.h"
 
 namespace host {
@@ -118,6 +119,8 @@ void handle_pending_signals()
     close_terminal();
     // As a normal quit does: no port stays locked or in the line settings.
     serial_close_all();
+    // The exit-time hooks are skipped below: the trace must be out before.
+    flush_serial_trace();
     // Everything is saved and put back: end here, without the exit-time
     // hooks, which must not hold up a program told to stop.
     _exit(128 + sig);

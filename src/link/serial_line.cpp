@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files.h"
 #include "host/serial.h"
 
 namespace {
@@ -56,6 +57,7 @@ serial_open_result open_serial_line(const std::string& path, int bps)
     auto device = std::make_unique<host::serial_device>();
     int error = device->open(path);
     if (error == 0) error = device->configure(bps);
+    if (error == 0) device->discard_input();
     std::optional<uint16_t> modem;
     if (error == 0) {
         modem = device->modem_status();
@@ -63,7 +65,7 @@ serial_open_result open_serial_line(const std::string& path, int bps)
     }
     if (error != 0) {
         result.os_error = error;
-        result.reason = serial_error_text(error);
+        result.reason = serial_open_failure_text(path, error);
         return result;
     }
     if (!(*modem & host::modem_dsr)) {
@@ -72,6 +74,22 @@ serial_open_result open_serial_line(const std::string& path, int bps)
     }
     result.line = std::make_unique<serial_line>(std::move(device));
     return result;
+}
+
+std::string permission_fix_text(const std::string& group)
+{
+    // Debian gives serial devices to dialout; a device of root's group
+    // wants the administrator, not a group to join.
+    if (group == "root") return "the device belongs to the group root: ask the administrator for access to it";
+    const std::string g = group.empty() ? "dialout" : group;
+    return "add yourself to the group " + g + ": sudo usermod -aG " + g + " $USER, then log in again";
+}
+
+std::string serial_open_failure_text(const std::string& path, int os_error)
+{
+    const std::string reason = serial_error_text(os_error);
+    if (os_error != EACCES && os_error != EPERM) return reason;
+    return reason + " (" + permission_fix_text(host::group_of(path)) + ")";
 }
 
 std::string serial_error_text(int os_error)

@@ -54,9 +54,19 @@ struct serial_open_result {
     std::string reason;                 // "device busy (held by another program)"...
 };
 
-// Opens path at bps (9600 or 2400) and checks DSR (present where the device
-// has no modem lines).
+// Opens path at bps (9600 or 2400), drops whatever input was already waiting
+// (the rest of a cancelled transfer), and checks DSR (present where the
+// device has no modem lines).
 serial_open_result open_serial_line(const std::string& path, int bps);
+
+// Why path could not be opened, for a person: serial_error_text, and for a
+// lack of rights the fix too ("permission denied (add yourself to the group
+// dialout: ...)", with the group that owns the device).
+std::string serial_open_failure_text(const std::string& path, int os_error);
+
+// What to do about a device of group (empty: unknown) that the user may
+// not open.
+std::string permission_fix_text(const std::string& group);
 
 // The reason for an errno from opening or using a serial device:
 // "device busy (held by another program)", "permission denied",

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "host/serial_trace.h"
 #include "link/wire_protocol.h"
 #include "radio/codec.h"
 #include "radio/model.h"
@@ -32,6 +33,8 @@ constexpr const char* usage =
     "usage: rz35x-radio-sim [--memory=FILE] [FAULTS]\n"
     "Plays the radio on a pseudo-terminal and prints its path on the first line.\n"
     "  --memory=FILE        the radio's memory, a channel data file (made when missing)\n"
+    "  --log=FILE           write every byte received from the PC and put on the line\n"
+    "                       into FILE, one line each (\"received 0x41 'A'\", \"sent ...\")\n"
     "  --ident=TEXT         answer the wake-up string with TEXT instead of KT407\n"
     "  --silent             never answer (the cable still echoes)\n"
     "  --refuse=N           answer N to every attempt at written block N\n"
@@ -47,6 +50,7 @@ constexpr const char* usage =
 // Blocks counted from 1 in the order they pass; -1 for "never".
 struct options {
     std::string memory_path;
+    std::string log_path;
     std::string ident{radio_id};
     bool silent = false;
     long refuse = -1;
@@ -65,6 +69,13 @@ struct options {
 constexpr int idle_reset_ms = 800;
 
 int master_fd = -1;
+std::FILE* byte_log = nullptr;  // --log
+
+// The log names each byte as seen from the radio's side of the cable.
+void log_byte(const char* direction, uint8_t byte)
+{
+    if (byte_log) std::fprintf(byte_log, "%s %s\n", direction, host::byte_text(byte).c_str());
+}
 int slave_fd = -1;
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t stop_signal = 0;
@@ -120,6 +131,7 @@ bool parse_options(int argc, char** argv, options& o)
         std::string_view v;
         long n = 0;
         if (value("--memory=", v)) o.memory_path = v;
+        else if (value("--log=", v) && !v.empty()) o.log_path = v;
         else if (value("--ident=", v)) o.ident = v;
         else if (a == "--silent") o.silent = true;
         else if (a == "--bad-row") o.bad_row = true;
@@ -384,7 +396,10 @@ public:
         ++sent_;
         for (;;) {
             const ssize_t n = write(master_fd, &byte, 1);
-            if (n == 1) return true;
+            if (n == 1) {
+                log_byte("sent", byte);
+                return true;
+            }
             if (n < 0 && errno != EAGAIN && errno != EINTR) return true;
             pollfd p{master_fd, POLLOUT, 0};
             poll(&p, 1, 100);
@@ -436,6 +451,10 @@ int main(int argc, char** argv)
         return 2;
     }
     if (o.memory_path.empty()) r.memory.fresh();
+    if (!o.log_path.empty() && !(byte_log = std::fopen(o.log_path.c_str(), "we"))) {
+        std::perror(("rz35x-radio-sim: " + o.log_path).c_str());
+        return 2;
+    }
     // Ready for a stop before anyone learns the path and can ask for one.
     if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
     struct sigaction sa{};
@@ -468,6 +487,7 @@ int main(int argc, char** argv)
         const int64_t arrived = now_ns();
         for (ssize_t i = 0; i < n && !hung_up; ++i) {
             ++received;
+            log_byte("received", bytes[i]);
             const bool echo = o.no_echo_after < 0 || received <= o.no_echo_after;
             if (echo && !wire.put(bytes[i], arrived)) hung_up = true;
             r.take(bytes[i]);
@@ -484,5 +504,6 @@ int main(int argc, char** argv)
     if (hung_up) usleep(100000);
     close(master_fd);
     close(slave_fd);
+    if (byte_log) std::fclose(byte_log);
     return 0;
 }
