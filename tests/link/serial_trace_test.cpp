@@ -238,3 +238,38 @@ TEST(SerialLineOpen, DropsInputQueuedBeforeTheOpen)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SerialLineOpen, PermissionDeniedSaysHowToGetTheRight)
+{
+    struct fix_case {
+        const char* group;
+        const char* fix;
+    };
+    const fix_case cases[] = {
+        {"dialout", "add yourself to the group dialout: sudo usermod -aG dialout $USER, then log in again"},
+        {"uucp", "add yourself to the group uucp: sudo usermod -aG uucp $USER, then log in again"},
+        {"", "add yourself to the group dialout: sudo usermod -aG dialout $USER, then log in again"},
+        {"root", "the device belongs to the group root: ask the administrator for access to it"},
+    };
+    for (const fix_case& c : cases) EXPECT_EQ(permission_fix_text(c.group), c.fix) << c.group;
+
+    // The group comes from the device itself.
+    char name[] = "/tmp/rz35x-device-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(name, 0, 0), 0);
+        EXPECT_EQ(serial_open_failure_text(name, EACCES),
+                  "permission denied (the device belongs to the group root: ask the administrator for access to it)");
+    }
+    EXPECT_EQ(serial_open_failure_text(name, EBUSY), "device busy (held by another program)");
+    unlink(name);
+    EXPECT_EQ(serial_open_failure_text("/nonexistent/ttyUSB0", EPERM),
+              "permission denied (add yourself to the group dialout: sudo usermod -aG dialout $USER, then log in "
+              "again)");
+}
+
+}  // namespace
