@@ -1,7 +1,7 @@
 // Write CH Data and Read CH Data against the simulated radio: how close the
 // transfer comes to the time its bytes take on the wire, the cost per byte
-// when the line is not paced, and what the user waits: from the second
-// space bar to the completion message.
+// when the line is not paced, what the user waits: from the second space
+// bar to the completion message, and what the serial trace adds to it.
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -18,6 +18,7 @@
 #include "host/headless.h"
 #include "host/process.h"
 #include "host/serial.h"
+#include "host/serial_trace.h"
 #include "host/settings.h"
 #include "radio/codec.h"
 #include "radio/model.h"
@@ -132,8 +133,9 @@ struct sim_process {
 
 enum class transfer { write, read };
 
-stopwatch run(transfer what, long pace)
+stopwatch run(transfer what, long pace, const std::string& trace = "")
 {
+    if (!trace.empty() && host::start_serial_trace(trace) != 0) std::exit(1);
     sim_process sim(pace ? std::vector<std::string>{"--pace=" + std::to_string(pace)}
                          : std::vector<std::string>{});
     host::settings.com_device[0] = sim.path;
@@ -161,6 +163,7 @@ stopwatch run(transfer what, long pace)
     }
     host::set_serial_observer(nullptr);
     host::serial_close_all();
+    host::stop_serial_trace();
     return watch;
 }
 
@@ -180,21 +183,31 @@ int main()
     char data_home[] = "/tmp/rz35x-bench-XXXXXX";
     if (!mkdtemp(data_home)) return 1;
     setenv("XDG_DATA_HOME", data_home, 1);
-    std::printf("%-6s %-8s %8s %10s %10s %8s  %-28s %s\n", "", "pace", "bytes", "elapsed", "wire", "ratio",
-                "program turnaround", "space bar to message");
+    const std::string trace = std::string(data_home) + "/trace.txt";
+    std::printf("%-6s %-8s %8s %10s %10s %8s  %-28s %-20s %s\n", "", "pace", "bytes", "elapsed", "wire", "ratio",
+                "program turnaround", "space bar to message", "with the trace");
+    auto elapsed_of = [](const stopwatch& w) { return std::chrono::duration<double>(w.end - w.start).count(); };
     for (transfer what : {transfer::write, transfer::read}) {
         const char* name = what == transfer::write ? "write" : "read";
-        for (long pace : {9600L, 2400L}) {
+        for (long pace : {9600L, 2400L, 0L}) {
             const stopwatch w = run(what, pace);
-            const double elapsed = std::chrono::duration<double>(w.end - w.start).count();
-            const double wire = w.at_end * 10.0 / pace;
-            std::printf("%-6s %-8ld %8ld %9.3fs %9.3fs %8.4f  %5.1fus (goal <= 1.05)       %8.3fs\n", name, pace,
-                        w.at_end, elapsed, wire, elapsed / wire, mean_us(w), seconds(w.user_wait));
+            const stopwatch traced = run(what, pace, trace);
+            const double elapsed = elapsed_of(w);
+            // Goal: the trace costs the transfer a few percent at most.
+            char with_trace[64];
+            std::snprintf(with_trace, sizeof with_trace, "%.4fs (%+.1f%%)", elapsed_of(traced),
+                          (elapsed_of(traced) / elapsed - 1) * 100);
+            if (pace) {
+                const double wire = w.at_end * 10.0 / pace;
+                std::printf("%-6s %-8ld %8ld %9.3fs %9.3fs %8.4f  %5.1fus (goal <= 1.05)       %8.3fs %12s %s\n", name,
+                            pace, w.at_end, elapsed, wire, elapsed / wire, mean_us(w), seconds(w.user_wait), "",
+                            with_trace);
+            } else {
+                std::printf("%-6s %-8s %8ld %9.4fs %10s %6.1fus/byte  %5.1fus (goal < 100us/byte)  %8.3fs %12s %s\n",
+                            name, "unpaced", w.at_end, elapsed, "", elapsed * 1e6 / w.at_end, mean_us(w),
+                            seconds(w.user_wait), "", with_trace);
+            }
         }
-        const stopwatch w = run(what, 0);
-        const double elapsed = std::chrono::duration<double>(w.end - w.start).count();
-        std::printf("%-6s %-8s %8ld %9.4fs %10s %6.1fus/byte  %5.1fus (goal < 100us/byte)  %8.3fs\n", name,
-                    "unpaced", w.at_end, elapsed, "", elapsed * 1e6 / w.at_end, mean_us(w), seconds(w.user_wait));
     }
     std::error_code ignored;
     std::filesystem::remove_all(data_home, ignored);
