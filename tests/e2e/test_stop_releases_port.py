@@ -1,6 +1,7 @@
 """A stop by signal gives the serial port back as a normal quit does: the
 exclusive mark dropped, the lock released and the line settings restored,
-whether a transfer was running or had left the port open."""
+whether a transfer was running or had left the port open; the serial trace
+is written out whole."""
 
 import fcntl
 import os
@@ -28,7 +29,9 @@ class StopReleasesPort(unittest.TestCase):
             path = os.ttyname(slave)
             before = termios.tcgetattr(slave)
             with Tmux() as t:
-                start_editor(t, "--com1=" + path, env={"RZ35X_SERIAL_TIMEOUT_MS": str(timeout_ms)})
+                trace = os.path.join(t.workdir, "trace.txt")
+                start_editor(t, "--com1=" + path, env={"RZ35X_SERIAL_TIMEOUT_MS": str(timeout_ms),
+                                                       "RZ35X_TRACE": trace})
                 t.keys("F4", "w")
                 t.wait_for("Then press the space bar")
                 t.keys("Space")
@@ -39,6 +42,11 @@ class StopReleasesPort(unittest.TestCase):
                 self.assertNotEqual(termios.tcgetattr(slave), before, "in the editor's settings")
                 os.kill(editor_pid(t), sig)
                 self.assertEqual(t.exit_status(timeout=5), 128 + sig)
+                with open(trace) as f:
+                    events = [line.split(" ", 2)[2] for line in f.read().splitlines()]
+            self.assertEqual(events[0], "open at 9600 bps 8N1, DTR and RTS raised")
+            self.assertIn("sent 0x41 'A'", events)
+            self.assertEqual(events[-1], "close", "written out before the program ended")
             self.assertFalse(exclusive(slave), "TIOCEXCL dropped")
             self.assertEqual(termios.tcgetattr(slave), before, "line settings back")
             other = os.open(path, os.O_RDWR | os.O_NOCTTY)

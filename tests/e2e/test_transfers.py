@@ -175,23 +175,36 @@ class Transfers(unittest.TestCase):
     def test_ports_from_options_and_environment(self):
         # name, arguments, environment ("RADIO" is the simulated radio's line)
         nowhere = os.path.join(self.dir, "no-such-port")
+        # USB adapters by name, in a by-id directory of the test's own.
+        by_id = os.path.join(self.dir, "by-id")
+        usb = {"RZ35X_SERIAL_BY_ID": by_id}
         cases = (
             ("COM1 from the environment", [], {"RZ35X_COM1": "RADIO"}),
             ("--com1 before the environment", ["--com1=RADIO"], {"RZ35X_COM1": nowhere}),
             ("COM2 from the environment", ["/C2"], {"RZ35X_COM1": nowhere, "RZ35X_COM2": "RADIO"}),
             ("--com2 before the environment", ["/C2", "--com2=RADIO"],
              {"RZ35X_COM1": nowhere, "RZ35X_COM2": nowhere}),
+            ("COM1 the first USB adapter", [], dict(usb, A="RADIO", B=nowhere)),
+            ("COM2 the second USB adapter", ["/C2"], dict(usb, A=nowhere, B="RADIO")),
         )
         for name, args, env in cases:
             with self.subTest(name):
                 memory, _ = self.radio_file()
                 radio = Radio(memory)
+                shutil.rmtree(by_id, ignore_errors=True)
+                os.mkdir(by_id)
+                # Made in the other order: their names decide.
+                for key, name_of_link in (("B", "usb-Prolific_USB-Serial-if00-port0"),
+                                          ("A", "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")):
+                    if key in env:
+                        os.symlink(env.pop(key).replace("RADIO", radio.path), os.path.join(by_id, name_of_link))
                 try:
                     with Tmux() as t:
                         start_editor(t, *[a.replace("RADIO", radio.path) for a in args],
                                      env={k: v.replace("RADIO", radio.path) for k, v in env.items()})
                         t.keys("F4", "r")
                         t.wait_for("Reading the channel data from radio")
+                        self.assertIn("[COM2:9600bps]" if "/C2" in args else "[COM1:9600bps]", t.line(9))
                         t.keys("Space")
                         t.wait_for("Press the space bar again.")
                         t.keys("Space")
@@ -200,6 +213,37 @@ class Transfers(unittest.TestCase):
                         t.wait_for("F1/Help Info(H)", line=25)
                 finally:
                     radio.stop()
+
+    def test_trace_of_a_read(self):
+        memory, _ = self.radio_file()
+        radio = Radio(memory)
+        try:
+            with Tmux() as t:
+                trace = os.path.join(self.dir, "trace.txt")
+                start_editor(t, "--com1=" + radio.path, "--trace=" + trace,
+                             env={"RZ35X_TRACE": os.path.join(self.dir, "unused.txt")})
+                t.keys("F4", "r")
+                t.wait_for("Reading the channel data from radio")
+                t.keys("Space")
+                t.wait_for("Press the space bar again.")
+                t.keys("Space")
+                t.wait_for("Data input complete.")
+                # The port stays open after the transfer; its bytes are in the file already.
+                with open(trace) as f:
+                    lines = f.read().splitlines()
+                self.assertTrue(all(line.startswith(radio.path + " ") for line in lines), lines[:3])
+                events = [line.split(" ", 2)[2] for line in lines]
+                self.assertEqual(events[0], "open at 9600 bps 8N1, DTR and RTS raised")
+                self.assertIn("received 0x51 'Q'", events)
+                self.assertNotIn("close", events)
+                t.keys("Enter")
+                t.wait_for("F1/Help Info(H)", line=25)
+                self.assertEqual(quit_editor(t, unsaved=False), 0)
+            with open(trace) as f:
+                self.assertEqual(f.read().splitlines()[-1].split(" ", 2)[2], "close")
+            self.assertFalse(os.path.exists(os.path.join(self.dir, "unused.txt")), "--trace wins")
+        finally:
+            radio.stop()
 
 if __name__ == "__main__":
     tmuxlib.main()
