@@ -23,6 +23,7 @@ const char* use_text(host::port_use use)
 int ports_command()
 {
     const std::vector<host::serial_port_entry> ports = host::list_serial_ports();
+    const std::string com[] = {port_device("COM1"), port_device("COM2")};
     if (ports.empty() && !options.quiet) std::fputs("no serial ports found\n", stderr);
     for (const host::serial_port_entry& p : ports) {
         std::printf("%s\n", p.path.c_str());
@@ -35,6 +36,8 @@ int ports_command()
             std::printf("    built-in\n");
         }
         std::printf("    %s\n", use_text(p.use));
+        for (int n = 0; n < 2; ++n)
+            if (com[n] == p.path) std::printf("    COM%d\n", n + 1);
     }
     return status_ok;
 }
@@ -48,7 +51,7 @@ void add_ports_command(CLI::App& app, command_run& run)
         "Lists the serial ports a radio cable can be on: USB adapters by their /dev/serial/by-id names "
         "(RZ35X_SERIAL_BY_ID names another directory) with the device, vendor, model and serial number, "
         "then the built-in ports that have a UART, each marked free or held by another program (found out by "
-        "opening the port for a moment).");
+        "opening the port for a moment), and COM1 or COM2 where it is the device they stand for.");
     c->callback([&run] { run = ports_command; });
 }
 

@@ -169,6 +169,12 @@ class CliSafetyNets(unittest.TestCase):
                 self.assertEqual(status, 0, err)
                 self.assertEqual(base.read_memory(out_path), self.sent_back(base.read_memory(radio.memory)))
                 os.unlink(out_path)
+        status, out, _ = self.run_cli("ports", env=env)
+        lines = out.splitlines()
+        for com, name in (("COM1", "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"),
+                          ("COM2", "usb-Prolific_USB-Serial_Controller-if00-port0")):
+            at = lines.index(os.path.join(by_id, name))
+            self.assertEqual(lines[at + 6], "    " + com, "ports names the default it is")
         # An environment variable still wins over the adapters.
         status, _, err = self.run_cli("read", "-o", os.path.join(self.work, "x.351"),
                                       env=dict(env, RZ35X_COM1="/nonexistent/tty"))
