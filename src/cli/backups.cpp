@@ -18,7 +18,7 @@ std::string contents_text(const backup_entry& e)
     std::string text = e.channels == 0   ? std::string("no channels")
                        : e.channels == 1 ? std::string("1 channel")
                                          : std::to_string(e.channels) + " channels";
-    for (int32_t hz : e.first_freqs) text += "  " + freq_text(hz);
+    for (int32_t hz : e.first_freqs) text.append("  ").append(freq_text(hz));
     if (e.channels > static_cast<int>(e.first_freqs.size())) text += "  ...";
     return text;
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -59,10 +60,16 @@ int64_t monotonic_us()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string line_setup_text(int bps)
+// The pieces one after the other (not "text" + ...: GCC 12 at -O3 warns
+// falsely, -Wrestrict, on a literal plus a temporary).
+std::string words(std::initializer_list<std::string_view> parts)
 {
-    return "at " + std::to_string(bps) + " bps 8N1, DTR and RTS raised";
+    std::string text;
+    for (std::string_view p : parts) text.append(p);
+    return text;
 }
+
+std::string line_setup_text(int bps) { return words({"at ", std::to_string(bps), " bps 8N1, DTR and RTS raised"}); }
 
 speed_t speed_code(int bps) { return bps == 2400 ? B2400 : B9600; }
 
@@ -162,7 +169,7 @@ int serial_device::open(const std::string& path)
     else if (ioctl(fd, TIOCEXCL) != 0) error = errno;
     if (error != 0) {
         if (fd >= 0) ::close(fd);
-        trace_serial_event(path, 0, std::string("open failed: ") + std::strerror(error));
+        trace_serial_event(path, 0, words({"open failed: ", std::strerror(error)}));
         return last_error_ = error;
     }
     fd_ = fd;
@@ -185,12 +192,12 @@ int serial_device::configure(int bps)
 {
     if (!ready()) return last_error_ = hung_up_ ? EIO : EBADF;
     if (const int error = apply_settings(fd_, bps)) {
-        trace("set-up " + line_setup_text(bps) + " failed: " + std::strerror(error));
+        trace(words({"set-up ", line_setup_text(bps), " failed: ", std::strerror(error)}));
         return last_error_ = error;
     }
     bps_ = bps;
     raise_dtr_rts(fd_);
-    trace((set_up_ ? "set up again " : "open ") + line_setup_text(bps));
+    trace(words({set_up_ ? "set up again " : "open ", line_setup_text(bps)}));
     set_up_ = true;
     return 0;
 }
@@ -204,7 +211,7 @@ void serial_device::discard_input()
     waiting += raw_end_ - raw_next_;
     raw_next_ = raw_end_ = 0;
     decoder_ = parmrk_decoder{};
-    if (waiting > 0) trace("input discarded: " + std::to_string(waiting) + " bytes waiting");
+    if (waiting > 0) trace(words({"input discarded: ", std::to_string(waiting), " bytes waiting"}));
 }
 
 std::optional<uint16_t> serial_device::modem_status()
@@ -215,7 +222,7 @@ std::optional<uint16_t> serial_device::modem_status()
     if (ioctl(fd_, TIOCMGET, &lines) != 0) {
         if (errno != ENOTTY && errno != EINVAL) {
             last_error_ = errno;
-            trace(std::string("modem lines not read: ") + std::strerror(errno));
+            trace(words({"modem lines not read: ", std::strerror(errno)}));
             return std::nullopt;
         }
     } else if (!(lines & TIOCM_DSR)) {
@@ -262,7 +269,7 @@ void serial_device::hang_up(int error)
 {
     hung_up_ = true;
     last_error_ = error != 0 ? error : EIO;
-    trace(std::string("line error: ") + std::strerror(last_error_));
+    trace(words({"line error: ", std::strerror(last_error_)}));
     flush_serial_trace();
 }
 
@@ -343,8 +350,7 @@ uint16_t serial_device::send_byte(uint8_t byte)
         }
         const int64_t left = deadline - monotonic_ms();
         if (left <= 0) {
-            trace("time-out: " + byte_text(byte) + " not sent within " + std::to_string(serial_timeout_ms()) +
-                  " ms");
+            trace(words({"time-out: ", byte_text(byte), " not sent within ", std::to_string(serial_timeout_ms()), " ms"}));
             flush_serial_trace();
             return line_timeout;
         }
@@ -356,7 +362,7 @@ uint16_t serial_device::send_byte(uint8_t byte)
         }
     }
     if (observer_) observer_->sent(byte);
-    if (serial_trace_on()) trace("sent " + byte_text(byte));
+    if (serial_trace_on()) trace(words({"sent ", byte_text(byte)}));
     return 0;
 }
 
@@ -370,7 +376,7 @@ uint16_t serial_device::receive_byte(int wait_ms)
         if (!raw) {
             // A hang-up has told of itself.
             if (!hung_up_) {
-                trace("time-out: nothing received within " + std::to_string(wait_ms) + " ms");
+                trace(words({"time-out: nothing received within ", std::to_string(wait_ms), " ms"}));
                 flush_serial_trace();
             }
             return line_timeout;
@@ -378,11 +384,11 @@ uint16_t serial_device::receive_byte(int wait_ms)
         const auto decoded = decoder_.take(*raw);
         if (!decoded) continue;
         if (decoded->error) {
-            trace("parity mark: " + byte_text(decoded->byte) + " came with a parity or framing error");
+            trace(words({"parity mark: ", byte_text(decoded->byte), " came with a parity or framing error"}));
             return line_framing_error | line_parity_error;
         }
         if (observer_) observer_->received(decoded->byte);
-        if (serial_trace_on()) trace("received " + byte_text(decoded->byte));
+        if (serial_trace_on()) trace(words({"received ", byte_text(decoded->byte)}));
         return decoded->byte;
     }
 }

@@ -82,7 +82,8 @@ std::string permission_fix_text(const std::string& group)
     // wants the administrator, not a group to join.
     if (group == "root") return "the device belongs to the group root: ask the administrator for access to it";
     const std::string g = group.empty() ? "dialout" : group;
-    return "add yourself to the group " + g + ": sudo usermod -aG " + g + " $USER, then log in again";
+    return std::string("add yourself to the group ").append(g).append(": sudo usermod -aG ").append(g).append(
+        " $USER, then log in again");
 }
 
 std::string serial_open_failure_text(const std::string& path, int os_error)

@@ -452,7 +452,7 @@ int main(int argc, char** argv)
     }
     if (o.memory_path.empty()) r.memory.fresh();
     if (!o.log_path.empty() && !(byte_log = std::fopen(o.log_path.c_str(), "we"))) {
-        std::perror(("rz35x-radio-sim: " + o.log_path).c_str());
+        std::perror(std::string("rz35x-radio-sim: ").append(o.log_path).c_str());
         return 2;
     }
     // Ready for a stop before anyone learns the path and can ask for one.
