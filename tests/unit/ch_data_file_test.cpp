@@ -454,8 +454,8 @@ TEST(HangupSave, LongNamesAreShortenedToFit)
          accents.substr(0, 244) + ".351.save.1"},
         {"no extension", std::string(255, 'd'), "", std::string(250, 'd') + ".save",
          std::string(248, 'd') + ".save.1"},
-        {"the extension itself too long", "e", "." + std::string(253, 'x'),
-         ("e." + std::string(248, 'x')) + ".save", ("e." + std::string(246, 'x')) + ".save.1"},
+        {"the extension itself too long", "e", std::string(".") + std::string(253, 'x'),
+         std::string("e.") + std::string(248, 'x') + ".save", std::string("e.") + std::string(246, 'x') + ".save.1"},
     };
     for (const name_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -479,11 +479,11 @@ TEST(HangupSave, LongNamesAreShortenedToFit)
         ::setenv("HOME", home.path().c_str(), 1);
         test::headless_screen hs;
         snapshot_image();
-        file_name = dir / ("locked/" + std::string(251, 'f') + ".351");
+        file_name = dir / (std::string("locked/") + std::string(251, 'f') + ".351");
         distinctive_model(20);
         const std::string written = save_on_hangup();
         const std::string want = home / (std::string(246, 'f') + ".351.save");
-        return written == want ? "" : "written to \"" + written + "\"";
+        return written == want ? "" : std::string("written to \"") + written + "\"";
     });
     EXPECT_EQ(fault, "");
 }
