@@ -21,9 +21,11 @@ int main(int argc, char** argv)
     app.add_option("--model", o.model, "the model whose texts are shown: 350 or 351 (default 351)")
         ->check(CLI::IsMember({350, 351}))
         ->option_text("350|351");
-    app.add_option("--com1", o.com1, "the device behind COM1 (else RZ35X_COM1, else the first USB serial adapter, else /dev/ttyS0)")
+    app.add_option("--com1", o.com1,
+                   "the device behind COM1 (else RZ35X_COM1, else the first USB serial adapter, else /dev/ttyS0)")
         ->option_text("PATH");
-    app.add_option("--com2", o.com2, "the device behind COM2 (else RZ35X_COM2, else the second USB serial adapter, else /dev/ttyS1)")
+    app.add_option("--com2", o.com2,
+                   "the device behind COM2 (else RZ35X_COM2, else the second USB serial adapter, else /dev/ttyS1)")
         ->option_text("PATH");
     app.add_option("--trace", o.trace,
                    "append every event of the serial lines to FILE, for a bug report (else RZ35X_TRACE)")

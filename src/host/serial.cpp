@@ -350,7 +350,8 @@ uint16_t serial_device::send_byte(uint8_t byte)
         }
         const int64_t left = deadline - monotonic_ms();
         if (left <= 0) {
-            trace(words({"time-out: ", byte_text(byte), " not sent within ", std::to_string(serial_timeout_ms()), " ms"}));
+            trace(words(
+                {"time-out: ", byte_text(byte), " not sent within ", std::to_string(serial_timeout_ms()), " ms"}));
             flush_serial_trace();
             return line_timeout;
         }
