@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/main_loop.h"
 #include "files/ch_data_format.h"
 #include "files/file_selector.h"
 #include "formats/file_formats.h"
