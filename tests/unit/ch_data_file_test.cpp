@@ -416,22 +416,33 @@ TEST(HangupSave, WritesBesideTheFileNeverOverAnother)
 
 TEST(HangupSave, HomeWhenTheDirectoryIsLocked)
 {
-    test::temp_dir dir;
-    test::temp_dir home;
-    fs::create_directory(dir / "locked");
-    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    const std::string fault = test::run_unprivileged([&]() -> std::string {
-        ::setenv("HOME", home.path().c_str(), 1);
-        test::headless_screen hs;
-        snapshot_image();
-        file_name = dir / "locked/data.351";
-        distinctive_model(18);
-        const std::string written = save_on_hangup();
-        if (written != home / "data.351.save") return "written to \"" + written + "\"";
-        if (test::read_bytes(written) != file_of(encoded_model())) return "wrong bytes";
-        return "";
-    });
-    EXPECT_EQ(fault, "");
+    struct home_case {
+        const char* what;
+        std::string name, written;  // in the locked directory; in HOME
+    };
+    const std::vector<home_case> cases = {
+        {"as it is", "data.351", "data.351.save"},
+        {"shortened to fit there too", std::string(251, 'f') + ".351", std::string(246, 'f') + ".351.save"},
+    };
+    for (const home_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::temp_dir dir;
+        test::temp_dir home;
+        fs::create_directory(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        const std::string fault = test::run_unprivileged([&]() -> std::string {
+            ::setenv("HOME", home.path().c_str(), 1);
+            test::headless_screen hs;
+            snapshot_image();
+            file_name = dir / ("locked/" + c.name);
+            distinctive_model(18);
+            const std::string written = save_on_hangup();
+            if (written != home / c.written) return "written to \"" + written + "\"";
+            if (test::read_bytes(written) != file_of(encoded_model())) return "wrong bytes";
+            return "";
+        });
+        EXPECT_EQ(fault, "");
+    }
 }
 
 TEST(HangupSave, LongNamesAreShortenedToFit)
@@ -469,23 +480,6 @@ TEST(HangupSave, LongNamesAreShortenedToFit)
         EXPECT_EQ(save_on_hangup(), dir / c.second);
         EXPECT_EQ(test::read_bytes(dir / first), file_of(encoded_model()));
     }
-
-    // In the home directory too, when the file's own cannot be written.
-    test::temp_dir dir;
-    test::temp_dir home;
-    fs::create_directory(dir / "locked");
-    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    const std::string fault = test::run_unprivileged([&]() -> std::string {
-        ::setenv("HOME", home.path().c_str(), 1);
-        test::headless_screen hs;
-        snapshot_image();
-        file_name = dir / ("locked/" + std::string(251, 'f') + ".351");
-        distinctive_model(20);
-        const std::string written = save_on_hangup();
-        const std::string want = home / (std::string(246, 'f') + ".351.save");
-        return written == want ? "" : "written to \"" + written + "\"";
-    });
-    EXPECT_EQ(fault, "");
 }
 
 TEST(HangupSave, NoMoreReadableThanTheFile)
