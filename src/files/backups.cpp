@@ -129,7 +129,9 @@ backup_result save_backup(const image_buffer& image, const std::string& dir, int
     const std::string base = dir + "/" + stamp_at(now) + "-RZ35" + model;
     const std::string ext = std::string(".35") + model;
     for (int n = 1; n <= max_same_second; ++n) {
-        const std::string path = base + (n > 1 ? "-" + std::to_string(n) : std::string()) + ext;
+        std::string path = base;
+        if (n > 1) path.append("-").append(std::to_string(n));  // not "-" + ...: a false -Wrestrict of GCC 12
+        path += ext;
         const host::save_status status = host::save_file(path, bytes, true);
         if (status == host::save_status::exists) continue;
         if (status != host::save_status::ok) return {"", problem_of(status)};

@@ -397,13 +397,15 @@ int read_row(row_reader& in, const factory_record& factory, ch_record& r)
 std::string to_csv(const radio_data& radio)
 {
     std::string out;
-    for (size_t i = 0; i < csv_columns.size(); ++i) out += (i ? "," : "") + std::string(csv_columns[i]);
+    // Separator and field appended apart: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) on "," + text.
+    for (size_t i = 0; i < csv_columns.size(); ++i) out.append(i ? "," : "").append(csv_columns[i]);
     out += "\r\n";
     for (int row = 0; row < memory_channels; ++row) {
         const ch_record& r = radio.channels[row];
         if (r.blank) continue;
         const std::vector<std::string> fields = row_fields(r, row, radio.option);
-        for (size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + quoted_field(fields[i]);
+        for (size_t i = 0; i < fields.size(); ++i) out.append(i ? "," : "").append(quoted_field(fields[i]));
         out += "\r\n";
     }
     return out;

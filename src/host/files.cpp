@@ -91,7 +91,8 @@ mode_t new_file_mode()
 // tell a file that a killed editor left from one that is being written.
 std::string temp_prefix(const std::string& target)
 {
-    return "." + base_part(target).substr(0, 200) + ".";
+    // Appended, not "." + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+    return std::string(1, '.').append(base_part(target).substr(0, 200)).append(".");
 }
 
 bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
