@@ -270,8 +270,6 @@ key letter_shortcut(key k)
 
 }  // namespace
 
-std::string default_file_name() { return model_350 ? "noname.350" : "noname.351"; }
-
 void init_channel_data()
 {
     for (int i = 0; i < channel_rows; ++i) {

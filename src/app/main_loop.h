@@ -1,8 +1,6 @@
 // Start-up, the main key loop and the exit clean-up of the editor.
 #pragma once
 
-#include <string>
-
 #include "app/command_line.h"
 #include "ui/keys.h"
 
@@ -11,10 +9,6 @@ struct main_loop_state {
     int scroll_top = 0;  // 0..25, row shown on window line 0
     int cursor_col = 0;  // 0..11
 };
-
-// "noname.351", or "noname.350" for the RZ-350: the name before any load
-// and after a read or a CSV import.
-std::string default_file_name();
 
 // Fills ch_table and the dialer memories with their start-up contents.
 void init_channel_data();

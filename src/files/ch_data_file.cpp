@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/main_loop.h"
 #include "files/ch_data_format.h"
 #include "files/file_selector.h"
 #include "formats/file_formats.h"
+#include "host/cp437.h"
 #include "host/files.h"
 #include "radio/codec.h"
 #include "ui/toolkit.h"
@@ -64,8 +64,9 @@ loaded_file read_radio_file(const std::string& path)
     f.result = f.format->read(file.bytes, parts.name + parts.ext, current_radio_data());
     if (!f.result.ok()) {
         // A broken channel data file keeps its own message; a text file says
-        // where it went wrong.
-        f.fault = f.format->format == file_format::ch_data ? unusable_text : f.result.errors.front().text();
+        // where it went wrong, its name and values in the screen's characters.
+        f.fault = f.format->format == file_format::ch_data ? unusable_text
+                                                           : cp437::from_utf8(f.result.errors.front().text());
         return f;
     }
     if (!parse_ch_data_file(file.bytes, f.image)) f.image = image_of(f.result.radio);

@@ -57,7 +57,7 @@ std::string save_on_hangup()
     image_buffer image;
     encode_image(image);
     const std::vector<uint8_t> bytes = ch_data_file_bytes(image);
-    const std::string name = file_name.empty() ? std::string("noname.351") : file_name;
+    const std::string name = file_name.empty() ? default_file_name() : file_name;
     // No more readable than the file it stands for.
     const unsigned mode = host::file_mode(name).value_or(0600);
     const path_parts p = split_path(name);

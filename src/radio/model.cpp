@@ -14,6 +14,7 @@ image_buffer radio_image{};
 image_buffer saved_image{};
 
 std::string file_name;
+std::string default_file_name() { return model_350 ? "noname.350" : "noname.351"; }
 std::string title_text;
 std::string program_dir;
 

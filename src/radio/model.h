@@ -133,6 +133,9 @@ extern image_buffer saved_image;
 
 // file_name keeps the whole host path; nothing cuts it.
 extern std::string file_name;
+// "noname.351", or "noname.350" for the RZ-350: the name before any load
+// and after a read or a CSV import.
+std::string default_file_name();
 extern std::string title_text;
 extern std::string program_dir;
 

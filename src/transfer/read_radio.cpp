@@ -44,7 +44,7 @@ int read_ch_data()
 
     decode_image(radio_image);
     snapshot_image();
-    file_name = model_350 ? "noname.350" : "noname.351";
+    file_name = default_file_name();
     saved_window_close(window);
     message_box(read_done_text, 0);
     return 0;

@@ -4,9 +4,9 @@
 #include "radio/model.h"
 #include "ui/toolkit.h"
 
-const char* const line_error_text = "Error in RS232C line. Data transfer unabled.";
-
 namespace {
+
+constexpr const char* line_error_text = "Error in RS232C line. Data transfer unabled.";
 
 int bps_of_speed() { return com_speed ? 2400 : 9600; }
 
@@ -26,11 +26,6 @@ int16_t serial_status(int16_t& ready)
     return (word & host::line_error_mask) || !(word & host::modem_dsr) ? 1 : 0;
 }
 
-int16_t serial_send(uint8_t byte)
-{
-    return (host::serial_send_byte(com_port, byte) & host::line_timeout) ? 1 : 0;
-}
-
 int16_t serial_receive(uint8_t& byte)
 {
     byte = 0;
@@ -39,18 +34,5 @@ int16_t serial_receive(uint8_t& byte)
     byte = static_cast<uint8_t>(word & 0xFF);
     return 0;
 }
-
-int16_t link_send(uint8_t byte)
-{
-    uint8_t echo = 0;
-    // The cable returns every byte sent; what comes back is not compared.
-    if (serial_send(byte) != 0 || serial_receive(echo) != 0) {
-        report_line_error();
-        return 1;
-    }
-    return 0;
-}
-
-int16_t link_receive(uint8_t& byte) { return serial_receive(byte) != 0 ? -1 : 0; }
 
 void report_line_error() { message_box(line_error_text, 0); }

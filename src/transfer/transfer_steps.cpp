@@ -9,9 +9,9 @@
 #include "radio/model.h"
 #include "transfer/serial_port.h"
 
-const char* const wrong_radio_text = "Wrong Radio!";
-
 namespace {
+
+constexpr const char* wrong_radio_text = "Wrong Radio!";
 
 constexpr const char* connect_text =
     " Connect one end of the interface cable(PCX-2) to the radio,\r\n"

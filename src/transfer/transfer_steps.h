@@ -9,8 +9,6 @@
 #include "link/engine.h"
 #include "ui/toolkit.h"
 
-extern const char* const wrong_radio_text;
-
 // The framed window over columns 6..75 and rows 9..21 with its title, the
 // port text and the key bar; text then goes into columns 7..74, rows 10..20.
 saved_window_handle open_transfer_window(const char* title);

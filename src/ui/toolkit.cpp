@@ -210,6 +210,13 @@ void saved_window_close(saved_window_handle& handle)
     handle.reset();
 }
 
+namespace {
+
+constexpr int box_max_width = 68;
+constexpr int box_max_lines = 10;
+
+}  // namespace
+
 message_box_size message_box_layout(std::string_view text)
 {
     const int length = static_cast<int>(text.size());
@@ -217,21 +224,33 @@ message_box_size message_box_layout(std::string_view text)
     int lines = 1;
     while (width * lines < length + 2) {
         width += 2;
-        if (width > 68) {
+        if (width > box_max_width) {
             width = 20;
             ++lines;
         }
     }
-    while (length > width && text[width - 1] != ' ' && text[width] != ' ' && width < 68) width += 2;
-    lines = std::min(lines, 10);
+    while (length > width && text[width - 1] != ' ' && text[width] != ' ' && width < box_max_width) width += 2;
+    lines = std::min(lines, box_max_lines);
     return {width, lines};
 }
 
-int message_box(std::string_view text, int kind)
+std::string message_box_text(std::string_view text)
+{
+    // What the layout fits in its largest box; more would scroll the start away.
+    constexpr size_t most = box_max_width * box_max_lines - 2;
+    if (text.size() <= most) return std::string(text);
+    constexpr std::string_view cut = "...";
+    const size_t kept = most - cut.size();
+    const size_t head = kept / 2;
+    return std::string(text.substr(0, head)).append(cut).append(text.substr(text.size() - (kept - head)));
+}
+
+int message_box(std::string_view whole_text, int kind)
 {
     auto bar = saved_window_open(1, 25, 79, 25);
     key_bar(empty_key_bar);
     if (kind < 0 || kind > 2) kind = 0;
+    const std::string text = message_box_text(whole_text);
     const auto [width, lines] = message_box_layout(text);
     const int left = 41 - width / 2;
     const int top = 13 - lines / 2;

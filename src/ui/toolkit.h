@@ -67,7 +67,13 @@ saved_window_handle saved_window_open(int left, int top, int right, int bottom);
 void saved_window_close(saved_window_handle& handle);
 
 // 1 for Yes, 0 for No, OK or Esc; kind 0 shows [ OK ], 1 and 2 [ Yes ] [ No ].
+// A text longer than the box holds is shown as message_box_text gives it.
 int message_box(std::string_view text, int kind);
+
+// The text as the box shows it: whole when it fits in ten lines, else with
+// its middle cut out ("..."), so that both its start (a file and its line)
+// and its end (the reason) stay in view.
+std::string message_box_text(std::string_view text);
 
 // The size message_box chooses for a text: width and lines of its text area.
 struct message_box_size {

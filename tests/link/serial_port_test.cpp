@@ -14,9 +14,8 @@
 
 #include "host/serial.h"
 #include "host/settings.h"
-#include "link/serial_port.h"
 #include "radio/model.h"
-#include "support/headless.h"
+#include "transfer/serial_port.h"
 
 namespace {
 
@@ -110,23 +109,10 @@ TEST_F(SerialPort, BytesInAndOut)
     EXPECT_EQ(serial_receive(b), 1) << "time-out";
     EXPECT_EQ(b, 0) << "a failed receive leaves the byte 0";
 
-    EXPECT_EQ(serial_send(0x5A), 0);
+    EXPECT_EQ(host::serial_send_byte(com_port, 0x5A) & host::line_timeout, 0);
     uint8_t got = 0;
     ASSERT_EQ(read(com1.master, &got, 1), 1);
     EXPECT_EQ(got, 0x5A);
-}
-
-TEST_F(SerialPort, LinkSendTakesAnyByteAsTheEcho)
-{
-    ASSERT_EQ(serial_open(), 0);
-    com1.put({'z'});
-    test::headless_screen hs;
-    EXPECT_EQ(link_send('A'), 0);
-    uint8_t got = 0;
-    ASSERT_EQ(read(com1.master, &got, 1), 1);
-    EXPECT_EQ(got, 'A');
-    uint8_t b = 0;
-    EXPECT_EQ(link_receive(b), -1) << "the echo was consumed";
 }
 
 TEST_F(SerialPort, HangUpIsALineErrorNotAHang)
@@ -138,7 +124,7 @@ TEST_F(SerialPort, HangUpIsALineErrorNotAHang)
     uint8_t b = 0;
     int16_t ready = 0;
     EXPECT_EQ(serial_receive(b), 1);
-    EXPECT_EQ(serial_send('A'), 1);
+    EXPECT_NE(host::serial_send_byte(com_port, 'A') & host::line_timeout, 0);
     EXPECT_EQ(serial_status(ready), 1);
     EXPECT_EQ(serial_open(), 1) << "the device is gone";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))

@@ -18,7 +18,7 @@
 #include "host/serial.h"
 #include "host/settings.h"
 #include "link/radio_sim_process.h"
-#include "link/transfers.h"
+#include "transfer/transfers.h"
 #include "radio/codec.h"
 #include "radio/model.h"
 #include "support/file_fixtures.h"

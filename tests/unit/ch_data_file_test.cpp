@@ -187,6 +187,45 @@ TEST(ChDataFile, UnreadableFileIsNotFound)
     EXPECT_EQ(fault, "");
 }
 
+// A faulty text file's first error in the message box: its name as the
+// screen shows names, and where it went wrong whatever the length of the
+// value quoted in it.
+TEST(ChDataFile, TextFileFaultsShowWhereAndWhy)
+{
+    struct fault_case {
+        const char* what;
+        std::string name, content, start, end;
+    };
+    const std::string long_value(2000, '9');
+    const std::vector<fault_case> cases = {
+        {"a name in UTF-8", "\xc3\xa9t\xc3\xa9.csv", "Location,Frequency\n41,145.5\n", "\xc3\xa9t\xc3\xa9.csv:2: Location 41",
+         "not a memory channel 0-39"},
+        {"a value too long for the box", "long.csv", "Location,Frequency\n3,\"" + long_value + "\"\n",
+         "long.csv:2: Frequency \"999", "999\" is not a frequency in MHz"},
+    };
+    for (const fault_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::temp_dir dir;
+        const std::string path = dir / c.name;
+        test::write_bytes(path, {c.content.begin(), c.content.end()});
+        test::headless_screen hs;
+        snapshot_image();
+        file_name = path;
+        EXPECT_FALSE(hs.run([] { load_ch_data(1); })) << "waits at the message";
+        // The box's text area, its lines joined.
+        std::string shown;
+        for (int y = 1; y <= con::screen_height; ++y) {
+            const std::string l = test::line(y);
+            const size_t at = l.find("\u2551 ");
+            if (at == std::string::npos || l.find("[ OK ]") != std::string::npos) continue;
+            const size_t from = at + std::string("\u2551 ").size();
+            shown += l.substr(from, l.rfind("\u2551") - from);
+        }
+        EXPECT_EQ(shown.substr(0, c.start.size()), c.start) << shown;
+        EXPECT_NE(shown.find(c.end), std::string::npos) << shown;
+    }
+}
+
 TEST(ChDataFile, AfterAFailureTheSelectorListsTheSameKind)
 {
     test::temp_dir dir;
@@ -416,22 +455,33 @@ TEST(HangupSave, WritesBesideTheFileNeverOverAnother)
 
 TEST(HangupSave, HomeWhenTheDirectoryIsLocked)
 {
-    test::temp_dir dir;
-    test::temp_dir home;
-    fs::create_directory(dir / "locked");
-    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    const std::string fault = test::run_unprivileged([&]() -> std::string {
-        ::setenv("HOME", home.path().c_str(), 1);
-        test::headless_screen hs;
-        snapshot_image();
-        file_name = dir / "locked/data.351";
-        distinctive_model(18);
-        const std::string written = save_on_hangup();
-        if (written != home / "data.351.save") return "written to \"" + written + "\"";
-        if (test::read_bytes(written) != file_of(encoded_model())) return "wrong bytes";
-        return "";
-    });
-    EXPECT_EQ(fault, "");
+    struct home_case {
+        const char* what;
+        std::string name, written;  // in the locked directory; in HOME
+    };
+    const std::vector<home_case> cases = {
+        {"as it is", "data.351", "data.351.save"},
+        {"shortened to fit there too", std::string(251, 'f') + ".351", std::string(246, 'f') + ".351.save"},
+    };
+    for (const home_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::temp_dir dir;
+        test::temp_dir home;
+        fs::create_directory(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        const std::string fault = test::run_unprivileged([&]() -> std::string {
+            ::setenv("HOME", home.path().c_str(), 1);
+            test::headless_screen hs;
+            snapshot_image();
+            file_name = dir / (std::string("locked/") + c.name);
+            distinctive_model(18);
+            const std::string written = save_on_hangup();
+            if (written != home / c.written) return std::string("written to \"") + written + "\"";
+            if (test::read_bytes(written) != file_of(encoded_model())) return "wrong bytes";
+            return "";
+        });
+        EXPECT_EQ(fault, "");
+    }
 }
 
 TEST(HangupSave, LongNamesAreShortenedToFit)
@@ -469,23 +519,6 @@ TEST(HangupSave, LongNamesAreShortenedToFit)
         EXPECT_EQ(save_on_hangup(), dir / c.second);
         EXPECT_EQ(test::read_bytes(dir / first), file_of(encoded_model()));
     }
-
-    // In the home directory too, when the file's own cannot be written.
-    test::temp_dir dir;
-    test::temp_dir home;
-    fs::create_directory(dir / "locked");
-    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    const std::string fault = test::run_unprivileged([&]() -> std::string {
-        ::setenv("HOME", home.path().c_str(), 1);
-        test::headless_screen hs;
-        snapshot_image();
-        file_name = dir / (std::string("locked/") + std::string(251, 'f') + ".351");
-        distinctive_model(20);
-        const std::string written = save_on_hangup();
-        const std::string want = home / (std::string(246, 'f') + ".351.save");
-        return written == want ? "" : std::string("written to \"") + written + "\"";
-    });
-    EXPECT_EQ(fault, "");
 }
 
 TEST(HangupSave, NoMoreReadableThanTheFile)
