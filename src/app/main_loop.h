@@ -16,9 +16,6 @@ struct main_loop_state {
 // and after a read or a CSV import.
 std::string default_file_name();
 
-// Fills ch_table and the dialer memories with their start-up contents.
-void init_channel_data();
-
 // Runs the editor for a parsed command line; the exit status.
 int run_editor(const command_line& cl);
 
