@@ -71,6 +71,9 @@ std::optional<radio_file> load_radio(const std::string& path, const file_args& a
 // file, if any, is then as it was. A CSV gets the channel table alone, which
 // a note on standard error says unless --quiet.
 bool save_radio(const std::string& path, const std::string& format, const radio_file& file);
+// False (already reported) when the file is standard input and Enter is to
+// be read there too (--wait, --repeat).
+bool input_leaves_enter(const std::string& path, bool reads_enter);
 // The radio of an image that a read brought, under --model's name.
 radio_file radio_of_read(const image_buffer& image);
 

@@ -123,6 +123,13 @@ bool save_radio(const std::string& path, const std::string& format, const radio_
     return true;
 }
 
+bool input_leaves_enter(const std::string& path, bool reads_enter)
+{
+    if (path != "-" || !reads_enter) return true;
+    report_error(standard_input_name, "holds the file, so it cannot also give Enter (--wait, --repeat)");
+    return false;
+}
+
 radio_file radio_of_read(const image_buffer& image) { return {radio_of_image(image, model_350_of_options()), image}; }
 
 std::string port_device(const std::string& port)

@@ -21,6 +21,7 @@ verify_args args;
 
 int verify_command()
 {
+    if (!input_leaves_enter(args.file, args.transfer.wait)) return status_usage;
     const std::optional<radio_file> file = load_radio(args.file, args.files);
     if (!file) return status_file;
     apply_model(file->radio);

@@ -90,11 +90,7 @@ bool factory_part_zero(const image_buffer& image)
 
 int write_command()
 {
-    // Enter for --wait and --repeat comes on standard input.
-    if (args.file == "-" && (args.repeat || args.transfer.wait)) {
-        report_error(standard_input_name, "holds the file, so it cannot also wait for Enter (--wait, --repeat)");
-        return status_usage;
-    }
+    if (!input_leaves_enter(args.file, args.repeat || args.transfer.wait)) return status_usage;
     const std::optional<radio_file> file = load_radio(args.file, args.files);
     if (!file) return status_file;
     apply_model(file->radio);
