@@ -65,6 +65,26 @@ bool standard_input_taken(const std::string& path)
     return false;
 }
 
+// The radio a CSV lands on, read once for every input of the command.
+std::optional<radio_data> base_radio(const std::string& path)
+{
+    static std::optional<radio_data> base;
+    if (base) return base;
+    const radio_data start_up = start_up_radio_data(model_350_of_options());
+    if (path.empty()) return base = start_up;
+    if (standard_input_taken(path)) return std::nullopt;
+    const data_file_load b = load_data_file(path, nullptr, start_up);
+    if (!b.ok()) {
+        report_errors(b.errors);
+        return std::nullopt;
+    }
+    if (!b.format->whole_radio) {
+        report_error(path, "a CSV holds channels only; the base must be a channel data file or a YAML radio");
+        return std::nullopt;
+    }
+    return base = b.file.radio;
+}
+
 }  // namespace
 
 void add_format_option(CLI::App& command, const char* name, std::string& format, const char* what)
@@ -86,22 +106,10 @@ void add_base_option(CLI::App& command, std::string& base)
 
 std::optional<radio_file> load_radio(const std::string& path, const file_args& args)
 {
-    radio_data base = start_up_radio_data(model_350_of_options());
-    if (!args.base.empty()) {
-        if (standard_input_taken(args.base)) return std::nullopt;
-        const data_file_load b = load_data_file(args.base, nullptr, base);
-        if (!b.ok()) {
-            report_errors(b.errors);
-            return std::nullopt;
-        }
-        if (!b.format->whole_radio) {
-            report_error(args.base, "a CSV holds channels only; the base must be a channel data file or a YAML radio");
-            return std::nullopt;
-        }
-        base = b.file.radio;
-    }
+    const std::optional<radio_data> base = base_radio(args.base);
+    if (!base) return std::nullopt;
     if (standard_input_taken(path)) return std::nullopt;
-    const data_file_load load = load_data_file(path, named_format(args.format), base);
+    const data_file_load load = load_data_file(path, named_format(args.format), *base);
     if (!load.ok()) {
         report_errors(load.errors);
         return std::nullopt;

@@ -16,8 +16,9 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", "rz35xc Version 1.22");
     app.footer(std::string(cli::help_footer) + "\nRun 'rz35xc COMMAND --help' for the options of a command.");
     cli::common_options& o = cli::options;
-    app.add_option("--model", o.model, "the model of a channel data file, a CSV or a read, which do not name it (a YAML radio "
-                  "names its own): 350 or 351 (default 351)")
+    app.add_option("--model", o.model,
+                   "the model of a channel data file, a CSV or a read, which do not name it (a YAML radio names "
+                   "its own): 350 or 351 (default 351)")
         ->check(CLI::IsMember({350, 351}))
         ->option_text("350|351");
     app.add_option("--com1", o.com1, "the device behind COM1 (else RZ35X_COM1, else /dev/ttyS0)")

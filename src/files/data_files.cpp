@@ -23,8 +23,8 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
 {
     const bool standard_input = path == "-";
     const std::string name = standard_input ? standard_input_name : path;
-    const host::file_contents contents =
-        standard_input ? host::read_standard_input(largest_data_file) : host::read_regular_file(path, largest_data_file);
+    const host::file_contents contents = standard_input ? host::read_standard_input(largest_data_file)
+                                                        : host::read_regular_file(path, largest_data_file);
     switch (contents.status) {
     case host::read_status::not_found:
         if (standard_input) return refused(name, "read error", base);
@@ -35,7 +35,8 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
     case host::read_status::ok: break;
     }
     if (contents.size > static_cast<int64_t>(largest_data_file))
-        return refused(name, "too large for a radio's file (" + std::to_string(contents.size) + " bytes)", base);
+        return refused(name, std::string("too large for a radio's file (") + std::to_string(contents.size) + " bytes)",
+                       base);
     if (!format && !standard_input) format = format_by_extension(path);
     if (!format) format = format_by_content(contents.bytes);
     if (!format) return refused(name, "not a channel data file, a YAML radio or a CSV channel list", base);

@@ -82,7 +82,7 @@ format_result from_ch_data(std::span<const uint8_t> bytes, std::string_view file
         return result;
     };
     if (static_cast<int64_t>(bytes.size()) != ch_data_file_size)
-        return refuse("wrong length " + std::to_string(bytes.size()) + " (a channel data file is " +
+        return refuse(std::string("wrong length ") + std::to_string(bytes.size()) + " (a channel data file is " +
                       std::to_string(ch_data_file_size) + " bytes)");
     if (!text_of(bytes).starts_with(ch_data_signature))
         return refuse("not a channel data file (it does not begin with KT407)");
