@@ -270,20 +270,6 @@ key letter_shortcut(key k)
 
 }  // namespace
 
-void init_channel_data()
-{
-    for (int i = 0; i < channel_rows; ++i) {
-        ch_record r;
-        r.blank = (i >= 1 && i <= 39) ? 1 : 0;
-        r.rxfreq = r.txfreq = factory_data.freq_range3_min;
-        r.prich_ch = vfo_row;
-        r.power = 3;
-        r.row_tag = static_cast<uint8_t>(i);
-        ch_table[i] = r;
-    }
-    dialer_memory.fill(dialer_record{});
-}
-
 bool main_loop_key(main_loop_state& s, key k)
 {
     if (const std::optional<history_move> move = history_key(k)) {
@@ -323,6 +309,8 @@ int run_editor(const command_line& cl)
     start_screen();
     draw_screen_frame();
     init_channel_data();
+    // The start-up data counts as saved. A whole radio loaded next takes its
+    // own snapshot; a CSV's channels stay unsaved, as from the menu.
     snapshot_image();
     host::on_hangup([] { save_on_hangup(); });
     if (cl.file_named && load_ch_data(1) != 0) file_name = default_file_name();
@@ -332,7 +320,6 @@ int run_editor(const command_line& cl)
     draw_status_line();
     draw_column_heads();
     draw_list(0);
-    snapshot_image();
 
     for (;;) {
         draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);

@@ -10,8 +10,6 @@ struct main_loop_state {
     int cursor_col = 0;  // 0..11
 };
 
-// Fills ch_table and the dialer memories with their start-up contents.
-void init_channel_data();
 
 // Runs the editor for a parsed command line; the exit status.
 int run_editor(const command_line& cl);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/data_files.h"
 #include "radio/model.h"
 
 namespace CLI {
@@ -42,6 +43,7 @@ void add_show_command(CLI::App& app, command_run& run);
 void add_diff_command(CLI::App& app, command_run& run);
 void add_dump_command(CLI::App& app, command_run& run);
 void add_backups_command(CLI::App& app, command_run& run);
+void add_convert_command(CLI::App& app, command_run& run);
 
 // Said under every command's help: ports and exit statuses.
 extern const char* const help_footer;
@@ -52,18 +54,38 @@ CLI::App* add_command(CLI::App& app, const char* name, const char* summary, cons
 // "rz35xc: WHAT: REASON" on standard error.
 void report_error(const std::string& what, const std::string& reason);
 
-// The image of a data file, or nothing (already reported).
-std::optional<image_buffer> load_image(const std::string& path);
+// How a command reads or writes its files: --from / --to name a format
+// (else the extension says), --base the radio a CSV lands on.
+struct file_args {
+    std::string format;  // "" by the extension
+    std::string base;    // "" for the editor's start-up data
+};
+// --from FMT (input) or --to FMT (output), one of the format table's names.
+void add_format_option(CLI::App& command, const char* name, std::string& format, const char* what);
+// --base FILE.
+void add_base_option(CLI::App& command, std::string& base);
+
+// The radio in a data file ("-" standard input), or nothing (already
+// reported, one line per error). The model name, which a channel data file
+// or a CSV does not hold, is the base's, else --model's.
+std::optional<radio_file> load_radio(const std::string& path, const file_args& args);
 // False when the file could not be written (already reported); the old
-// file, if any, is then as it was.
-bool save_image(const std::string& path, const image_buffer& image);
+// file, if any, is then as it was. A CSV gets the channel table alone, which
+// a note on standard error says unless --quiet.
+bool save_radio(const std::string& path, const std::string& format, const radio_file& file);
+// False (already reported) when the file is standard input and Enter is to
+// be read there too (--wait, --repeat).
+bool input_leaves_enter(const std::string& path, bool reads_enter);
+// The radio of an image that a read brought, under --model's name.
+radio_file radio_of_read(const image_buffer& image);
 
 // The device a PORT argument names: COM1 and COM2 as the editor resolves
 // them, anything else as a device path.
 std::string port_device(const std::string& port);
 
-// Puts the model's global flags as the options ask before decoding.
-void apply_model();
+// Puts the model's global flag as the radio's name asks, before its texts
+// are made.
+void apply_model(const radio_data& radio);
 
 // Field-by-field differences between two images, one line each, with the
 // names the editor shows; empty when they hold the same data. Bytes that

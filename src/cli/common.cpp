@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "cli/cli.h"
-#include "files/data_files.h"
 #include "host/settings.h"
 
 namespace cli {
@@ -37,23 +36,111 @@ void report_error(const std::string& what, const std::string& reason)
     std::fprintf(stderr, "rz35xc: %s: %s\n", what.c_str(), reason.c_str());
 }
 
-std::optional<image_buffer> load_image(const std::string& path)
+namespace {
+
+std::vector<std::string> format_names()
 {
-    image_buffer image{};
-    const data_file_result r = load_data_file(path, image);
-    if (!r.ok) {
-        report_error(path, r.reason);
-        return std::nullopt;
-    }
-    return image;
+    std::vector<std::string> names;
+    for (const format_entry& e : file_formats()) names.emplace_back(e.name);
+    return names;
 }
 
-bool save_image(const std::string& path, const image_buffer& image)
+const format_entry* named_format(const std::string& name) { return name.empty() ? nullptr : format_by_name(name); }
+
+void report_errors(const std::vector<format_error>& errors)
 {
-    const data_file_result r = save_data_file(path, image);
-    if (!r.ok) report_error(path, r.reason);
-    return r.ok;
+    for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", e.text().c_str());
 }
+
+int16_t model_350_of_options() { return options.model == 350 ? 1 : 0; }
+
+// Standard input holds one file; a second "-" would read it empty.
+bool standard_input_taken(const std::string& path)
+{
+    static bool taken = false;
+    if (path != "-") return false;
+    if (taken) {
+        report_error(standard_input_name, "already read for another argument");
+        return true;
+    }
+    taken = true;
+    return false;
+}
+
+// The radio a CSV lands on, read once for every input of the command.
+std::optional<radio_data> base_radio(const std::string& path)
+{
+    static std::optional<radio_data> base;
+    if (base) return base;
+    const radio_data start_up = start_up_radio_data(model_350_of_options());
+    if (path.empty()) return base = start_up;
+    if (standard_input_taken(path)) return std::nullopt;
+    const data_file_load b = load_data_file(path, nullptr, start_up);
+    if (!b.ok()) {
+        report_errors(b.errors);
+        return std::nullopt;
+    }
+    if (!b.format->whole_radio) {
+        report_error(path, "a CSV holds channels only; the base must be a channel data file or a YAML radio");
+        return std::nullopt;
+    }
+    return base = b.file.radio;
+}
+
+}  // namespace
+
+void add_format_option(CLI::App& command, const char* name, std::string& format, const char* what)
+{
+    command.add_option(name, format, std::string(what) + ": ch-data (the channel data file), yaml or csv")
+        ->check(CLI::IsMember(format_names()))
+        ->option_text("FMT");
+}
+
+void add_base_option(CLI::App& command, std::string& base)
+{
+    command
+        .add_option("--base", base,
+                    "for a CSV input: the channel data file or YAML radio whose option, dialer and factory data "
+                    "(and model) the channels land on; channels not in the CSV become blank (default: the "
+                    "editor's start-up data for --model)")
+        ->option_text("FILE");
+}
+
+std::optional<radio_file> load_radio(const std::string& path, const file_args& args)
+{
+    const std::optional<radio_data> base = base_radio(args.base);
+    if (!base) return std::nullopt;
+    if (standard_input_taken(path)) return std::nullopt;
+    const data_file_load load = load_data_file(path, named_format(args.format), *base);
+    if (!load.ok()) {
+        report_errors(load.errors);
+        return std::nullopt;
+    }
+    return load.file;
+}
+
+bool save_radio(const std::string& path, const std::string& format, const radio_file& file)
+{
+    const format_entry& f = save_format_for(path, named_format(format));
+    const std::string name = path == "-" ? standard_output_name : path;
+    const data_file_result r = save_data_file(path, f, file);
+    if (!r.ok) {
+        report_error(name, r.reason);
+        return false;
+    }
+    if (!f.whole_radio && !options.quiet)
+        report_error(name, "only the channel table is written (a CSV holds no option, dialer or factory data)");
+    return true;
+}
+
+bool input_leaves_enter(const std::string& path, bool reads_enter)
+{
+    if (path != "-" || !reads_enter) return true;
+    report_error(standard_input_name, "holds the file, so it cannot also give Enter (--wait, --repeat)");
+    return false;
+}
+
+radio_file radio_of_read(const image_buffer& image) { return {radio_of_image(image, model_350_of_options()), image}; }
 
 std::string port_device(const std::string& port)
 {
@@ -70,6 +157,6 @@ std::string dialer_text(int memory)
     return text;
 }
 
-void apply_model() { model_350 = options.model == 350 ? 1 : 0; }
+void apply_model(const radio_data& radio) { model_350 = radio.model_350; }
 
 }  // namespace cli

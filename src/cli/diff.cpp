@@ -16,6 +16,7 @@ namespace cli {
 namespace {
 
 std::string file_a, file_b;
+file_args files;
 
 // A stretch of the image and the fields the editor shows from it.
 struct image_part {
@@ -46,7 +47,6 @@ std::string column_name(int col)
 // The image in the order of its bytes, each part with its fields' texts.
 std::vector<image_part> parts_of(const image_buffer& image)
 {
-    apply_model();
     decode_image(image);
     using namespace image_layout;
     const wire_block& option_block = *find_wire_block('3');
@@ -79,11 +79,17 @@ std::string shown(const std::string& text) { return text.empty() ? "(empty)" : t
 
 int diff_command()
 {
-    const std::optional<image_buffer> a = load_image(file_a);
+    const std::optional<radio_file> a = load_radio(file_a, files);
     if (!a) return status_file;
-    const std::optional<image_buffer> b = load_image(file_b);
+    const std::optional<radio_file> b = load_radio(file_b, files);
     if (!b) return status_file;
-    const std::vector<std::string> found = differences(*a, *b);
+    std::vector<std::string> found;
+    if (a->radio.model_350 != b->radio.model_350)
+        found.push_back(std::string("model: ") + (a->radio.model_350 ? "RZ-350" : "RZ-351") + " -> " +
+                        (b->radio.model_350 ? "RZ-350" : "RZ-351"));
+    // The fields are named as A's model names them.
+    apply_model(a->radio);
+    for (std::string& line : differences(a->image, b->image)) found.push_back(std::move(line));
     for (const std::string& line : found) std::printf("%s\n", line.c_str());
     return found.empty() ? status_ok : status_differences;
 }
@@ -119,14 +125,17 @@ std::vector<std::string> differences(const image_buffer& a, const image_buffer& 
 void add_diff_command(CLI::App& app, command_run& run)
 {
     CLI::App* c = add_command(
-        app, "diff", "print the differences between two channel data files, field by field",
-        "Prints the differences between two channel data files, one line each, field by field: "
+        app, "diff", "print the differences between two radios' files, field by field",
+        "Prints the differences between two radios' files (any two formats: a channel data file and its "
+        "YAML form have none), one line each, field by field: "
         "\"channel 05 Rx Freq.: 145.0125 -> 146.5200\", \"option Tuning step: 5KHz -> 12.5KHz\", \"dialer "
         "M3: 123 -> 1234\", with the row, column and option names the editor shows; bytes that no field "
         "shows (the factory part) by their offset in hexadecimal. Exit status 1 when there are "
         "differences, 0 when there are none.");
-    c->add_option("A", file_a, "the first channel data file")->required();
-    c->add_option("B", file_b, "the second channel data file")->required();
+    c->add_option("A", file_a, "the first file: channel data, YAML or CSV ('-' standard input)")->required();
+    c->add_option("B", file_b, "the second file")->required();
+    add_format_option(*c, "--from", files.format, "the format of both files (else by their extensions)");
+    add_base_option(*c, files.base);
     c->callback([&run] { run = diff_command; });
 }
 

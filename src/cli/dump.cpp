@@ -11,13 +11,14 @@ namespace cli {
 namespace {
 
 std::string file_arg;
+file_args files;
 
 int dump_command()
 {
-    const std::optional<image_buffer> image = load_image(file_arg);
-    if (!image) return status_file;
+    const std::optional<radio_file> file = load_radio(file_arg, files);
+    if (!file) return status_file;
     for (int offset = 0; offset < image_size; offset += line_bytes)
-        std::printf("%s\n", dump_line_text(*image, offset).c_str());
+        std::printf("%s\n", dump_line_text(file->image, offset).c_str());
     return status_ok;
 }
 
@@ -26,10 +27,14 @@ int dump_command()
 void add_dump_command(CLI::App& app, command_run& run)
 {
     CLI::App* c = add_command(
-        app, "dump", "print the memory image of a channel data file as a hex dump",
+        app, "dump", "print the memory image of a radio's file as a hex dump",
         "Prints the whole 1688-byte memory image of FILE as the factory mode's hex dump shows it: the "
-        "offset, sixteen bytes and their sum on each line (the last line's bytes beyond the image as 00).");
-    c->add_option("FILE", file_arg, "the channel data file")->required();
+        "offset, sixteen bytes and their sum on each line (the last line's bytes beyond the image as 00). A "
+        "YAML radio or a CSV shows the image the radio would be given.");
+    c->add_option("FILE", file_arg, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
+        ->required();
+    add_format_option(*c, "--from", files.format, "the format of FILE (else by its extension)");
+    add_base_option(*c, files.base);
     c->callback([&run] { run = dump_command; });
 }
 

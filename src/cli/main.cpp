@@ -10,15 +10,17 @@
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"rz35xc: reads, writes, verifies, shows and compares the channel data of the RZ-350 and "
-                 "RZ-351 handheld transceivers, for scripts, shops and fleets.",
+    CLI::App app{"rz35xc: reads, writes, verifies, shows, compares and converts the channel data of the RZ-350 "
+                 "and RZ-351 handheld transceivers, for scripts, shops and fleets.",
                  "rz35xc"};
     app.require_subcommand(1);
     app.fallthrough();
     app.set_version_flag("--version", "rz35xc Version 1.22");
     app.footer(std::string(cli::help_footer) + "\nRun 'rz35xc COMMAND --help' for the options of a command.");
     cli::common_options& o = cli::options;
-    app.add_option("--model", o.model, "the model whose texts are shown: 350 or 351 (default 351)")
+    app.add_option("--model", o.model,
+                   "the model of a channel data file, a CSV or a read, which do not name it (a YAML radio names "
+                   "its own): 350 or 351 (default 351)")
         ->check(CLI::IsMember({350, 351}))
         ->option_text("350|351");
     app.add_option("--com1", o.com1,
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
     cli::add_diff_command(app, run);
     cli::add_dump_command(app, run);
     cli::add_backups_command(app, run);
+    cli::add_convert_command(app, run);
 
     try {
         app.parse(argc, argv);

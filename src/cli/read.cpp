@@ -13,6 +13,7 @@ namespace {
 struct read_args {
     transfer_options transfer;
     std::string output;
+    std::string format;
 };
 read_args args;
 
@@ -20,6 +21,7 @@ read_args args;
 // radio is read; empty when there is nothing.
 std::string unusable_output(const std::string& path)
 {
+    if (path == "-") return "";
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (host::type_of(dir) != host::file_type::directory) return "no such directory";
@@ -43,8 +45,9 @@ int read_command()
     if (const int stopped = stop_status()) return stopped;
     if (status != status_ok) return status;
     // Only a whole read is saved: a failed one leaves no file behind.
-    if (!save_image(args.output, jobs[0].image)) return status_file;
-    print_summary(jobs);
+    if (!save_radio(args.output, args.format, radio_of_read(jobs[0].image))) return status_file;
+    // Standard output holds the file then.
+    if (args.output != "-") print_summary(jobs);
     return status_ok;
 }
 
@@ -53,14 +56,18 @@ int read_command()
 void add_read_command(CLI::App& app, command_run& run)
 {
     CLI::App* c = add_command(
-        app, "read", "read the radio into a channel data file",
-        "Reads the radio's memory into a channel data file. The radio must be on and connected; the read "
+        app, "read", "read the radio into a file",
+        "Reads the radio's memory into a channel data file (or, by OUT's extension or --to, a YAML radio or a "
+        "CSV channel list). The radio must be on and connected; the read "
         "starts at once (--wait waits for Enter first). Blocks the radio does not send (the factory part "
         "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
         "half-written.");
-    c->add_option("-o,--output", args.output, "the channel data file to write (1694 bytes)")
+    c->add_option("-o,--output", args.output,
+                  "the file to write: .350/.351 channel data (also any other name), .yaml/.yml, .csv; '-' "
+                  "standard output")
         ->required()
         ->option_text("OUT");
+    add_format_option(*c, "--to", args.format, "the format of OUT (else by its extension)");
     add_transfer_options(*c, args.transfer, false);
     c->callback([&run] { run = read_command; });
 }

@@ -15,6 +15,7 @@ namespace cli {
 namespace {
 
 std::string file_arg;
+file_args files;
 
 std::string without_trailing_blanks(std::string s)
 {
@@ -52,7 +53,6 @@ std::vector<std::string> channel_lines()
 // Channel table, option data and dialer memories.
 std::vector<std::string> show_lines(const image_buffer& image)
 {
-    apply_model();
     decode_image(image);
     std::vector<std::string> lines = {model_350 ? "RZ-350 channel data" : "RZ-351 channel data", ""};
     for (std::string& l : channel_lines()) lines.push_back(std::move(l));
@@ -78,9 +78,10 @@ std::vector<std::string> show_lines(const image_buffer& image)
 
 int show_command()
 {
-    const std::optional<image_buffer> image = load_image(file_arg);
-    if (!image) return status_file;
-    for (const std::string& line : show_lines(*image)) std::printf("%s\n", line.c_str());
+    const std::optional<radio_file> file = load_radio(file_arg, files);
+    if (!file) return status_file;
+    apply_model(file->radio);
+    for (const std::string& line : show_lines(file->image)) std::printf("%s\n", line.c_str());
     return status_ok;
 }
 
@@ -89,12 +90,15 @@ int show_command()
 void add_show_command(CLI::App& app, command_run& run)
 {
     CLI::App* c = add_command(
-        app, "show", "print a channel data file as text (for git's textconv too)",
+        app, "show", "print a radio's file as text (for git's textconv too)",
         "Prints FILE as text: the channel table (one line per channel, the editor's column texts), the "
         "option data (the option editor's names and values) and, for the RZ-351, the auto-dialer "
         "memories. The output is UTF-8 and the same from run to run, so it serves as git's textconv for "
-        "channel data files.");
-    c->add_option("FILE", file_arg, "the channel data file")->required();
+        "channel data files and YAML radios.");
+    c->add_option("FILE", file_arg, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
+        ->required();
+    add_format_option(*c, "--from", files.format, "the format of FILE (else by its extension)");
+    add_base_option(*c, files.base);
     c->callback([&run] { run = show_command; });
 }
 

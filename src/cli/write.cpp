@@ -20,6 +20,7 @@ struct write_args {
     bool all = false;
     bool verify = false;
     bool repeat = false;
+    file_args files;
 };
 write_args args;
 
@@ -89,17 +90,20 @@ bool factory_part_zero(const image_buffer& image)
 
 int write_command()
 {
-    const std::optional<image_buffer> image = load_image(args.file);
-    if (!image) return status_file;
-    if (args.all && factory_part_zero(*image)) {
+    if (!input_leaves_enter(args.file, args.repeat || args.transfer.wait)) return status_usage;
+    const std::optional<radio_file> file = load_radio(args.file, args.files);
+    if (!file) return status_file;
+    apply_model(file->radio);
+    const image_buffer& image = file->image;
+    if (args.all && factory_part_zero(image)) {
         report_error(args.file,
                      "the factory part is all zeros (read from a radio that sends none); not written with --all");
         return status_file;
     }
     host::install_stop_signals();
-    if (args.repeat) return clone_loop(*image);
+    if (args.repeat) return clone_loop(image);
     if (!wait_for_start(args.transfer)) return stop_status();
-    std::vector<port_job> jobs = jobs_for(*image);
+    std::vector<port_job> jobs = jobs_for(image);
     const int status = write_once(jobs);
     if (const int stopped = stop_status()) return stopped;
     return status;
@@ -110,12 +114,16 @@ int write_command()
 void add_write_command(CLI::App& app, command_run& run)
 {
     CLI::App* c = add_command(
-        app, "write", "write a channel data file into one radio or several at once",
+        app, "write", "write a radio's file into one radio or several at once",
         "Writes FILE into the radio: the option data, the 42 channels and the dialer memories (and the "
         "factory part with --all). The radio must be on and connected; the write starts at once (--wait "
         "waits for Enter first). Several -p write several radios at the same time; a summary line per "
-        "port (port, outcome, time) follows, and the exit status is the worst outcome.");
-    c->add_option("FILE", args.file, "the channel data file to write")->required();
+        "port (port, outcome, time) follows, and the exit status is the worst outcome. A CSV brings the "
+        "channels; the rest comes from --base (else the editor's start-up data).");
+    c->add_option("FILE", args.file, "the channel data file, YAML radio or CSV to write ('-' standard input)")
+        ->required();
+    add_format_option(*c, "--from", args.files.format, "the format of FILE (else by its extension)");
+    add_base_option(*c, args.files.base);
     add_transfer_options(*c, args.transfer, true);
     c->add_flag("--all", args.all,
                 "write the factory part too, as the factory editor's Write All Data does (refused for a file whose "

@@ -1,58 +1,76 @@
 #include "files/data_files.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "files/ch_data_format.h"
 #include "host/files.h"
 
 namespace {
 
-data_file_result failed(std::string reason) { return {false, std::move(reason)}; }
+// A channel list or a YAML document is far smaller; a file above this is
+// no radio's.
+constexpr size_t largest_data_file = 4 << 20;
 
-data_file_result load_ch_data_file(const std::string& path, image_buffer& image)
+data_file_load refused(const std::string& name, std::string reason, const radio_data& base)
 {
-    const host::file_contents file = host::read_regular_file(path, ch_data_file_size);
-    switch (file.status) {
-    case host::read_status::not_found:
-        // A file that is there but would not open is the user's to mend.
-        if (host::type_of(path) == host::file_type::regular) return failed("permission denied");
-        return failed("no such file");
-    case host::read_status::not_regular: return failed("not a regular file");
-    case host::read_status::ok: break;
-    }
-    if (file.size != ch_data_file_size) {
-        char text[96];
-        std::snprintf(text, sizeof text, "wrong length %lld (a channel data file is %lld bytes)",
-                      static_cast<long long>(file.size), static_cast<long long>(ch_data_file_size));
-        return failed(text);
-    }
-    if (!std::equal(ch_data_signature.begin(), ch_data_signature.end(), file.bytes.begin()))
-        return failed("not a channel data file (it does not begin with KT407)");
-    if (!parse_ch_data_file(file.bytes, image)) return failed("bad checksum");
-    return {};
-}
-
-data_file_result save_ch_data_file(const std::string& path, const image_buffer& image)
-{
-    switch (host::save_file(path, ch_data_file_bytes(image))) {
-    case host::save_status::ok: return {};
-    case host::save_status::write_protected: return failed("write protected");
-    case host::save_status::bad_name: return failed("not a regular file");
-    case host::save_status::exists: return failed("file exists");
-    case host::save_status::write_error: break;
-    }
-    return failed("write error");
+    data_file_load load;
+    load.file = {base, image_of(base)};
+    load.errors.push_back({name, 0, 0, std::move(reason)});
+    return load;
 }
 
 }  // namespace
 
-data_file_result load_data_file(const std::string& path, image_buffer& image)
+data_file_load load_data_file(const std::string& path, const format_entry* format, const radio_data& base)
 {
-    return load_ch_data_file(path, image);
+    const bool standard_input = path == "-";
+    const std::string name = standard_input ? standard_input_name : path;
+    const host::file_contents contents = standard_input ? host::read_standard_input(largest_data_file)
+                                                        : host::read_regular_file(path, largest_data_file);
+    switch (contents.status) {
+    case host::read_status::not_found:
+        if (standard_input) return refused(name, "read error", base);
+        // A file that is there but would not open is the user's to mend.
+        if (host::type_of(path) == host::file_type::regular) return refused(name, "permission denied", base);
+        return refused(name, "no such file", base);
+    case host::read_status::not_regular: return refused(name, "not a regular file", base);
+    case host::read_status::ok: break;
+    }
+    if (contents.size > static_cast<int64_t>(largest_data_file))
+        return refused(name, std::string("too large for a radio's file (") + std::to_string(contents.size) + " bytes)",
+                       base);
+    if (!format && !standard_input) format = format_by_extension(path);
+    if (!format) format = format_by_content(contents.bytes);
+    if (!format) return refused(name, "not a channel data file, a YAML radio or a CSV channel list", base);
+
+    data_file_load load;
+    load.format = format;
+    format_result result = format->read(contents.bytes, name, base);
+    load.errors = std::move(result.errors);
+    load.file.radio = std::move(result.radio);
+    // The image as the file holds it, where it holds one.
+    if (!load.ok() || !parse_ch_data_file(contents.bytes, load.file.image)) load.file.image = image_of(load.file.radio);
+    return load;
 }
 
-data_file_result save_data_file(const std::string& path, const image_buffer& image)
+const format_entry& save_format_for(const std::string& path, const format_entry* format)
 {
-    return save_ch_data_file(path, image);
+    if (format) return *format;
+    if (const format_entry* by_name = path == "-" ? nullptr : format_by_extension(path)) return *by_name;
+    return format_entry_of(file_format::ch_data);
+}
+
+data_file_result save_data_file(const std::string& path, const format_entry& format, const radio_file& file)
+{
+    const std::vector<uint8_t> bytes = format.write_image ? format.write_image(file.image) : format.write(file.radio);
+    if (path == "-") {
+        if (host::write_standard_output(bytes)) return {};
+        return {false, "write error"};
+    }
+    switch (host::save_file(path, bytes)) {
+    case host::save_status::ok: return {};
+    case host::save_status::write_protected: return {false, "write protected"};
+    case host::save_status::bad_name: return {false, "not a regular file"};
+    case host::save_status::exists: return {false, "file exists"};
+    case host::save_status::write_error: break;
+    }
+    return {false, "write error"};
 }

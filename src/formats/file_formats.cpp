@@ -22,19 +22,22 @@ bool looks_like_ch_data(std::span<const uint8_t> bytes)
 }
 
 const std::array<format_entry, 3> formats = {{
-    {file_format::ch_data, "ch-data", {".350", ".351"}, true, looks_like_ch_data, to_ch_data, from_ch_data},
+    {file_format::ch_data, "ch-data", {".350", ".351"}, true, looks_like_ch_data, to_ch_data, from_ch_data,
+     ch_data_file_bytes},
     {file_format::yaml, "yaml", {".yaml", ".yml"}, true,
      [](std::span<const uint8_t> b) { return looks_like_yaml(text_of(b)); },
      [](const radio_data& r) { return bytes_of(to_yaml(r)); },
      [](std::span<const uint8_t> b, std::string_view file, const radio_data& base) {
          return from_yaml(text_of(b), file, base);
-     }},
+     },
+     nullptr},
     {file_format::csv, "csv", {".csv", ""}, false,
      [](std::span<const uint8_t> b) { return looks_like_csv(text_of(b)); },
      [](const radio_data& r) { return bytes_of(to_csv(r)); },
      [](std::span<const uint8_t> b, std::string_view file, const radio_data& base) {
          return from_csv(text_of(b), file, base);
-     }},
+     },
+     nullptr},
 }};
 
 }  // namespace
@@ -74,12 +77,17 @@ std::vector<uint8_t> to_ch_data(const radio_data& radio) { return ch_data_file_b
 format_result from_ch_data(std::span<const uint8_t> bytes, std::string_view file, const radio_data& base)
 {
     format_result result{base, {}};
-    image_buffer image;
-    if (!parse_ch_data_file({bytes.begin(), bytes.end()}, image)) {
-        result.errors.push_back({std::string(file), 0, 0,
-                                 "not a channel data file (1694 bytes: \"KT407\", the image and its checksum)"});
+    auto refuse = [&](std::string reason) {
+        result.errors.push_back({std::string(file), 0, 0, std::move(reason)});
         return result;
-    }
+    };
+    if (static_cast<int64_t>(bytes.size()) != ch_data_file_size)
+        return refuse(std::string("wrong length ") + std::to_string(bytes.size()) + " (a channel data file is " +
+                      std::to_string(ch_data_file_size) + " bytes)");
+    if (!text_of(bytes).starts_with(ch_data_signature))
+        return refuse("not a channel data file (it does not begin with KT407)");
+    image_buffer image;
+    if (!parse_ch_data_file({bytes.begin(), bytes.end()}, image)) return refuse("bad checksum");
     result.radio = radio_of_image(image, base.model_350);
     return result;
 }

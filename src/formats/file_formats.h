@@ -27,6 +27,10 @@ struct format_entry {
     // The radio read from bytes, or errors naming file (then radio is base).
     // A channel data file carries no model name: it is base's.
     format_result (*read)(std::span<const uint8_t> bytes, std::string_view file, const radio_data& base);
+    // For a format that holds the memory image byte for byte: the file of an
+    // image as it stands, bits that no field of the model shows included (a
+    // radio's factory part, say). nullptr for the formats of fields.
+    std::vector<uint8_t> (*write_image)(const image_buffer& image);
 };
 
 std::span<const format_entry> file_formats();

@@ -27,6 +27,17 @@ void with_radio_as_model(radio_data& radio, F&& f)
 
 }  // namespace
 
+radio_data start_up_radio_data(int16_t model_350)
+{
+    radio_data radio;
+    radio.model_350 = model_350;
+    with_radio_as_model(radio, [] {
+        reset_settings_data();
+        init_channel_data();
+    });
+    return radio;
+}
+
 radio_data current_radio_data()
 {
     return {model_350, ch_table, dialer_memory, factory_data, option_data};

@@ -20,6 +20,10 @@ struct radio_data {
     bool operator==(const radio_data&) const = default;
 };
 
+// The editor's data at start-up, for the model (1 RZ-350, 0 RZ-351): what
+// a channel list lands on when no other radio is given.
+radio_data start_up_radio_data(int16_t model_350);
+
 // A copy of the editor's model.
 radio_data current_radio_data();
 // The one place where a load replaces the editor's model. The rows keep

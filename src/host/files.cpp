@@ -208,6 +208,31 @@ file_contents read_regular_file(const std::string& path, size_t limit)
     return out;
 }
 
+file_contents read_standard_input(size_t limit)
+{
+    file_contents out;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return out;
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (bytes.size() > limit) {
+            out.status = read_status::ok;
+            out.size = static_cast<int64_t>(limit) + 1;
+            return out;
+        }
+    }
+    out.status = read_status::ok;
+    out.size = static_cast<int64_t>(bytes.size());
+    out.bytes = std::move(bytes);
+    return out;
+}
+
+bool write_standard_output(const std::vector<uint8_t>& bytes) { return write_all(STDOUT_FILENO, bytes); }
+
 save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing,
                       std::optional<unsigned> mode_if_new)
 {

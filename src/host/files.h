@@ -43,6 +43,14 @@ struct file_contents {
 // is refused rather than waited on.
 file_contents read_regular_file(const std::string& path, size_t limit);
 
+// Standard input read to its end when it holds at most limit bytes (size is
+// then the length; above the limit, bytes is empty and size limit + 1).
+// not_found when it cannot be read.
+file_contents read_standard_input(size_t limit);
+
+// The bytes on standard output, all of them; false on a write error.
+bool write_standard_output(const std::vector<uint8_t>& bytes);
+
 enum class save_status { ok, write_protected, bad_name, write_error, exists };
 
 // Writes bytes into path through a temporary file in the same directory,

@@ -54,6 +54,20 @@ void dialer_to_text(int memory, char* buffer)
     buffer[dialer_max_digits] = 0;
 }
 
+void init_channel_data()
+{
+    for (int i = 0; i < channel_rows; ++i) {
+        ch_record r;
+        r.blank = (i >= 1 && i <= 39) ? 1 : 0;
+        r.rxfreq = r.txfreq = factory_data.freq_range3_min;
+        r.prich_ch = vfo_row;
+        r.power = 3;
+        r.row_tag = static_cast<uint8_t>(i);
+        ch_table[i] = r;
+    }
+    dialer_memory.fill(dialer_record{});
+}
+
 void reset_settings_data()
 {
     factory_data = factory_record{};

@@ -153,6 +153,9 @@ void dialer_to_text(int memory, char* buffer);
 
 // Puts the option and factory data back to their start-up values.
 void reset_settings_data();
+// Fills ch_table and the dialer memories with their start-up contents (the
+// channels' frequencies from factory_data: reset it first).
+void init_channel_data();
 
 constexpr const char* version_text = "Version 1.22";
 constexpr const char* copyright_text = "Copyright (C) 2026 rz35x developers";

@@ -83,13 +83,21 @@ class Cli(unittest.TestCase):
         for r in self.radios:
             r.stop()
 
-    def run_cli(self, *args, stdin=None, env=None, timeout=60):
+    def run_cli(self, *args, stdin=None, env=None, timeout=60, binary=False):
+        """Status, standard output and error; bytes with binary (stdin then bytes too)."""
         full_env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500")
         full_env.pop("RZ35X_COM1", None)
         full_env.update(env or {})
-        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=True, env=full_env,
+        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=not binary, env=full_env,
                            timeout=timeout)
         return p.returncode, p.stdout, p.stderr
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def text_of(self, name):
+        with open(self.path(name), encoding="utf-8", newline="") as f:
+            return f.read()
 
     def file(self, name, image):
         path = os.path.join(self.work, name)
@@ -123,13 +131,14 @@ class Cli(unittest.TestCase):
     def test_help_lists_every_command_and_option(self):
         status, out, _ = self.run_cli("--help")
         self.assertEqual(status, 0)
-        for word in ("ports", "read", "write", "verify", "show", "diff", "dump", "--model", "--com1",
+        for word in ("ports", "read", "write", "verify", "show", "diff", "dump", "convert", "--model", "--com1",
                      "--quiet", "Exit status"):
             self.assertIn(word, out)
         for command, words in (("read", ["-o", "--port", "--speed", "--wait"]),
                                ("write", ["--port", "--all", "--verify", "--repeat", "--wait", "--speed"]),
                                ("verify", ["--port", "--all"]),
-                               ("show", ["FILE"]), ("diff", ["A", "B"]), ("dump", ["FILE"]), ("ports", [])):
+                               ("show", ["FILE"]), ("diff", ["A", "B"]), ("dump", ["FILE"]), ("ports", []),
+                               ("convert", ["IN", "OUT", "--base", "--from", "--to"])):
             with self.subTest(command):
                 status, out, _ = self.run_cli(command, "--help")
                 self.assertEqual(status, 0)
@@ -260,6 +269,160 @@ class Cli(unittest.TestCase):
         self.assertEqual(lines[-1][:5], "690: ")
         self.assertEqual(lines[-1].split("|")[0].split()[8], "7E")
         self.assertTrue(all(len(l) == 58 for l in lines))
+
+    # Formats: every command reads and writes all of them
+
+    def base(self):
+        """A radio to land a CSV on: 12.5 kHz steps, dialer M5 five digits long, channel 09 in use."""
+        image = bytearray(self.start_up)
+        image[87:89] = bytes([0x01, 0x25])
+        image[1440 + 24 * 4 + 1] = 5
+        set_rx(image, 9, [0x01, 0x46, 0x52, 0x00])
+        return image
+
+    def test_convert_between_every_format(self):
+        mine = self.mine()
+        binary = self.file("mine.351", mine)
+        for name, args in (("to YAML", [binary, self.path("a.yaml")]),
+                           ("back", [self.path("a.yaml"), self.path("b.351")]),
+                           ("to CSV", [binary, self.path("a.csv")]),
+                           ("CSV back, on the start-up data", [self.path("a.csv"), self.path("c.351")]),
+                           ("CSV on a base", [self.path("a.csv"), self.path("d.351"), "--base",
+                                              self.file("base.351", self.base())]),
+                           ("--to over the extension", [binary, self.path("e.txt"), "--to", "yaml"]),
+                           ("an unknown extension read by content", [self.path("e.txt"), self.path("f.351")])):
+            with self.subTest(name):
+                status, out, err = self.run_cli("convert", *args)
+                self.assertEqual((status, out), (0, ""), err)
+        self.assertTrue(self.text_of("a.yaml").startswith("# rz35x radio data"))
+        self.assertEqual(read_memory(self.path("b.351")), mine, "binary -> YAML -> binary")
+        self.assertEqual(read_memory(self.path("f.351")), mine)
+        self.assertEqual(self.text_of("a.csv").split("\r\n")[2][:13], "5,,145.012500")
+        self.assertEqual(read_memory(self.path("c.351")), mine, "the CSV's rows on the start-up data")
+        expected = bytearray(mine)
+        expected[87:89] = bytes([0x01, 0x25])
+        expected[1440 + 24 * 4 + 1] = 5
+        self.assertEqual(read_memory(self.path("d.351")), expected,
+                         "the base's options and dialer, its channel 09 blank as the CSV has none")
+
+        # Writing a CSV from a whole radio says what it leaves out, unless --quiet.
+        status, _, err = self.run_cli("convert", binary, self.path("g.csv"))
+        self.assertEqual(err, "rz35xc: %s: only the channel table is written (a CSV holds no option, dialer or "
+                              "factory data)\n" % self.path("g.csv"))
+        self.assertEqual(self.run_cli("-q", "convert", binary, self.path("g.csv"))[2], "")
+
+    def test_convert_through_standard_input_and_output(self):
+        mine = self.mine()
+        binary = self.file("mine.351", mine)
+        self.run_cli("convert", binary, self.path("a.yaml"))
+        status, out, err = self.run_cli("convert", binary, "-", "--to", "yaml", binary=True)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(out.decode(), self.text_of("a.yaml"))
+        status, out, err = self.run_cli("convert", "-", "-", stdin=out, binary=True)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(out, file_bytes(mine), "standard input by content, standard output a channel data file")
+        self.assertFalse([n for n in os.listdir(self.work) if n not in ("mine.351", "a.yaml")],
+                         "no temporary file for standard output")
+        status, out, err = self.run_cli("show", "-", stdin=self.text_of("a.yaml"))
+        self.assertEqual((status, out, err), (0, self.run_cli("show", binary)[1], ""))
+        status, _, err = self.run_cli("diff", "-", "-", stdin=self.text_of("a.yaml"))
+        self.assertEqual(status, 3)
+        self.assertIn("standard input: already read for another argument", err)
+
+    def test_bad_yaml_and_csv_exit_3_with_every_place(self):
+        self.run_cli("convert", self.file("mine.351", self.mine()), self.path("a.yaml"))
+        yaml = self.text_of("a.yaml")
+        at = yaml.index('rx: "130.0000"')
+        line = yaml.count("\n", 0, at) + 1
+        column = at - yaml.rfind("\n", 0, at) + len("rx: ")
+        bad_yaml = self.path("bad.yaml")
+        with open(bad_yaml, "w") as f:
+            f.write(yaml.replace('rx: "130.0000"', 'rx: "175.0000"', 1))
+        bad_csv = self.path("bad.csv")
+        with open(bad_csv, "w") as f:
+            f.write("Location,Frequency,Tone\n3,145.500000,\n41,145.500000,\n7,145.500000,DTCS\n")
+        cases = (
+            ("YAML", bad_yaml, ["rz35xc: %s:%d:%d: rx \"175.0000\" is outside the permitted range 130.0000-174.0000"
+                                % (bad_yaml, line, column)]),
+            ("CSV", bad_csv, ["rz35xc: %s:3: Location 41 is not a memory channel 0-39" % bad_csv,
+                              "rz35xc: %s:4: Tone DTCS: this radio has no DTCS" % bad_csv]),
+        )
+        for name, path, errors in cases:
+            for out_name in ("out.351", "-"):
+                with self.subTest(name, out=out_name):
+                    target = out_name if out_name == "-" else self.path(out_name)
+                    status, out, err = self.run_cli("convert", path, target)
+                    self.assertEqual((status, out), (3, ""), err)
+                    self.assertEqual(err.splitlines(), errors)
+                    self.assertFalse(os.path.exists(self.path("out.351")))
+            for command in (["show", path], ["write", path]):
+                with self.subTest(name, command=command[0]):
+                    status, out, err = self.run_cli(*command)
+                    self.assertEqual((status, out, err.splitlines()), (3, "", errors))
+
+    def test_show_diff_and_dump_across_formats(self):
+        image = self.mine()
+        binary = self.file("mine.351", image)
+        yaml = self.path("mine.yaml")
+        self.run_cli("convert", binary, yaml)
+        self.assertEqual(self.run_cli("diff", binary, yaml), (0, "", ""), "a .351 and its YAML do not differ")
+        self.assertEqual(self.run_cli("show", yaml), self.run_cli("show", binary))
+        self.assertEqual(self.run_cli("dump", yaml), self.run_cli("dump", binary))
+
+        base = self.file("base.351", self.base())
+        csv = self.path("mine.csv")
+        self.run_cli("-q", "convert", binary, csv)
+        status, out, err = self.run_cli("diff", base, csv, "--base", base)
+        self.assertEqual(status, 1, err)
+        lines = out.splitlines()
+        self.assertIn("channel 05 Rx Freq.: ---.---- -> 145.0125", lines)
+        self.assertIn("channel 09 Rx Freq.: 146.5200 -> ---.----", lines)
+        self.assertEqual([l for l in lines if not l.startswith(("channel 05 ", "channel 09 "))], [],
+                         "the options and dialer are the base's")
+
+        # A YAML radio names its model; a channel data file takes --model's.
+        self.run_cli("--model", "350", "convert", binary, self.path("350.yaml"))
+        status, out, _ = self.run_cli("show", self.path("350.yaml"))
+        self.assertTrue(out.startswith("RZ-350 channel data"), out[:40])
+        self.assertEqual(self.run_cli("diff", self.path("350.yaml"), binary)[:2], (1, "model: RZ-350 -> RZ-351\n"))
+
+    def test_read_into_yaml_and_write_it_back(self):
+        theirs = self.theirs()
+        # As most radios: no factory part, so no permitted range in it.
+        theirs[0:80] = bytes(80)
+        radio = self.radio(theirs)
+        yaml = self.path("radio.yaml")
+        status, out, err = self.run_cli("read", "-o", yaml, "-p", radio.path)
+        self.assertEqual(status, 0, err)
+        self.assertTrue(self.text_of("radio.yaml").startswith("# rz35x radio data"))
+        status, out, err = self.run_cli("read", "-o", "-", "--to", "yaml", "-p", radio.path)
+        self.assertEqual((status, out), (0, self.text_of("radio.yaml")), "standard output holds the file alone")
+
+        other = self.radio(self.start_up)
+        status, out, err = self.run_cli("write", yaml, "-p", other.path, "--verify")
+        self.assertEqual(status, 0, err)
+        expected = bytearray(self.start_up)
+        expected[80:TAIL] = theirs[80:TAIL]
+        self.radios.remove(other)
+        self.assertEqual(other.stop(), expected)
+        self.assertEqual(self.run_cli("verify", yaml, "-p", radio.path)[0], 0)
+
+    def test_write_a_csv_on_a_base(self):
+        csv = self.path("list.csv")
+        self.run_cli("-q", "convert", self.file("mine.351", self.mine()), csv)
+        base = self.file("y.351", self.base())
+        radio = self.radio(self.theirs())
+        status, out, err = self.run_cli("write", csv, "--base", base, "-p", radio.path, "--verify")
+        self.assertEqual(status, 0, err)
+        expected = self.theirs()
+        expected[80:TAIL] = self.mine()[80:TAIL]
+        expected[87:89] = bytes([0x01, 0x25])
+        expected[1440 + 24 * 4 + 1] = 5
+        self.radios.remove(radio)
+        self.assertEqual(radio.stop(), expected, "the CSV's channels, y's options and dialer")
+        status, _, err = self.run_cli("write", csv, "--base", csv, "-p", radio.path)
+        self.assertEqual(status, 3)
+        self.assertIn("the base must be a channel data file or a YAML radio", err)
 
     # Transfers
 

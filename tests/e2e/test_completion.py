@@ -43,7 +43,7 @@ class Completion(unittest.TestCase):
 
     def test_commands(self):
         for case, words, expected in [
-            ("all of them", ("",), ["diff", "dump", "ports", "read", "show", "verify", "write"]),
+            ("all of them", ("",), ["convert", "diff", "dump", "ports", "read", "show", "verify", "write"]),
             ("by prefix", ("d",), ["diff", "dump"]),
             ("after a global option", ("--model", "350", "s"), ["show"]),
         ]:
@@ -72,6 +72,7 @@ class Completion(unittest.TestCase):
             ("ports after -p", ("write", "a.351", "-p", ""), ports),
             ("ports after --port", ("read", "--port", "CO"), ["COM1", "COM2"]),
             ("speeds", ("read", "-s", ""), ["2400", "9600"]),
+            ("formats after --to", ("convert", "a.351", "x", "--to", ""), ["ch-data", "csv", "yaml"]),
             ("models after --model=", ("--model", "=", ""), ["350", "351"]),
             ("a device after --com1=", ("--com1", "=", "/dev/nul"), ["/dev/null"]),
         ]:
@@ -90,6 +91,8 @@ class Completion(unittest.TestCase):
             ("by prefix", ("write", "pl"), ["plan.csv", "plans"]),
             ("any file for read's output", ("read", "-o", ""), sorted(data + ["notes.txt"])),
             ("nothing for ports", ("ports", ""), []),
+            ("data files for --base", ("write", "plan.csv", "--base", ""), data),
+            ("both files of convert", ("convert", "a.351", ""), data),
         ]:
             with self.subTest(case):
                 self.assertEqual(self.complete(*words), sorted(expected))

@@ -2,6 +2,7 @@
 channel lists, whatever the files are named."""
 
 import os
+import tempfile
 import unittest
 
 import tmuxlib
@@ -123,8 +124,24 @@ class Formats(unittest.TestCase):
             self.assertEqual(screen[11][62:67], "100.0", "the encoder tone")
             self.assertEqual(screen[6][5:13], "---.----", "row 00, not in the list, is blank")
             self.assertIn("File:noname.351", screen[2], "a Save never writes over the list")
-            self.assertEqual(quit_editor(t), 0)
+            # The rest of the radio is in no file: Quit warns of unsaved data.
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
             self.assertEqual(read(path), CSV_LIST)
+
+    def test_yaml_from_the_command_line_counts_as_saved(self):
+        with tempfile.TemporaryDirectory(prefix="rz35x-yaml-") as d:
+            path = os.path.join(d, "radio.yaml")
+            with Tmux() as t:
+                start_editor(t)
+                save_as(t, path)
+                t.wait_for("radio.yaml")
+                quit_editor(t)
+            write(path, read(path).replace('rx: "130.0000"', 'rx: "145.5000"', 1))
+            with Tmux() as t:
+                start_editor(t, path)
+                screen = t.wait_until(lambda s: s[6][5:13] == "145.5000", what="row 00 from the file")
+                self.assertIn("radio.yaml", screen[2])
+                self.assertEqual(quit_editor(t), 0)
 
     def test_load_by_content_and_faults_in_the_message_box(self):
         with Tmux() as t:

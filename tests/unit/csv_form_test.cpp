@@ -159,6 +159,17 @@ TEST(CsvForm, ImportKeepsTheRestOfTheBaseAndBlanksRowsNotListed)
     EXPECT_EQ(r.radio.channels[5].power, 3) << "no power column: Hi";
 }
 
+TEST(CsvForm, ABaseWithoutFactoryDataHoldsTheStartUpRange)
+{
+    // What a read of a radio that sends no factory part gives.
+    radio_data base = startup_radio();
+    base.factory = radio_of_image(image_buffer{}, 0).factory;
+    const format_result r = from_csv("Location,Frequency\n5,146.520000\n6,175.000000\n", "a.csv", base);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].text(), "a.csv:3: Frequency 175.0000 is outside the permitted range 130.0000-174.0000");
+    EXPECT_TRUE(from_csv("Location,Frequency\n5,146.520000\n", "a.csv", base).ok());
+}
+
 TEST(CsvForm, AsASpreadsheetWritesIt)
 {
     // BOM, CR LF, quoted fields with commas and doubled quotes, a comment,

@@ -89,6 +89,8 @@ TEST(YamlForm, HandMadeFilesComeBackByteForByte)
              f.ref_freq = 255, f.vco_shift = 9999, f.model_no = 32767, f.version = 99, f.serial_no = 999'999;
              f.production_date = 261222, f.rated_tx_power = 50, f.if_freq = 999'995'000, f.heterodyne = 0;
          }},
+        {"no factory part (read from a radio that sends none)",
+         [](radio_data& r) { r.factory = radio_of_image(image_buffer{}, 0).factory; }},
         {"spare option fields",
          [](radio_data& r) {
              r.option.spare_82_76 = 0, r.option.spare_82_0 = 1, r.option.spare_83_86 = 9876;
