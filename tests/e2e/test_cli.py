@@ -12,31 +12,10 @@ import time
 import unittest
 
 import tmuxlib
+from radiolib import IMAGE, Radio, channel, file_bytes, read_memory, write_memory
 
 RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
-IMAGE = 1688
 TAIL = 1656
-
-
-def file_bytes(image):
-    return b"KT407" + bytes(image) + bytes([0xFF ^ (sum(image) & 0xFF)])
-
-
-def write_memory(path, image):
-    with open(path, "wb") as f:
-        f.write(file_bytes(image))
-
-
-def read_memory(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    assert len(data) == 1694 and data[:5] == b"KT407", path
-    assert data[-1] == 0xFF ^ (sum(data[5:-1]) & 0xFF), path
-    return bytearray(data[5:-1])
-
-
-def channel(row):
-    return 96 + 32 * row
 
 
 def set_rx(image, row, bcd):
@@ -44,23 +23,6 @@ def set_rx(image, row, bcd):
     image[channel(row) + 2] |= 0x80
     image[channel(row) + 3:channel(row) + 7] = bytes(bcd)
     image[channel(row) + 24:channel(row) + 28] = bytes(bcd)
-
-
-class Radio:
-    """rz35x-radio-sim on a pseudo-terminal, its memory in a file."""
-
-    def __init__(self, memory_path, *faults):
-        self.memory = memory_path
-        self.process = subprocess.Popen([tmuxlib.RADIO_SIM, "--memory=" + memory_path, *faults],
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.path = self.process.stdout.readline().decode().strip()
-        self.process.stdout.close()
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-        self.process.wait(timeout=10)
-        return read_memory(self.memory)
 
 
 class Cli(unittest.TestCase):

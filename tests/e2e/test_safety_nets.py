@@ -9,7 +9,7 @@ import unittest
 
 import tmuxlib
 from tmuxlib import Tmux, start_editor, quit_editor
-from test_transfers import Radio, read_memory, write_memory
+from radiolib import Radio, read_memory, write_memory
 
 BACKUP_NAME = re.compile(r"^\d{8}-\d{6}-RZ351(-\d+)?\.351$")
 

@@ -2,47 +2,12 @@
 
 import os
 import shutil
-import signal
-import subprocess
 import tempfile
 import unittest
 
 import tmuxlib
 from tmuxlib import Tmux, start_editor, quit_editor
-
-IMAGE = 1688
-
-
-def read_memory(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    assert len(data) == 1694 and data[:5] == b"KT407", path
-    assert data[-1] == 0xFF ^ (sum(data[5:-1]) & 0xFF), path
-    return bytearray(data[5:-1])
-
-
-def write_memory(path, image):
-    with open(path, "wb") as f:
-        f.write(b"KT407" + bytes(image) + bytes([0xFF ^ (sum(image) & 0xFF)]))
-
-
-def channel(image, row):
-    return 96 + 32 * row
-
-
-class Radio:
-    """rz35x-radio-sim on a pseudo-terminal, its memory in a file."""
-
-    def __init__(self, memory_path, *faults):
-        self.process = subprocess.Popen([tmuxlib.RADIO_SIM, "--memory=" + memory_path, *faults],
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.path = self.process.stdout.readline().decode().strip()
-        self.process.stdout.close()
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-        self.process.wait(timeout=10)
+from radiolib import Radio, channel, read_memory, write_memory
 
 
 class Transfers(unittest.TestCase):
@@ -60,7 +25,7 @@ class Transfers(unittest.TestCase):
         """A channel data file for the editor: start-up data with channel 05
         in use (the editor encodes it back to the very same bytes)."""
         image = bytearray(self.start_up)
-        image[channel(image, 5) + 2] |= 0x80
+        image[channel(5) + 2] |= 0x80
         path = os.path.join(self.dir, "mine.351")
         write_memory(path, image)
         return path, image
@@ -70,7 +35,7 @@ class Transfers(unittest.TestCase):
         image = bytearray(self.start_up)
         for i in range(0, 80):
             image[i] = 0x11
-        image[channel(image, 9) + 2] |= 0x80
+        image[channel(9) + 2] |= 0x80
         image[1440 + 24 * 4 + 1] = 5
         path = os.path.join(self.dir, "radio.351")
         write_memory(path, image)
@@ -111,7 +76,7 @@ class Transfers(unittest.TestCase):
         mine, _ = self.editor_file()
         memory, image = self.radio_file()
         # Channel 12 in use on 146.5200 MHz, written straight into the radio's file.
-        block = channel(image, 12)
+        block = channel(12)
         image[block + 2] |= 0x80
         image[block + 3:block + 7] = bytes([0x01, 0x46, 0x52, 0x00])
         image[block + 24:block + 28] = bytes([0x01, 0x46, 0x52, 0x00])

@@ -1,0 +1,49 @@
+"""The simulated radio for whole-program tests, and channel data files as
+bytes: "KT407", the 1688-byte image, the checksum."""
+
+import signal
+import subprocess
+
+import tmuxlib
+
+IMAGE = 1688
+
+
+def file_bytes(image):
+    return b"KT407" + bytes(image) + bytes([0xFF ^ (sum(image) & 0xFF)])
+
+
+def write_memory(path, image):
+    with open(path, "wb") as f:
+        f.write(file_bytes(image))
+
+
+def read_memory(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    assert len(data) == 1694 and data[:5] == b"KT407", path
+    assert data[-1] == 0xFF ^ (sum(data[5:-1]) & 0xFF), path
+    return bytearray(data[5:-1])
+
+
+def channel(row):
+    """The image offset of a channel row's 32 bytes."""
+    return 96 + 32 * row
+
+
+class Radio:
+    """rz35x-radio-sim on a pseudo-terminal, its memory in a file."""
+
+    def __init__(self, memory_path, *faults):
+        self.memory = memory_path
+        self.process = subprocess.Popen([tmuxlib.RADIO_SIM, "--memory=" + memory_path, *faults],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.path = self.process.stdout.readline().decode().strip()
+        self.process.stdout.close()
+
+    def stop(self):
+        """Ends the radio; what it keeps in its memory file."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=10)
+        return read_memory(self.memory)
