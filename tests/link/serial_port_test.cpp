@@ -118,6 +118,11 @@ TEST_F(SerialPort, BytesInAndOut)
 TEST_F(SerialPort, HangUpIsALineErrorNotAHang)
 {
     setenv("RZ35X_SERIAL_TIMEOUT_MS", "20000", 1);
+    // Held (opened before the port is made exclusive) so that the pty's
+    // number is not given to a test running beside this one before the
+    // reopen below: the path must stay gone.
+    const int held = open(com1.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
     ASSERT_EQ(serial_open(), 0);
     com1.close_master();
     const auto start = std::chrono::steady_clock::now();
@@ -129,6 +134,7 @@ TEST_F(SerialPort, HangUpIsALineErrorNotAHang)
     EXPECT_EQ(serial_open(), 1) << "the device is gone";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
         << "a hang-up must not wait for the time-out";
+    close(held);
 }
 
 TEST_F(SerialPort, BusyPortIsALineError)
