@@ -146,14 +146,19 @@ class Cli(unittest.TestCase):
                     self.assertIn(w, out)
 
     def test_usage_errors_exit_2(self):
-        for name, args in (("no command", []), ("unknown command", ["frobnicate"]),
-                           ("missing -o", ["read"]), ("bad speed", ["read", "-o", "x", "-s", "1200"]),
-                           ("bad model", ["--model", "352", "show", "x"]),
-                           ("unknown option", ["show", "--nope", "x"])):
+        for name, args, says in (("no command", [], "A subcommand is required"),
+                                 ("unknown command", ["frobnicate"], "unknown command 'frobnicate'"),
+                                 ("unknown after an option", ["--model", "350", "wirte", "a.351"],
+                                  "unknown command 'wirte'"),
+                                 ("missing -o", ["read"], "--output is required"),
+                                 ("bad speed", ["read", "-o", "x", "-s", "1200"], "1200"),
+                                 ("bad model", ["--model", "352", "show", "x"], "352"),
+                                 ("unknown option", ["show", "--nope", "x"], "--nope")):
             with self.subTest(name):
                 status, out, err = self.run_cli(*args)
                 self.assertEqual(status, 2, err)
                 self.assertTrue(err.startswith("rz35xc: "), err)
+                self.assertIn(says, err.splitlines()[0])
                 self.assertEqual(out, "")
 
     # Files
