@@ -238,4 +238,17 @@ bool wait_for_start(const transfer_options& o)
     return !o.wait || wait_for_enter("Connect the radio, switch it on and press Enter: ");
 }
 
+int read_one_radio(const transfer_options& o, port_job& job)
+{
+    host::install_stop_signals();
+    if (!wait_for_start(o)) return stop_status();
+    job.port = o.ports.front();
+    job.kind = job_kind::read;
+    std::vector<port_job> jobs(1, job);
+    const int status = run_jobs(jobs, o.bps);
+    job = std::move(jobs[0]);
+    if (const int stopped = stop_status()) return stopped;
+    return status;
+}
+
 }  // namespace cli
