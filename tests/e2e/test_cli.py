@@ -83,13 +83,18 @@ class Cli(unittest.TestCase):
         for r in self.radios:
             r.stop()
 
+    def cli_env(self, **settings):
+        """The environment of rz35xc: its home and backups in the test's directory."""
+        env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500")
+        for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
+            env.pop(name, None)
+        env.update(settings)
+        return env
+
     def run_cli(self, *args, stdin=None, env=None, timeout=60, binary=False):
         """Status, standard output and error; bytes with binary (stdin then bytes too)."""
-        full_env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500")
-        full_env.pop("RZ35X_COM1", None)
-        full_env.update(env or {})
-        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=not binary, env=full_env,
-                           timeout=timeout)
+        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=not binary,
+                           env=self.cli_env(**(env or {})), timeout=timeout)
         return p.returncode, p.stdout, p.stderr
 
     def path(self, name):
@@ -586,7 +591,7 @@ class Cli(unittest.TestCase):
         out_path = os.path.join(self.work, "bar.351")
         begin = time.monotonic()
         p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], stderr=slave,
-                             stdout=subprocess.DEVNULL)
+                             stdout=subprocess.DEVNULL, env=self.cli_env())
         os.close(slave)
         shown = b""
         while True:
@@ -627,8 +632,8 @@ class Cli(unittest.TestCase):
             with self.subTest(signal=sig.name):
                 radio = self.radio(self.theirs(), "--pace=2400")
                 out_path = os.path.join(self.work, "sig.351")
-                env = dict(os.environ, RZ35X_SERIAL_TIMEOUT_MS="1000")
-                p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], env=env,
+                p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path],
+                                     env=self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000"),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 time.sleep(1.0)
                 p.send_signal(sig)
