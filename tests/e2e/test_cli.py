@@ -451,7 +451,7 @@ class Cli(unittest.TestCase):
         for name, faults, reason in (("silent", ["--silent"], "no answer"),
                                      ("wrong radio", ["--ident=KT408"], "KT408"),
                                      ("hang-up", ["--hangup-after=200"], "line error"),
-                                     ("bad row", ["--bad-row"], "")):
+                                     ("bad row", ["--bad-row"], "unusable block")):
             with self.subTest(name):
                 bad = self.radio(theirs, *faults)
                 target = os.path.join(self.work, "failed.351")
@@ -460,7 +460,6 @@ class Cli(unittest.TestCase):
                 self.assertFalse(os.path.exists(target))
                 self.assertTrue(err.startswith("rz35xc: %s: " % bad.path), err)
                 self.assertIn(reason, err)
-                self.assertEqual(os.listdir(self.work).count("failed.351"), 0)
                 self.assertFalse([n for n in os.listdir(self.work) if n.startswith("failed.351")],
                                  "no temporary file left")
 
