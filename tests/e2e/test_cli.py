@@ -158,7 +158,12 @@ class Cli(unittest.TestCase):
                                  ("missing -o", ["read"], "--output is required"),
                                  ("bad speed", ["read", "-o", "x", "-s", "1200"], "1200"),
                                  ("bad model", ["--model", "352", "show", "x"], "352"),
-                                 ("unknown option", ["show", "--nope", "x"], "--nope")):
+                                 ("unknown option", ["show", "--nope", "x"], "--nope"),
+                                 ("one port twice", ["write", "x.351", "-p", "/dev/null", "-p", "/dev/null"],
+                                  "/dev/null: the same port given twice"),
+                                 ("COM1 and its device", ["--com1", "/dev/null", "write", "x.351", "-p", "COM1",
+                                                          "-p", "/dev/null"],
+                                  "COM1 and /dev/null: the same port given twice")):
             with self.subTest(name):
                 status, out, err = self.run_cli(*args)
                 self.assertEqual(status, 2, err)
