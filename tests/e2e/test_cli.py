@@ -6,7 +6,9 @@ import os
 import pty
 import shutil
 import signal
+import struct
 import subprocess
+import termios
 import tempfile
 import time
 import unittest
@@ -589,12 +591,15 @@ class Cli(unittest.TestCase):
         self.assertNotIn("done", err)
         self.assertTrue(os.path.exists(out_path))
 
-    def test_progress_bars_on_a_terminal(self):
-        radio = self.radio(self.theirs(), "--pace=9600")
+    def progress_shown(self, port, columns):
+        """What a read through port draws on a terminal of columns (0: one
+        that gives no size), and how long it took."""
         master, slave = pty.openpty()
+        if columns:
+            fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         out_path = os.path.join(self.work, "bar.351")
         begin = time.monotonic()
-        p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], stderr=slave,
+        p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", port], stderr=slave,
                              stdout=subprocess.DEVNULL, env=self.cli_env())
         os.close(slave)
         shown = b""
@@ -607,10 +612,13 @@ class Cli(unittest.TestCase):
                 break
             shown += chunk
         p.wait(timeout=30)
-        seconds = time.monotonic() - begin
         os.close(master)
         self.assertEqual(p.returncode, 0)
-        text = shown.decode()
+        return shown.decode(), time.monotonic() - begin
+
+    def test_progress_bars_on_a_terminal(self):
+        radio = self.radio(self.theirs(), "--pace=9600")
+        text, seconds = self.progress_shown(radio.path, 0)
         self.assertIn("reading   [", text)
         self.assertIn("/54 blocks", text)
         self.assertIn("/1656 bytes", text)
@@ -619,6 +627,22 @@ class Cli(unittest.TestCase):
         self.assertGreater(frames, 3, "redrawn in place")
         self.assertLessEqual(frames, seconds * 10 + 2, "at most ten times a second")
         self.assertRegex(text.rstrip(), r"\x1b\[K%s  done \(\d+\.\d s\)$" % radio.path, "the last frame: the outcome")
+
+        # A line longer than the terminal would wrap and throw the redraw off.
+        by_id = os.path.join(self.work, "by-id")
+        os.mkdir(by_id)
+        link = os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")
+        os.symlink(radio.path, link)
+        for port, columns in ((radio.path, 80), (link, 80), (link, 120), (radio.path, 60)):
+            with self.subTest(port=port, columns=columns):
+                text, _ = self.progress_shown(port, columns)
+                bars = [line for line in text.split("\x1b[K") if "reading" in line]
+                self.assertGreater(len(bars), 3)
+                for line in bars:
+                    self.assertLessEqual(len(line.rstrip("\r\n\x1b[1F")), columns - 1, line)
+                if columns >= 80:
+                    self.assertRegex(bars[-1], r"\[#+-*\] \d+/54 \S+ +\d+/1656 .* left", "a bar and the times")
+                    self.assertIn("-if00-port0  reading" if port == link else "reading", bars[-1], "the tail of a long name")
 
     def test_busy_port_is_a_line_failure(self):
         radio = self.radio(self.theirs())
