@@ -92,7 +92,4 @@ void apply_model(const radio_data& radio);
 // no field shows are compared too.
 std::vector<std::string> differences(const image_buffer& a, const image_buffer& b);
 
-// The digits of dialer memory 0..8, as the dialer editor shows them.
-std::string dialer_text(int memory);
-
 }  // namespace cli

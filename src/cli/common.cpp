@@ -149,14 +149,6 @@ std::string port_device(const std::string& port)
     return port;
 }
 
-std::string dialer_text(int memory)
-{
-    const dialer_record& d = dialer_memory[memory];
-    std::string text;
-    for (int i = 0; i < d.dialer_length && i < dialer_max_digits; ++i) text += dialer_digit_char(d.dialer_digits[i]);
-    return text;
-}
-
 void apply_model(const radio_data& radio) { model_350 = radio.model_350; }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "formats/value_texts.h"
 #include "radio/channel_text.h"
 #include "radio/codec.h"
 #include "radio/image_layout.h"
@@ -69,7 +70,7 @@ std::vector<image_part> parts_of(const image_buffer& image)
     }
     for (int m = 0; m < dialer_memories; ++m) {
         const std::string name = "dialer M" + std::to_string(m + 1);
-        parts.push_back({name, dialer_block_offset(m), dialer_block_size, {{name, dialer_text(m)}}});
+        parts.push_back({name, dialer_block_offset(m), dialer_block_size, {{name, dialer_text(dialer_memory[m])}}});
     }
     parts.push_back({"tail", tail_block_offset, image_size - tail_block_offset, {}});
     return parts;

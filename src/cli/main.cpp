@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "host/serial_trace.h"
@@ -54,7 +56,15 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n", e.what());
+        // A mistyped command is a word CLI11 kept aside, not a missing one.
+        const std::vector<std::string> left = app.remaining();
+        std::string what = e.what();
+        if (app.get_subcommands().empty() && !left.empty()) {
+            what = "unknown command '";
+            what += left.front();
+            what += "'";
+        }
+        std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n", what.c_str());
         return cli::status_usage;
     }
     if (const auto trace = host::serial_trace_path(o.trace)) {

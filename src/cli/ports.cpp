@@ -37,7 +37,7 @@ int ports_command()
         }
         std::printf("    %s\n", use_text(p.use));
         for (int n = 0; n < 2; ++n)
-            if (com[n] == p.path) std::printf("    COM%d\n", n + 1);
+            if (com[n] == p.path || com[n] == p.device) std::printf("    COM%d\n", n + 1);
     }
     return status_ok;
 }

@@ -33,9 +33,14 @@ public:
     void finish();
 
 private:
-    std::string line(size_t index) const;
+    // Fitted into columns (0: as long as it is): a line that wrapped would
+    // throw the redraw off.
+    std::string line(size_t index, int columns) const;
+    // The port's name padded to width, or its tail after "..." where longer.
+    std::string name_in(size_t index, size_t width) const;
 
     std::vector<std::string> names_;
+    size_t name_width_ = 0;  // of the longest
     std::vector<transfer_progress*> ports_;
     std::vector<bool> reported_;
     int bps_;

@@ -4,7 +4,6 @@
 #include "cli/cli.h"
 #include "cli/transfer.h"
 #include "host/files.h"
-#include "host/stop_signals.h"
 
 namespace cli {
 
@@ -36,18 +35,12 @@ int read_command()
         report_error(args.output, reason);
         return status_file;
     }
-    host::install_stop_signals();
-    if (!wait_for_start(args.transfer)) return stop_status();
-    std::vector<port_job> jobs(1);
-    jobs[0].port = args.transfer.ports.front();
-    jobs[0].kind = job_kind::read;
-    const int status = run_jobs(jobs, args.transfer.bps);
-    if (const int stopped = stop_status()) return stopped;
-    if (status != status_ok) return status;
+    port_job job;
+    if (const int status = read_one_radio(args.transfer, job)) return status;
     // Only a whole read is saved: a failed one leaves no file behind.
-    if (!save_radio(args.output, args.format, radio_of_read(jobs[0].image))) return status_file;
+    if (!save_radio(args.output, args.format, radio_of_read(job.image))) return status_file;
     // Standard output holds the file then.
-    if (args.output != "-") print_summary(jobs);
+    if (args.output != "-") print_summary({job});
     return status_ok;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "formats/value_texts.h"
 #include "radio/channel_text.h"
 #include "radio/codec.h"
 #include "radio/option_text.h"
@@ -71,7 +72,7 @@ std::vector<std::string> show_lines(const image_buffer& image)
         lines.push_back("");
         lines.push_back("Auto dialer");
         for (int m = 0; m < dialer_memories; ++m)
-            lines.push_back(without_trailing_blanks("  M" + std::to_string(m + 1) + ": " + dialer_text(m)));
+            lines.push_back(without_trailing_blanks("  M" + std::to_string(m + 1) + ": " + dialer_text(dialer_memory[m])));
     }
     return lines;
 }

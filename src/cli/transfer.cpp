@@ -23,16 +23,11 @@ namespace {
 
 constexpr const char* verify_failed_text = "verify found differences";
 
-bool in_part(const wire_block& b, write_part part)
-{
-    return b.count > 0 && (part == write_part::all || !b.factory);
-}
-
 int part_bytes(write_part part)
 {
     int bytes = 0;
     for (const wire_block& b : wire_blocks)
-        if (in_part(b, part)) bytes += b.length * b.count;
+        if (block_in_part(b, part)) bytes += b.length * b.count;
     return bytes;
 }
 
@@ -139,7 +134,7 @@ image_buffer with_part_from(const image_buffer& base, const image_buffer& source
 {
     image_buffer out = base;
     for (const wire_block& b : wire_blocks) {
-        if (!in_part(b, part)) continue;
+        if (!block_in_part(b, part)) continue;
         std::copy_n(source.begin() + b.offset, b.length * b.count, out.begin() + b.offset);
     }
     return out;
@@ -236,6 +231,19 @@ bool wait_for_enter(const std::string& prompt)
 bool wait_for_start(const transfer_options& o)
 {
     return !o.wait || wait_for_enter("Connect the radio, switch it on and press Enter: ");
+}
+
+int read_one_radio(const transfer_options& o, port_job& job)
+{
+    host::install_stop_signals();
+    if (!wait_for_start(o)) return stop_status();
+    job.port = o.ports.front();
+    job.kind = job_kind::read;
+    std::vector<port_job> jobs(1, job);
+    const int status = run_jobs(jobs, o.bps);
+    job = std::move(jobs[0]);
+    if (const int stopped = stop_status()) return stopped;
+    return status;
 }
 
 }  // namespace cli

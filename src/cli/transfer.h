@@ -59,6 +59,10 @@ bool wait_for_enter(const std::string& prompt);
 // With --wait, waits for Enter; false when the input ended first.
 bool wait_for_start(const transfer_options& o);
 
+// read and verify: waits as --wait asks, then reads the radio on the one
+// port into job.image. The exit status: 0 when the image is there.
+int read_one_radio(const transfer_options& o, port_job& job);
+
 // The image with the bytes of the part (a write's part) taken from source:
 // what a compare of that part looks at.
 image_buffer with_part_from(const image_buffer& base, const image_buffer& source, write_part part);

@@ -5,7 +5,6 @@
 
 #include "cli/cli.h"
 #include "cli/transfer.h"
-#include "host/stop_signals.h"
 
 namespace cli {
 
@@ -26,25 +25,15 @@ int verify_command()
     if (!file) return status_file;
     apply_model(file->radio);
     const image_buffer& image = file->image;
-    host::install_stop_signals();
-    if (!wait_for_start(args.transfer)) return stop_status();
-    std::vector<port_job> jobs(1);
-    jobs[0].port = args.transfer.ports.front();
-    jobs[0].kind = job_kind::read;
-    const int status = run_jobs(jobs, args.transfer.bps);
-    if (const int stopped = stop_status()) return stopped;
-    if (status != status_ok) return status;
+    port_job job;
+    if (const int status = read_one_radio(args.transfer, job)) return status;
     const write_part part = args.all ? write_part::all : write_part::user;
-    const std::vector<std::string> found = differences(image, with_part_from(image, jobs[0].image, part));
+    const std::vector<std::string> found = differences(image, with_part_from(image, job.image, part));
     for (const std::string& d : found) std::printf("%s\n", d.c_str());
-    if (!found.empty()) {
-        jobs[0].note = "differs from " + args.file;
-        print_summary(jobs);
-        return status_differences;
-    }
-    jobs[0].note = "same as " + args.file;
-    print_summary(jobs);
-    return status_ok;
+    job.note = found.empty() ? "same as " : "differs from ";
+    job.note += args.file;
+    print_summary({job});
+    return found.empty() ? status_ok : status_differences;
 }
 
 }  // namespace
@@ -55,7 +44,7 @@ void add_verify_command(CLI::App& app, command_run& run)
         app, "verify", "read the radio and compare it with a radio's file",
         "Reads the radio and compares it with FILE, field by field, in the part a write writes (the "
         "factory part too with --all); changes nothing in the radio or the file. Prints the differences "
-                  "as diff does (FILE first, the radio second); exit status 1 when there are any.");
+        "as diff does (FILE first, the radio second); exit status 1 when there are any.");
     c->add_option("FILE", args.file, "the channel data file, YAML radio or CSV to compare with ('-' standard input)")
         ->required();
     add_format_option(*c, "--from", args.files.format, "the format of FILE (else by its extension)");

@@ -88,8 +88,24 @@ bool factory_part_zero(const image_buffer& image)
     return true;
 }
 
+// Two -p for one device would write it once and then find it busy.
+bool ports_distinct()
+{
+    const std::vector<std::string>& ports = args.transfer.ports;
+    for (size_t i = 0; i < ports.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (port_device(ports[i]) == port_device(ports[j])) {
+                std::string what = ports[j];
+                if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
+                report_error(what, "the same port given twice");
+                return false;
+            }
+    return true;
+}
+
 int write_command()
 {
+    if (!ports_distinct()) return status_usage;
     if (!input_leaves_enter(args.file, args.repeat || args.transfer.wait)) return status_usage;
     const std::optional<radio_file> file = load_radio(args.file, args.files);
     if (!file) return status_file;

@@ -1,6 +1,7 @@
 #include "host/stop_signals.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,5 +29,11 @@ void install_stop_signals()
 int stop_signal() { return noted_signal.load(); }
 
 bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+int stderr_columns()
+{
+    winsize ws{};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 ? ws.ws_col : 0;
+}
 
 }  // namespace host

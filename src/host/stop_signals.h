@@ -13,5 +13,7 @@ int stop_signal();
 
 // Whether standard error is a terminal (for drawing progress in place).
 bool stderr_is_terminal();
+// The columns of the terminal on standard error, 0 where it says none.
+int stderr_columns();
 
 }  // namespace host

@@ -137,7 +137,7 @@ bool send_blocks(session& s, std::span<const uint8_t> image, write_part part)
 {
     const int total = write_block_count(part);
     for (const wire_block& kind : wire_blocks) {
-        if (kind.factory && part != write_part::all) continue;
+        if (!block_in_part(kind, part)) continue;
         for (int n = 0; n < kind.count; ++n) {
             const size_t at = static_cast<size_t>(kind.offset + kind.length * n);
             if (at + kind.length > image.size()) return s.fail(transfer_result::line_error);
@@ -261,11 +261,16 @@ std::string type_text(uint8_t type) { return printable(std::string(1, static_cas
 
 }  // namespace
 
+bool block_in_part(const wire_block& kind, write_part part)
+{
+    return kind.count > 0 && (part == write_part::all || !kind.factory);
+}
+
 int write_block_count(write_part part)
 {
     int count = 0;
     for (const wire_block& kind : wire_blocks)
-        if (!kind.factory || part == write_part::all) count += kind.count;
+        if (block_in_part(kind, part)) count += kind.count;
     return count;
 }
 

@@ -97,6 +97,9 @@ transfer_outcome write_radio(byte_port& port, std::span<const uint8_t> image, wr
 // does not send, the factory part among them, read as zeros).
 transfer_outcome read_radio(byte_port& port, std::span<uint8_t> image, transfer_observer& observer);
 
+// Whether a write of the part sends blocks of this kind.
+bool block_in_part(const wire_block& kind, write_part part);
+
 // The blocks a write sends; the blocks a read expects (all but the tail).
 int write_block_count(write_part part);
 int read_block_count();

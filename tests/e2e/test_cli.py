@@ -6,7 +6,9 @@ import os
 import pty
 import shutil
 import signal
+import struct
 import subprocess
+import termios
 import tempfile
 import time
 import unittest
@@ -45,13 +47,18 @@ class Cli(unittest.TestCase):
         for r in self.radios:
             r.stop()
 
+    def cli_env(self, **settings):
+        """The environment of rz35xc: its home and backups in the test's directory."""
+        env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500")
+        for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
+            env.pop(name, None)
+        env.update(settings)
+        return env
+
     def run_cli(self, *args, stdin=None, env=None, timeout=60, binary=False):
         """Status, standard output and error; bytes with binary (stdin then bytes too)."""
-        full_env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500")
-        full_env.pop("RZ35X_COM1", None)
-        full_env.update(env or {})
-        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=not binary, env=full_env,
-                           timeout=timeout)
+        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=not binary,
+                           env=self.cli_env(**(env or {})), timeout=timeout)
         return p.returncode, p.stdout, p.stderr
 
     def path(self, name):
@@ -108,14 +115,24 @@ class Cli(unittest.TestCase):
                     self.assertIn(w, out)
 
     def test_usage_errors_exit_2(self):
-        for name, args in (("no command", []), ("unknown command", ["frobnicate"]),
-                           ("missing -o", ["read"]), ("bad speed", ["read", "-o", "x", "-s", "1200"]),
-                           ("bad model", ["--model", "352", "show", "x"]),
-                           ("unknown option", ["show", "--nope", "x"])):
+        for name, args, says in (("no command", [], "A subcommand is required"),
+                                 ("unknown command", ["frobnicate"], "unknown command 'frobnicate'"),
+                                 ("unknown after an option", ["--model", "350", "wirte", "a.351"],
+                                  "unknown command 'wirte'"),
+                                 ("missing -o", ["read"], "--output is required"),
+                                 ("bad speed", ["read", "-o", "x", "-s", "1200"], "1200"),
+                                 ("bad model", ["--model", "352", "show", "x"], "352"),
+                                 ("unknown option", ["show", "--nope", "x"], "--nope"),
+                                 ("one port twice", ["write", "x.351", "-p", "/dev/null", "-p", "/dev/null"],
+                                  "/dev/null: the same port given twice"),
+                                 ("COM1 and its device", ["--com1", "/dev/null", "write", "x.351", "-p", "COM1",
+                                                          "-p", "/dev/null"],
+                                  "COM1 and /dev/null: the same port given twice")):
             with self.subTest(name):
                 status, out, err = self.run_cli(*args)
                 self.assertEqual(status, 2, err)
                 self.assertTrue(err.startswith("rz35xc: "), err)
+                self.assertIn(says, err.splitlines()[0])
                 self.assertEqual(out, "")
 
     # Files
@@ -403,7 +420,7 @@ class Cli(unittest.TestCase):
         for name, faults, reason in (("silent", ["--silent"], "no answer"),
                                      ("wrong radio", ["--ident=KT408"], "KT408"),
                                      ("hang-up", ["--hangup-after=200"], "line error"),
-                                     ("bad row", ["--bad-row"], "")):
+                                     ("bad row", ["--bad-row"], "unusable block")):
             with self.subTest(name):
                 bad = self.radio(theirs, *faults)
                 target = os.path.join(self.work, "failed.351")
@@ -412,7 +429,6 @@ class Cli(unittest.TestCase):
                 self.assertFalse(os.path.exists(target))
                 self.assertTrue(err.startswith("rz35xc: %s: " % bad.path), err)
                 self.assertIn(reason, err)
-                self.assertEqual(os.listdir(self.work).count("failed.351"), 0)
                 self.assertFalse([n for n in os.listdir(self.work) if n.startswith("failed.351")],
                                  "no temporary file left")
 
@@ -537,13 +553,16 @@ class Cli(unittest.TestCase):
         self.assertNotIn("done", err)
         self.assertTrue(os.path.exists(out_path))
 
-    def test_progress_bars_on_a_terminal(self):
-        radio = self.radio(self.theirs(), "--pace=9600")
+    def progress_shown(self, port, columns):
+        """What a read through port draws on a terminal of columns (0: one
+        that gives no size), and how long it took."""
         master, slave = pty.openpty()
+        if columns:
+            fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         out_path = os.path.join(self.work, "bar.351")
         begin = time.monotonic()
-        p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], stderr=slave,
-                             stdout=subprocess.DEVNULL)
+        p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", port], stderr=slave,
+                             stdout=subprocess.DEVNULL, env=self.cli_env())
         os.close(slave)
         shown = b""
         while True:
@@ -555,10 +574,13 @@ class Cli(unittest.TestCase):
                 break
             shown += chunk
         p.wait(timeout=30)
-        seconds = time.monotonic() - begin
         os.close(master)
         self.assertEqual(p.returncode, 0)
-        text = shown.decode()
+        return shown.decode(), time.monotonic() - begin
+
+    def test_progress_bars_on_a_terminal(self):
+        radio = self.radio(self.theirs(), "--pace=9600")
+        text, seconds = self.progress_shown(radio.path, 0)
         self.assertIn("reading   [", text)
         self.assertIn("/54 blocks", text)
         self.assertIn("/1656 bytes", text)
@@ -567,6 +589,22 @@ class Cli(unittest.TestCase):
         self.assertGreater(frames, 3, "redrawn in place")
         self.assertLessEqual(frames, seconds * 10 + 2, "at most ten times a second")
         self.assertRegex(text.rstrip(), r"\x1b\[K%s  done \(\d+\.\d s\)$" % radio.path, "the last frame: the outcome")
+
+        # A line longer than the terminal would wrap and throw the redraw off.
+        by_id = os.path.join(self.work, "by-id")
+        os.mkdir(by_id)
+        link = os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")
+        os.symlink(radio.path, link)
+        for port, columns in ((radio.path, 80), (link, 80), (link, 120), (radio.path, 60)):
+            with self.subTest(port=port, columns=columns):
+                text, _ = self.progress_shown(port, columns)
+                bars = [line for line in text.split("\x1b[K") if "reading" in line]
+                self.assertGreater(len(bars), 3)
+                for line in bars:
+                    self.assertLessEqual(len(line.rstrip("\r\n\x1b[1F")), columns - 1, line)
+                if columns >= 80:
+                    self.assertRegex(bars[-1], r"\[#+-*\] \d+/54 \S+ +\d+/1656 .* left", "a bar and the times")
+                    self.assertIn("-if00-port0  reading" if port == link else "reading", bars[-1], "the tail of a long name")
 
     def test_busy_port_is_a_line_failure(self):
         radio = self.radio(self.theirs())
@@ -584,8 +622,8 @@ class Cli(unittest.TestCase):
             with self.subTest(signal=sig.name):
                 radio = self.radio(self.theirs(), "--pace=2400")
                 out_path = os.path.join(self.work, "sig.351")
-                env = dict(os.environ, RZ35X_SERIAL_TIMEOUT_MS="1000")
-                p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path], env=env,
+                p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path],
+                                     env=self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000"),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 time.sleep(1.0)
                 p.send_signal(sig)

@@ -175,6 +175,11 @@ class CliSafetyNets(unittest.TestCase):
                           ("COM2", "usb-Prolific_USB-Serial_Controller-if00-port0")):
             at = lines.index(os.path.join(by_id, name))
             self.assertEqual(lines[at + 6], "    " + com, "ports names the default it is")
+        # COM1 set to the device itself (/dev/ttyUSB0) still marks its adapter.
+        _, out, _ = self.run_cli("ports", env=dict(env, RZ35X_COM1=os.path.realpath(first.path)))
+        lines = out.splitlines()
+        at = lines.index(os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"))
+        self.assertEqual(lines[at + 6], "    COM1")
         # An environment variable still wins over the adapters.
         status, _, err = self.run_cli("read", "-o", os.path.join(self.work, "x.351"),
                                       env=dict(env, RZ35X_COM1="/nonexistent/tty"))

@@ -91,6 +91,7 @@ class Completion(unittest.TestCase):
             ("by prefix", ("write", "pl"), ["plan.csv", "plans"]),
             ("any file for read's output", ("read", "-o", ""), sorted(data + ["notes.txt"])),
             ("nothing for ports", ("ports", ""), []),
+            ("nothing for backups", ("backups", ""), []),
             ("data files for --base", ("write", "plan.csv", "--base", ""), data),
             ("both files of convert", ("convert", "a.351", ""), data),
         ]:
