@@ -47,3 +47,12 @@ class Radio:
             self.process.send_signal(signal.SIGTERM)
         self.process.wait(timeout=10)
         return read_memory(self.memory)
+
+
+def read_from_radio(t):
+    """Read CH Data in the editor, through both presses of the space bar."""
+    t.keys("F4", "r")
+    t.wait_for("Reading the channel data from radio")
+    t.keys("Space")
+    t.wait_for("Press the space bar again.")
+    t.keys("Space")

@@ -68,6 +68,21 @@ def ends_within(t, seconds):
 
 
 class Print(unittest.TestCase):
+    def end_stuck_job(self, t, way_out):
+        """A job that cannot go on ends by its time limit (the message, then
+        the editor as it was) or by SIGTERM (the .save first, the terminal
+        given back)."""
+        if way_out == "time limit":
+            t.wait_for("Printer not ready!! Please try again.")
+            t.keys("Enter")
+            t.wait_for("F1/Help Info(H)", line=25)
+            self.assertEqual(quit_editor(t, unsaved=True), 0)
+        else:
+            os.kill(editor_pid(t), signal.SIGTERM)
+            self.assertEqual(ends_within(t, 5), 128 + signal.SIGTERM)
+            self.assertTrue(os.path.exists(os.path.join(t.workdir, "noname.351.save")))
+            self.assertTrue(t.terminal_restored())
+
     def test_a_printer_that_stops_reading(self):
         for way_out in ("time limit", "SIGTERM"):
             with self.subTest(way_out), Tmux() as t:
@@ -79,17 +94,9 @@ class Print(unittest.TestCase):
                 start_editor(t, env=env)
                 make_an_edit(t)
                 print_through_menu(t)
-                if way_out == "time limit":
-                    t.wait_for("Printer not ready!! Please try again.")
-                    t.keys("Enter")
-                    t.wait_for("F1/Help Info(H)", line=25)
-                    self.assertEqual(quit_editor(t, unsaved=True), 0)
-                else:
+                if way_out == "SIGTERM":
                     time.sleep(0.5)
-                    os.kill(editor_pid(t), signal.SIGTERM)
-                    self.assertEqual(ends_within(t, 5), 128 + signal.SIGTERM)
-                    self.assertTrue(os.path.exists(os.path.join(t.workdir, "noname.351.save")))
-                    self.assertTrue(t.terminal_restored())
+                self.end_stuck_job(t, way_out)
                 for fd in fds:
                     os.close(fd)
 
@@ -109,16 +116,7 @@ class Print(unittest.TestCase):
                     time.sleep(0.05)
                 with open(pid_file) as f:
                     lp = int(f.read())
-                if way_out == "time limit":
-                    t.wait_for("Printer not ready!! Please try again.")
-                    t.keys("Enter")
-                    t.wait_for("F1/Help Info(H)", line=25)
-                    self.assertEqual(quit_editor(t, unsaved=True), 0)
-                else:
-                    os.kill(editor_pid(t), signal.SIGTERM)
-                    self.assertEqual(ends_within(t, 5), 128 + signal.SIGTERM)
-                    self.assertTrue(os.path.exists(os.path.join(t.workdir, "noname.351.save")))
-                    self.assertTrue(t.terminal_restored())
+                self.end_stuck_job(t, way_out)
                 self.assertFalse(os.path.exists("/proc/%d" % lp), "lp was ended")
 
     def test_into_a_file_named_relative_to_the_start_directory(self):

@@ -9,21 +9,13 @@ import unittest
 
 import tmuxlib
 from tmuxlib import Tmux, start_editor, quit_editor
-from radiolib import Radio, read_memory, write_memory
+from radiolib import Radio, read_from_radio, read_memory, write_memory
 
 BACKUP_NAME = re.compile(r"^\d{8}-\d{6}-RZ351(-\d+)?\.351$")
 
 
 def cell(screen, x, y, width):
     return screen[y - 1][x - 1:x - 1 + width]
-
-
-def read_from_radio(t):
-    t.keys("F4", "r")
-    t.wait_for("Reading the channel data from radio")
-    t.keys("Space")
-    t.wait_for("Press the space bar again.")
-    t.keys("Space")
 
 
 class SafetyNets(unittest.TestCase):

@@ -7,7 +7,7 @@ import unittest
 
 import tmuxlib
 from tmuxlib import Tmux, start_editor, quit_editor
-from radiolib import Radio, channel, read_memory, write_memory
+from radiolib import Radio, channel, read_from_radio, read_memory, write_memory
 
 
 class Transfers(unittest.TestCase):
@@ -85,11 +85,7 @@ class Transfers(unittest.TestCase):
         try:
             with Tmux() as t:
                 start_editor(t, "--com1=" + radio.path, mine)
-                t.keys("F4", "r")
-                t.wait_for("Reading the channel data from radio")
-                t.keys("Space")
-                t.wait_for("Press the space bar again.")
-                t.keys("Space")
+                read_from_radio(t)
                 t.wait_for("Data input complete.")
                 t.keys("Enter")
                 screen = t.wait_for("F1/Help Info(H)", line=25)
@@ -187,11 +183,7 @@ class Transfers(unittest.TestCase):
                 trace = os.path.join(self.dir, "trace.txt")
                 start_editor(t, "--com1=" + radio.path, "--trace=" + trace,
                              env={"RZ35X_TRACE": os.path.join(self.dir, "unused.txt")})
-                t.keys("F4", "r")
-                t.wait_for("Reading the channel data from radio")
-                t.keys("Space")
-                t.wait_for("Press the space bar again.")
-                t.keys("Space")
+                read_from_radio(t)
                 t.wait_for("Data input complete.")
                 # The port stays open after the transfer; its bytes are in the file already.
                 with open(trace) as f:
