@@ -62,8 +62,8 @@ struct file_args {
 };
 // --from FMT (input) or --to FMT (output), one of the format table's names.
 void add_format_option(CLI::App& command, const char* name, std::string& format, const char* what);
-// --base FILE.
-void add_base_option(CLI::App& command, std::string& base);
+// --from FMT (from_text says of what) and --base FILE: how an input is read.
+void add_input_options(CLI::App& command, file_args& files, const char* from_text);
 
 // The radio in a data file ("-" standard input), or nothing (already
 // reported, one line per error). The model name, which a channel data file

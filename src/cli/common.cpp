@@ -96,10 +96,11 @@ void add_format_option(CLI::App& command, const char* name, std::string& format,
         ->option_text("FMT");
 }
 
-void add_base_option(CLI::App& command, std::string& base)
+void add_input_options(CLI::App& command, file_args& files, const char* from_text)
 {
+    add_format_option(command, "--from", files.format, from_text);
     command
-        .add_option("--base", base,
+        .add_option("--base", files.base,
                     "for a CSV input: the channel data file or YAML radio whose option, dialer and factory data "
                     "(and model) the channels land on; channels not in the CSV become blank (default: the "
                     "editor's start-up data for --model)")

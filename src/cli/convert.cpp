@@ -39,9 +39,8 @@ void add_convert_command(CLI::App& app, command_run& run)
         "'rz35xc: FILE:LINE:COLUMN: reason' (exit status 3), and OUT is then not written.");
     c->add_option("IN", args.input, "the file to read ('-' standard input)")->required();
     c->add_option("OUT", args.output, "the file to write ('-' standard output)")->required();
-    add_format_option(*c, "--from", args.files.format, "the format of IN (else by its extension)");
     add_format_option(*c, "--to", args.to, "the format of OUT (else by its extension)");
-    add_base_option(*c, args.files.base);
+    add_input_options(*c, args.files, "the format of IN (else by its extension)");
     c->callback([&run] { run = convert_command; });
 }
 

@@ -135,8 +135,7 @@ void add_diff_command(CLI::App& app, command_run& run)
         "differences, 0 when there are none.");
     c->add_option("A", file_a, "the first file: channel data, YAML or CSV ('-' standard input)")->required();
     c->add_option("B", file_b, "the second file")->required();
-    add_format_option(*c, "--from", files.format, "the format of both files (else by their extensions)");
-    add_base_option(*c, files.base);
+    add_input_options(*c, files, "the format of both files (else by their extensions)");
     c->callback([&run] { run = diff_command; });
 }
 

@@ -33,8 +33,7 @@ void add_dump_command(CLI::App& app, command_run& run)
         "YAML radio or a CSV shows the image the radio would be given.");
     c->add_option("FILE", file_arg, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
         ->required();
-    add_format_option(*c, "--from", files.format, "the format of FILE (else by its extension)");
-    add_base_option(*c, files.base);
+    add_input_options(*c, files, "the format of FILE (else by its extension)");
     c->callback([&run] { run = dump_command; });
 }
 

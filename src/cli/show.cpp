@@ -98,8 +98,7 @@ void add_show_command(CLI::App& app, command_run& run)
         "channel data files and YAML radios.");
     c->add_option("FILE", file_arg, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
         ->required();
-    add_format_option(*c, "--from", files.format, "the format of FILE (else by its extension)");
-    add_base_option(*c, files.base);
+    add_input_options(*c, files, "the format of FILE (else by its extension)");
     c->callback([&run] { run = show_command; });
 }
 

@@ -47,8 +47,7 @@ void add_verify_command(CLI::App& app, command_run& run)
         "as diff does (FILE first, the radio second); exit status 1 when there are any.");
     c->add_option("FILE", args.file, "the channel data file, YAML radio or CSV to compare with ('-' standard input)")
         ->required();
-    add_format_option(*c, "--from", args.files.format, "the format of FILE (else by its extension)");
-    add_base_option(*c, args.files.base);
+    add_input_options(*c, args.files, "the format of FILE (else by its extension)");
     c->add_flag("--all", args.all, "compare the factory part too");
     add_transfer_options(*c, args.transfer, false);
     c->callback([&run] { run = verify_command; });

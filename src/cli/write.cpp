@@ -138,8 +138,7 @@ void add_write_command(CLI::App& app, command_run& run)
         "channels; the rest comes from --base (else the editor's start-up data).");
     c->add_option("FILE", args.file, "the channel data file, YAML radio or CSV to write ('-' standard input)")
         ->required();
-    add_format_option(*c, "--from", args.files.format, "the format of FILE (else by its extension)");
-    add_base_option(*c, args.files.base);
+    add_input_options(*c, args.files, "the format of FILE (else by its extension)");
     add_transfer_options(*c, args.transfer, true);
     c->add_flag("--all", args.all,
                 "write the factory part too, as the factory editor's Write All Data does (refused for a file whose "
