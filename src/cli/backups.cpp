@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "cli/cli.h"
-#include "files/backups.h"
+#include "cli.h"
+#include "backups/backups.h"
 #include "radio/frequency.h"
 
 namespace cli {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/cli.h"
+#include "cli.h"
 #include "host/settings.h"
 
 namespace cli {

@@ -1,7 +1,7 @@
 // rz35xc convert: a radio's file from one format into another.
 #include <CLI/CLI.hpp>
 
-#include "cli/cli.h"
+#include "cli.h"
 
 namespace cli {
 

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "cli/cli.h"
-#include "formats/value_texts.h"
+#include "cli.h"
+#include "files/value_texts.h"
 #include "radio/channel_text.h"
 #include "radio/codec.h"
 #include "radio/image_layout.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "cli/cli.h"
+#include "cli.h"
 #include "radio/dump_text.h"
 
 namespace cli {

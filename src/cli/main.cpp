@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
+#include "cli.h"
 #include "host/serial_trace.h"
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "cli/cli.h"
+#include "cli.h"
 #include "host/serial_ports.h"
 
 namespace cli {

@@ -1,9 +1,9 @@
-#include "cli/progress.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/cli.h"
+#include "cli.h"
 #include "host/stop_signals.h"
 
 namespace cli {

@@ -1,8 +1,8 @@
 // rz35xc read: the radio's memory into a channel data file.
 #include <CLI/CLI.hpp>
 
-#include "cli/cli.h"
-#include "cli/transfer.h"
+#include "cli.h"
+#include "transfer.h"
 #include "host/files.h"
 
 namespace cli {

@@ -1,4 +1,4 @@
-#include "cli/transfer.h"
+#include "transfer.h"
 
 #include <CLI/CLI.hpp>
 
@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "cli/cli.h"
-#include "cli/progress.h"
-#include "files/backups.h"
+#include "cli.h"
+#include "progress.h"
+#include "backups/backups.h"
 #include "host/stop_signals.h"
 #include "link/serial_line.h"
 #include "link/wire_protocol.h"

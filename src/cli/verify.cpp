@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "cli/cli.h"
-#include "cli/transfer.h"
+#include "cli.h"
+#include "transfer.h"
 
 namespace cli {
 

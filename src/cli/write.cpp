@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/cli.h"
-#include "cli/transfer.h"
+#include "cli.h"
+#include "transfer.h"
 #include "host/stop_signals.h"
 #include "link/wire_protocol.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.h"
-#include "host/headless.h"
+#include "main_screen/main_loop.h"
+#include "support/headless_backend.h"
 #include "host/process.h"
 #include "host/serial.h"
 #include "host/serial_trace.h"

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/channel_table.h"
-#include "app/main_loop.h"
-#include "host/console.h"
-#include "host/headless.h"
-#include "host/term_writer.h"
+#include "main_screen/channel_table.h"
+#include "main_screen/main_loop.h"
+#include "terminal/console.h"
+#include "support/headless_backend.h"
+#include "terminal/term_writer.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
 

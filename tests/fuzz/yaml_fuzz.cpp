@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/yaml_form.h"
+#include "files/yaml_form.h"
 
 namespace {
 

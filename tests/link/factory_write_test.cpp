@@ -9,7 +9,7 @@
 #include "link/radio_sim_process.h"
 #include "radio/codec.h"
 #include "radio/model.h"
-#include "settings/editors.h"
+#include "forms/editors.h"
 #include "support/headless.h"
 
 namespace {

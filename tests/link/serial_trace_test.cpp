@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_loop.h"
+#include "main_screen/main_loop.h"
 #include "host/serial_trace.h"
 #include "link/engine.h"
 #include "link/radio_sim_process.h"

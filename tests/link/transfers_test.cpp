@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/backups.h"
+#include "backups/backups.h"
 #include "files/ch_data_format.h"
 #include "help/help_viewer.h"
 #include "host/serial.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/column_editors.h"
+#include "main_screen/column_editors.h"
 #include "radio/model.h"
 #include "screen/editor_driver.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "host/console.h"
+#include "terminal/console.h"
 #include "radio/model.h"
-#include "settings/editors.h"
+#include "forms/editors.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
 

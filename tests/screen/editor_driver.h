@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/channel_table.h"
-#include "app/main_loop.h"
-#include "host/keycodes.h"
+#include "main_screen/channel_table.h"
+#include "main_screen/main_loop.h"
+#include "terminal/keycodes.h"
 #include "support/headless.h"
 
 namespace test {

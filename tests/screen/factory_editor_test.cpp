@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "host/console.h"
-#include "host/keycodes.h"
+#include "terminal/console.h"
+#include "terminal/keycodes.h"
 #include "radio/model.h"
-#include "settings/editors.h"
+#include "forms/editors.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/channel_table.h"
-#include "app/main_loop.h"
+#include "main_screen/channel_table.h"
+#include "main_screen/main_loop.h"
 #include "help/help_file.h"
 #include "help/help_reader.h"
 #include "help/help_viewer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "radio/hex_dump.h"
+#include "hex_dump/hex_dump.h"
 #include "radio/model.h"
 #include "support/headless.h"
 #include "support/key_codes.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/menus.h"
+#include "main_screen/menus.h"
 #include "radio/model.h"
 #include "support/headless.h"
 #include "support/key_codes.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "radio/model.h"
-#include "settings/editors.h"
+#include "forms/editors.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
 

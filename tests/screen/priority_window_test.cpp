@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/priority_choice.h"
+#include "main_screen/priority_choice.h"
 #include "radio/model.h"
 #include "screen/editor_driver.h"
 

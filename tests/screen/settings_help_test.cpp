@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "radio/hex_dump.h"
+#include "hex_dump/hex_dump.h"
 #include "radio/model.h"
-#include "settings/editors.h"
+#include "forms/editors.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
 

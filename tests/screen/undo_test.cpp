@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "files/ch_data_file.h"
+#include "file_dialogs/ch_data_file.h"
 #include "files/ch_data_format.h"
-#include "host/console.h"
+#include "terminal/console.h"
 #include "radio/codec.h"
-#include "radio/history.h"
+#include "document/history.h"
 #include "screen/editor_driver.h"
-#include "settings/editors.h"
+#include "forms/editors.h"
 #include "support/file_fixtures.h"
 #include "support/key_codes.h"
 

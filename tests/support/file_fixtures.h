@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/console.h"
+#include "terminal/console.h"
 
 namespace test {
 

@@ -1,8 +1,8 @@
 #include "support/headless.h"
 
-#include "app/main_loop.h"
-#include "host/cp437.h"
-#include "radio/history.h"
+#include "main_screen/main_loop.h"
+#include "terminal/cp437.h"
+#include "document/history.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "host/console.h"
-#include "host/headless.h"
+#include "terminal/console.h"
+#include "support/headless_backend.h"
 
 namespace test {
 

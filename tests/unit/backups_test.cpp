@@ -10,7 +10,7 @@
 #include <string>
 #include <sys/resource.h>
 
-#include "files/backups.h"
+#include "backups/backups.h"
 #include "files/ch_data_format.h"
 #include "radio/codec.h"
 #include "support/file_fixtures.h"

@@ -9,9 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "files/ch_data_file.h"
+#include "file_dialogs/ch_data_file.h"
 #include "files/ch_data_format.h"
-#include "files/hangup_save.h"
+#include "file_dialogs/hangup_save.h"
 #include "host/files.h"
 #include "radio/codec.h"
 #include "support/file_fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/command_line.h"
+#include "main_screen/command_line.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/console.h"
-#include "host/cp437.h"
-#include "host/keycodes.h"
+#include "terminal/console.h"
+#include "terminal/cp437.h"
+#include "terminal/keycodes.h"
 
 namespace {
 

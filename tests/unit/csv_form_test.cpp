@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/csv_form.h"
-#include "formats/file_formats.h"
+#include "files/csv_form.h"
+#include "files/file_formats.h"
 #include "support/headless.h"
 #include "support/model_ranges.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/file_formats.h"
+#include "files/file_formats.h"
 #include "support/headless.h"
 
 namespace {

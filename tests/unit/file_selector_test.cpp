@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "files/file_selector.h"
+#include "file_dialogs/file_selector.h"
 #include "host/process.h"
 #include "support/file_fixtures.h"
 #include "support/headless.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/freq_entry.h"
-#include "host/keycodes.h"
+#include "main_screen/freq_entry.h"
+#include "terminal/keycodes.h"
 #include "radio/model.h"
 #include "support/headless.h"
 #include "support/key_codes.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "app/channel_table.h"
+#include "main_screen/channel_table.h"
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "radio/model.h"

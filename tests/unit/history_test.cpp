@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "radio/history.h"
+#include "document/history.h"
 #include "support/headless.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/input_decoder.h"
+#include "terminal/input_decoder.h"
 
 namespace {
 

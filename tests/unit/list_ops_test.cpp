@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/list_ops.h"
+#include "main_screen/list_ops.h"
 #include "radio/model.h"
 #include "support/headless.h"
 

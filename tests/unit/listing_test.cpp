@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/channel_table.h"
-#include "app/main_loop.h"
+#include "main_screen/channel_table.h"
+#include "main_screen/main_loop.h"
 #include "print/listing.h"
 #include "print_support.h"
 #include "radio/model.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/tone_choice.h"
+#include "main_screen/tone_choice.h"
 
 namespace {
 

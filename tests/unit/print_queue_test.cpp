@@ -23,9 +23,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/channel_table.h"
-#include "app/main_loop.h"
-#include "host/printer.h"
+#include "main_screen/channel_table.h"
+#include "main_screen/main_loop.h"
+#include "print/printer.h"
 #include "print/listing.h"
 #include "print_support.h"
 #include "radio/model.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "host/printer.h"
+#include "print/printer.h"
 #include "print_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "radio/model.h"
-#include "settings/editors.h"
-#include "settings/form_engine.h"
+#include "forms/editors.h"
+#include "forms/form_engine.h"
 #include "support/headless.h"
 
 namespace {

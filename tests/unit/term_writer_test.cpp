@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
-#include "host/term_writer.h"
+#include "terminal/cp437.h"
+#include "terminal/term_writer.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/file_formats.h"
-#include "formats/value_texts.h"
-#include "formats/yaml_form.h"
+#include "files/file_formats.h"
+#include "files/value_texts.h"
+#include "files/yaml_form.h"
 #include "support/headless.h"
 #include "support/model_ranges.h"
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_loop.h"
+#include "main_screen/main_loop.h"
 #include "host/serial_trace.h"
 #include "link/wire_protocol.h"
 #include "radio/codec.h"

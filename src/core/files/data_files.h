@@ -1,0 +1,50 @@
+// Loading and saving a radio in a file of any format the format table
+// knows: every command-line command goes through this one pair. "-" names
+// standard input or output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/file_formats.h"
+
+// A radio as a file or the radio itself holds it: its fields, and the memory
+// image to program. For a channel data file the image is the file's byte for
+// byte (bits no field shows included); for the text formats it is the
+// image of the fields.
+struct radio_file {
+    radio_data radio;
+    image_buffer image{};
+};
+
+// The name errors give standard input and output by.
+constexpr const char* standard_input_name = "standard input";
+constexpr const char* standard_output_name = "standard output";
+
+struct data_file_load {
+    const format_entry* format = nullptr;  // the format it was read as
+    radio_file file;
+    std::vector<format_error> errors;  // each naming the path; then file is base's
+
+    bool ok() const { return errors.empty(); }
+};
+
+// The format a file is read as: the one given, else by the name's extension,
+// else by what it holds. A channel list (CSV) lands on base: rows it does not
+// name blank, the option, dialer and factory data base's; a channel data
+// file takes base's model name.
+data_file_load load_data_file(const std::string& path, const format_entry* format, const radio_data& base);
+
+// The format a file is written in: the one given, else by the name's
+// extension, else the channel data file (as the editor's Save).
+const format_entry& save_format_for(const std::string& path, const format_entry* format);
+
+struct data_file_result {
+    bool ok = true;
+    std::string reason;  // why not: "write protected"
+};
+
+// Written as the editor saves (temporary file, flushed, renamed over the
+// old one), so a failure leaves whatever was there untouched; "-" writes
+// standard output, all at once.
+data_file_result save_data_file(const std::string& path, const format_entry& format, const radio_file& file);

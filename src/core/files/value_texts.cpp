@@ -1,0 +1,146 @@
+#include "files/value_texts.h"
+
+#include <cctype>
+
+#include "radio/frequency.h"
+
+std::string mhz_text(int32_t hz) { return freq_text(hz); }
+
+std::optional<int32_t> parse_mhz(std::string_view text, int max_decimals)
+{
+    text = trimmed(text);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 3 || decimals.size() > static_cast<size_t>(max_decimals)) return std::nullopt;
+    int32_t hz = 0;
+    for (char c : whole) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        hz = hz * 10 + (c - '0');
+    }
+    for (size_t i = 0; i < 6; ++i) {
+        const char c = i < decimals.size() ? decimals[i] : '0';
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        hz = hz * 10 + (c - '0');
+    }
+    return hz;
+}
+
+namespace {
+
+// A radio that sends no factory part is read with zeros there, which is no
+// range at all: its channels are then held to the start-up range, else no
+// file of such a read could be loaded again.
+factory_record with_range(const factory_record& factory)
+{
+    if (factory.freq_range3_min != 0 || factory.freq_range3_max != 0) return factory;
+    factory_record f = factory;
+    const factory_record start_up;
+    f.freq_range3_min = start_up.freq_range3_min;
+    f.freq_range3_max = start_up.freq_range3_max;
+    return f;
+}
+
+}  // namespace
+
+std::string permitted_range_text(const factory_record& factory)
+{
+    const factory_record f = with_range(factory);
+    return mhz_text(f.freq_range3_min) + "-" + mhz_text(f.freq_range3_max);
+}
+
+bool in_permitted_range(int32_t hz, const factory_record& factory)
+{
+    const factory_record f = with_range(factory);
+    return hz >= f.freq_range3_min && hz <= f.freq_range3_max;
+}
+
+// A frequency the raster leaves alone is on it, whatever the tuning step.
+bool on_raster(int32_t hz) { return snap_to_raster(hz) == hz; }
+
+std::string tone_text(int index)
+{
+    if (index < 0 || index >= ctcss_tone_count) return "?";
+    return std::string(trimmed(ctcss_tone_texts[index]));
+}
+
+int tone_index(std::string_view text)
+{
+    text = trimmed(text);
+    for (int i = 0; i < ctcss_tone_count; ++i)
+        if (trimmed(ctcss_tone_texts[i]) == text) return i;
+    return -1;
+}
+
+std::string tone_list_text()
+{
+    std::string out;
+    for (int i = 0; i < ctcss_tone_count; ++i) out += (i ? ", " : "") + tone_text(i);
+    return out;
+}
+
+std::string row_name(int row)
+{
+    if (row == cal_row) return "CAL";
+    if (row == vfo_row) return "VFO";
+    return std::string{static_cast<char>('0' + row / 10), static_cast<char>('0' + row % 10)};
+}
+
+int row_of_name(std::string_view name)
+{
+    name = trimmed(name);
+    for (int row = 0; row < channel_rows; ++row)
+        if (same_word(name, row_name(row))) return row;
+    return -1;
+}
+
+namespace {
+constexpr std::string_view power_texts[] = {"none", "Low", "Mid", "Hi"};
+}
+
+std::string power_text(int power) { return power >= 0 && power <= 3 ? std::string(power_texts[power]) : "none"; }
+
+int power_of_text(std::string_view text)
+{
+    for (int p = 0; p <= 3; ++p)
+        if (same_word(trimmed(text), power_texts[p])) return p;
+    return -1;
+}
+
+std::string dialer_text(const dialer_record& memory)
+{
+    std::string out;
+    for (int p = 0; p < memory.dialer_length && p < dialer_max_digits; ++p)
+        out += dialer_digit_char(memory.dialer_digits[p]);
+    return out;
+}
+
+bool parse_dialer(std::string_view text, dialer_record& memory)
+{
+    if (text.size() > dialer_max_digits) return false;
+    dialer_record parsed;
+    for (size_t p = 0; p < text.size(); ++p) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[p])));
+        const size_t at = dialer_digit_set.find(c);
+        if (at == std::string_view::npos) return false;
+        parsed.dialer_digits[p] = c == '-' ? 0x80 : static_cast<uint8_t>(at);
+    }
+    parsed.dialer_length = static_cast<uint8_t>(text.size());
+    memory = parsed;
+    return true;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+bool same_word(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}

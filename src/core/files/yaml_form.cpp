@@ -1,0 +1,585 @@
+#include "files/yaml_form.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "files/value_texts.h"
+#include "radio/image_layout.h"
+
+namespace {
+
+using image_layout::accessor;
+using image_layout::at;
+
+constexpr std::string_view model_key = "model";
+constexpr std::array<std::string_view, 2> model_names = {"RZ-351", "RZ-350"};  // by model_350
+
+// How a settings value reads.
+enum class shown_as : uint8_t {
+    number,  // decimal, min..max
+    on_off,  // 0 off, 1 on
+    mhz,     // a frequency in MHz text, 0..max_frequency
+    choice,  // the index's word from words
+};
+
+template <class R>
+struct setting {
+    std::string_view key;
+    shown_as how;
+    int64_t max;  // number only; the minimum is 0
+    std::span<const std::string_view> words;
+    accessor<R> value;
+};
+
+template <class R>
+constexpr setting<R> number(std::string_view key, int64_t max, accessor<R> a)
+{
+    return {key, shown_as::number, max, {}, a};
+}
+template <class R>
+constexpr setting<R> on_off(std::string_view key, accessor<R> a)
+{
+    return {key, shown_as::on_off, 1, {}, a};
+}
+template <class R>
+constexpr setting<R> mhz(std::string_view key, accessor<R> a)
+{
+    return {key, shown_as::mhz, image_layout::max_frequency, {}, a};
+}
+template <class R>
+constexpr setting<R> choice(std::string_view key, std::span<const std::string_view> words, accessor<R> a)
+{
+    return {key, shown_as::choice, static_cast<int64_t>(words.size()) - 1, words, a};
+}
+
+constexpr std::array<std::string_view, 2> deviation_words = {"5.0 kHz", "2.5 kHz"};
+constexpr std::array<std::string_view, 2> heterodyne_words = {"upper", "lower"};
+constexpr std::array<std::string_view, 4> dtmf_time_words = {"60 ms", "80 ms", "160 ms", "200 ms"};
+constexpr std::array<std::string_view, 4> burst_delay_words = {"0.1 s", "0.4 s", "0.7 s", "1.0 s"};
+constexpr std::array<std::string_view, 2> lcd_words = {"freq", "ch"};
+constexpr std::array<std::string_view, 2> lower_ptt_words = {"low ptt", "burst"};
+constexpr std::array<std::string_view, 7> step_words = {"5 kHz",  "10 kHz", "12.5 kHz", "15 kHz",
+                                                        "20 kHz", "25 kHz", "30 kHz"};
+constexpr std::array<std::string_view, 2> enable_words = {"enable", "disable"};
+constexpr std::array<std::string_view, 4> kl_fl_words = {"normal", "KL", "FL", "error"};
+constexpr std::array<std::string_view, 2> range_words = {"default", "expanded"};
+
+using F = factory_record;
+using O = option_record;
+
+const auto factory_settings = std::to_array<setting<F>>({
+    number("ref_freq", 255, at<&F::ref_freq>()),
+    number("tx_power_h", 255, at<&F::tx_power_h>()),
+    number("tx_power_l", 255, at<&F::tx_power_l>()),
+    number("volume", 255, at<&F::volume>()),
+    number("squelch", 255, at<&F::squelch>()),
+    number("s_meter_1", 255, at<&F::s_meter_1>()),
+    number("s_meter_f", 255, at<&F::s_meter_f>()),
+    number("max_sens_h", 255, at<&F::max_sens_h>()),
+    number("max_sens_m", 255, at<&F::max_sens_m>()),
+    number("max_sens_l", 255, at<&F::max_sens_l>()),
+    number("adjust_freq_h", 255, at<&F::adjust_freq_h>()),
+    number("adjust_freq_m", 255, at<&F::adjust_freq_m>()),
+    number("adjust_freq_l", 255, at<&F::adjust_freq_l>()),
+    on_off("auto_alignment", at<&F::auto_alignment>()),
+    on_off("manual_alignment", at<&F::manual_alignment>()),
+    choice("deviation_select", deviation_words, at<&F::deviation_select>()),
+    // 0 L, 1 M, 2 H; 3 comes only from a radio and reads as L.
+    number("deviation_adjust", 3, at<&F::deviation_adjust>()),
+    number("vco_shift", 9999, at<&F::vco_shift>()),  // MHz
+    number("model_no", 32767, at<&F::model_no>()),
+    number("version", 99, at<&F::version>()),
+    number("serial_no", 999'999, at<&F::serial_no>()),
+    number("production_date", 999'999, at<&F::production_date>()),
+    number("rated_tx_power", 9999, at<&F::rated_tx_power>()),  // tenths of a watt
+    mhz("freq_range1_min", at<&F::freq_range1_min>()),
+    mhz("freq_range1_max", at<&F::freq_range1_max>()),
+    mhz("freq_range2_min", at<&F::freq_range2_min>()),
+    mhz("freq_range2_max", at<&F::freq_range2_max>()),
+    mhz("freq_range3_min", at<&F::freq_range3_min>()),
+    mhz("freq_range3_max", at<&F::freq_range3_max>()),
+    on_off("alignment_mode", at<&F::alignment_mode>()),
+    choice("heterodyne", heterodyne_words, at<&F::heterodyne>()),
+    mhz("if_freq", at<&F::if_freq>()),
+});
+
+const auto option_settings = std::to_array<setting<O>>({
+    number("time_out_timer", 63, at<&O::time_out_timer>()),  // steps of 30 s, 0 off
+    choice("dtmf_1st_digit", dtmf_time_words, at<&O::dtmf_1st_digit>()),
+    number("tot_penalty", 15, at<&O::tot_penalty>()),  // seconds, 0 off
+    choice("dtmf_burst_delay", burst_delay_words, at<&O::dtmf_burst_delay>()),
+    choice("dtmf_tx_interval", dtmf_time_words, at<&O::dtmf_tx_interval>()),
+    number("spare_82_76", 3, at<&O::spare_82_76>()),
+    choice("lcd_display", lcd_words, at<&O::lcd_display>()),
+    choice("lower_ptt_key", lower_ptt_words, at<&O::lower_ptt_key>()),
+    on_off("auto_power_off", at<&O::auto_power_off>()),
+    on_off("batt_low_indicator", at<&O::batt_low_indicator>()),
+    number("spare_82_0", 1, at<&O::spare_82_0>()),
+    number("spare_83_86", 9999, at<&O::spare_83_86>()),
+    choice("tuning_step", step_words, at<&O::tuning_step>()),
+    // 0 and 1 are both Normal, 2 Trunk, 3 Conv.
+    number("forced_conv_mode", 3, at<&O::forced_conv_mode>()),
+    choice("kl_fl_key", enable_words, at<&O::kl_fl_key>()),
+    choice("moni_key", enable_words, at<&O::moni_key>()),
+    choice("power_change", enable_words, at<&O::power_change>()),
+    choice("tsq_status_change", enable_words, at<&O::tsq_status_change>()),
+    choice("scanning_operation", enable_words, at<&O::scanning_operation>()),
+    choice("tone_burst", enable_words, at<&O::tone_burst>()),
+    number("spare_90_76", 3, at<&O::spare_90_76>()),
+    number("spare_90_54", 3, at<&O::spare_90_54>()),
+    choice("kl_fl", kl_fl_words, at<&O::kl_fl>()),
+    choice("rx_freq_range", range_words, at<&O::rx_freq_range>()),
+    choice("tx_rx_freq_range", range_words, at<&O::tx_rx_freq_range>()),
+    choice("ch_data_overwrite", enable_words, at<&O::ch_data_overwrite>()),
+});
+
+// The keys of a channel row, in the order they are written. The *_tone,
+// squelch_code and squelch_type keys carry what no column shows (a tone kept
+// while its decoder is off, say) and appear only when they hold something.
+constexpr std::array<std::string_view, 19> channel_keys = {
+    "row",      "blank",        "rx",           "tx",       "tx_off",      "decoder", "decoder_tone",
+    "squelch",  "squelch_code", "squelch_type", "bclo",     "scan_skip",   "battery_save",
+    "priority", "priority_ch",  "encoder",      "encoder_tone", "power",   "ani",
+};
+constexpr std::array<std::string_view, 5> top_keys = {"model", "factory", "option", "channels", "dialer"};
+
+std::string on_off_text(int64_t v) { return v ? "on" : "off"; }
+
+std::string code_text(int code)
+{
+    std::string s = std::to_string(code);
+    return std::string(s.size() < 3 ? 3 - s.size() : 0, '0') + s;
+}
+
+std::string dialer_key(int k) { return "M" + std::to_string(k + 1); }
+
+// ---- writing ----
+
+void emit_text(YAML::Emitter& out, std::string_view key, const std::string& value, bool quoted)
+{
+    out << YAML::Key << std::string(key) << YAML::Value;
+    if (quoted) out << YAML::DoubleQuoted;
+    out << value;
+}
+
+template <class R, size_t N>
+void emit_settings(YAML::Emitter& out, std::string_view key, const std::array<setting<R>, N>& table, const R& record)
+{
+    out << YAML::Key << std::string(key) << YAML::Value << YAML::BeginMap;
+    for (const setting<R>& s : table) {
+        const int64_t v = s.value.get(record);
+        switch (s.how) {
+        case shown_as::number: out << YAML::Key << std::string(s.key) << YAML::Value << v; break;
+        case shown_as::on_off: emit_text(out, s.key, on_off_text(v), false); break;
+        case shown_as::mhz: emit_text(out, s.key, mhz_text(static_cast<int32_t>(v)), true); break;
+        case shown_as::choice:
+            // A value past the words would not read back; the codec never makes one.
+            emit_text(out, s.key, std::string(s.words[std::clamp<int64_t>(v, 0, s.max)]), false);
+            break;
+        }
+    }
+    out << YAML::EndMap;
+}
+
+void emit_channel(YAML::Emitter& out, const ch_record& r, int row)
+{
+    out << YAML::BeginMap;
+    emit_text(out, "row", row_name(row), true);
+    out << YAML::Key << "blank" << YAML::Value << static_cast<bool>(r.blank);
+    emit_text(out, "rx", mhz_text(r.rxfreq), true);
+    emit_text(out, "tx", mhz_text(r.txfreq), true);
+    emit_text(out, "tx_off", on_off_text(r.txoff), false);
+    emit_text(out, "decoder", r.decoder ? tone_text(r.decoder_tone) : "off", r.decoder != 0);
+    if (!r.decoder && r.decoder_tone != 0) emit_text(out, "decoder_tone", tone_text(r.decoder_tone), true);
+    emit_text(out, "squelch", r.sqltype ? code_text(r.sqlcode) : "noise", r.sqltype != 0);
+    if (!r.sqltype && r.sqlcode != 0) emit_text(out, "squelch_code", code_text(r.sqlcode), true);
+    if (r.sqltype > 1) out << YAML::Key << "squelch_type" << YAML::Value << static_cast<int>(r.sqltype);
+    emit_text(out, "bclo", on_off_text(r.bclo), false);
+    emit_text(out, "scan_skip", on_off_text(r.scanskip), false);
+    emit_text(out, "battery_save", on_off_text(r.btsave), false);
+    emit_text(out, "priority", on_off_text(r.prich), false);
+    emit_text(out, "priority_ch", row_name(r.prich_ch), true);
+    emit_text(out, "encoder", r.encoder ? tone_text(r.encoder_tone) : "off", r.encoder != 0);
+    if (!r.encoder && r.encoder_tone != 0) emit_text(out, "encoder_tone", tone_text(r.encoder_tone), true);
+    emit_text(out, "power", power_text(r.power), false);
+    emit_text(out, "ani", on_off_text(r.pttid), false);
+    out << YAML::EndMap;
+}
+
+// ---- reading ----
+
+class yaml_reader {
+public:
+    yaml_reader(std::string_view file, std::vector<format_error>& errors) : file_(file), errors_(errors) {}
+
+    void fail(const YAML::Mark& mark, std::string reason)
+    {
+        const bool known = !mark.is_null();
+        errors_.push_back({std::string(file_), known ? mark.line + 1 : 0, known ? mark.column + 1 : 0,
+                           std::move(reason)});
+    }
+    void fail(const YAML::Node& at, std::string reason) { fail(at.Mark(), std::move(reason)); }
+
+    // A map with only the keys allowed; each unknown key is an error.
+    bool check_map(const YAML::Node& node, std::string_view what, std::span<const std::string_view> keys)
+    {
+        if (!node.IsMap()) {
+            fail(node, std::string(what) + " must be a map of keys and values");
+            return false;
+        }
+        std::vector<std::string> seen;
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string key = it->first.IsScalar() ? it->first.Scalar() : "";
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                fail(it->first, "unknown key \"" + key + "\" in " + std::string(what) + "; allowed: " + joined(keys));
+            else if (std::find(seen.begin(), seen.end(), key) != seen.end())
+                fail(it->first, "key \"" + key + "\" is given twice in " + std::string(what));
+            seen.push_back(key);
+        }
+        return true;
+    }
+
+    // The scalar under key, or nullopt (with an error) when it is missing or
+    // not a scalar.
+    std::optional<std::string> scalar(const YAML::Node& map, std::string_view key, std::string_view what)
+    {
+        const YAML::Node node = map[std::string(key)];
+        if (!node) {
+            fail(map, std::string(what) + " has no " + std::string(key));
+            return std::nullopt;
+        }
+        if (!node.IsScalar()) {
+            fail(node, std::string(key) + " must be a single value");
+            return std::nullopt;
+        }
+        last_ = node.Mark();
+        return node.Scalar();
+    }
+
+    // The position of the value scalar() returned last.
+    const YAML::Mark& last() const { return last_; }
+
+    static std::string joined(std::span<const std::string_view> words)
+    {
+        std::string out;
+        for (std::string_view w : words) out += (out.empty() ? "" : ", ") + std::string(w);
+        return out;
+    }
+
+private:
+    std::string_view file_;
+    std::vector<format_error>& errors_;
+    YAML::Mark last_ = YAML::Mark::null_mark();
+};
+
+std::optional<int64_t> parse_number(std::string_view text, int64_t max)
+{
+    text = trimmed(text);
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    int64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    if (v > max) return std::nullopt;
+    return v;
+}
+
+std::optional<int64_t> parse_on_off(std::string_view text)
+{
+    text = trimmed(text);
+    if (same_word(text, "on") || same_word(text, "true")) return 1;
+    if (same_word(text, "off") || same_word(text, "false")) return 0;
+    return std::nullopt;
+}
+
+std::optional<int64_t> parse_word(std::string_view text, std::span<const std::string_view> words)
+{
+    for (size_t i = 0; i < words.size(); ++i)
+        if (same_word(trimmed(text), words[i])) return static_cast<int64_t>(i);
+    return std::nullopt;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+template <class R, size_t N>
+void read_settings(yaml_reader& in, const YAML::Node& map, std::string_view what,
+                   const std::array<setting<R>, N>& table, R& record)
+{
+    std::array<std::string_view, N> keys;
+    std::transform(table.begin(), table.end(), keys.begin(), [](const setting<R>& s) { return s.key; });
+    if (!in.check_map(map, what, keys)) return;
+    for (const setting<R>& s : table) {
+        const std::optional<std::string> text = in.scalar(map, s.key, what);
+        if (!text) continue;
+        std::optional<int64_t> v;
+        std::string allowed;
+        switch (s.how) {
+        case shown_as::number:
+            v = parse_number(*text, s.max);
+            allowed = "a whole number 0-" + std::to_string(s.max);
+            break;
+        case shown_as::on_off:
+            v = parse_on_off(*text);
+            allowed = "on, off";
+            break;
+        case shown_as::mhz:
+            if (const auto hz = parse_mhz(*text); hz && *hz <= s.max) v = *hz;
+            allowed = "MHz with at most four decimals, 0.0000-" + mhz_text(static_cast<int32_t>(s.max));
+            break;
+        case shown_as::choice:
+            v = parse_word(*text, s.words);
+            allowed = yaml_reader::joined(s.words);
+            break;
+        }
+        if (v)
+            s.value.set(record, *v);
+        else
+            in.fail(in.last(), std::string(s.key) + " " + quoted(*text) + " is not one of: " + allowed);
+    }
+}
+
+// One channel row; the factory data (already read) gives the permitted range.
+void read_channel(yaml_reader& in, const YAML::Node& map, const factory_record& factory,
+                  std::array<ch_record, channel_rows>& rows, std::array<bool, channel_rows>& seen)
+{
+    if (!in.check_map(map, "a channel", channel_keys)) return;
+    const auto row_text = in.scalar(map, "row", "a channel");
+    if (!row_text) return;
+    const int row = row_of_name(*row_text);
+    if (row < 0) {
+        in.fail(in.last(), "row " + quoted(*row_text) + " is not one of: 00-39, CAL, VFO");
+        return;
+    }
+    if (seen[row]) {
+        in.fail(in.last(), "row " + quoted(*row_text) + " is given twice");
+        return;
+    }
+    seen[row] = true;
+    const std::string what = "channel " + row_name(row);
+    ch_record r = rows[row];
+
+    auto flag = [&](std::string_view key, uint8_t& field) {
+        const auto text = in.scalar(map, key, what);
+        if (!text) return;
+        if (const auto v = parse_on_off(*text))
+            field = static_cast<uint8_t>(*v);
+        else
+            in.fail(in.last(), std::string(key) + " " + quoted(*text) + " is not one of: on, off");
+    };
+    // Absent means the default; present, the value must be allowed.
+    auto optional_text = [&](std::string_view key) -> std::optional<std::string> {
+        if (!map[std::string(key)]) return std::nullopt;
+        return in.scalar(map, key, what);
+    };
+
+    if (const auto text = in.scalar(map, "blank", what)) {
+        if (const auto v = parse_on_off(*text); !v)
+            in.fail(in.last(), "blank " + quoted(*text) + " is not one of: true, false");
+        else if (*v && row >= memory_channels)
+            in.fail(in.last(), "blank: " + row_name(row) + " is never blank");
+        else
+            r.blank = static_cast<uint8_t>(*v);
+    }
+    flag("tx_off", r.txoff);
+
+    // The range is checked only on a row in use (and on tx only when it
+    // transmits): a blank row's frequencies are inert, as the editors leave them.
+    auto frequency = [&](std::string_view key, int32_t& field, bool in_use) {
+        const auto text = in.scalar(map, key, what);
+        if (!text) return;
+        const auto hz = parse_mhz(*text);
+        if (!hz || *hz > image_layout::max_frequency)
+            in.fail(in.last(), std::string(key) + " " + quoted(*text) + " is not a frequency in MHz (\"145.5000\")");
+        else if (!on_raster(*hz))
+            in.fail(in.last(), std::string(key) + " " + quoted(*text) +
+                                   " is off the channel raster (multiples of 5 kHz or 12.5 kHz)");
+        else if (in_use && !in_permitted_range(*hz, factory))
+            in.fail(in.last(), std::string(key) + " " + quoted(*text) + " is outside the permitted range " +
+                                   permitted_range_text(factory));
+        else
+            field = *hz;
+    };
+    frequency("rx", r.rxfreq, !r.blank);
+    frequency("tx", r.txfreq, !r.blank && !r.txoff);
+
+    auto tone = [&](std::string_view key, std::string_view kept_key, uint8_t& on, uint8_t& index) {
+        const auto text = in.scalar(map, key, what);
+        if (!text) return;
+        if (same_word(trimmed(*text), "off")) {
+            on = 0;
+            index = 0;
+            if (const auto kept = optional_text(kept_key)) {
+                const int i = tone_index(*kept);
+                if (i < 0)
+                    in.fail(in.last(), std::string(kept_key) + " " + quoted(*kept) + " is not one of: " + tone_list_text());
+                else
+                    index = static_cast<uint8_t>(i);
+            }
+            return;
+        }
+        const int i = tone_index(*text);
+        if (i < 0) {
+            in.fail(in.last(), std::string(key) + " " + quoted(*text) + " is not one of: off, " + tone_list_text());
+            return;
+        }
+        on = 1;
+        index = static_cast<uint8_t>(i);
+        if (map[std::string(kept_key)])
+            in.fail(map[std::string(kept_key)], std::string(kept_key) + " is only for a " + std::string(key) + " that is off");
+    };
+    tone("decoder", "decoder_tone", r.decoder, r.decoder_tone);
+    tone("encoder", "encoder_tone", r.encoder, r.encoder_tone);
+
+    if (const auto text = in.scalar(map, "squelch", what)) {
+        auto code_of = [&](std::string_view key, const std::string& t) -> std::optional<int16_t> {
+            const auto v = parse_number(t, 999);
+            if (!v) in.fail(in.last(), std::string(key) + " " + quoted(t) + " is not one of: noise, a code 000-999");
+            return v ? std::optional<int16_t>(static_cast<int16_t>(*v)) : std::nullopt;
+        };
+        if (same_word(trimmed(*text), "noise")) {
+            r.sqltype = 0;
+            r.sqlcode = 0;
+            if (const auto kept = optional_text("squelch_code"))
+                if (const auto code = code_of("squelch_code", *kept)) r.sqlcode = *code;
+            if (map["squelch_type"]) in.fail(map["squelch_type"], "squelch_type is only for a coded squelch");
+        } else if (const auto code = code_of("squelch", *text)) {
+            r.sqlcode = *code;
+            r.sqltype = 1;
+            if (map["squelch_code"]) in.fail(map["squelch_code"], "squelch_code is only for a noise squelch");
+            if (const auto type = optional_text("squelch_type")) {
+                const auto v = parse_number(*type, 7);
+                if (!v || *v == 0)
+                    in.fail(in.last(), "squelch_type " + quoted(*type) + " is not one of: 1-7");
+                else
+                    r.sqltype = static_cast<uint8_t>(*v);
+            }
+        }
+    }
+
+    flag("bclo", r.bclo);
+    flag("scan_skip", r.scanskip);
+    flag("battery_save", r.btsave);
+    flag("priority", r.prich);
+    if (const auto text = in.scalar(map, "priority_ch", what)) {
+        const int p = row_of_name(*text);
+        if (p < 0)
+            in.fail(in.last(), "priority_ch " + quoted(*text) + " is not one of: 00-39, CAL, VFO");
+        else
+            r.prich_ch = static_cast<uint8_t>(p);
+    }
+    if (const auto text = in.scalar(map, "power", what)) {
+        const int p = power_of_text(*text);
+        if (p < 0)
+            in.fail(in.last(), "power " + quoted(*text) + " is not one of: Hi, Mid, Low, none");
+        else
+            r.power = static_cast<uint8_t>(p);
+    }
+    flag("ani", r.pttid);
+    rows[row] = r;
+}
+
+void read_document(yaml_reader& in, const YAML::Node& doc, radio_data& radio)
+{
+    if (!in.check_map(doc, "the document", top_keys)) return;
+    if (const auto text = in.scalar(doc, model_key, "the document")) {
+        const auto it = std::find_if(model_names.begin(), model_names.end(),
+                                     [&](std::string_view m) { return same_word(trimmed(*text), m); });
+        if (it == model_names.end())
+            in.fail(in.last(), "model " + quoted(*text) + " is not one of: RZ-350, RZ-351");
+        else
+            radio.model_350 = static_cast<int16_t>(it - model_names.begin());
+    }
+    const auto section = [&](std::string_view key) {
+        const YAML::Node node = doc[std::string(key)];
+        if (!node) in.fail(doc, "the document has no " + std::string(key));
+        return node;
+    };
+    if (const YAML::Node n = section("factory")) read_settings(in, n, "factory", factory_settings, radio.factory);
+    if (const YAML::Node n = section("option")) read_settings(in, n, "option", option_settings, radio.option);
+
+    if (const YAML::Node n = section("channels")) {
+        if (!n.IsSequence()) {
+            in.fail(n, "channels must be a list of the 42 rows");
+        } else {
+            std::array<bool, channel_rows> seen{};
+            for (const YAML::Node& row : n) read_channel(in, row, radio.factory, radio.channels, seen);
+            std::string missing;
+            for (int row = 0; row < channel_rows; ++row)
+                if (!seen[row]) missing += (missing.empty() ? "" : ", ") + row_name(row);
+            if (!missing.empty()) in.fail(n, "channels lack the rows " + missing);
+        }
+    }
+
+    if (const YAML::Node n = section("dialer")) {
+        std::array<std::string_view, dialer_memories> keys;
+        std::array<std::string, dialer_memories> names;
+        for (int k = 0; k < dialer_memories; ++k) keys[k] = names[k] = dialer_key(k);
+        if (in.check_map(n, "dialer", keys)) {
+            for (int k = 0; k < dialer_memories; ++k) {
+                const auto text = in.scalar(n, names[k], "dialer");
+                if (text && !parse_dialer(trimmed(*text), radio.dialers[k]))
+                    in.fail(in.last(), names[k] + " " + quoted(*text) +
+                                           " is not at most 16 of the digits 0-9 A-D # * -");
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::string to_yaml(const radio_data& radio)
+{
+    YAML::Emitter out;
+    out << YAML::Comment("rz35x radio data: the whole memory of one radio");
+    out << YAML::BeginMap;
+    out << YAML::Key << std::string(model_key) << YAML::Value << std::string(model_names[radio.model_350 ? 1 : 0]);
+    emit_settings(out, "factory", factory_settings, radio.factory);
+    emit_settings(out, "option", option_settings, radio.option);
+    out << YAML::Key << "channels" << YAML::Value << YAML::BeginSeq;
+    for (int row = 0; row < channel_rows; ++row) emit_channel(out, radio.channels[row], row);
+    out << YAML::EndSeq;
+    out << YAML::Key << "dialer" << YAML::Value << YAML::BeginMap;
+    for (int k = 0; k < dialer_memories; ++k)
+        emit_text(out, dialer_key(k), dialer_text(radio.dialers[k]), true);
+    out << YAML::EndMap << YAML::EndMap;
+    return std::string(out.c_str()) + "\n";
+}
+
+format_result from_yaml(std::string_view text, std::string_view file, const radio_data& base)
+{
+    format_result result{base, {}};
+    radio_data radio = base;
+    yaml_reader in(file, result.errors);
+    try {
+        const YAML::Node doc = YAML::Load(std::string(text));
+        read_document(in, doc, radio);
+    } catch (const YAML::Exception& e) {
+        in.fail(e.mark, e.msg.empty() ? "not a YAML document" : e.msg);
+    }
+    if (result.ok()) result.radio = radio;
+    return result;
+}
+
+bool looks_like_yaml(std::string_view text)
+{
+    // The first line that is not a comment, a blank or "---" opens with the
+    // model key, as to_yaml writes it.
+    size_t at = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = trimmed(text.substr(at, end - at));
+        at = end + 1;
+        if (line.empty() || line.front() == '#' || line == "---") continue;
+        return line.substr(0, model_key.size() + 1) == std::string(model_key) + ":" ||
+               line.starts_with("factory:") || line.starts_with("option:") || line.starts_with("channels:") ||
+               line.starts_with("dialer:");
+    }
+    return false;
+}

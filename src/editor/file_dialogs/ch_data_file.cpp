@@ -1,0 +1,144 @@
+#include "file_dialogs/ch_data_file.h"
+
+#include <string>
+
+#include "files/ch_data_format.h"
+#include "file_dialogs/file_selector.h"
+#include "files/file_formats.h"
+#include "terminal/cp437.h"
+#include "host/files.h"
+#include "radio/codec.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+constexpr const char* not_found_text = "File not found. Appoint an appropriate file.";
+constexpr const char* unusable_text = "Unable to use data in the appointed file.";
+constexpr const char* overwrite_question = "The same file name already exists. Overwrite?";
+constexpr const char* bad_name_text = "Error in the file name. Unable to save.";
+constexpr const char* write_error_text = "Write error in file.";
+constexpr const char* exported_text =
+    "The channel table was exported as CSV. The channel data itself is not saved.";
+
+// The selector's area, covered for the whole operation.
+saved_window_handle open_file_window()
+{
+    key_bar(cancel_key_bar);
+    return saved_window_open(10, 7, 71, 20);
+}
+
+// "*" and the extension of the path tried last, so that the selector lists
+// the current directory with the same kind of file.
+std::string wild_card_of(const std::string& path)
+{
+    const path_parts p = split_path(path);
+    return "*" + (p.ext.empty() ? std::string(".") : p.ext);
+}
+
+// Text files are read whole up to this size; a channel list is far smaller.
+constexpr size_t largest_text_file = 4 << 20;
+
+// A radio read from a file by the format its content shows, or the message
+// that says why it cannot be loaded.
+struct loaded_file {
+    const format_entry* format = nullptr;
+    format_result result;
+    image_buffer image{};  // the file's image as it stands, for the hex dump
+    std::string fault;
+};
+
+loaded_file read_radio_file(const std::string& path)
+{
+    loaded_file f;
+    const host::file_contents file = host::read_regular_file(path, largest_text_file);
+    if (file.status == host::read_status::not_found) {
+        f.fault = not_found_text;
+        return f;
+    }
+    f.format = file.status == host::read_status::ok ? format_by_content(file.bytes) : nullptr;
+    if (!f.format || static_cast<int64_t>(file.bytes.size()) != file.size) {
+        f.fault = unusable_text;
+        return f;
+    }
+    const path_parts parts = split_path(path);
+    f.result = f.format->read(file.bytes, parts.name + parts.ext, current_radio_data());
+    if (!f.result.ok()) {
+        // A broken channel data file keeps its own message; a text file says
+        // where it went wrong, its name and values in the screen's characters.
+        f.fault = f.format->format == file_format::ch_data ? unusable_text
+                                                           : cp437::from_utf8(f.result.errors.front().text());
+        return f;
+    }
+    if (!parse_ch_data_file(file.bytes, f.image)) f.image = image_of(f.result.radio);
+    return f;
+}
+
+}  // namespace
+
+int load_ch_data(int from_command_line)
+{
+    auto window = open_file_window();
+    std::string path = file_name;
+    for (bool first = true;; first = false) {
+        if (!(first && from_command_line)) path = wild_card_of(path);
+        if (file_dialog(" Load CH Data", path, 0) != 0) break;
+        const loaded_file f = read_radio_file(path);
+        if (!f.fault.empty()) {
+            message_box(f.fault, 0);
+            continue;
+        }
+        if (data_modified() && message_box(load_question, 2) != 1) break;
+        install_radio_data(f.result.radio);
+        if (f.format->whole_radio) {
+            radio_image = f.image;
+            file_name = path;
+            snapshot_image();
+        } else {
+            // Only the channel table came from the file: the model is now
+            // unsaved, under a name a Save cannot mistake for the list's.
+            file_name = default_file_name();
+        }
+        saved_window_close(window);
+        return 0;
+    }
+    saved_window_close(window);
+    return 1;
+}
+
+void save_ch_data()
+{
+    auto window = open_file_window();
+    std::string path = file_name;
+    while (file_dialog(" Save CH Data", path, 1) == 0) {
+        // Whether the file exists is asked of the file system, not by opening it.
+        const host::file_type type = host::type_of(path);
+        if (type == host::file_type::directory || type == host::file_type::other) {
+            message_box(bad_name_text, 0);
+            continue;
+        }
+        if (type == host::file_type::regular && message_box(overwrite_question, 1) != 1) continue;
+        const format_entry* format = format_by_extension(path);
+        if (!format) format = &format_entry_of(file_format::ch_data);
+        const radio_data radio = current_radio_data();
+        const host::save_status status = host::save_file(path, format->write(radio));
+        // An existing file that cannot be replaced stops the save before the
+        // data is encoded, so radio_image keeps what it held.
+        if (format->whole_radio && !(type == host::file_type::regular && status == host::save_status::write_protected))
+            radio_image = image_of(radio);
+        switch (status) {
+        case host::save_status::ok:
+            if (format->whole_radio) {
+                file_name = path;
+                snapshot_image();
+            } else {
+                message_box(exported_text, 0);
+            }
+            saved_window_close(window);
+            return;
+        case host::save_status::write_protected: message_box(write_protect_text, 0); break;
+        case host::save_status::write_error: message_box(write_error_text, 0); break;
+        default: message_box(bad_name_text, 0); break;
+        }
+    }
+    saved_window_close(window);
+}

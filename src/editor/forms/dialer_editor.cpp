@@ -1,0 +1,159 @@
+// The auto dialer editor: nine DTMF memories of up to 16 characters.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "help/help_viewer.h"
+#include "terminal/backend.h"
+#include "terminal/console.h"
+#include "radio/model.h"
+#include "forms/editors.h"
+
+namespace {
+
+constexpr const char* edit_dialer_topic = "edit_dialer";
+constexpr const char* edit_dialer_title = " Edit auto dialer ";
+constexpr int first_line = 11;
+constexpr int text_column = 48;  // the memory's first character
+
+uint8_t digit_code_of(char c)
+{
+    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'D') return static_cast<uint8_t>(c - 'A' + 10);
+    if (c == '#') return 14;
+    if (c == '*') return 15;
+    if (c == '-') return 0x80;
+    return 0;  // a "?" shown for an unknown code becomes "0" when stored again
+}
+
+void store_dialer(int memory, const std::string& text)
+{
+    dialer_record& m = dialer_memory[memory];
+    m.dialer_length = static_cast<uint8_t>(text.size());
+    for (int p = 0; p < dialer_max_digits; ++p)
+        m.dialer_digits[p] = p < static_cast<int>(text.size()) ? digit_code_of(text[p]) : 0;
+}
+
+}  // namespace
+
+int dtmf_key_filter(key k)
+{
+    const uint8_t c = char_of(k);
+    if (c >= '0' && c <= '9') return c;
+    if (c >= 'A' && c <= 'D') return c;
+    if (c >= 'a' && c <= 'd') return c - 'a' + 'A';
+    if (c == '*' || c == '#' || c == '-') return c;
+    return -1;
+}
+
+void draw_dialer_line(int memory, bool highlighted)
+{
+    char text[dialer_max_digits + 1];
+    dialer_to_text(memory, text);
+    con::textattr(highlighted ? form_highlight : form_normal);
+    con::gotoxy(43, first_line + memory);
+    con::cprintf(" M%d: %s ", memory + 1, text);
+}
+
+void edit_dialer_entry(int memory, key first_key)
+{
+    std::string text;
+    if (first_key == key::enter) {
+        char current[dialer_max_digits + 1];
+        dialer_to_text(memory, current);
+        // The length can only exceed 16 in a corrupt model; never read past the text.
+        const int length = std::min<int>(dialer_memory[memory].dialer_length, dialer_max_digits);
+        text.assign(current, length);
+    } else {
+        const int c = dtmf_key_filter(first_key);
+        if (c < 0) return;
+        text.assign(1, static_cast<char>(c));
+    }
+    host::paste_scope pasting;
+    entry_open();
+    int cursor = static_cast<int>(text.size());
+    bool overwrite = false;
+    bool accepted = false;
+    const int line = first_line + memory;
+    for (;;) {
+        const std::string shown = con::format_text(" %-16.16s ", text.c_str());
+        entry_draw(text_column - 1, line, shown, cursor + 1, overwrite ? 2 : 1);
+        const key k = wait_key();
+        const int length = static_cast<int>(text.size());
+        if (k == key::esc || k == key::f4) break;
+        if (k == key::enter) {
+            accepted = true;
+            break;
+        }
+        switch (k) {
+        case key::backspace:
+            if (cursor > 0) text.erase(--cursor, 1);
+            continue;
+        case key::del:
+            if (cursor < length) text.erase(cursor, 1);
+            continue;
+        case key::left:
+            if (cursor > 0) --cursor;
+            continue;
+        case key::right:
+            if (cursor < length) ++cursor;
+            continue;
+        case key::ins:
+            overwrite = !overwrite;
+            continue;
+        case key::f1:
+            help(edit_dialer_topic);
+            key_bar(cancel_key_bar);
+            continue;
+        default:
+            break;
+        }
+        const int c = dtmf_key_filter(k);
+        if (c < 0) continue;
+        if (!overwrite || cursor == length) {
+            if (length >= dialer_max_digits) continue;  // a full text takes nothing more
+            text.insert(text.begin() + cursor, static_cast<char>(c));
+        } else {
+            text[cursor] = static_cast<char>(c);
+        }
+        ++cursor;
+    }
+    entry_close();
+    if (accepted) store_dialer(memory, text);
+}
+
+void edit_dialer()
+{
+    auto window = saved_window_open(41, 10, 66, 20);
+    draw_box(41, 10, 66, 20, 1, 0);
+    con::gotoxy(44, 10);
+    con::cputs(edit_dialer_title);
+    key_bar(editor_key_bar);
+    for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(m, false);
+    int current = 0;
+    for (;;) {
+        draw_dialer_line(current, true);
+        const key k = wait_new_key();
+        draw_dialer_line(current, false);
+        if (k == key::esc || k == key::f4) break;
+        if (k == key::up || k == key::down) {
+            current = (current + (k == key::up ? dialer_memories - 1 : 1)) % dialer_memories;
+            continue;
+        }
+        if (history_key(k)) {
+            if (const std::optional<model_state> replaced = move_history_in(model_part::dialers, k)) {
+                current = std::max(first_difference(*replaced, current_model()).index, 0);
+                for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(m, false);
+            }
+            continue;
+        }
+        if (k == key::f1) {
+            help(edit_dialer_topic);
+        } else {
+            const history_step step;
+            edit_dialer_entry(current, k);
+        }
+        key_bar(editor_key_bar);
+    }
+    saved_window_close(window);
+}

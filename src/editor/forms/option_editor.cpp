@@ -1,0 +1,165 @@
+// The option data editor: 21 settings in two columns, stepped with Space.
+#include <array>
+#include <string>
+
+#include "terminal/console.h"
+#include "radio/model.h"
+#include "radio/option_text.h"
+#include "forms/editors.h"
+
+namespace {
+
+constexpr const char* edit_option_topic = "edit_option";
+constexpr const char* edit_option_title = " Edit option data ";
+
+// Normal (1), Trunk (2), Conv. (3); a stored 0 is Normal too and joins the
+// cycle from either side.
+uint8_t step_conv_mode(uint8_t value, bool backward)
+{
+    if (backward) return value < 2 ? 3 : static_cast<uint8_t>(value - 1);
+    if (value < 2) return 2;
+    return value >= 3 ? 1 : static_cast<uint8_t>(value + 1);
+}
+
+constexpr step_rule toggle{step_rule::toggle};
+constexpr step_rule mod_16{step_rule::mod_16};
+constexpr step_rule mod_4{step_rule::mod_4};
+
+// How each slot's value steps; the labels and texts are option_fields'.
+const std::array<step_rule, option_slots> option_steps = {{
+    toggle,
+    toggle,
+    toggle,
+    {},
+    toggle,
+    toggle,
+    toggle,
+    toggle,
+    toggle,
+    {step_rule::zero_to_n, 2},
+    toggle,
+    toggle,
+    {},
+    {},
+    mod_16,
+    {step_rule::zero_to_n, 6},
+    mod_16,
+    toggle,
+    {},
+    {},
+    mod_4,
+    toggle,
+    mod_4,
+    toggle,
+    mod_4,
+    {step_rule::special, 0, step_conv_mode},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+}};
+
+void render_option(int slot)
+{
+    print_form_row(option_rows[slot], option_fields[slot].label, option_value_text(slot));
+}
+
+void handle_option(key k, int slot)
+{
+    const option_field& item = option_fields[slot];
+    if (hidden_on_this_model(item)) return;
+    step_choice(k, option_data.*item.field, option_steps[slot]);
+}
+
+std::array<form_row, option_slots> build_option_rows()
+{
+    std::array<form_row, option_slots> rows{};
+    for (int slot = 0; slot < option_slots; ++slot) {
+        const option_field& item = option_fields[slot];
+        rows[slot] = {static_cast<uint8_t>(slot % 2 ? 42 : 10), static_cast<uint8_t>(8 + slot / 2),
+                      item.label ? render_option : nullptr, item.label ? handle_option : nullptr,
+                      item.rz351_only};
+    }
+    return rows;
+}
+
+}  // namespace
+
+const std::array<form_row, option_slots> option_rows = build_option_rows();
+
+bool option_selectable(int slot)
+{
+    const form_row& row = option_rows[slot];
+    return !slot_empty(row) && !(row.rz351_only && model_350);
+}
+
+int option_move(int slot, key k)
+{
+    // Down runs the left column, then the right one, then the left again;
+    // Up is its exact reverse. Left and Right go in reading order.
+    for (int tries = 0; tries < option_slots * 2; ++tries) {
+        switch (k) {
+        case key::down:
+            slot += 2;
+            if (slot >= option_slots) slot = slot % 2 == 0 ? 1 : 0;
+            break;
+        case key::up:
+            slot -= 2;
+            if (slot < 0) slot = slot == -2 ? option_slots - 1 : option_slots - 2;
+            break;
+        case key::right:
+            slot = (slot + 1) % option_slots;
+            break;
+        case key::left:
+            slot = (slot + option_slots - 1) % option_slots;
+            break;
+        default:
+            return slot;
+        }
+        if (option_selectable(slot)) return slot;
+    }
+    return slot;
+}
+
+int option_start_slot()
+{
+    for (int slot = 0; slot < option_slots; slot += 2)
+        if (option_selectable(slot)) return slot;
+    return 0;
+}
+
+void draw_option_rows()
+{
+    con::textattr(form_normal);
+    for (int slot = 0; slot < option_slots; ++slot)
+        if (!slot_empty(option_rows[slot])) option_rows[slot].render(slot);
+}
+
+void edit_option()
+{
+    // The cursor goes to the first row whose value an undo or redo changed.
+    auto follow = [](form_cursor& c, const model_state& replaced) {
+        for (int slot = 0; slot < option_slots; ++slot) {
+            const option_field& item = option_fields[slot];
+            if (item.field && replaced.options.*item.field != option_data.*item.field) {
+                c.slot = slot;
+                return;
+            }
+        }
+    };
+    const form_editor editor{
+        option_left, option_top, option_right, option_bottom,
+        edit_option_title,
+        &editor_key_bar,
+        edit_option_topic,
+        draw_option_rows,
+        [](form_cursor& c, key k) { c.slot = option_move(c.slot, k); },
+        nullptr,
+        model_part::options,
+        follow,
+    };
+    form_cursor cursor{option_rows.data(), option_start_slot()};
+    run_form(editor, cursor);
+}

@@ -1,0 +1,85 @@
+// The hex dump of factory mode: radio_image as it stands, sixteen bytes and
+// their sum to a line, paged with the arrows and PgUp/PgDn. It only reads.
+#include "hex_dump/hex_dump.h"
+
+#include "terminal/console.h"
+#include "radio/dump_text.h"
+#include "radio/model.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+constexpr int dump_column = 12;
+constexpr int first_dump_line = 7;
+constexpr int page_lines = 16;
+constexpr int page_step = 128;
+
+}  // namespace
+
+std::string dump_line_text(int offset) { return dump_line_text(radio_image, offset); }
+
+void dump_line(int line, int position)
+{
+    con::gotoxy(dump_column, first_dump_line + line);
+    con::cputs(dump_line_text(position + line_bytes * line));
+}
+
+void dump_page(int position)
+{
+    for (int line = 0; line < page_lines; ++line) dump_line(line, position);
+}
+
+int dump_position_after(int position, key k)
+{
+    switch (k) {
+    case key::up:
+        return position >= line_bytes ? position - line_bytes : position;
+    case key::down:
+        return position <= dump_last_position - line_bytes ? position + line_bytes : position;
+    case key::pgup:
+        return position > page_step ? position - page_step : 0;
+    case key::pgdn:
+        return position <= dump_last_position - page_step ? position + page_step : dump_last_position;
+    default:
+        return position;
+    }
+}
+
+void hex_dump()
+{
+    auto window = saved_window_open(10, 5, 71, 23);
+    draw_box(10, 5, 71, 23, 1, 0);
+    key_bar(empty_key_bar);
+    con::gotoxy(13, 5);
+    con::cputs(" DATA HEX DUMP ");
+    con::gotoxy(48, 23);
+    con::cputs(" [\x18\x19] [PgUp/PgDn] ");
+    con::gotoxy(dump_column, 6);
+    con::cputs("Addr +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F |Sum");
+    int position = 0;
+    dump_page(position);
+    const int last_column = dump_column + 57;
+    for (;;) {
+        const key k = wait_new_key();
+        const int next = dump_position_after(position, k);
+        if (k == key::up) {
+            if (next == position) continue;
+            position = next;
+            con::movetext(dump_column, first_dump_line, last_column, first_dump_line + 14, dump_column,
+                          first_dump_line + 1);
+            dump_line(0, position);
+        } else if (k == key::down) {
+            if (next == position) continue;
+            position = next;
+            con::movetext(dump_column, first_dump_line + 1, last_column, first_dump_line + 15,
+                          dump_column, first_dump_line);
+            dump_line(page_lines - 1, position);
+        } else if (k == key::pgup || k == key::pgdn) {
+            position = next;
+            dump_page(position);
+        } else {
+            break;
+        }
+    }
+    saved_window_close(window);
+}

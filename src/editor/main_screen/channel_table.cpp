@@ -1,0 +1,135 @@
+#include "main_screen/channel_table.h"
+
+#include "terminal/cp437.h"
+#include "radio/model.h"
+
+const key_bar_labels main_key_bar = {
+    "F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "};
+
+namespace {
+
+constexpr uint8_t double_rule = 0xCD;
+constexpr uint8_t single_rule = 0xC4;
+
+const std::array<const char*, tuning_step_count> step_labels = {
+    "5KHz   ", "10KHz  ", "12.5KHz", "15KHz  ", "20KHz  ", "25KHz  ", "30KHz  "};
+
+void put_cell(int col, int line, const std::string& text)
+{
+    con::gotoxy(column_table[col].x, first_window_line + line);
+    con::cputs(text);
+}
+
+template <int col>
+void render(int line, int top)
+{
+    put_cell(col, line, channel_cell_text(col, top + line));
+}
+
+void rule(int y, uint8_t c)
+{
+    con::gotoxy(1, y);
+    for (int x = 1; x <= con::screen_width; ++x) con::putch(c);
+}
+
+}  // namespace
+
+const std::array<column, column_count> column_table = {{
+    {2, 2, render<dspch_col>, edit_dspch, "edit_dspch"},
+    {6, 8, render<rxfreq_col>, edit_rxfreq, "edit_rxfreq"},
+    {16, 5, render<decoder_col>, edit_decoder, "edit_decoder"},
+    {24, 4, render<sqltype_col>, edit_sqltype, "edit_sqltype"},
+    {30, 3, render<bclo_col>, edit_bclo, "edit_bclo"},
+    {36, 3, render<scanskip_col>, edit_scanskip, "edit_scanskip"},
+    {42, 3, render<btsave_col>, edit_btsave, "edit_btsave"},
+    {47, 3, render<prich_col>, edit_prich, "edit_prich"},
+    {53, 8, render<txfreq_col>, edit_txfreq, "edit_txfreq"},
+    {63, 5, render<encoder_col>, edit_encoder, "edit_encoder"},
+    {71, 3, render<power_col>, edit_power, "edit_power"},
+    {76, 3, render<pttid_col>, edit_pttid, "edit_pttid"},
+}};
+
+void put_prich_name(int row) { con::cputs(prich_name(row)); }
+
+std::string status_file_text(const std::string& name)
+{
+    const std::string shown = cp437::from_utf8(name);
+    if (shown.size() <= 31) return con::format_text("%-*.*s", 31, 31, shown.c_str());
+    // No drive letters on this host: the drive part is two blanks.
+    size_t tail = 0;
+    while (shown.size() - tail > 25) {
+        const size_t slash = shown.find('/', tail);
+        if (slash == std::string::npos) break;
+        tail = slash + 1;
+    }
+    return con::format_text("  /...%-*.*s", 25, 25, shown.c_str() + tail);
+}
+
+void draw_screen_frame()
+{
+    con::window(1, 1, con::screen_width, con::screen_height);
+    con::textattr(attr_normal);
+    con::clrscr();
+    rule(1, double_rule);
+    rule(4, single_rule);
+    rule(24, double_rule);
+    con::gotoxy(2, 2);
+    con::cputs(title_text);
+    con::cputs(" ");
+    con::cputs(version_text);
+    con::gotoxy(44, 2);
+    con::cputs(copyright_text);
+}
+
+void draw_status_line()
+{
+    con::textattr(attr_normal);
+    con::gotoxy(2, 3);
+    con::cputs("Range:");
+    con::cputs(freq_text(factory_data.freq_range3_min));
+    con::cputs("-");
+    con::cputs(freq_text(factory_data.freq_range3_max));
+    con::cputs("  ");
+    const uint8_t step = option_data.tuning_step;
+    con::cprintf("Step:%s     ", step < tuning_step_count ? step_labels[step] : "???????");
+    con::cputs("File:");
+    con::cputs(status_file_text(file_name));
+    if (factory_mode == 1) {
+        con::gotoxy(61, 4);
+        con::cputs("[Factory Mode]");
+    }
+}
+
+void draw_column_heads()
+{
+    con::textattr(attr_heading);
+    for (int col = 0; col < column_count; ++col) {
+        con::gotoxy(column_table[col].x, 5);
+        con::cputs(column_headings[col].heading_5);
+        con::gotoxy(column_table[col].x, 6);
+        con::cputs(column_headings[col].heading_6);
+    }
+}
+
+void draw_cell(int col, int line, int top, int highlight)
+{
+    if (col < 0 || col >= column_count || line < 0 || line >= window_lines || top < 0 ||
+        top > max_scroll_top)
+        return;
+    con::textattr(highlight ? attr_reverse : attr_normal);
+    column_table[col].render(line, top);
+}
+
+void draw_row(int line, int top)
+{
+    if (line < 0 || line >= window_lines) return;
+    con::textattr(attr_normal);
+    con::gotoxy(1, first_window_line + line);
+    con::clreol();
+    for (int col = 0; col < column_count; ++col) draw_cell(col, line, top, 0);
+}
+
+void draw_list(int top)
+{
+    for (int line = 0; line < window_lines; ++line) draw_row(line, top);
+}

@@ -1,0 +1,44 @@
+// The main screen: frame, title, status line, headings and the 17-line
+// window onto the 42 rows of ch_table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "main_screen/column_editors.h"
+#include "radio/channel_text.h"
+#include "radio/frequency.h"
+#include "ui/toolkit.h"
+
+constexpr int window_lines = 17;
+constexpr int first_window_line = 7;  // screen line of window line 0
+constexpr int max_scroll_top = 25;  // row 41 on the last line
+
+using cell_renderer = void (*)(int line, int top);
+
+struct column {
+    int x;
+    int width;
+    cell_renderer render;
+    column_editor edit;
+    const char* help_topic;
+};
+
+// In screen order: the indices of radio/channel_text.h.
+extern const std::array<column, column_count> column_table;
+
+extern const key_bar_labels main_key_bar;
+
+void draw_screen_frame();
+void draw_status_line();
+void draw_column_heads();
+void draw_cell(int col, int line, int top, int highlight);
+void draw_row(int line, int top);
+void draw_list(int top);
+
+// A priority channel as the PRI Scan cell names it: "CAL", "VFO" or "NN ".
+void put_prich_name(int row);
+
+// The status line's file field: the name whole, or shortened to 31 columns.
+std::string status_file_text(const std::string& name);

@@ -1,0 +1,97 @@
+#include "main_screen/list_ops.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "radio/model.h"
+
+namespace {
+
+// A row made by an operation: no priority reference may follow it.
+constexpr uint8_t untagged = 255;
+
+// In use first by receive frequency, then blank rows; the tag (a row number,
+// below the 100 Hz resolution of every frequency) keeps equal frequencies
+// in their previous order.
+int64_t sort_key(const ch_record& r)
+{
+    return (r.blank ? 1000000000LL : 0LL) + r.rxfreq + r.row_tag;
+}
+
+bool in_memory_rows(int row) { return row >= 0 && row < memory_channels; }
+
+}  // namespace
+
+void tag_rows()
+{
+    for (int i = 0; i < channel_rows; ++i) ch_table[i].row_tag = static_cast<uint8_t>(i);
+}
+
+int compare_channels(int a, int b)
+{
+    const int64_t ka = sort_key(ch_table[a]);
+    const int64_t kb = sort_key(ch_table[b]);
+    return ka < kb ? -1 : (ka > kb ? 1 : 0);
+}
+
+void sort_channels()
+{
+    tag_rows();
+    // CAL and VFO stay where they are.
+    std::stable_sort(ch_table.begin(), ch_table.begin() + memory_channels,
+                     [](const ch_record& a, const ch_record& b) { return sort_key(a) < sort_key(b); });
+    retarget_priority();
+}
+
+void insert_channel(int row)
+{
+    if (!in_memory_rows(row) || row == memory_channels - 1) return;
+    // The old row 39 falls off the end; the row under the cursor is duplicated.
+    std::copy_backward(ch_table.begin() + row, ch_table.begin() + memory_channels - 1,
+                       ch_table.begin() + memory_channels);
+    ch_table[row].row_tag = untagged;
+}
+
+void delete_channel(int row)
+{
+    if (!in_memory_rows(row)) return;
+    std::copy(ch_table.begin() + row + 1, ch_table.begin() + memory_channels,
+              ch_table.begin() + row);
+    ch_record& last = ch_table[memory_channels - 1];
+    last.blank = 1;
+    last.row_tag = untagged;
+}
+
+void retarget_priority()
+{
+    for (ch_record& r : ch_table) {
+        if (r.prich_ch >= memory_channels) continue;  // CAL and VFO never move
+        const auto found =
+            std::find_if(ch_table.begin(), ch_table.begin() + memory_channels,
+                         [&](const ch_record& t) { return t.row_tag == r.prich_ch; });
+        if (found != ch_table.begin() + memory_channels) {
+            r.prich_ch = static_cast<uint8_t>(found - ch_table.begin());
+        } else {
+            r.prich_ch = vfo_row;
+            r.prich = 0;
+        }
+    }
+}
+
+bool clamp_channel_freqs()
+{
+    const int32_t low = factory_data.freq_range3_min;
+    const int32_t high = factory_data.freq_range3_max;
+    bool changed = false;
+    for (ch_record& r : ch_table) {
+        if (r.rxfreq < low || r.rxfreq > high) {
+            r.rxfreq = r.txfreq = low;
+            changed = true;
+        }
+        if (r.txfreq < low || r.txfreq > high) {
+            r.txfreq = r.rxfreq;
+            changed = true;
+        }
+    }
+    return changed;
+}

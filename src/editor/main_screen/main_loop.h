@@ -1,0 +1,18 @@
+// Start-up, the main key loop and the exit clean-up of the editor.
+#pragma once
+
+#include "main_screen/command_line.h"
+#include "ui/keys.h"
+
+struct main_loop_state {
+    int cursor_row = 0;  // 0..16, line within the channel window
+    int scroll_top = 0;  // 0..25, row shown on window line 0
+    int cursor_col = 0;  // 0..11
+};
+
+
+// Runs the editor for a parsed command line; the exit status.
+int run_editor(const command_line& cl);
+
+// One key of the main loop; false once Quit has been confirmed.
+bool main_loop_key(main_loop_state& s, key k);

@@ -1,0 +1,44 @@
+#include "terminal/backend.h"
+
+#include <stdexcept>
+
+namespace host {
+
+namespace {
+backend* installed = nullptr;
+bool paste_on = false;
+std::function<void()> hangup_handler;
+}  // namespace
+
+void install(backend* b) { installed = b; }
+
+backend& current()
+{
+    if (!installed) throw std::logic_error("no host backend installed");
+    return *installed;
+}
+
+std::optional<key_event> poll_key()
+{
+    for (;;) {
+        auto key = current().poll_key();
+        if (!key || !key->pasted || paste_on) return key;
+    }
+}
+
+void wait_for_input(int timeout_ms) { current().wait(timeout_ms); }
+int64_t now_ms() { return current().now_ms(); }
+int64_t now_seconds() { return current().now_ms() / 1000; }
+void flush() { current().flush(); }
+
+void accept_paste(bool on) { paste_on = on; }
+bool paste_accepted() { return paste_on; }
+
+void on_hangup(std::function<void()> handler) { hangup_handler = std::move(handler); }
+
+void run_hangup_handler()
+{
+    if (hangup_handler) hangup_handler();
+}
+
+}  // namespace host

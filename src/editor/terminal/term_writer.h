@@ -1,0 +1,52 @@
+// Turns frames of the console into the escape sequences that bring a
+// terminal from the last frame sent to the new one. Pure: the terminal
+// itself is never touched here, so every byte can be checked in a test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "terminal/console.h"
+
+namespace host {
+
+struct term_frame {
+    con::screen_cells cells{};
+    int cursor_x = 1;  // screen coordinates, from 1
+    int cursor_y = 1;
+    con::cursor_shape shape = con::cursor_shape::underline;
+};
+
+// The console as it stands.
+term_frame current_frame();
+
+// What the writer knows the terminal shows; a fresh one means "nothing
+// known", and the next frame is a full repaint.
+struct term_state {
+    bool painted = false;
+    con::screen_cells cells{};
+    int pen = -1;             // attribute whose colours were sent last; -1 unknown
+    int shape = -1;           // cursor shape last set; -1 unknown
+    bool cursor_shown = true; // as far as we know
+    int pos_x = 0;            // where the terminal's cursor is; 0 unknown
+    int pos_y = 0;
+    int notice_columns = 0;   // the enlarge-me notice is showing at this size
+    int notice_lines = 0;
+};
+
+// The bytes that turn the terminal from state into next (empty when nothing
+// changed); state then describes next.
+std::string frame_update(term_state& state, const term_frame& next);
+
+// The request to enlarge a terminal of this size, broken between words
+// into lines that fit it; "80 x 25?" alone where it does not fit.
+std::vector<std::string> enlarge_request(int columns, int lines);
+
+// Replaces the screen with the request, centred (empty when it already
+// shows for this size). The next frame repaints.
+std::string small_terminal_notice(term_state& state, int columns, int lines);
+
+// The SGR sequence for a BIOS attribute, colours explicit.
+std::string colours_of(uint8_t attr);
+
+}  // namespace host

@@ -1,0 +1,396 @@
+// The real terminal: raw tty, the writer's bytes out, the decoder's keys in.
+#include "terminal/terminal.h"
+
+#include <fcntl.h>
+#include <linux/keyboard.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "terminal/input_decoder.h"
+#include "terminal/keycodes.h"
+#include "terminal/signals.h"
+#include "terminal/term_writer.h"
+
+namespace host {
+
+namespace {
+
+// Alternate screen, no automatic wrap (the writer places every cell),
+// bracketed paste.
+constexpr const char* enter_screen = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
+// Shift+Space and Shift+Enter told apart: xterm's modifyOtherKeys and the
+// kitty protocol's disambiguation, both pushed on the alternate screen.
+constexpr const char* ask_modified_keys = "\x1b[>4;2m\x1b[>1u";
+constexpr const char* undo_modified_keys = "\x1b[<u\x1b[>4;0m";
+// Everything back, the terminal's own cursor included.
+constexpr const char leave_screen[] = "\x1b[?2004l\x1b[0m\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+struct tty_state {
+    bool open = false;
+    int in = -1;
+    int out = -1;
+    bool own_fd = false;  // opened /dev/tty ourselves
+    // Where the bytes go: a non-blocking descriptor of our own on the same
+    // terminal, so that a terminal that stops reading never holds the
+    // program in write(), and the shell's descriptor keeps its flags.
+    int write_fd = -1;
+    int write_fd_flags = -1;  // out's own flags to put back, where it had to be used
+    bool linux_console = false;
+    termios saved{};
+};
+
+tty_state tty;
+
+// Signals that end the program at once (a fault, abort): the terminal is
+// put back from the handler itself, with async-signal-safe calls only.
+constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction previous_action[NSIG];
+
+// How long the terminal may take to accept the bytes that put it back when
+// the program ends: a terminal that stopped reading must not keep it.
+constexpr int give_back_ms = 1000;
+
+int64_t monotonic_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Sends everything, waiting for the terminal to take more together with the
+// signals: a stop that arrives meanwhile is acted on at once. With a
+// deadline (the way out) only that long; false when not all went.
+bool write_all(const char* data, size_t size, int64_t deadline_ms = -1)
+{
+    const int fd = tty.write_fd;
+    const bool may_stop = deadline_ms < 0;
+    bool poll_signals = may_stop && signal_wake_fd() >= 0;
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;  // the terminal is gone
+        if (deadline_ms >= 0 && monotonic_ms() >= deadline_ms) return false;
+        if (may_stop && stop_requested()) handle_pending_signals();  // saves, puts the terminal back, ends
+        // Other signals are left for the program's flow; once one is seen,
+        // the pipe stays readable, so a stop is looked for on a short beat.
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {signal_wake_fd(), POLLIN, 0}};
+        int timeout = 100;
+        if (deadline_ms >= 0) timeout = static_cast<int>(std::clamp<int64_t>(deadline_ms - monotonic_ms(), 0, 100));
+        const int ready = poll(fds, poll_signals ? 2 : 1, timeout);
+        if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+        if (ready > 0 && poll_signals && (fds[1].revents & POLLIN) && !stop_requested()) poll_signals = false;
+    }
+    return true;
+}
+
+// The descriptor writes go to, set up as tty_state says.
+void open_write_fd()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(tty.out);
+    tty.write_fd = open(self.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (tty.write_fd >= 0) return;
+    tty.write_fd = tty.out;
+    tty.write_fd_flags = fcntl(tty.out, F_GETFL);
+    if (tty.write_fd_flags >= 0) fcntl(tty.out, F_SETFL, tty.write_fd_flags | O_NONBLOCK);
+}
+
+void close_write_fd()
+{
+    if (tty.write_fd < 0) return;
+    if (tty.write_fd != tty.out)
+        close(tty.write_fd);
+    else if (tty.write_fd_flags >= 0)
+        fcntl(tty.out, F_SETFL, tty.write_fd_flags);
+    tty.write_fd = -1;
+    tty.write_fd_flags = -1;
+}
+
+// Only a program in the terminal's foreground process group may change its
+// settings; from the background tcsetattr would stop it with SIGTTOU.
+bool in_foreground() { return tcgetpgrp(tty.in) == getpgrp(); }
+
+void on_fatal_signal(int sig, siginfo_t* info, void*)
+{
+    if (tty.open) {
+        const char* undo = tty.linux_console ? "" : undo_modified_keys;
+        [[maybe_unused]] ssize_t n = write(tty.write_fd, undo, strlen(undo));
+        n = write(tty.write_fd, leave_screen, sizeof leave_screen - 1);
+        tcsetattr(tty.in, TCSANOW, &tty.saved);
+        if (tty.write_fd == tty.out && tty.write_fd_flags >= 0) fcntl(tty.out, F_SETFL, tty.write_fd_flags);
+        tty.open = false;
+    }
+    sigaction(sig, &previous_action[sig], nullptr);
+    // A fault raised by the processor happens again on return, now reaching
+    // the previous handler with its real address; anything else is raised anew.
+    const bool fault = sig != SIGABRT && info && info->si_code > 0;
+    if (!fault) raise(sig);
+}
+
+void install_fatal_handlers()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction sa = {};
+    sa.sa_sigaction = on_fatal_signal;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : fatal_signals) sigaction(sig, &sa, &previous_action[sig]);
+}
+
+bool shift_on_linux_console(int fd)
+{
+    char state = TIOCL_GETSHIFTSTATE;
+    if (ioctl(fd, TIOCLINUX, &state) != 0) return false;
+    const int shift_bits = (1 << KG_SHIFT) | (1 << KG_SHIFTL) | (1 << KG_SHIFTR);
+    return (static_cast<unsigned char>(state) & shift_bits) != 0;
+}
+
+bool is_linux_console(int fd)
+{
+    char state = TIOCL_GETSHIFTSTATE;
+    return ioctl(fd, TIOCLINUX, &state) == 0;
+}
+
+// Raw: every byte as it comes, no echo, no signals from Ctrl-C, Ctrl-Z or
+// Ctrl-\ (they are keys), no output processing. VMIN 0 keeps reads from
+// blocking; poll() does the waiting.
+bool take_over(std::string& error)
+{
+    termios raw = tty.saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(tty.in, TCSADRAIN, &raw) != 0) {
+        error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+        return false;
+    }
+    tty.linux_console = is_linux_console(tty.in);
+    tty.open = true;
+    std::string setup = enter_screen;
+    // The Linux console knows neither request, and may take them for others.
+    if (!tty.linux_console) setup += ask_modified_keys;
+    write_all(setup.data(), setup.size());
+    return true;
+}
+
+// As far as the terminal takes it within give_back_ms; the settings come
+// back in any case, at once when the output is stuck. SIGTTOU is held off
+// meanwhile: a program sent to the background (SIGSTOP, bg) and then told
+// to stop must not be stopped again on its way out.
+void give_back()
+{
+    tty.open = false;
+    sigset_t ttou, saved_mask;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &saved_mask);
+    std::string restore = tty.linux_console ? "" : undo_modified_keys;
+    restore += leave_screen;
+    const bool sent = write_all(restore.data(), restore.size(), monotonic_ms() + give_back_ms);
+    tcsetattr(tty.in, sent ? TCSADRAIN : TCSANOW, &tty.saved);
+    sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
+}
+
+bool suspended = false;
+
+// Ctrl-L, as terminal programs have it: the whole screen sent again.
+bool is_repaint_key(const key_event& k) { return !k.pasted && k.code == bios_code_for_char(0x0C); }
+
+class terminal_backend : public backend {
+public:
+    std::optional<key_event> poll_key() override
+    {
+        handle_pending_signals();
+        if (suspended) return std::nullopt;  // the terminal is the foreground job's
+        read_available();
+        const int64_t now = now_ms();
+        std::optional<key_event> k;
+        while ((k = decoder_.next(now))) {
+            if (is_repaint_key(*k))
+                state_ = term_state{};  // nothing known of the terminal: the next flush sends all
+            else if (!too_small_)
+                break;
+        }
+        if (k && tty.linux_console && !k->pasted) k->shift = k->shift || shift_on_linux_console(tty.in);
+        return k;
+    }
+
+    void wait(int timeout_ms) override
+    {
+        if (suspended) {
+            wait_in_background(timeout_ms);
+            return;
+        }
+        flush();
+        const int64_t now = now_ms();
+        const int pending = decoder_.pending_ms(now);
+        if (pending == 0 && !too_small_) return;
+        int t = timeout_ms;
+        if (pending > 0 && (t < 0 || pending < t)) t = pending;
+        pollfd fds[2] = {{tty.in, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+        const int n = poll(fds, 2, t);
+        if (n > 0 && (fds[0].revents & POLLIN)) {
+            if (read_available() == 0 && !(fds[1].revents & POLLIN)) request_stop(SIGHUP);
+        } else if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            request_stop(SIGHUP);  // the terminal went away without a signal
+        }
+        handle_pending_signals();
+    }
+
+    int64_t now_ms() override { return monotonic_ms(); }
+
+    void flush() override
+    {
+        if (!tty.open) return;
+        if (take_resize() || !size_known_) measure();
+        const std::string bytes = too_small_ ? small_terminal_notice(state_, columns_, lines_)
+                                             : frame_update(state_, current_frame());
+        write_all(bytes.data(), bytes.size());
+    }
+
+private:
+    // Continued but not in the foreground: only signals are waited for, and
+    // the terminal is taken back once the shell brings the program forward.
+    void wait_in_background(int timeout_ms)
+    {
+        constexpr int beat_ms = 500;
+        pollfd f{signal_wake_fd(), POLLIN, 0};
+        poll(&f, 1, timeout_ms < 0 || timeout_ms > beat_ms ? beat_ms : timeout_ms);
+        handle_pending_signals();
+        if (resume_terminal()) size_known_ = false;
+    }
+
+    // Bytes waiting on the tty into the decoder; how many there were.
+    size_t read_available()
+    {
+        size_t total = 0;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = read(tty.in, buf, sizeof buf);
+            if (n > 0) {
+                total += static_cast<size_t>(n);
+                decoder_.feed(std::string_view(buf, static_cast<size_t>(n)), now_ms());
+                if (static_cast<size_t>(n) < sizeof buf) break;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;
+            }
+        }
+        return total;
+    }
+
+    void measure()
+    {
+        winsize ws{};
+        columns_ = con::screen_width;
+        lines_ = con::screen_height;
+        if (ioctl(tty.out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+            columns_ = ws.ws_col;
+            lines_ = ws.ws_row;
+        }
+        size_known_ = true;
+        too_small_ = columns_ < con::screen_width || lines_ < con::screen_height;
+        state_ = term_state{};  // the terminal may have moved or cut anything: repaint
+    }
+
+    input_decoder decoder_;
+    term_state state_;
+    bool size_known_ = false;
+    bool too_small_ = false;
+    int columns_ = con::screen_width;
+    int lines_ = con::screen_height;
+};
+
+}  // namespace
+
+std::unique_ptr<backend> open_terminal(std::string& error)
+{
+    if (tty.open) {
+        error = "the terminal is already in use";
+        return nullptr;
+    }
+    tty = tty_state{};
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        tty.in = STDIN_FILENO;
+        tty.out = STDOUT_FILENO;
+    } else {
+        const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            error = "standard input and output are not a terminal";
+            return nullptr;
+        }
+        tty.in = tty.out = fd;
+        tty.own_fd = true;
+    }
+    if (tcgetattr(tty.in, &tty.saved) != 0) {
+        error = std::string("cannot read the terminal settings: ") + std::strerror(errno);
+        if (tty.own_fd) close(tty.in);
+        return nullptr;
+    }
+
+    install_signal_handlers();
+    install_fatal_handlers();
+    static bool exit_hook = false;
+    if (!exit_hook) {
+        exit_hook = true;
+        std::atexit(close_terminal);
+    }
+
+    open_write_fd();
+    if (!take_over(error)) {
+        close_write_fd();
+        if (tty.own_fd) close(tty.in);
+        return nullptr;
+    }
+    return std::make_unique<terminal_backend>();
+}
+
+void close_terminal()
+{
+    const bool taken = tty.open || suspended;
+    if (tty.open) give_back();
+    if (taken) close_write_fd();
+    if (taken && tty.own_fd) {
+        close(tty.in);
+        tty.own_fd = false;
+    }
+    suspended = false;
+}
+
+void suspend_terminal()
+{
+    if (!tty.open) return;
+    give_back();
+    suspended = true;
+}
+
+bool resume_terminal()
+{
+    if (!suspended || !in_foreground()) return false;
+    std::string error;
+    suspended = !take_over(error);
+    return !suspended;
+}
+
+}  // namespace host

@@ -1,0 +1,51 @@
+// Filling the editor with the data held in the radio: the editor's window
+// over the transfer engine.
+#include "backups/backups.h"
+#include "terminal/backend.h"
+#include "link/engine.h"
+#include "radio/codec.h"
+#include "radio/model.h"
+#include "transfer/transfer_steps.h"
+#include "transfer/transfers.h"
+
+namespace {
+
+constexpr const char* read_title = " Reading the channel data from radio ";
+constexpr const char* read_done_text =
+    "Data input complete.  Channel data has now been transfered. Please turn off the radio.";
+
+}  // namespace
+
+int read_ch_data()
+{
+    auto window = open_transfer_window(read_title);
+    radio_image.fill(0);
+    if (!connect_radio("read_ch_data")) {
+        end_transfer(window);
+        return 1;
+    }
+
+    con::cputs(" Data being obtained.\r\n ");
+    host::flush();
+    transfer_marks marks(true);
+    const bool done =
+        transfer_on_com_port([&](byte_port& port) { return read_radio(port, radio_image, marks); });
+    if (!done) {
+        end_transfer(window);
+        return 1;
+    }
+    // Before anything else, whatever the answer below: a backup that cannot
+    // be written does not stop the read.
+    back_up_read(radio_image, model_350);
+    if (data_modified() && message_box(load_question, 2) != 1) {
+        end_transfer(window);
+        return 1;
+    }
+
+    decode_image(radio_image);
+    snapshot_image();
+    file_name = default_file_name();
+    saved_window_close(window);
+    message_box(read_done_text, 0);
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "transfer/transfer_steps.h"
+
+#include <optional>
+
+#include "help/help_viewer.h"
+#include "terminal/backend.h"
+#include "host/serial.h"
+#include "link/serial_line.h"
+#include "radio/model.h"
+#include "transfer/serial_port.h"
+
+namespace {
+
+constexpr const char* wrong_radio_text = "Wrong Radio!";
+
+constexpr const char* connect_text =
+    " Connect one end of the interface cable(PCX-2) to the radio,\r\n"
+    " the other end to COM port of your PC, and turn on the radio.\r\n"
+    " Then press the space bar on PC.\r\n\r\n";
+constexpr const char* space_again_text = " Press the space bar again.\r\n\r\n";
+
+constexpr const char* unusable_block_text =
+    "Unable to use data in received data. Interrupting converion process of the channel data.";
+
+// Writes a progress mark and shows it while the line is busy.
+void progress_mark(char mark)
+{
+    con::putch(static_cast<uint8_t>(mark));
+    host::flush();
+}
+
+bool is_cancel(key k) { return k == key::esc || k == key::f4; }
+
+// Esc or F4 cancels, F1 shows help, the space bar goes on.
+bool wait_space_bar(std::string_view help_topic)
+{
+    for (;;) {
+        const key k = wait_key();
+        if (is_cancel(k)) return false;
+        if (k == key::f1) help(help_topic);
+        if (is_space_key(k)) return true;
+    }
+}
+
+}  // namespace
+
+saved_window_handle open_transfer_window(const char* title)
+{
+    auto window = saved_window_open(6, 9, 75, 21);
+    draw_box(6, 9, 75, 21, 1, 0);
+    con::gotoxy(9, 9);
+    con::cputs(title);
+    con::gotoxy(58, 9);
+    con::cprintf("[COM%d:%sbps]", com_port + 1, com_speed ? "2400" : "9600");
+    key_bar(transfer_key_bar);
+    con::window(7, 10, 74, 20);
+    con::gotoxy(1, 1);
+    return window;
+}
+
+void end_transfer(saved_window_handle& window)
+{
+    saved_window_close(window);
+    discard_keys();
+}
+
+bool connect_radio(std::string_view help_topic)
+{
+    discard_keys();
+    con::cputs(connect_text);
+    if (!wait_space_bar(help_topic)) return false;
+
+    int16_t ready = 0;
+    uint8_t stale = 0;
+    serial_status(ready);
+    if (ready) serial_receive(stale);
+    if (serial_open() != 0 || serial_status(ready) != 0) {
+        report_line_error();
+        return false;
+    }
+    while (ready > 0) {
+        if (serial_receive(stale) != 0) {
+            report_line_error();
+            return false;
+        }
+        if (is_cancel(read_key())) return false;
+        --ready;
+    }
+
+    con::cputs(space_again_text);
+    return wait_space_bar(help_topic);
+}
+
+void transfer_marks::sending_block(const wire_block&, int)
+{
+    if (!reading_) progress_mark('.');
+}
+
+void transfer_marks::block_received(const wire_block&, int) { progress_mark('.'); }
+
+void transfer_marks::block_refused(const wire_block&)
+{
+    if (reading_) progress_mark('x');
+}
+
+void report_outcome(const transfer_outcome& outcome)
+{
+    switch (outcome.result) {
+    case transfer_result::done:
+    case transfer_result::cancelled:
+        return;
+    case transfer_result::wrong_radio:
+        message_box(wrong_radio_text, 0);
+        return;
+    case transfer_result::unusable_block:
+        message_box(unusable_block_text, 0);
+        return;
+    case transfer_result::line_error:
+    case transfer_result::no_answer:
+    case transfer_result::refused_block:
+        report_line_error();
+        return;
+    }
+}
+
+byte_port* com_line()
+{
+    static std::optional<device_port> line;
+    host::serial_device* device = host::com_device(com_port);
+    if (!device) return nullptr;
+    line.emplace(*device);
+    return &*line;
+}

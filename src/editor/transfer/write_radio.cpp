@@ -1,0 +1,34 @@
+// Programming the radio with the data being edited: the editor's window over
+// the transfer engine.
+#include "terminal/backend.h"
+#include "link/engine.h"
+#include "radio/codec.h"
+#include "radio/model.h"
+#include "transfer/transfer_steps.h"
+#include "transfer/transfers.h"
+
+namespace {
+
+constexpr const char* write_title = " Writing the channel data into radio ";
+constexpr const char* write_done_text =
+    "Data output complete. Channel data has now been transfered. Please turn off the radio.";
+
+}  // namespace
+
+void write_ch_data(int write_all)
+{
+    auto window = open_transfer_window(write_title);
+    encode_image(radio_image);
+    if (!connect_radio("write_ch_data")) return end_transfer(window);
+
+    con::cputs(" Data being transmitted.\r\n ");
+    host::flush();
+    transfer_marks marks(false);
+    const bool done = transfer_on_com_port([&](byte_port& port) {
+        return write_radio(port, radio_image, write_all ? write_part::all : write_part::user, marks);
+    });
+    if (!done) return end_transfer(window);
+
+    saved_window_close(window);
+    message_box(write_done_text, 0);
+}

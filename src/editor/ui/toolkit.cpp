@@ -1,0 +1,309 @@
+#include "ui/toolkit.h"
+
+#include <algorithm>
+#include <string>
+
+#include "help/help_viewer.h"
+#include "terminal/backend.h"
+#include "radio/model.h"
+
+const key_bar_labels cancel_key_bar = {
+    "F1/Help Info      ", "F2/               ", "F3/               ", "F4/Cancel         "};
+const key_bar_labels editor_key_bar = {
+    "F1/Help Info      ", "F2/               ", "F3/               ", "F4/Return Editor  "};
+const key_bar_labels empty_key_bar = {
+    "F1/               ", "F2/               ", "F3/               ", "F4/               "};
+const key_bar_labels transfer_key_bar = cancel_key_bar;
+
+namespace {
+
+int current_cursor_type = 1;
+bool last_shift = false;
+
+struct frame_pieces {
+    uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+};
+constexpr frame_pieces single_frame = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
+constexpr frame_pieces double_frame = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
+constexpr uint8_t tee_left = 0xC3;
+constexpr uint8_t tee_right = 0xB4;
+
+void normalise_rect(int& left, int& top, int& right, int& bottom)
+{
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    left = std::max(left, 1);
+    top = std::max(top, 1);
+    right = std::min(right, con::screen_width);
+    bottom = std::min(bottom, con::screen_height);
+}
+
+void put_line(int x, int y, uint8_t first, uint8_t middle, int count, uint8_t last)
+{
+    con::gotoxy(x, y);
+    con::putch(first);
+    for (int i = 0; i < count; ++i) con::putch(middle);
+    con::putch(last);
+}
+
+}  // namespace
+
+void centred_text(int line, std::string_view text)
+{
+    const int length = static_cast<int>(text.size());
+    con::gotoxy((73 - length) / 2 + 4, line);
+    con::cputs(text);
+}
+
+void start_screen()
+{
+    con::window(1, 1, con::screen_width, con::screen_height);
+    con::textattr(attr_normal);
+    con::clrscr();
+    discard_keys();
+    draw_box(4, 7, 76, 15, 1, 0);
+    centred_text(9, copyright_text);
+    centred_text(11, title_text);
+    centred_text(13, version_text);
+    const int64_t started = host::now_seconds();
+    load_help_index();
+    for (;;) {
+        if (read_key() != key::none) break;
+        const int64_t now_ms = host::now_ms();
+        if (now_ms / 1000 >= started + 5) break;
+        host::wait_for_input(static_cast<int>((started + 5) * 1000 - now_ms));
+    }
+    con::textattr(attr_normal);
+    con::clrscr();
+}
+
+void set_cursor_type(int type)
+{
+    if (type < 0 || type > 2) type = 0;
+    current_cursor_type = type;
+    con::set_cursor_shape(static_cast<con::cursor_shape>(type));
+}
+
+int cursor_type() { return current_cursor_type; }
+
+void key_bar(const key_bar_labels& labels)
+{
+    set_cursor_type(0);
+    std::array<con::cell, con::screen_width> line;
+    int x = 0;
+    for (const char* label : labels) {
+        line[x++] = {' ', attr_normal};
+        for (int i = 0; i < 18; ++i) {
+            const char c = label[i];
+            line[x++] = {static_cast<uint8_t>(c ? c : ' '), attr_reverse};
+            if (!c) {
+                // A short label is padded; stop reading past its end.
+                for (++i; i < 18; ++i) line[x++] = {' ', attr_reverse};
+                break;
+            }
+        }
+        line[x++] = {' ', attr_normal};
+    }
+    con::put_cells(1, con::screen_height, line.data(), con::screen_width);
+}
+
+key read_key()
+{
+    const auto event = host::poll_key();
+    if (!event) return key::none;
+    last_shift = event->shift;
+    return static_cast<key>(event->code);
+}
+
+bool shift_held() { return last_shift; }
+
+std::optional<history_move> history_key(key k)
+{
+    if (k == key::ctrl_y) return history_move::redo;
+    if (k == key::ctrl_z) return shift_held() ? history_move::redo : history_move::undo;
+    return std::nullopt;
+}
+
+void discard_keys()
+{
+    while (read_key() != key::none) {
+    }
+}
+
+key wait_key()
+{
+    for (;;) {
+        const key k = read_key();
+        if (k != key::none) return k;
+        host::wait_for_input();
+    }
+}
+
+key wait_new_key()
+{
+    discard_keys();
+    return wait_key();
+}
+
+void show_entry_text(int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
+                     int cursor_type)
+{
+    set_cursor_type(0);
+    con::textattr(attr);
+    con::gotoxy(x, y);
+    con::cputs(text);
+    con::gotoxy(x + cursor_offset, y);
+    set_cursor_type(cursor_type);
+}
+
+void draw_box(int left, int top, int right, int bottom, int style, int divider)
+{
+    set_cursor_type(0);
+    normalise_rect(left, top, right, bottom);
+    con::window(1, 1, con::screen_width, con::screen_height);
+    con::textattr(style != 0 ? attr_reverse : attr_normal);
+    const frame_pieces& f = style >= 2 ? double_frame : single_frame;
+    const int inner = right - left - 1;
+    put_line(left, top, f.top_left, f.horizontal, inner, f.top_right);
+    const int last_body = divider == 1 ? bottom - 3 : bottom - 1;
+    for (int y = top + 1; y <= last_body; ++y) put_line(left, y, f.vertical, ' ', inner, f.vertical);
+    if (divider == 1) {
+        draw_box_divider(left, right, bottom - 2);
+        put_line(left, bottom - 1, single_frame.vertical, ' ', inner, single_frame.vertical);
+    }
+    put_line(left, bottom, f.bottom_left, f.horizontal, inner, f.bottom_right);
+}
+
+void draw_box_divider(int left, int right, int y)
+{
+    put_line(left, y, tee_left, single_frame.horizontal, right - left - 1, tee_right);
+}
+
+saved_window_handle saved_window_open(int left, int top, int right, int bottom)
+{
+    normalise_rect(left, top, right, bottom);
+    if (left > 1) --left;
+    if (right < con::screen_width) ++right;
+    auto window = std::make_unique<saved_window>();
+    window->left = static_cast<uint8_t>(left);
+    window->top = static_cast<uint8_t>(top);
+    window->right = static_cast<uint8_t>(right);
+    window->bottom = static_cast<uint8_t>(bottom);
+    window->cursor_type = static_cast<int16_t>(current_cursor_type);
+    window->console = con::gettextinfo();
+    set_cursor_type(0);
+    window->cells.resize(2 * (right - left + 1) * (bottom - top + 1));
+    con::gettext(left, top, right, bottom, window->cells.data());
+    con::window(1, 1, con::screen_width, con::screen_height);
+    return window;
+}
+
+void saved_window_close(saved_window_handle& handle)
+{
+    if (!handle) return;
+    const saved_window& w = *handle;
+    con::puttext(w.left, w.top, w.right, w.bottom, w.cells.data());
+    con::window(w.console.winleft, w.console.wintop, w.console.winright, w.console.winbottom);
+    con::textattr(w.console.attribute);
+    con::gotoxy(w.console.curx, w.console.cury);
+    set_cursor_type(w.cursor_type);
+    handle.reset();
+}
+
+namespace {
+
+constexpr int box_max_width = 68;
+constexpr int box_max_lines = 10;
+
+}  // namespace
+
+message_box_size message_box_layout(std::string_view text)
+{
+    const int length = static_cast<int>(text.size());
+    int width = 20;
+    int lines = 1;
+    while (width * lines < length + 2) {
+        width += 2;
+        if (width > box_max_width) {
+            width = 20;
+            ++lines;
+        }
+    }
+    while (length > width && text[width - 1] != ' ' && text[width] != ' ' && width < box_max_width) width += 2;
+    lines = std::min(lines, box_max_lines);
+    return {width, lines};
+}
+
+std::string message_box_text(std::string_view text)
+{
+    // What the layout fits in its largest box; more would scroll the start away.
+    constexpr size_t most = box_max_width * box_max_lines - 2;
+    if (text.size() <= most) return std::string(text);
+    constexpr std::string_view cut = "...";
+    const size_t kept = most - cut.size();
+    const size_t head = kept / 2;
+    return std::string(text.substr(0, head)).append(cut).append(text.substr(text.size() - (kept - head)));
+}
+
+int message_box(std::string_view whole_text, int kind)
+{
+    auto bar = saved_window_open(1, 25, 79, 25);
+    key_bar(empty_key_bar);
+    if (kind < 0 || kind > 2) kind = 0;
+    const std::string text = message_box_text(whole_text);
+    const auto [width, lines] = message_box_layout(text);
+    const int left = 41 - width / 2;
+    const int top = 13 - lines / 2;
+    const int right = left + width - 1;
+    const int bottom = top + lines;
+    auto box = saved_window_open(left - 4, top - 2, right + 3, bottom + 2);
+    set_cursor_type(0);
+    con::textattr(attr_reverse);
+    for (int y = top - 2; y <= bottom + 2; ++y) {
+        con::gotoxy(left - 4, y);
+        for (int x = left - 4; x <= right + 3; ++x) con::putch(' ');
+    }
+    draw_box(left - 2, top - 1, right + 1, bottom + 1, 2, 0);
+    con::window(left, top, right, bottom);
+    con::cputs(text);
+    con::window(1, 1, con::screen_width, con::screen_height);
+    discard_keys();
+
+    int result = 0;
+    if (kind == 0) {
+        con::gotoxy(37, bottom);
+        con::textattr(attr_normal);
+        con::cputs("[ OK ]");
+        for (;;) {
+            const key k = wait_key();
+            if (k == key::enter || k == key::esc || upper_char_of(k) == 'O') break;
+        }
+    } else {
+        bool yes = false;
+        for (;;) {
+            con::gotoxy(32, bottom);
+            con::textattr(yes ? attr_normal : attr_reverse);
+            con::cputs("[ Yes ]");
+            con::gotoxy(42, bottom);
+            con::textattr(yes ? attr_reverse : attr_normal);
+            con::cputs("[ No ]");
+            const key k = wait_key();
+            if (k == key::enter) {
+                result = yes ? 1 : 0;
+                break;
+            }
+            if (k == key::left || k == key::right || k == key::tab || is_space_key(k)) {
+                yes = !yes;
+            } else if (upper_char_of(k) == 'Y') {
+                result = 1;
+                break;
+            } else if (upper_char_of(k) == 'N' || k == key::esc) {
+                result = 0;
+                break;
+            }
+        }
+    }
+    saved_window_close(box);
+    saved_window_close(bar);
+    return result;
+}
