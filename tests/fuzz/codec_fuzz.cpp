@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../support/model_ranges.h"
+#include "support/model_ranges.h"
 #include "radio/codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

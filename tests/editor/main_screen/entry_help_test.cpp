@@ -5,8 +5,8 @@
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "radio/model.h"
-#include "screen/editor_driver.h"
-#include "screen/help_dir.h"
+#include "support/editor_driver.h"
+#include "support/help_dir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "radio/model.h"
-#include "screen/editor_driver.h"
+#include "support/editor_driver.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "radio/model.h"
-#include "screen/editor_driver.h"
+#include "support/editor_driver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "link/radio_sim_process.h"
+#include "support/radio_sim_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

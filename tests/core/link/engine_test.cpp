@@ -17,7 +17,7 @@
 
 #include "host/serial.h"
 #include "link/engine.h"
-#include "link/radio_sim_process.h"
+#include "support/radio_sim_process.h"
 #include "link/serial_line.h"
 
 namespace {

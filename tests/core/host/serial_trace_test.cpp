@@ -19,7 +19,7 @@
 #include "main_screen/main_loop.h"
 #include "host/serial_trace.h"
 #include "link/engine.h"
-#include "link/radio_sim_process.h"
+#include "support/radio_sim_process.h"
 #include "link/serial_line.h"
 #include "radio/codec.h"
 #include "radio/model.h"

@@ -5,7 +5,7 @@
 
 #include "main_screen/priority_choice.h"
 #include "radio/model.h"
-#include "screen/editor_driver.h"
+#include "support/editor_driver.h"
 
 namespace {
 

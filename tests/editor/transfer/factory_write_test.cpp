@@ -6,7 +6,7 @@
 
 #include "host/serial.h"
 #include "host/settings.h"
-#include "link/radio_sim_process.h"
+#include "support/radio_sim_process.h"
 #include "radio/codec.h"
 #include "radio/model.h"
 #include "forms/editors.h"

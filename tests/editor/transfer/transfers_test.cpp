@@ -17,7 +17,7 @@
 #include "help/help_viewer.h"
 #include "host/serial.h"
 #include "host/settings.h"
-#include "link/radio_sim_process.h"
+#include "support/radio_sim_process.h"
 #include "transfer/transfers.h"
 #include "radio/codec.h"
 #include "radio/model.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "print/printer.h"
-#include "print_support.h"
+#include "support/print_support.h"
 
 namespace {
 

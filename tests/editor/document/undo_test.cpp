@@ -10,7 +10,7 @@
 #include "terminal/console.h"
 #include "radio/codec.h"
 #include "document/history.h"
-#include "screen/editor_driver.h"
+#include "support/editor_driver.h"
 #include "forms/editors.h"
 #include "support/file_fixtures.h"
 #include "support/key_codes.h"

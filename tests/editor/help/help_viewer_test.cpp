@@ -13,7 +13,7 @@
 #include "help/help_reader.h"
 #include "help/help_viewer.h"
 #include "radio/model.h"
-#include "screen/help_dir.h"
+#include "support/help_dir.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
 

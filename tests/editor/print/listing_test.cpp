@@ -9,7 +9,7 @@
 #include "main_screen/channel_table.h"
 #include "main_screen/main_loop.h"
 #include "print/listing.h"
-#include "print_support.h"
+#include "support/print_support.h"
 #include "radio/model.h"
 #include "support/headless.h"
 
