@@ -11,60 +11,13 @@ import tempfile
 import time
 import unittest
 
-import test_cli as base
+import clilib as base
 
 RZ35XC = base.RZ35XC
 TRACE_LINE = re.compile(r"^(\S+) (\d+)us (.+)$")
 
 
-class CliSafetyNets(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="rz35x-cli-nets-")
-        fresh = os.path.join(cls.dir, "fresh.351")
-        base.Radio(fresh).stop()
-        cls.start_up = base.read_memory(fresh)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def setUp(self):
-        self.work = tempfile.mkdtemp(dir=self.dir)
-        self.backups = os.path.join(self.work, "rz35x", "backups")
-        self.radios = []
-
-    def tearDown(self):
-        for r in self.radios:
-            r.stop()
-
-    def run_cli(self, *args, env=None):
-        full_env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500",
-                        RZ35X_SERIAL_BY_ID=os.path.join(self.work, "no-by-id"))
-        for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
-            full_env.pop(name, None)
-        full_env.update(env or {})
-        p = subprocess.run([RZ35XC, *args], capture_output=True, text=True, env=full_env, timeout=60)
-        return p.returncode, p.stdout, p.stderr
-
-    def radio(self, image, *faults):
-        memory = os.path.join(self.work, "radio%d.351" % len(self.radios))
-        base.write_memory(memory, image)
-        r = base.Radio(memory, *faults)
-        self.radios.append(r)
-        return r
-
-    def image_with(self, row, bcd):
-        image = bytearray(self.start_up)
-        base.set_rx(image, row, bcd)
-        return image
-
-    def sent_back(self, image):
-        """What a read gets: the radio sends no tail block."""
-        read = bytearray(image)
-        read[base.TAIL:] = bytes(base.IMAGE - base.TAIL)
-        return read
-
+class CliSafetyNets(base.CliCase):
     def backup_names(self):
         return sorted(os.listdir(self.backups)) if os.path.isdir(self.backups) else []
 
@@ -96,9 +49,9 @@ class CliSafetyNets(unittest.TestCase):
         self.radios.clear()
         # The read and the verify saw the radio's data, the read-back the file written.
         with open(os.path.join(self.backups, made[0]), "rb") as f:
-            self.assertEqual(f.read(), base.file_bytes(self.sent_back(theirs)))
+            self.assertEqual(f.read(), base.file_bytes(base.sent_back(theirs)))
         with open(os.path.join(self.backups, made[2]), "rb") as f:
-            self.assertEqual(f.read(), base.file_bytes(self.sent_back(radio_now)))
+            self.assertEqual(f.read(), base.file_bytes(base.sent_back(radio_now)))
 
         status, out, err = self.run_cli("backups")
         self.assertEqual(status, 0, err)
@@ -167,7 +120,7 @@ class CliSafetyNets(unittest.TestCase):
                 out_path = os.path.join(self.work, "com.351")
                 status, _, err = self.run_cli("read", "-o", out_path, *port_args, env=env)
                 self.assertEqual(status, 0, err)
-                self.assertEqual(base.read_memory(out_path), self.sent_back(base.read_memory(radio.memory)))
+                self.assertEqual(base.read_memory(out_path), base.sent_back(base.read_memory(radio.memory)))
                 os.unlink(out_path)
         status, out, _ = self.run_cli("ports", env=env)
         lines = out.splitlines()

@@ -1,0 +1,120 @@
+"""rz35xc as a whole program in tests: where it is, the environment it runs
+in, and a test case with a work directory, simulated radios and the images
+the tests write and expect."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import tmuxlib
+from radiolib import IMAGE, Radio, channel, file_bytes, read_memory, write_memory  # noqa: F401 (re-exported)
+
+RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
+# Where the tail block begins: the radio neither sends nor takes it.
+TAIL = 1656
+
+
+def set_rx(image, row, bcd):
+    """Puts a channel in use on the receive frequency given as 4 BCD bytes."""
+    image[channel(row) + 2] |= 0x80
+    image[channel(row) + 3:channel(row) + 7] = bytes(bcd)
+    image[channel(row) + 24:channel(row) + 28] = bytes(bcd)
+
+
+def sent_back(image):
+    """What a read of a radio holding image gets: the radio sends no tail block."""
+    read = bytearray(image)
+    read[TAIL:] = bytes(IMAGE - TAIL)
+    return read
+
+
+class CliCase(unittest.TestCase):
+    """Each test in a directory of its own (its HOME and backups too), with
+    the radios it starts stopped at its end."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="rz35x-%s-" % cls.__name__.lower())
+        fresh = os.path.join(cls.dir, "fresh.351")
+        Radio(fresh).stop()
+        cls.start_up = read_memory(fresh)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(dir=self.dir)
+        self.backups = os.path.join(self.work, "rz35x", "backups")
+        self.radios = []
+
+    def tearDown(self):
+        for r in self.radios:
+            r.stop()
+
+    def cli_env(self, **settings):
+        """The environment of rz35xc: its home and backups in the test's
+        directory, and no USB adapters of the machine's own."""
+        env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500",
+                   RZ35X_SERIAL_BY_ID=os.path.join(self.work, "no-by-id"))
+        for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
+            env.pop(name, None)
+        env.update(settings)
+        return env
+
+    def run_cli(self, *args, stdin=None, env=None, timeout=60, binary=False):
+        """Status, standard output and error; bytes with binary (stdin then bytes too)."""
+        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=not binary,
+                           env=self.cli_env(**(env or {})), timeout=timeout)
+        return p.returncode, p.stdout, p.stderr
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def text_of(self, name):
+        with open(self.path(name), encoding="utf-8", newline="") as f:
+            return f.read()
+
+    def file(self, name, image):
+        path = os.path.join(self.work, name)
+        write_memory(path, image)
+        return path
+
+    def radio(self, image, *faults):
+        memory = os.path.join(self.work, "radio%d.351" % len(self.radios))
+        write_memory(memory, image)
+        r = Radio(memory, *faults)
+        self.radios.append(r)
+        return r
+
+    def stop(self, radio):
+        """Ends a radio before the test does; what its memory holds."""
+        self.radios.remove(radio)
+        return radio.stop()
+
+    def image_with(self, row, bcd):
+        """Start-up data with one channel in use."""
+        image = bytearray(self.start_up)
+        set_rx(image, row, bcd)
+        return image
+
+    def mine(self):
+        """The file to write: start-up data with channel 05 on 145.0125 MHz."""
+        return self.image_with(5, [0x01, 0x45, 0x01, 0x25])
+
+    def theirs(self):
+        """What the radio holds before: different bytes everywhere a write reaches."""
+        image = self.image_with(9, [0x01, 0x46, 0x52, 0x00])
+        for i in range(0, 80):
+            image[i] = 0x11
+        image[1440 + 24 * 4 + 1] = 5
+        return image
+
+    def base(self):
+        """A radio to land a CSV on: 12.5 kHz steps, dialer M5 five digits long, channel 09 in use."""
+        image = self.image_with(9, [0x01, 0x46, 0x52, 0x00])
+        image[87:89] = bytes([0x01, 0x25])
+        image[1440 + 24 * 4 + 1] = 5
+        return image

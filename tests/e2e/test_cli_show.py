@@ -1,0 +1,63 @@
+"""rz35xc show as a whole program: the text of a radio's file, and git's textconv."""
+
+import os
+import subprocess
+import unittest
+
+from clilib import CliCase, RZ35XC, channel, write_memory, set_rx
+
+
+class CliShow(CliCase):
+    def test_show_prints_every_channel_stably(self):
+        image = self.mine()
+        image[channel(7) + 16] = 0  # keeps row 07 blank
+        path = self.file("mine.351", image)
+        status, out, err = self.run_cli("show", path)
+        self.assertEqual((status, err), (0, ""))
+        lines = out.splitlines()
+        self.assertEqual(lines[0], "RZ-351 channel data")
+        rows = [l for l in lines if l[:3] in ["%02d " % r for r in range(40)] + ["C  ", "V  "]]
+        self.assertEqual(len(rows), 42)
+        self.assertEqual(rows[5].split()[:2], ["05", "145.0125"])
+        self.assertEqual(rows[7].split()[:3], ["07", "---.----", "---.-"])
+        self.assertIn("Option data", lines)
+        self.assertTrue(any(l.strip().startswith("Tuning step:") for l in lines))
+        self.assertIn("Auto dialer", lines)
+        self.assertTrue(all(l == l.rstrip() for l in lines), "no trailing blanks")
+        self.assertEqual(self.run_cli("show", path)[1], out, "the same from run to run")
+
+        status, out350, _ = self.run_cli("--model", "350", "show", path)
+        self.assertEqual(status, 0)
+        self.assertTrue(out350.startswith("RZ-350 channel data"))
+        self.assertNotIn("Auto dialer", out350)
+        row5 = next(l for l in out350.splitlines() if l.startswith("05 "))
+        self.assertIn("----", row5.split("145.0125", 1)[1][:16], "SQL Type shows dashes on the RZ-350")
+
+    def test_show_as_gits_textconv(self):
+        repo = os.path.join(self.work, "repo")
+        os.mkdir(repo)
+        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
+
+        def git(*args):
+            return subprocess.run(["git", "-C", repo, *args], check=True, capture_output=True, text=True,
+                                  env=env).stdout
+
+        git("init", "-q")
+        git("config", "diff.rz35x.textconv", RZ35XC + " show")
+        with open(os.path.join(repo, ".gitattributes"), "w") as f:
+            f.write("*.351 diff=rz35x\n")
+        path = os.path.join(repo, "club.351")
+        write_memory(path, self.mine())
+        git("add", ".")
+        git("-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "plan")
+        image = self.mine()
+        set_rx(image, 6, [0x01, 0x46, 0x52, 0x00])
+        write_memory(path, image)
+        changed = [l for l in git("diff").splitlines() if l[:1] in "+-" and not l.startswith(("+++", "---"))]
+        self.assertEqual(len(changed), 2, changed)
+        self.assertTrue(changed[0].startswith("-06   ---.----"), changed)
+        self.assertTrue(changed[1].startswith("+06   146.5200"), changed)
+
+
+if __name__ == "__main__":
+    unittest.main()
