@@ -23,7 +23,7 @@ std::string contents_text(const backup_entry& e)
     return text;
 }
 
-int backups_command()
+int backups_command(const common_options& options)
 {
     const std::string dir = backup_dir();
     if (dir.empty()) {
@@ -58,7 +58,9 @@ void add_backups_command(CLI::App& app, command_run& run)
         "--model 350); those older than a year go, never the newest 20. Lists them newest first, with the "
         "channels in use and the first receive frequencies. To restore one, write it into the radio: rz35xc "
         "write FILE (or Load CH Data in the editor, then Write CH Data).");
-    c->callback([&run] { run = backups_command; });
+    c->callback([&run] {
+        run = [](command_context& context) { return backups_command(context.options); };
+    });
 }
 
 }  // namespace cli

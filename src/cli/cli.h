@@ -31,10 +31,19 @@ struct common_options {
     std::optional<std::string> trace;  // the serial trace's file
     bool quiet = false;
 };
-extern common_options options;
 
-// Every command adds itself to the program and sets run when it is chosen.
-using command_run = std::function<int()>;
+// What a command runs in: the options every command shares, and what its
+// inputs have used up so far. Each run has its own; nothing of a run is
+// kept anywhere else.
+struct command_context {
+    common_options options;
+    bool standard_input_taken = false;  // holds one file; a second "-" would read it empty
+    std::optional<radio_data> base;     // the radio a CSV lands on, read once for every input
+};
+
+// Every command adds itself to the program and sets run when it is chosen;
+// what its options were parsed into is the run's own.
+using command_run = std::function<int(command_context&)>;
 void add_ports_command(CLI::App& app, command_run& run);
 void add_read_command(CLI::App& app, command_run& run);
 void add_write_command(CLI::App& app, command_run& run);
@@ -68,20 +77,21 @@ void add_input_options(CLI::App& command, file_args& files, const char* from_tex
 // The radio in a data file ("-" standard input), or nothing (already
 // reported, one line per error). The model name, which a channel data file
 // or a CSV does not hold, is the base's, else --model's.
-std::optional<radio_file> load_radio(const std::string& path, const file_args& args);
+std::optional<radio_file> load_radio(command_context& context, const std::string& path, const file_args& args);
 // False when the file could not be written (already reported); the old
 // file, if any, is then as it was. A CSV gets the channel table alone, which
 // a note on standard error says unless --quiet.
-bool save_radio(const std::string& path, const std::string& format, const radio_file& file);
+bool save_radio(const common_options& options, const std::string& path, const std::string& format,
+                const radio_file& file);
 // False (already reported) when the file is standard input and Enter is to
 // be read there too (--wait, --repeat).
 bool input_leaves_enter(const std::string& path, bool reads_enter);
 // The radio of an image that a read brought, under --model's name.
-radio_file radio_of_read(const image_buffer& image);
+radio_file radio_of_read(const common_options& options, const image_buffer& image);
 
 // The device a PORT argument names: COM1 and COM2 as the editor resolves
 // them, anything else as a device path.
-std::string port_device(const std::string& port);
+std::string port_device(const common_options& options, const std::string& port);
 
 // Puts the model's global flag as the radio's name asks, before its texts
 // are made.

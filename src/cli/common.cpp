@@ -7,8 +7,6 @@
 
 namespace cli {
 
-common_options options;
-
 const char* const help_footer =
     "PORT is a device path, or COM1 / COM2 (COM1 when no -p is given): --com1=/--com2=, else "
     "RZ35X_COM1 / RZ35X_COM2, else the first / second USB serial adapter in /dev/serial/by-id (by name), "
@@ -52,29 +50,28 @@ void report_errors(const std::vector<format_error>& errors)
     for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", e.text().c_str());
 }
 
-int16_t model_350_of_options() { return options.model == 350 ? 1 : 0; }
+int16_t model_350_of(const common_options& options) { return options.model == 350 ? 1 : 0; }
 
-// Standard input holds one file; a second "-" would read it empty.
-bool standard_input_taken(const std::string& path)
+// True (already reported) when path is standard input and another input
+// has read it.
+bool standard_input_taken(command_context& context, const std::string& path)
 {
-    static bool taken = false;
     if (path != "-") return false;
-    if (taken) {
+    if (context.standard_input_taken) {
         report_error(standard_input_name, "already read for another argument");
         return true;
     }
-    taken = true;
+    context.standard_input_taken = true;
     return false;
 }
 
-// The radio a CSV lands on, read once for every input of the command.
-std::optional<radio_data> base_radio(const std::string& path)
+std::optional<radio_data> base_radio(command_context& context, const std::string& path)
 {
-    static std::optional<radio_data> base;
+    std::optional<radio_data>& base = context.base;
     if (base) return base;
-    const radio_data start_up = start_up_radio_data(model_350_of_options());
+    const radio_data start_up = start_up_radio_data(model_350_of(context.options));
     if (path.empty()) return base = start_up;
-    if (standard_input_taken(path)) return std::nullopt;
+    if (standard_input_taken(context, path)) return std::nullopt;
     const data_file_load b = load_data_file(path, nullptr, start_up);
     if (!b.ok()) {
         report_errors(b.errors);
@@ -107,11 +104,11 @@ void add_input_options(CLI::App& command, file_args& files, const char* from_tex
         ->option_text("FILE");
 }
 
-std::optional<radio_file> load_radio(const std::string& path, const file_args& args)
+std::optional<radio_file> load_radio(command_context& context, const std::string& path, const file_args& args)
 {
-    const std::optional<radio_data> base = base_radio(args.base);
+    const std::optional<radio_data> base = base_radio(context, args.base);
     if (!base) return std::nullopt;
-    if (standard_input_taken(path)) return std::nullopt;
+    if (standard_input_taken(context, path)) return std::nullopt;
     const data_file_load load = load_data_file(path, named_format(args.format), *base);
     if (!load.ok()) {
         report_errors(load.errors);
@@ -120,7 +117,8 @@ std::optional<radio_file> load_radio(const std::string& path, const file_args& a
     return load.file;
 }
 
-bool save_radio(const std::string& path, const std::string& format, const radio_file& file)
+bool save_radio(const common_options& options, const std::string& path, const std::string& format,
+                const radio_file& file)
 {
     const format_entry& f = save_format_for(path, named_format(format));
     const std::string name = path == "-" ? standard_output_name : path;
@@ -141,9 +139,12 @@ bool input_leaves_enter(const std::string& path, bool reads_enter)
     return false;
 }
 
-radio_file radio_of_read(const image_buffer& image) { return {radio_of_image(image, model_350_of_options()), image}; }
+radio_file radio_of_read(const common_options& options, const image_buffer& image)
+{
+    return {radio_of_image(image, model_350_of(options)), image};
+}
 
-std::string port_device(const std::string& port)
+std::string port_device(const common_options& options, const std::string& port)
 {
     if (port == "COM1" || port == "com1") return host::com_device_path(0, options.com1);
     if (port == "COM2" || port == "com2") return host::com_device_path(1, options.com2);

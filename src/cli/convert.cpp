@@ -1,6 +1,8 @@
 // rz35xc convert: a radio's file from one format into another.
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include "cli.h"
 
 namespace cli {
@@ -12,20 +14,20 @@ struct convert_args {
     file_args files;
     std::string to;
 };
-convert_args args;
 
-int convert_command()
+int convert_command(command_context& context, const convert_args& args)
 {
     // Read and converted whole before OUT is touched: a failure writes nothing.
-    const std::optional<radio_file> file = load_radio(args.input, args.files);
+    const std::optional<radio_file> file = load_radio(context, args.input, args.files);
     if (!file) return status_file;
-    return save_radio(args.output, args.to, *file) ? status_ok : status_file;
+    return save_radio(context.options, args.output, args.to, *file) ? status_ok : status_file;
 }
 
 }  // namespace
 
 void add_convert_command(CLI::App& app, command_run& run)
 {
+    const auto args = std::make_shared<convert_args>();
     CLI::App* c = add_command(
         app, "convert", "convert a radio's file from one format into another",
         "Converts IN into OUT: a channel data file (.350, .351), the YAML form of the whole radio (.yaml, "
@@ -37,11 +39,13 @@ void add_convert_command(CLI::App& app, command_run& run)
         "blank; as OUT it gets the channel table alone, which a note on standard error says (not with "
         "--quiet). '-' is standard input or output. Errors in IN are listed one a line as "
         "'rz35xc: FILE:LINE:COLUMN: reason' (exit status 3), and OUT is then not written.");
-    c->add_option("IN", args.input, "the file to read ('-' standard input)")->required();
-    c->add_option("OUT", args.output, "the file to write ('-' standard output)")->required();
-    add_format_option(*c, "--to", args.to, "the format of OUT (else by its extension)");
-    add_input_options(*c, args.files, "the format of IN (else by its extension)");
-    c->callback([&run] { run = convert_command; });
+    c->add_option("IN", args->input, "the file to read ('-' standard input)")->required();
+    c->add_option("OUT", args->output, "the file to write ('-' standard output)")->required();
+    add_format_option(*c, "--to", args->to, "the format of OUT (else by its extension)");
+    add_input_options(*c, args->files, "the format of IN (else by its extension)");
+    c->callback([&run, args] {
+        run = [args](command_context& context) { return convert_command(context, *args); };
+    });
 }
 
 }  // namespace cli

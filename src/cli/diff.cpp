@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 
 #include "cli.h"
 #include "files/value_texts.h"
@@ -16,8 +17,10 @@ namespace cli {
 
 namespace {
 
-std::string file_a, file_b;
-file_args files;
+struct diff_args {
+    std::string file_a, file_b;
+    file_args files;
+};
 
 // A stretch of the image and the fields the editor shows from it.
 struct image_part {
@@ -78,11 +81,11 @@ std::vector<image_part> parts_of(const image_buffer& image)
 
 std::string shown(const std::string& text) { return text.empty() ? "(empty)" : text; }
 
-int diff_command()
+int diff_command(command_context& context, const diff_args& args)
 {
-    const std::optional<radio_file> a = load_radio(file_a, files);
+    const std::optional<radio_file> a = load_radio(context, args.file_a, args.files);
     if (!a) return status_file;
-    const std::optional<radio_file> b = load_radio(file_b, files);
+    const std::optional<radio_file> b = load_radio(context, args.file_b, args.files);
     if (!b) return status_file;
     std::vector<std::string> found;
     if (a->radio.model_350 != b->radio.model_350)
@@ -125,6 +128,7 @@ std::vector<std::string> differences(const image_buffer& a, const image_buffer& 
 
 void add_diff_command(CLI::App& app, command_run& run)
 {
+    const auto args = std::make_shared<diff_args>();
     CLI::App* c = add_command(
         app, "diff", "print the differences between two radios' files, field by field",
         "Prints the differences between two radios' files (any two formats: a channel data file and its "
@@ -133,10 +137,12 @@ void add_diff_command(CLI::App& app, command_run& run)
         "M3: 123 -> 1234\", with the row, column and option names the editor shows; bytes that no field "
         "shows (the factory part) by their offset in hexadecimal. Exit status 1 when there are "
         "differences, 0 when there are none.");
-    c->add_option("A", file_a, "the first file: channel data, YAML or CSV ('-' standard input)")->required();
-    c->add_option("B", file_b, "the second file")->required();
-    add_input_options(*c, files, "the format of both files (else by their extensions)");
-    c->callback([&run] { run = diff_command; });
+    c->add_option("A", args->file_a, "the first file: channel data, YAML or CSV ('-' standard input)")->required();
+    c->add_option("B", args->file_b, "the second file")->required();
+    add_input_options(*c, args->files, "the format of both files (else by their extensions)");
+    c->callback([&run, args] {
+        run = [args](command_context& context) { return diff_command(context, *args); };
+    });
 }
 
 }  // namespace cli

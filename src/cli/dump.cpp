@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 
 #include "cli.h"
 #include "radio/dump_text.h"
@@ -10,12 +11,14 @@ namespace cli {
 
 namespace {
 
-std::string file_arg;
-file_args files;
+struct dump_args {
+    std::string file;
+    file_args files;
+};
 
-int dump_command()
+int dump_command(command_context& context, const dump_args& args)
 {
-    const std::optional<radio_file> file = load_radio(file_arg, files);
+    const std::optional<radio_file> file = load_radio(context, args.file, args.files);
     if (!file) return status_file;
     for (int offset = 0; offset < image_size; offset += line_bytes)
         std::printf("%s\n", dump_line_text(file->image, offset).c_str());
@@ -26,15 +29,18 @@ int dump_command()
 
 void add_dump_command(CLI::App& app, command_run& run)
 {
+    const auto args = std::make_shared<dump_args>();
     CLI::App* c = add_command(
         app, "dump", "print the memory image of a radio's file as a hex dump",
         "Prints the whole 1688-byte memory image of FILE as the factory mode's hex dump shows it: the "
         "offset, sixteen bytes and their sum on each line (the last line's bytes beyond the image as 00). A "
         "YAML radio or a CSV shows the image the radio would be given.");
-    c->add_option("FILE", file_arg, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
+    c->add_option("FILE", args->file, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
         ->required();
-    add_input_options(*c, files, "the format of FILE (else by its extension)");
-    c->callback([&run] { run = dump_command; });
+    add_input_options(*c, args->files, "the format of FILE (else by its extension)");
+    c->callback([&run, args] {
+        run = [args](command_context& context) { return dump_command(context, *args); };
+    });
 }
 
 }  // namespace cli

@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     app.fallthrough();
     app.set_version_flag("--version", "rz35xc Version 1.22");
     app.footer(std::string(cli::help_footer) + "\nRun 'rz35xc COMMAND --help' for the options of a command.");
-    cli::common_options& o = cli::options;
+    cli::command_context context;
+    cli::common_options& o = context.options;
     app.add_option("--model", o.model,
                    "the model of a channel data file, a CSV or a read, which do not name it (a YAML radio names "
                    "its own): 350 or 351 (default 351)")
@@ -73,5 +74,5 @@ int main(int argc, char** argv)
             return cli::status_file;
         }
     }
-    return run();
+    return run(context);
 }

@@ -20,10 +20,10 @@ const char* use_text(host::port_use use)
     return "";
 }
 
-int ports_command()
+int ports_command(const common_options& options)
 {
     const std::vector<host::serial_port_entry> ports = host::list_serial_ports();
-    const std::string com[] = {port_device("COM1"), port_device("COM2")};
+    const std::string com[] = {port_device(options, "COM1"), port_device(options, "COM2")};
     if (ports.empty() && !options.quiet) std::fputs("no serial ports found\n", stderr);
     for (const host::serial_port_entry& p : ports) {
         std::printf("%s\n", p.path.c_str());
@@ -52,7 +52,9 @@ void add_ports_command(CLI::App& app, command_run& run)
         "(RZ35X_SERIAL_BY_ID names another directory) with the device, vendor, model and serial number, "
         "then the built-in ports that have a UART, each marked free or held by another program (found out by "
         "opening the port for a moment), and COM1 or COM2 where it is the device they stand for.");
-    c->callback([&run] { run = ports_command; });
+    c->callback([&run] {
+        run = [](command_context& context) { return ports_command(context.options); };
+    });
 }
 
 }  // namespace cli

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli.h"
 #include "host/stop_signals.h"
 
 namespace cli {
@@ -43,9 +42,9 @@ std::string minutes_text(double seconds)
 }
 
 progress_display::progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports,
-                                   int bps)
+                                   int bps, bool quiet)
     : names_(std::move(names)), ports_(ports), reported_(ports.size(), false), bps_(bps),
-      terminal_(host::stderr_is_terminal()), quiet_(options.quiet)
+      terminal_(host::stderr_is_terminal()), quiet_(quiet)
 {
     for (const std::string& n : names_) name_width_ = std::max(name_width_, n.size());
 }

@@ -25,7 +25,9 @@ struct transfer_progress {
 
 class progress_display {
 public:
-    progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports, int bps);
+    // Quiet: nothing is shown.
+    progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports, int bps,
+                     bool quiet);
     // Redraws (at most ten times a second, the caller's pace) or prints the
     // lines of ports that have ended since.
     void update();

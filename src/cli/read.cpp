@@ -1,6 +1,8 @@
 // rz35xc read: the radio's memory into a channel data file.
 #include <CLI/CLI.hpp>
 
+#include <memory>
+
 #include "cli.h"
 #include "transfer.h"
 #include "host/files.h"
@@ -14,7 +16,6 @@ struct read_args {
     std::string output;
     std::string format;
 };
-read_args args;
 
 // What would make the save fail whatever the radio sends, found before the
 // radio is read; empty when there is nothing.
@@ -29,18 +30,19 @@ std::string unusable_output(const std::string& path)
     return "";
 }
 
-int read_command()
+int read_command(command_context& context, const read_args& args)
 {
     if (const std::string reason = unusable_output(args.output); !reason.empty()) {
         report_error(args.output, reason);
         return status_file;
     }
     port_job job;
-    if (const int status = read_one_radio(args.transfer, job)) return status;
+    const common_options& options = context.options;
+    if (const int status = read_one_radio(options, args.transfer, job)) return status;
     // Only a whole read is saved: a failed one leaves no file behind.
-    if (!save_radio(args.output, args.format, radio_of_read(job.image))) return status_file;
+    if (!save_radio(options, args.output, args.format, radio_of_read(options, job.image))) return status_file;
     // Standard output holds the file then.
-    if (args.output != "-") print_summary({job});
+    if (args.output != "-") print_summary(options, {job});
     return status_ok;
 }
 
@@ -48,6 +50,7 @@ int read_command()
 
 void add_read_command(CLI::App& app, command_run& run)
 {
+    const auto args = std::make_shared<read_args>();
     CLI::App* c = add_command(
         app, "read", "read the radio into a file",
         "Reads the radio's memory into a channel data file (or, by OUT's extension or --to, a YAML radio or a "
@@ -55,14 +58,16 @@ void add_read_command(CLI::App& app, command_run& run)
         "starts at once (--wait waits for Enter first). Blocks the radio does not send (the factory part "
         "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
         "half-written.");
-    c->add_option("-o,--output", args.output,
+    c->add_option("-o,--output", args->output,
                   "the file to write: .350/.351 channel data (also any other name), .yaml/.yml, .csv; '-' "
                   "standard output")
         ->required()
         ->option_text("OUT");
-    add_format_option(*c, "--to", args.format, "the format of OUT (else by its extension)");
-    add_transfer_options(*c, args.transfer, false);
-    c->callback([&run] { run = read_command; });
+    add_format_option(*c, "--to", args->format, "the format of OUT (else by its extension)");
+    add_transfer_options(*c, args->transfer, false);
+    c->callback([&run, args] {
+        run = [args](command_context& context) { return read_command(context, *args); };
+    });
 }
 
 }  // namespace cli

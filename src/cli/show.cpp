@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "cli.h"
 #include "files/value_texts.h"
@@ -15,8 +16,10 @@ namespace cli {
 
 namespace {
 
-std::string file_arg;
-file_args files;
+struct show_args {
+    std::string file;
+    file_args files;
+};
 
 std::string without_trailing_blanks(std::string s)
 {
@@ -77,9 +80,9 @@ std::vector<std::string> show_lines(const image_buffer& image)
     return lines;
 }
 
-int show_command()
+int show_command(command_context& context, const show_args& args)
 {
-    const std::optional<radio_file> file = load_radio(file_arg, files);
+    const std::optional<radio_file> file = load_radio(context, args.file, args.files);
     if (!file) return status_file;
     apply_model(file->radio);
     for (const std::string& line : show_lines(file->image)) std::printf("%s\n", line.c_str());
@@ -90,16 +93,19 @@ int show_command()
 
 void add_show_command(CLI::App& app, command_run& run)
 {
+    const auto args = std::make_shared<show_args>();
     CLI::App* c = add_command(
         app, "show", "print a radio's file as text (for git's textconv too)",
         "Prints FILE as text: the channel table (one line per channel, the editor's column texts), the "
         "option data (the option editor's names and values) and, for the RZ-351, the auto-dialer "
         "memories. The output is UTF-8 and the same from run to run, so it serves as git's textconv for "
         "channel data files and YAML radios.");
-    c->add_option("FILE", file_arg, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
+    c->add_option("FILE", args->file, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
         ->required();
-    add_input_options(*c, files, "the format of FILE (else by its extension)");
-    c->callback([&run] { run = show_command; });
+    add_input_options(*c, args->files, "the format of FILE (else by its extension)");
+    c->callback([&run, args] {
+        run = [args](command_context& context) { return show_command(context, *args); };
+    });
 }
 
 }  // namespace cli

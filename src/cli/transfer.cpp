@@ -63,9 +63,9 @@ int status_of(const transfer_outcome& outcome)
     return outcome.result == transfer_result::done ? status_ok : status_radio;
 }
 
-void run_job(port_job& job, int bps, transfer_progress& p)
+void run_job(const common_options& options, port_job& job, int bps, transfer_progress& p)
 {
-    job.device = port_device(job.port);
+    job.device = port_device(options, job.port);
     serial_open_result opened = open_serial_line(job.device, bps);
     if (!opened.line) {
         job.failure = opened.reason;
@@ -101,7 +101,7 @@ void run_job(port_job& job, int bps, transfer_progress& p)
 
 // Every image a radio gave is kept before anything else is done with it;
 // a backup that cannot be made costs a warning, never the command.
-void back_up(const port_job& job)
+void back_up(const common_options& options, const port_job& job)
 {
     const image_buffer* read = job.kind == job_kind::read && job.status == status_ok ? &job.image
                                : job.image_back                                    ? &*job.image_back
@@ -146,7 +146,7 @@ int stop_status()
     return s ? 128 + s : 0;
 }
 
-int run_jobs(std::vector<port_job>& jobs, int bps)
+int run_jobs(const common_options& options, std::vector<port_job>& jobs, int bps)
 {
     std::vector<std::unique_ptr<transfer_progress>> progress;
     std::vector<transfer_progress*> views;
@@ -164,7 +164,7 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
         threads.emplace_back([&, i] {
             port_job& job = jobs[i];
             transfer_progress& p = *progress[i];
-            run_job(job, bps, p);
+            run_job(options, job, bps, p);
             p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
             job.seconds = p.seconds;
             p.result = job.failure.empty() ? "done" : job.failure;
@@ -175,7 +175,7 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
             ended.notify_all();
         });
     }
-    progress_display display(names, views, bps);
+    progress_display display(names, views, bps, options.quiet);
     {
         // Ten redraws a second at most, and the last one once all have ended.
         constexpr auto redraw = std::chrono::milliseconds(100);
@@ -191,7 +191,7 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
     for (std::thread& t : threads) t.join();
     display.finish();
 
-    for (const port_job& job : jobs) back_up(job);
+    for (const port_job& job : jobs) back_up(options, job);
     int worst = status_ok;
     for (port_job& job : jobs) {
         if (job.status == status_differences)
@@ -204,7 +204,7 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
     return worst;
 }
 
-void print_summary(const std::vector<port_job>& jobs)
+void print_summary(const common_options& options, const std::vector<port_job>& jobs)
 {
     if (options.quiet) return;
     size_t width = 0;
@@ -233,14 +233,14 @@ bool wait_for_start(const transfer_options& o)
     return !o.wait || wait_for_enter("Connect the radio, switch it on and press Enter: ");
 }
 
-int read_one_radio(const transfer_options& o, port_job& job)
+int read_one_radio(const common_options& options, const transfer_options& o, port_job& job)
 {
     host::install_stop_signals();
     if (!wait_for_start(o)) return stop_status();
     job.port = o.ports.front();
     job.kind = job_kind::read;
     std::vector<port_job> jobs(1, job);
-    const int status = run_jobs(jobs, o.bps);
+    const int status = run_jobs(options, jobs, o.bps);
     job = std::move(jobs[0]);
     if (const int stopped = stop_status()) return stopped;
     return status;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "link/engine.h"
 #include "radio/model.h"
 
@@ -47,10 +48,10 @@ struct port_job {
 
 // Runs every job at once, showing progress on standard error, and returns
 // the worst status. A stop signal cancels all of them.
-int run_jobs(std::vector<port_job>& jobs, int bps);
+int run_jobs(const common_options& options, std::vector<port_job>& jobs, int bps);
 
 // One summary line per port on standard output (unless --quiet).
-void print_summary(const std::vector<port_job>& jobs);
+void print_summary(const common_options& options, const std::vector<port_job>& jobs);
 
 // Waits for Enter on standard input with the prompt on standard error;
 // false at the end of input or on "q".
@@ -61,7 +62,7 @@ bool wait_for_start(const transfer_options& o);
 
 // read and verify: waits as --wait asks, then reads the radio on the one
 // port into job.image. The exit status: 0 when the image is there.
-int read_one_radio(const transfer_options& o, port_job& job);
+int read_one_radio(const common_options& options, const transfer_options& o, port_job& job);
 
 // The image with the bytes of the part (a write's part) taken from source:
 // what a compare of that part looks at.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "cli.h"
 #include "transfer.h"
@@ -22,9 +23,8 @@ struct write_args {
     bool repeat = false;
     file_args files;
 };
-write_args args;
 
-std::vector<port_job> jobs_for(const image_buffer& image)
+std::vector<port_job> jobs_for(const write_args& args, const image_buffer& image)
 {
     std::vector<port_job> jobs;
     for (const std::string& port : args.transfer.ports) {
@@ -39,17 +39,17 @@ std::vector<port_job> jobs_for(const image_buffer& image)
     return jobs;
 }
 
-int write_once(std::vector<port_job>& jobs)
+int write_once(const common_options& options, const write_args& args, std::vector<port_job>& jobs)
 {
-    const int status = run_jobs(jobs, args.transfer.bps);
+    const int status = run_jobs(options, jobs, args.transfer.bps);
     for (const port_job& job : jobs)
         for (const std::string& d : job.differences) std::printf("%s: %s\n", job.port.c_str(), d.c_str());
-    print_summary(jobs);
+    print_summary(options, jobs);
     return status;
 }
 
 // Wait for Enter, write, report, again, until the end of input or "q".
-int clone_loop(const image_buffer& image)
+int clone_loop(const common_options& options, const write_args& args, const image_buffer& image)
 {
     int attempts = 0, radios = 0, succeeded = 0, worst = status_ok;
     std::vector<std::string> failed;
@@ -58,8 +58,8 @@ int clone_loop(const image_buffer& image)
                                    ": connect the radio, switch it on and press Enter (q or Ctrl-D ends): ";
         if (!wait_for_enter(prompt)) break;
         ++attempts;
-        std::vector<port_job> jobs = jobs_for(image);
-        worst = std::max(worst, write_once(jobs));
+        std::vector<port_job> jobs = jobs_for(args, image);
+        worst = std::max(worst, write_once(options, args, jobs));
         for (const port_job& job : jobs) {
             ++radios;
             if (job.status == status_ok) ++succeeded;
@@ -89,12 +89,12 @@ bool factory_part_zero(const image_buffer& image)
 }
 
 // Two -p for one device would write it once and then find it busy.
-bool ports_distinct()
+bool ports_distinct(const common_options& options, const write_args& args)
 {
     const std::vector<std::string>& ports = args.transfer.ports;
     for (size_t i = 0; i < ports.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (port_device(ports[i]) == port_device(ports[j])) {
+            if (port_device(options, ports[i]) == port_device(options, ports[j])) {
                 std::string what = ports[j];
                 if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
                 report_error(what, "the same port given twice");
@@ -103,11 +103,12 @@ bool ports_distinct()
     return true;
 }
 
-int write_command()
+int write_command(command_context& context, const write_args& args)
 {
-    if (!ports_distinct()) return status_usage;
+    const common_options& options = context.options;
+    if (!ports_distinct(options, args)) return status_usage;
     if (!input_leaves_enter(args.file, args.repeat || args.transfer.wait)) return status_usage;
-    const std::optional<radio_file> file = load_radio(args.file, args.files);
+    const std::optional<radio_file> file = load_radio(context, args.file, args.files);
     if (!file) return status_file;
     apply_model(file->radio);
     const image_buffer& image = file->image;
@@ -117,10 +118,10 @@ int write_command()
         return status_file;
     }
     host::install_stop_signals();
-    if (args.repeat) return clone_loop(image);
+    if (args.repeat) return clone_loop(options, args, image);
     if (!wait_for_start(args.transfer)) return stop_status();
-    std::vector<port_job> jobs = jobs_for(image);
-    const int status = write_once(jobs);
+    std::vector<port_job> jobs = jobs_for(args, image);
+    const int status = write_once(options, args, jobs);
     if (const int stopped = stop_status()) return stopped;
     return status;
 }
@@ -129,6 +130,7 @@ int write_command()
 
 void add_write_command(CLI::App& app, command_run& run)
 {
+    const auto args = std::make_shared<write_args>();
     CLI::App* c = add_command(
         app, "write", "write a radio's file into one radio or several at once",
         "Writes FILE into the radio: the option data, the 42 channels and the dialer memories (and the "
@@ -136,20 +138,22 @@ void add_write_command(CLI::App& app, command_run& run)
         "waits for Enter first). Several -p write several radios at the same time; a summary line per "
         "port (port, outcome, time) follows, and the exit status is the worst outcome. A CSV brings the "
         "channels; the rest comes from --base (else the editor's start-up data).");
-    c->add_option("FILE", args.file, "the channel data file, YAML radio or CSV to write ('-' standard input)")
+    c->add_option("FILE", args->file, "the channel data file, YAML radio or CSV to write ('-' standard input)")
         ->required();
-    add_input_options(*c, args.files, "the format of FILE (else by its extension)");
-    add_transfer_options(*c, args.transfer, true);
-    c->add_flag("--all", args.all,
+    add_input_options(*c, args->files, "the format of FILE (else by its extension)");
+    add_transfer_options(*c, args->transfer, true);
+    c->add_flag("--all", args->all,
                 "write the factory part too, as the factory editor's Write All Data does (refused for a file whose "
                 "factory part is all zeros)");
-    c->add_flag("--verify", args.verify,
+    c->add_flag("--verify", args->verify,
                 "read every radio back afterwards and compare the part that was written (exit status 1 when it "
                 "differs)");
-    c->add_flag("--repeat", args.repeat,
+    c->add_flag("--repeat", args->repeat,
                 "the clone loop: wait for Enter, write (and verify), report, and again, until Ctrl-D or q; at the "
                 "end how many radios succeeded and which attempts failed");
-    c->callback([&run] { run = write_command; });
+    c->callback([&run, args] {
+        run = [args](command_context& context) { return write_command(context, *args); };
+    });
 }
 
 }  // namespace cli
