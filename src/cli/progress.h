@@ -35,12 +35,6 @@ public:
     void finish();
 
 private:
-    // Fitted into columns (0: as long as it is): a line that wrapped would
-    // throw the redraw off.
-    std::string line(size_t index, int columns) const;
-    // The port's name padded to width, or its tail after "..." where longer.
-    std::string name_in(size_t index, size_t width) const;
-
     std::vector<std::string> names_;
     size_t name_width_ = 0;  // of the longest
     std::vector<transfer_progress*> ports_;
@@ -50,6 +44,14 @@ private:
     bool quiet_;
     bool drawn_ = false;
 };
+
+// A port's line at the time now: its name padded to name_width (the
+// longest name's), the phase, a bar, the counts and the times, or its
+// outcome once finished. Fitted into columns (0: as long as it is), since
+// a line that wrapped would throw the redraw off: the words abbreviated,
+// then the name's head cut, then the bar, every port losing the same.
+std::string progress_line(const std::string& name, size_t name_width, const transfer_progress& p, int bps,
+                          int columns, std::chrono::steady_clock::time_point now);
 
 // The bytes on the line for blocks carrying data_bytes between them.
 int line_bytes(int blocks, int data_bytes);
