@@ -14,8 +14,10 @@
 #include "progress.h"
 #include "backups/backups.h"
 #include "host/stop_signals.h"
+#include "files/value_texts.h"
 #include "link/serial_line.h"
 #include "link/wire_protocol.h"
+#include "radio/image_layout.h"
 
 namespace cli {
 
@@ -58,10 +60,48 @@ void start_phase(transfer_progress& p, const char* phase, int blocks, int bytes,
     p.bytes_total = bytes;
 }
 
+// What a part of the image is called: "channel 17", "option data".
+std::string block_name(int offset)
+{
+    using namespace image_layout;
+    if (offset < find_wire_block('3')->offset) return "factory data";
+    if (offset < channel_blocks_offset) return "option data";
+    if (offset < dialer_blocks_offset)
+        return "channel " + row_name((offset - channel_blocks_offset) / channel_block_size);
+    if (offset < tail_block_offset)
+        return "dialer M" + std::to_string((offset - dialer_blocks_offset) / dialer_block_size + 1);
+    return "tail";
+}
+
 int status_of(const transfer_outcome& outcome)
 {
     return outcome.result == transfer_result::done ? status_ok : status_radio;
 }
+
+}  // namespace
+
+std::string failure_text(const transfer_outcome& o, bool reading)
+{
+    const std::string number = std::to_string(o.block_number);
+    switch (o.result) {
+    case transfer_result::line_error:
+        if (o.no_echo) return "no echo: is the cable on this port?";
+        break;
+    case transfer_result::no_answer:
+        return "no answer: is the radio on and in its programming state?";
+    case transfer_result::refused_block:
+        if (reading) return "block " + number + " of a read had a wrong check byte";
+        return block_name(o.block_offset) + " (block " + number + " of " + std::to_string(o.block_total) +
+               ") refused by the radio";
+    case transfer_result::unusable_block:
+        return "block " + number + " of a read was unusable (it names a row or memory the radio does not have)";
+    default:
+        break;
+    }
+    return describe(o);
+}
+
+namespace {
 
 void run_job(const common_options& options, port_job& job, int bps, transfer_progress& p)
 {
@@ -73,14 +113,17 @@ void run_job(const common_options& options, port_job& job, int bps, transfer_pro
         return;
     }
     job_observer observer(p);
+    bool reading = true;
     if (job.kind == job_kind::read) {
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*opened.line, job.image, observer);
     } else {
         start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part),
                     job.verify ? line_bytes(read_block_count(), part_bytes(write_part::all)) : 0);
+        reading = false;
         job.outcome = write_radio(*opened.line, job.image, job.part, observer);
         if (job.outcome.result == transfer_result::done && job.verify) {
+            reading = true;
             image_buffer back{};
             start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
             job.outcome = read_radio(*opened.line, back, observer);
@@ -90,7 +133,7 @@ void run_job(const common_options& options, port_job& job, int bps, transfer_pro
     job.status = status_of(job.outcome);
     if (job.outcome.result == transfer_result::cancelled) job.status = std::max(stop_status(), int{status_radio});
     if (job.status != status_ok) {
-        job.failure = describe(job.outcome);
+        job.failure = failure_text(job.outcome, reading);
     } else if (job.image_back && with_part_from(job.image, *job.image_back, job.part) != job.image) {
         // The differences are named on the main thread: their texts go
         // through the global model.

@@ -68,6 +68,12 @@ int read_one_radio(const common_options& options, const transfer_options& o, por
 // what a compare of that part looks at.
 image_buffer with_part_from(const image_buffer& base, const image_buffer& source, write_part part);
 
+// What went wrong, for a person, with what to do where it is plain: the
+// block and its place for a refused one ("channel 17 (block 19 of 52)
+// refused by the radio"), the cable for no echo, the radio for no answer.
+// Reading: the outcome is a read's (a write's read-back too).
+std::string failure_text(const transfer_outcome& outcome, bool reading);
+
 // The exit status for a stop by signal, or 0 while none has come.
 int stop_status();
 

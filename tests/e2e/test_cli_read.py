@@ -51,7 +51,7 @@ class CliRead(CliCase):
         for name, faults, reason in (("silent", ["--silent"], "no answer"),
                                      ("wrong radio", ["--ident=KT408"], "KT408"),
                                      ("hang-up", ["--hangup-after=200"], "line error"),
-                                     ("bad row", ["--bad-row"], "unusable block")):
+                                     ("bad row", ["--bad-row"], "block 4 of a read was unusable")):
             with self.subTest(name):
                 bad = self.radio(theirs, *faults)
                 target = os.path.join(self.work, "failed.351")

@@ -39,6 +39,7 @@ constexpr const char* usage =
     "  --silent             never answer (the cable still echoes)\n"
     "  --refuse=N           answer N to every attempt at written block N\n"
     "  --bad-check=N        send read block N with a wrong check byte, once\n"
+    "  --always-bad-check=N send read block N with a wrong check byte every time\n"
     "  --no-echo-after=N    stop echoing after N bytes received\n"
     "  --hangup-after=N     hang up after putting N bytes on the line\n"
     "  --zero-before=N      ask for the identification (\"0\") before read block N\n"
@@ -55,6 +56,7 @@ struct options {
     bool silent = false;
     long refuse = -1;
     long bad_check = -1;
+    long always_bad_check = -1;
     long no_echo_after = -1;
     long hangup_after = -1;
     long zero_before = -1;
@@ -139,6 +141,7 @@ bool parse_options(int argc, char** argv, options& o)
         else if (a == "--tail") o.tail = true;
         else if (value("--refuse=", v) && parse_number(v, n)) o.refuse = n;
         else if (value("--bad-check=", v) && parse_number(v, n)) o.bad_check = n;
+        else if (value("--always-bad-check=", v) && parse_number(v, n)) o.always_bad_check = n;
         else if (value("--no-echo-after=", v) && parse_number(v, n)) o.no_echo_after = n;
         else if (value("--hangup-after=", v) && parse_number(v, n)) o.hangup_after = n;
         else if (value("--zero-before=", v) && parse_number(v, n)) o.zero_before = n;
@@ -357,7 +360,7 @@ private:
             return;
         }
         std::vector<uint8_t> b = reads_[read_index_];
-        if (number == o_.bad_check && !bad_sent_) {
+        if ((number == o_.bad_check && !bad_sent_) || number == o_.always_bad_check) {
             bad_sent_ = true;
             b.back() ^= 0x5A;
         }

@@ -19,7 +19,10 @@ public:
         if (cancelled()) return false;
         if (!check(port_.send(byte))) return fail(transfer_result::line_error);
         uint8_t echo = 0;
-        if (!check(port_.receive(echo))) return fail(transfer_result::line_error);
+        if (!check(port_.receive(echo))) {
+            outcome_.no_echo = last_ == port_status::time_out;
+            return fail(transfer_result::line_error);
+        }
         return true;
     }
 
@@ -150,8 +153,13 @@ bool send_blocks(session& s, std::span<const uint8_t> image, write_part part)
                 if (a == answer::refused) s.observer().block_refused(kind);
             }
             if (a == answer::ended) return false;
-            if (a == answer::refused)
-                return s.timed_out() ? s.radio_failed() : s.fail(transfer_result::refused_block, kind.type);
+            if (a == answer::refused) {
+                if (s.timed_out()) return s.radio_failed();
+                s.outcome().block_number = s.outcome().blocks + 1;
+                s.outcome().block_total = total;
+                s.outcome().block_offset = static_cast<int>(at);
+                return s.fail(transfer_result::refused_block, kind.type);
+            }
             s.observer().block_sent(kind);
             s.count_block(total);
         }
@@ -200,6 +208,7 @@ answer receive_block(session& s, const wire_block& kind, std::span<uint8_t> imag
     const int offset = kind.locate(data);
     if (offset < 0 || static_cast<size_t>(offset) + data.size() > image.size()) {
         // No answer: the radio is left waiting, as it would be for a cable pulled.
+        s.outcome().block_number = s.outcome().blocks + 1;
         s.fail(transfer_result::unusable_block, kind.type);
         return answer::ended;
     }
@@ -238,7 +247,10 @@ bool receive_blocks(session& s, uint8_t type, std::span<uint8_t> image)
         if (s.ended()) return false;
         ++failures;
     }
-    if (last_refused != 0) return s.fail(transfer_result::refused_block, last_refused);
+    if (last_refused != 0) {
+        s.outcome().block_number = s.outcome().blocks + 1;
+        return s.fail(transfer_result::refused_block, last_refused);
+    }
     return s.radio_failed();
 }
 
@@ -286,6 +298,14 @@ transfer_outcome write_radio(byte_port& port, std::span<const uint8_t> image, wr
     session s(port, observer);
     s.take_stale_byte();
     if (identify_radio(s) && send_blocks(s, image, part)) s.send(end_byte);
+    return s.finish();
+}
+
+transfer_outcome probe_radio(byte_port& port, transfer_observer& observer)
+{
+    session s(port, observer);
+    s.take_stale_byte();
+    if (identify_radio(s)) s.send(end_byte);
     return s.finish();
 }
 

@@ -52,6 +52,12 @@ struct transfer_outcome {
     std::string identification;  // wrong_radio: the bytes the radio sent
     uint8_t block_type = 0;      // refused_block, unusable_block: its type byte
     int blocks = 0;              // blocks accepted before the end
+    // line_error: a byte sent did not come back (no cable, or not this port).
+    bool no_echo = false;
+    // refused_block, unusable_block: the block's place in the transfer from
+    // 1, of how many (a write's; 0 for a read), and for a write the image
+    // offset of its data.
+    int block_number = 0, block_total = 0, block_offset = -1;
 };
 
 // "done", "line error: Input/output error", "wrong radio (KT408)"...: one
@@ -92,6 +98,10 @@ enum class write_part {
 // part with one retry, then the end byte.
 transfer_outcome write_radio(byte_port& port, std::span<const uint8_t> image, write_part part,
                              transfer_observer& observer);
+
+// The wake-up and the identification, then the end byte, as a write of no
+// blocks: whether a radio answers on the port, leaving it as it was.
+transfer_outcome probe_radio(byte_port& port, transfer_observer& observer);
 
 // Reads the radio into image (all of it zeroed first, so blocks the radio
 // does not send, the factory part among them, read as zeros).
