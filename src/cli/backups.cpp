@@ -57,7 +57,8 @@ void add_backups_command(CLI::App& app, command_run& run)
         "${XDG_DATA_HOME:-~/.local/share}/rz35x/backups, named YYYYMMDD-HHMMSS-RZ351.351 (RZ350 and .350 with "
         "--model 350); those older than a year go, never the newest 20. Lists them newest first, with the "
         "channels in use and the first receive frequencies. To restore one, write it into the radio: rz35xc "
-        "write FILE (or Load CH Data in the editor, then Write CH Data).");
+        "write FILE (or Load CH Data in the editor, then Write CH Data).",
+        takes_port::no);
     c->callback([&run] {
         run = [](command_context& context) { return backups_command(context.options); };
     });

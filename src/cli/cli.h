@@ -53,12 +53,18 @@ void add_diff_command(CLI::App& app, command_run& run);
 void add_dump_command(CLI::App& app, command_run& run);
 void add_backups_command(CLI::App& app, command_run& run);
 void add_convert_command(CLI::App& app, command_run& run);
+void add_check_command(CLI::App& app, command_run& run);
 
-// Said under every command's help: ports and exit statuses.
+// Said under the help of the commands that take a port: what PORT names.
+extern const char* const port_help;
+// Said under every command's help: output, environment, exit statuses.
 extern const char* const help_footer;
 
-// Adds a command: summary for the command list, details for its own help.
-CLI::App* add_command(CLI::App& app, const char* name, const char* summary, const char* details);
+enum class takes_port : bool { no, yes };
+
+// Adds a command: summary for the command list, details for its own help,
+// and the PORT paragraph where it takes a port.
+CLI::App* add_command(CLI::App& app, const char* name, const char* summary, const char* details, takes_port port);
 
 // "rz35xc: WHAT: REASON" on standard error.
 void report_error(const std::string& what, const std::string& reason);

@@ -7,10 +7,12 @@
 
 namespace cli {
 
-const char* const help_footer =
+const char* const port_help =
     "PORT is a device path, or COM1 / COM2 (COM1 when no -p is given): --com1=/--com2=, else "
     "RZ35X_COM1 / RZ35X_COM2, else the first / second USB serial adapter in /dev/serial/by-id (by name), "
-    "else /dev/ttyS0 / /dev/ttyS1.\n"
+    "else /dev/ttyS0 / /dev/ttyS1.";
+
+const char* const help_footer =
     "Output: texts and summaries on standard output; progress on standard error (a bar per port, "
     "redrawn in place, on a terminal; else one line per port as it ends); errors on standard error, one "
     "line each: 'rz35xc: WHAT: REASON'. Ctrl-C or SIGTERM during a transfer cancels it, gives the ports "
@@ -22,10 +24,13 @@ const char* const help_footer =
     "Exit status: 0 success; 1 diff or verify found differences; 2 usage error; 3 a file could not "
     "be read, written or parsed; 4 the radio or the line failed; 128 + the signal when stopped by one.";
 
-CLI::App* add_command(CLI::App& app, const char* name, const char* summary, const char* details)
+CLI::App* add_command(CLI::App& app, const char* name, const char* summary, const char* details,
+                      takes_port port)
 {
     CLI::App* c = app.add_subcommand(name, summary);
-    c->footer(std::string(details) + "\n\n" + help_footer);
+    std::string footer = std::string(details) + "\n\n";
+    if (port == takes_port::yes) footer.append(port_help).append("\n");
+    c->footer(footer + help_footer);
     return c;
 }
 

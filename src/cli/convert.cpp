@@ -38,7 +38,8 @@ void add_convert_command(CLI::App& app, command_run& run)
         "channels: as IN it lands on --base (else the editor's start-up data), channels it does not name "
         "blank; as OUT it gets the channel table alone, which a note on standard error says (not with "
         "--quiet). '-' is standard input or output. Errors in IN are listed one a line as "
-        "'rz35xc: FILE:LINE:COLUMN: reason' (exit status 3), and OUT is then not written.");
+        "'rz35xc: FILE:LINE:COLUMN: reason' (exit status 3), and OUT is then not written.",
+        takes_port::no);
     c->add_option("IN", args->input, "the file to read ('-' standard input)")->required();
     c->add_option("OUT", args->output, "the file to write ('-' standard output)")->required();
     add_format_option(*c, "--to", args->to, "the format of OUT (else by its extension)");

@@ -136,7 +136,8 @@ void add_diff_command(CLI::App& app, command_run& run)
         "\"channel 05 Rx Freq.: 145.0125 -> 146.5200\", \"option Tuning step: 5KHz -> 12.5KHz\", \"dialer "
         "M3: 123 -> 1234\", with the row, column and option names the editor shows; bytes that no field "
         "shows (the factory part) by their offset in hexadecimal. Exit status 1 when there are "
-        "differences, 0 when there are none.");
+        "differences, 0 when there are none.",
+        takes_port::no);
     c->add_option("A", args->file_a, "the first file: channel data, YAML or CSV ('-' standard input)")->required();
     c->add_option("B", args->file_b, "the second file")->required();
     add_input_options(*c, args->files, "the format of both files (else by their extensions)");

@@ -34,7 +34,8 @@ void add_dump_command(CLI::App& app, command_run& run)
         app, "dump", "print the memory image of a radio's file as a hex dump",
         "Prints the whole 1688-byte memory image of FILE as the factory mode's hex dump shows it: the "
         "offset, sixteen bytes and their sum on each line (the last line's bytes beyond the image as 00). A "
-        "YAML radio or a CSV shows the image the radio would be given.");
+        "YAML radio or a CSV shows the image the radio would be given.",
+        takes_port::no);
     c->add_option("FILE", args->file, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
         ->required();
     add_input_options(*c, args->files, "the format of FILE (else by its extension)");

@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     cli::add_dump_command(app, run);
     cli::add_backups_command(app, run);
     cli::add_convert_command(app, run);
+    cli::add_check_command(app, run);
 
     try {
         app.parse(argc, argv);

@@ -51,7 +51,8 @@ void add_ports_command(CLI::App& app, command_run& run)
         "Lists the serial ports a radio cable can be on: USB adapters by their /dev/serial/by-id names "
         "(RZ35X_SERIAL_BY_ID names another directory) with the device, vendor, model and serial number, "
         "then the built-in ports that have a UART, each marked free or held by another program (found out by "
-        "opening the port for a moment), and COM1 or COM2 where it is the device they stand for.");
+        "opening the port for a moment), and COM1 or COM2 where it is the device they stand for.",
+        takes_port::yes);
     c->callback([&run] {
         run = [](command_context& context) { return ports_command(context.options); };
     });

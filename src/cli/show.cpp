@@ -99,7 +99,8 @@ void add_show_command(CLI::App& app, command_run& run)
         "Prints FILE as text: the channel table (one line per channel, the editor's column texts), the "
         "option data (the option editor's names and values) and, for the RZ-351, the auto-dialer "
         "memories. The output is UTF-8 and the same from run to run, so it serves as git's textconv for "
-        "channel data files and YAML radios.");
+        "channel data files and YAML radios.",
+        takes_port::no);
     c->add_option("FILE", args->file, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
         ->required();
     add_input_options(*c, args->files, "the format of FILE (else by its extension)");

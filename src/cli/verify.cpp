@@ -45,7 +45,8 @@ void add_verify_command(CLI::App& app, command_run& run)
         app, "verify", "read the radio and compare it with a radio's file",
         "Reads the radio and compares it with FILE, field by field, in the part a write writes (the "
         "factory part too with --all); changes nothing in the radio or the file. Prints the differences "
-        "as diff does (FILE first, the radio second); exit status 1 when there are any.");
+        "as diff does (FILE first, the radio second); exit status 1 when there are any.",
+        takes_port::yes);
     c->add_option("FILE", args->file, "the channel data file, YAML radio or CSV to compare with ('-' standard input)")
         ->required();
     add_input_options(*c, args->files, "the format of FILE (else by its extension)");

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "plan_check.h"
 #include "transfer.h"
 #include "host/stop_signals.h"
 #include "link/wire_protocol.h"
@@ -117,6 +118,7 @@ int write_command(command_context& context, const write_args& args)
                      "the factory part is all zeros (read from a radio that sends none); not written with --all");
         return status_file;
     }
+    warn_of_plan(options, args.file, file->radio);
     host::install_stop_signals();
     if (args.repeat) return clone_loop(options, args, image);
     if (!wait_for_start(args.transfer)) return stop_status();
@@ -137,7 +139,8 @@ void add_write_command(CLI::App& app, command_run& run)
         "factory part with --all). The radio must be on and connected; the write starts at once (--wait "
         "waits for Enter first). Several -p write several radios at the same time; a summary line per "
         "port (port, outcome, time) follows, and the exit status is the worst outcome. A CSV brings the "
-        "channels; the rest comes from --base (else the editor's start-up data).");
+        "channels; the rest comes from --base (else the editor's start-up data).",
+        takes_port::yes);
     c->add_option("FILE", args->file, "the channel data file, YAML radio or CSV to write ('-' standard input)")
         ->required();
     add_input_options(*c, args->files, "the format of FILE (else by its extension)");
