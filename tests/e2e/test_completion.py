@@ -32,9 +32,14 @@ def bash_complete(script, program, words, cwd, env=None):
 def fish_complete(line, cwd, env=None, script=None):
     """The words fish offers for line: with script sourced, else from the
     completion fish finds by itself (the installed one)."""
-    command = ("source %s; " % shlex.quote(script) if script else "") + "complete -C " + shlex.quote(line)
-    result = subprocess.run(["fish", "--no-config", "-c", command], cwd=cwd, env=env,
-                            capture_output=True, text=True, timeout=30)
+    if script:
+        command = ["fish", "--no-config", "-c", "source %s; complete -C %s" % (shlex.quote(script), shlex.quote(line))]
+    else:
+        # Without --no-config, which would leave fish's completion path
+        # empty; the user's own configuration is kept out by XDG_CONFIG_HOME.
+        command = ["fish", "-c", "complete -C " + shlex.quote(line)]
+        env = dict(env or os.environ, XDG_CONFIG_HOME=cwd)
+    result = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True, timeout=30)
     return result.returncode, result.stderr, sorted(l.split("\t")[0] for l in result.stdout.splitlines() if l)
 
 
