@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli.h"
+#include "port_names.h"
 #include "progress.h"
 #include "backups/backups.h"
 #include "host/stop_signals.h"
@@ -152,7 +153,7 @@ void back_up(const common_options& options, const port_job& job)
     if (!read) return;
     const backup_result r = back_up_read(*read, options.model == 350);
     if (r.problem)
-        std::fprintf(stderr, "rz35xc: warning: %s: the radio's data was not backed up: %s\n", job.port.c_str(),
+        std::fprintf(stderr, "rz35xc: warning: %s: the radio's data was not backed up: %s\n", job.name.c_str(),
                      r.problem);
 }
 
@@ -193,11 +194,14 @@ int run_jobs(const common_options& options, std::vector<port_job>& jobs, int bps
 {
     std::vector<std::unique_ptr<transfer_progress>> progress;
     std::vector<transfer_progress*> views;
-    std::vector<std::string> names;
-    for (const port_job& job : jobs) {
+    std::vector<std::string> given, names;
+    for (const port_job& job : jobs) given.push_back(job.port);
+    const std::vector<std::string> found = port_names(options, given);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].name.empty()) jobs[i].name = found[i];
         progress.push_back(std::make_unique<transfer_progress>());
         views.push_back(progress.back().get());
-        names.push_back(job.port);
+        names.push_back(jobs[i].name);
     }
     std::mutex mutex;
     std::condition_variable ended;
@@ -239,8 +243,8 @@ int run_jobs(const common_options& options, std::vector<port_job>& jobs, int bps
     for (port_job& job : jobs) {
         if (job.status == status_differences)
             job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part));
-        // COM1 and COM2 name the device they stand for.
-        const std::string what = job.device == job.port ? job.port : job.port + " (" + job.device + ")";
+        // COM1, COM2 and an adapter's name say the device they stand for.
+        const std::string what = job.device == job.name ? job.name : job.name + " (" + job.device + ")";
         if (!job.failure.empty()) report_error(what, job.failure);
         worst = std::max(worst, job.status);
     }
@@ -251,10 +255,10 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
 {
     if (options.quiet) return;
     size_t width = 0;
-    for (const port_job& job : jobs) width = std::max(width, job.port.size());
+    for (const port_job& job : jobs) width = std::max(width, job.name.size());
     for (const port_job& job : jobs) {
         const std::string outcome = !job.failure.empty() ? job.failure : !job.note.empty() ? job.note : "done";
-        std::printf("%-*s  %s  %.1f s\n", static_cast<int>(width), job.port.c_str(), outcome.c_str(), job.seconds);
+        std::printf("%-*s  %s  %.1f s\n", static_cast<int>(width), job.name.c_str(), outcome.c_str(), job.seconds);
     }
     std::fflush(stdout);
 }

@@ -30,6 +30,7 @@ enum class job_kind { read, write };
 
 struct port_job {
     std::string port;  // as given on the command line
+    std::string name;  // in progress, summaries and errors (port_names); run_jobs sets it where empty
     job_kind kind = job_kind::read;
     write_part part = write_part::user;
     bool verify = false;  // a write reads the radio back and compares

@@ -44,7 +44,7 @@ int write_once(const common_options& options, const write_args& args, std::vecto
 {
     const int status = run_jobs(options, jobs, args.transfer.bps);
     for (const port_job& job : jobs)
-        for (const std::string& d : job.differences) std::printf("%s: %s\n", job.port.c_str(), d.c_str());
+        for (const std::string& d : job.differences) std::printf("%s: %s\n", job.name.c_str(), d.c_str());
     print_summary(options, jobs);
     return status;
 }
@@ -64,7 +64,7 @@ int clone_loop(const common_options& options, const write_args& args, const imag
         for (const port_job& job : jobs) {
             ++radios;
             if (job.status == status_ok) ++succeeded;
-            else failed.push_back("attempt " + std::to_string(attempts) + " on " + job.port + " (" + job.failure + ")");
+            else failed.push_back("attempt " + std::to_string(attempts) + " on " + job.name + " (" + job.failure + ")");
         }
         if (!options.quiet)
             std::fprintf(stderr, "%d programmed, %zu failed so far\n", succeeded, failed.size());

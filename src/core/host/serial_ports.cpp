@@ -112,7 +112,14 @@ std::vector<std::string> usb_serial_adapters()
     return paths;
 }
 
-std::vector<serial_port_entry> list_serial_ports()
+std::string device_of(const std::string& path) { return resolved(path); }
+
+std::string serial_by_path_dir()
+{
+    return environment("RZ35X_SERIAL_BY_PATH").value_or("/dev/serial/by-path");
+}
+
+std::vector<serial_port_entry> list_usb_adapters()
 {
     std::vector<serial_port_entry> ports;
     for (const std::string& path : usb_serial_adapters()) {
@@ -127,6 +134,26 @@ std::vector<serial_port_entry> list_serial_ports()
     udev* context = udev_new();
     for (serial_port_entry& entry : ports) describe_from_udev(context, entry);
     if (context) udev_unref(context);
+
+    const std::string by_path = serial_by_path_dir();
+    if (DIR* d = ::opendir(by_path.c_str())) {
+        std::vector<std::string> names;
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        ::closedir(d);
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            const std::string device = resolved(by_path + "/" + name);
+            for (serial_port_entry& entry : ports)
+                if (entry.device == device && entry.by_path.empty()) entry.by_path = name;
+        }
+    }
+    return ports;
+}
+
+std::vector<serial_port_entry> list_serial_ports()
+{
+    std::vector<serial_port_entry> ports = list_usb_adapters();
 
     for (int n = 0; n < builtin_port_count; ++n) {
         if (!has_uart(n)) continue;

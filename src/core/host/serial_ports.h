@@ -14,15 +14,26 @@ struct serial_port_entry {
     std::string device;  // the device it leads to
     bool usb = false;
     std::string vendor, model, serial_number;  // USB adapters only
+    std::string by_path;  // USB adapters: the /dev/serial/by-path link to the device, "" where none
     port_use use = port_use::free;
 };
 
 // The directory of by-id links: RZ35X_SERIAL_BY_ID, else /dev/serial/by-id.
 std::string serial_by_id_dir();
+// The device a path leads to, links followed; the path itself where it
+// leads nowhere.
+std::string device_of(const std::string& path);
+
+// The directory of by-path links: RZ35X_SERIAL_BY_PATH, else /dev/serial/by-path.
+std::string serial_by_path_dir();
 
 // The by-id links of the USB serial adapters, sorted by name: where COM1 and
 // COM2 are when nothing else names them.
 std::vector<std::string> usb_serial_adapters();
+
+// The USB adapters, sorted by their by-id name, with what names them; no
+// port is opened.
+std::vector<serial_port_entry> list_usb_adapters();
 
 // USB adapters first, sorted by their by-id name, then the built-in ports.
 // Finding out whether another program holds a port opens it for a moment.

@@ -1,0 +1,38 @@
+#include "port_names.h"
+
+#include <algorithm>
+
+namespace cli {
+
+std::vector<std::string> port_names(const std::vector<std::string>& given, const std::vector<std::string>& devices,
+                                    const std::vector<host::serial_port_entry>& adapters)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < given.size(); ++i) {
+        const auto adapter = std::find_if(adapters.begin(), adapters.end(),
+                                          [&](const host::serial_port_entry& a) { return a.device == devices[i]; });
+        if (adapter == adapters.end()) {
+            names.push_back(given[i]);
+            continue;
+        }
+        const std::string& serial = adapter->serial_number;
+        const auto sharing = std::count_if(adapters.begin(), adapters.end(),
+                                           [&](const host::serial_port_entry& a) { return a.serial_number == serial; });
+        if (!serial.empty() && sharing == 1)
+            names.push_back(serial);
+        else if (!adapter->by_path.empty())
+            names.push_back(adapter->by_path);
+        else
+            names.push_back(adapter->device.substr(adapter->device.rfind('/') + 1));
+    }
+    return names;
+}
+
+std::vector<std::string> port_names(const common_options& options, const std::vector<std::string>& given)
+{
+    std::vector<std::string> devices;
+    for (const std::string& port : given) devices.push_back(host::device_of(port_device(options, port)));
+    return port_names(given, devices, host::list_usb_adapters());
+}
+
+}  // namespace cli

@@ -1,0 +1,24 @@
+// The names progress bars, summaries and backups give the ports of a run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "host/serial_ports.h"
+
+namespace cli {
+
+// A USB adapter by what tells it from the other adapters: its serial number
+// where no other adapter has it, else its /dev/serial/by-path name, else its
+// device's short name ("ttyUSB0"); never by its by-id name, whose head all
+// adapters of a make share. Any other port as given. devices[i] is the
+// device given[i] leads to, links followed.
+std::vector<std::string> port_names(const std::vector<std::string>& given, const std::vector<std::string>& devices,
+                                    const std::vector<host::serial_port_entry>& adapters);
+
+// The same for ports as given on the command line, with the adapters found
+// now.
+std::vector<std::string> port_names(const common_options& options, const std::vector<std::string>& given);
+
+}  // namespace cli

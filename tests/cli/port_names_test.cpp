@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "port_names.h"
+
+namespace {
+
+host::serial_port_entry adapter(const std::string& device, const std::string& serial, const std::string& by_path)
+{
+    host::serial_port_entry e;
+    e.path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_" + serial + "-if00-port0";
+    e.device = device;
+    e.usb = true;
+    e.serial_number = serial;
+    e.by_path = by_path;
+    return e;
+}
+
+TEST(PortNames, WhatTellsTheAdaptersApart)
+{
+    const std::string path0 = "pci-0000:00:14.0-usb-0:1:1.0-port0", path1 = "pci-0000:00:14.0-usb-0:2:1.0-port0";
+    struct fleet {
+        const char* name;
+        std::vector<host::serial_port_entry> adapters;
+        std::vector<std::string> expected;
+    };
+    const std::vector<fleet> fleets = {
+        {"serial numbers of their own",
+         {adapter("/dev/ttyUSB0", "A50285BI", path0), adapter("/dev/ttyUSB1", "A9XK2M1Q", path1)},
+         {"A50285BI", "A9XK2M1Q"}},
+        {"one serial number twice (a two-port adapter)",
+         {adapter("/dev/ttyUSB0", "FT4232H", path0), adapter("/dev/ttyUSB1", "FT4232H", path1)},
+         {path0, path1}},
+        {"no serial number", {adapter("/dev/ttyUSB0", "", path0), adapter("/dev/ttyUSB1", "", path1)}, {path0, path1}},
+        {"nothing but the device", {adapter("/dev/ttyUSB0", "", ""), adapter("/dev/ttyUSB1", "", "")},
+         {"ttyUSB0", "ttyUSB1"}},
+        // Unique among the adapters, even where a port of the run is not one.
+        {"one of a kind beside a twin",
+         {adapter("/dev/ttyUSB0", "A50285BI", path0), adapter("/dev/ttyUSB1", "FT4232H", path1),
+          adapter("/dev/ttyUSB2", "FT4232H", "")},
+         {"A50285BI", path1}},
+    };
+    for (const fleet& f : fleets) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(cli::port_names({"COM1", f.adapters[1].path}, {"/dev/ttyUSB0", "/dev/ttyUSB1"}, f.adapters),
+                  f.expected);
+    }
+}
+
+TEST(PortNames, OtherPortsAsGiven)
+{
+    const std::vector<host::serial_port_entry> adapters = {adapter("/dev/ttyUSB0", "A50285BI", "")};
+    EXPECT_EQ(cli::port_names({"COM2", "/dev/pts/7", "/dev/ttyUSB0"}, {"/dev/ttyS1", "/dev/pts/7", "/dev/ttyUSB0"},
+                              adapters),
+              (std::vector<std::string>{"COM2", "/dev/pts/7", "A50285BI"}));
+}
+
+}  // namespace
