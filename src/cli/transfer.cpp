@@ -115,7 +115,11 @@ void run_job(const common_options& options, port_job& job, int bps, transfer_pro
     }
     job_observer observer(p);
     bool reading = true;
-    if (job.kind == job_kind::read) {
+    if (job.kind == job_kind::probe) {
+        start_phase(p, "probing", 1, 0);
+        job.outcome = probe_radio(*opened.line, observer);
+        job.note = "a radio answered";
+    } else if (job.kind == job_kind::read) {
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*opened.line, job.image, observer);
     } else {
@@ -214,7 +218,7 @@ int run_jobs(const common_options& options, std::vector<port_job>& jobs, int bps
             run_job(options, job, bps, p);
             p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
             job.seconds = p.seconds;
-            p.result = job.failure.empty() ? "done" : job.failure;
+            p.result = !job.failure.empty() ? job.failure : !job.note.empty() ? job.note : "done";
             p.failed = !job.failure.empty();
             p.finished = true;
             std::lock_guard lock(mutex);

@@ -26,7 +26,8 @@ struct transfer_options {
 // -p PORT (once, or many times with several), -s SPEED, --wait.
 void add_transfer_options(CLI::App& command, transfer_options& o, bool several_ports);
 
-enum class job_kind { read, write };
+// probe: the wake-up and the identification, then the end byte.
+enum class job_kind { read, write, probe };
 
 struct port_job {
     std::string port;  // as given on the command line
