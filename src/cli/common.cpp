@@ -19,8 +19,9 @@ const char* const help_footer =
     "back and leaves no output file.\n"
     "Environment: RZ35X_COM1, RZ35X_COM2 (the devices behind COM1 and COM2), RZ35X_SERIAL_TIMEOUT_MS "
     "(what one byte may take, 1000 ms), RZ35X_SERIAL_BY_ID (where USB adapters are looked for, "
-    "/dev/serial/by-id), RZ35X_SERIAL_BY_PATH (where their by-path names are, /dev/serial/by-path), RZ35X_TRACE (the serial trace's file, as --trace), XDG_DATA_HOME (the backups "
-    "are in its rz35x/backups, else in ~/.local/share/rz35x/backups).\n"
+    "/dev/serial/by-id), RZ35X_SERIAL_BY_PATH (where their by-path names are, /dev/serial/by-path), "
+    "RZ35X_TRACE (the serial trace's file, as --trace), XDG_DATA_HOME (the backups are in its "
+    "rz35x/backups, else in ~/.local/share/rz35x/backups).\n"
     "Exit status: 0 success; 1 diff or verify found differences; 2 usage error; 3 a file could not "
     "be read, written or parsed; 4 the radio or the line failed; 128 + the signal when stopped by one.";
 
