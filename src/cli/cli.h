@@ -12,6 +12,7 @@
 
 namespace CLI {
 class App;
+class ParseError;
 }
 
 namespace cli {
@@ -65,6 +66,10 @@ enum class takes_port : bool { no, yes };
 // Adds a command: summary for the command list, details for its own help,
 // and the PORT paragraph where it takes a port.
 CLI::App* add_command(CLI::App& app, const char* name, const char* summary, const char* details, takes_port port);
+
+// A usage error in plain words ("a command is needed: ports, read, ...",
+// "--speed takes 9600 or 2400, not '1200'"), not the parser's own.
+std::string usage_error_text(const CLI::App& app, const CLI::ParseError& error);
 
 // "rz35xc: WHAT: REASON" on standard error.
 void report_error(const std::string& what, const std::string& reason);

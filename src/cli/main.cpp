@@ -58,15 +58,10 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        // A mistyped command is a word CLI11 kept aside, not a missing one.
-        const std::vector<std::string> left = app.remaining();
-        std::string what = e.what();
-        if (app.get_subcommands().empty() && !left.empty()) {
-            what = "unknown command '";
-            what += left.front();
-            what += "'";
-        }
-        std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n", what.c_str());
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        const std::string help = chosen.empty() ? "rz35xc --help' for the commands and their options."
+                                                : "rz35xc " + chosen.front()->get_name() + " --help' for its options.";
+        std::fprintf(stderr, "rz35xc: %s\nRun '%s\n", cli::usage_error_text(app, e).c_str(), help.c_str());
         return cli::status_usage;
     }
     if (const auto trace = host::serial_trace_path(o.trace)) {

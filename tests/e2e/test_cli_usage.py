@@ -24,15 +24,38 @@ class CliUsage(CliCase):
                 for w in words:
                     self.assertIn(w, out)
 
+    def test_the_port_paragraph_only_where_a_port_is_taken(self):
+        for command, takes in (("", False), ("ports", True), ("read", True), ("write", True), ("verify", True),
+                               ("show", False), ("diff", False), ("dump", False), ("convert", False),
+                               ("backups", False), ("check", False)):
+            with self.subTest(command or "the program"):
+                status, out, _ = self.run_cli(*([command] if command else []), "--help")
+                self.assertEqual(status, 0)
+                self.assertEqual("PORT is a device path" in out, takes)
+                self.assertIn("Exit status:", out)
+
     def test_usage_errors_exit_2(self):
-        for name, args, says in (("no command", [], "A subcommand is required"),
+        for name, args, says in (("no command", [], "a command is needed: ports, read, write, verify, show, diff, "
+                                                    "dump, backups, convert or check"),
                                  ("unknown command", ["frobnicate"], "unknown command 'frobnicate'"),
                                  ("unknown after an option", ["--model", "350", "wirte", "a.351"],
                                   "unknown command 'wirte'"),
-                                 ("missing -o", ["read"], "--output is required"),
-                                 ("bad speed", ["read", "-o", "x", "-s", "1200"], "1200"),
-                                 ("bad model", ["--model", "352", "show", "x"], "352"),
-                                 ("unknown option", ["show", "--nope", "x"], "--nope"),
+                                 ("unknown option before the command", ["--nope", "show"],
+                                  "unknown option '--nope' for show"),
+                                 ("missing -o", ["read"], "read needs --output OUT"),
+                                 ("missing file", ["diff", "a.351"], "diff needs B"),
+                                 ("one file too many", ["show", "a.351", "b.351"],
+                                  "show takes no more arguments: 'b.351' is one too many"),
+                                 ("bad speed", ["read", "-o", "x", "-s", "1200"],
+                                  "--speed takes 9600 or 2400, not '1200'"),
+                                 ("a word for a speed", ["read", "-o", "x", "-s", "fast"],
+                                  "--speed takes 9600 or 2400, not 'fast'"),
+                                 ("bad model", ["--model", "352", "show", "x"], "--model takes 350 or 351, not '352'"),
+                                 ("bad format", ["convert", "a", "b", "--to", "xml"],
+                                  "--to takes ch-data, yaml or csv, not 'xml'"),
+                                 ("unknown option", ["show", "--nope", "x"], "unknown option '--nope' for show"),
+                                 ("-p without a port", ["read", "-o", "x", "-p"],
+                                  "--port takes one device or COM1/COM2"),
                                  ("one port twice", ["write", "x.351", "-p", "/dev/null", "-p", "/dev/null"],
                                   "/dev/null: the same port given twice"),
                                  ("COM1 and its device", ["--com1", "/dev/null", "write", "x.351", "-p", "COM1",
@@ -43,6 +66,7 @@ class CliUsage(CliCase):
                 self.assertEqual(status, 2, err)
                 self.assertTrue(err.startswith("rz35xc: "), err)
                 self.assertIn(says, err.splitlines()[0])
+                self.assertNotIn("required", err)
                 self.assertEqual(out, "")
 
     def test_unusable_files_exit_3_with_the_reason(self):
