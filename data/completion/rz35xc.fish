@@ -65,7 +65,7 @@ function __rz35xc_complete
     set -l values
     switch $prev
         case -p --port
-            set values COM1 COM2 (command $program ports 2>/dev/null | string match -r '^\S+')
+            set values COM1 COM2 (command $program ports 2>/dev/null | string replace -rf '^(\S+).*|^    (?:device|name): (.*)$' '$1$2')
         case -s --speed
             set values 9600 2400
         case --model

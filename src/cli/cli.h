@@ -101,7 +101,8 @@ bool input_leaves_enter(const std::string& path, bool reads_enter);
 radio_file radio_of_read(const common_options& options, const image_buffer& image);
 
 // The device a PORT argument names: COM1 and COM2 as the editor resolves
-// them, anything else as a device path.
+// them, a USB adapter's name (port_names: "A50285BI") as its by-id path,
+// anything else as a device path.
 std::string port_device(const common_options& options, const std::string& port);
 
 // Puts the model's global flag as the radio's name asks, before its texts

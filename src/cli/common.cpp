@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "host/serial_ports.h"
 #include "host/settings.h"
+#include "port_names.h"
 
 namespace cli {
 
@@ -154,6 +156,18 @@ std::string port_device(const common_options& options, const std::string& port)
 {
     if (port == "COM1" || port == "com1") return host::com_device_path(0, options.com1);
     if (port == "COM2" || port == "com2") return host::com_device_path(1, options.com2);
+    // An adapter by the name the progress bars give it.
+    if (port.find('/') == std::string::npos) {
+        const std::vector<host::serial_port_entry> adapters = host::list_usb_adapters();
+        std::vector<std::string> paths, devices;
+        for (const host::serial_port_entry& a : adapters) {
+            paths.push_back(a.path);
+            devices.push_back(a.device);
+        }
+        const std::vector<std::string> names = port_names(paths, devices, adapters);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == port) return paths[i];
+    }
     return port;
 }
 

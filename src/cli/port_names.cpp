@@ -9,8 +9,12 @@ std::vector<std::string> port_names(const std::vector<std::string>& given, const
 {
     std::vector<std::string> names;
     for (size_t i = 0; i < given.size(); ++i) {
-        const auto adapter = std::find_if(adapters.begin(), adapters.end(),
-                                          [&](const host::serial_port_entry& a) { return a.device == devices[i]; });
+        // By its by-id path first: two links may lead to one device.
+        auto adapter = std::find_if(adapters.begin(), adapters.end(),
+                                    [&](const host::serial_port_entry& a) { return a.path == given[i]; });
+        if (adapter == adapters.end())
+            adapter = std::find_if(adapters.begin(), adapters.end(),
+                                   [&](const host::serial_port_entry& a) { return a.device == devices[i]; });
         if (adapter == adapters.end()) {
             names.push_back(given[i]);
             continue;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "port_names.h"
 #include "transfer.h"
 #include "host/serial_ports.h"
 #include "host/stop_signals.h"
@@ -74,6 +75,13 @@ int probe_command(const common_options& options, const ports_args& args)
 
 int ports_command(const common_options& options, const ports_args& args)
 {
+    std::vector<std::string> paths, devices;
+    const std::vector<host::serial_port_entry> adapters = host::list_usb_adapters();
+    for (const host::serial_port_entry& a : adapters) {
+        paths.push_back(a.path);
+        devices.push_back(a.device);
+    }
+    const std::vector<std::string> names = port_names(paths, devices, adapters);
     if (args.probe) return probe_command(options, args);
     if (args.ports_given) {
         report_error("--port", "names a port to probe: give --probe too");
@@ -95,6 +103,8 @@ int ports_command(const common_options& options, const ports_args& args)
         std::printf("    %s\n", use_text(p.use));
         for (int n = 0; n < 2; ++n)
             if (com[n] == p.path || com[n] == p.device) std::printf("    COM%d\n", n + 1);
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (p.usb && paths[i] == p.path) std::printf("    name: %s\n", names[i].c_str());
     }
     return status_ok;
 }
@@ -109,7 +119,9 @@ void add_ports_command(CLI::App& app, command_run& run)
         "Lists the serial ports a radio cable can be on: USB adapters by their /dev/serial/by-id names "
         "(RZ35X_SERIAL_BY_ID names another directory) with the device, vendor, model and serial number, "
         "then the built-in ports that have a UART, each marked free or held by another program (found out by "
-        "opening the port for a moment), and COM1 or COM2 where it is the device they stand for. With --probe, "
+        "opening the port for a moment), an adapter's name in progress bars and summaries (its serial number "
+        "where no other adapter has it, else its /dev/serial/by-path name, else its device; -p takes it too), "
+        "and COM1 or COM2 where it is the device they stand for. With --probe, "
         "sends the wake-up to every USB serial adapter and every port given with -p (a built-in port only when "
         "named), all at once, and prints the ports where a radio answered with its identification; each session "
         "ends as a write of no blocks does, so the radios are left as they were. A radio answers only when it "

@@ -10,7 +10,8 @@ namespace {
 host::serial_port_entry adapter(const std::string& device, const std::string& serial, const std::string& by_path)
 {
     host::serial_port_entry e;
-    e.path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_" + serial + "-if00-port0";
+    // One interface a device, as a many-port adapter has.
+    e.path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_" + serial + "-if0" + device.back() + "-port0";
     e.device = device;
     e.usb = true;
     e.serial_number = serial;

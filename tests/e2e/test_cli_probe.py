@@ -83,6 +83,16 @@ class CliProbe(CliCase):
                 self.assertEqual([line.split()[0] for line in out.splitlines()], names, out)
                 self.assertEqual([line.split()[0] for line in err.splitlines()], names, "the progress lines")
 
+    def test_ports_shows_the_name_and_p_takes_it(self):
+        radio = self.radio(self.theirs())
+        env = {"RZ35X_SERIAL_BY_ID": self.adapters({FTDI: radio.path})}
+        status, out, err = self.run_cli("ports", env=env)
+        self.assertEqual(status, 0, err)
+        self.assertIn("    name: A50285BI", out.splitlines())
+        status, out, err = self.run_cli("read", "-o", self.path("a.351"), "-p", "A50285BI", env=env)
+        self.assertEqual(status, 0, err)
+        self.assertTrue(out.startswith("A50285BI  done"), out)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -99,7 +99,10 @@ class Fixture(unittest.TestCase):
         return dict(os.environ, RZ35X_SERIAL_BY_ID=self.by_id)
 
     def ports(self):
-        return ["COM1", "COM2"] + sorted(os.path.join(self.by_id, n) for n in os.listdir(self.by_id))
+        """What "rz35xc ports" shows: COM1, COM2, the adapters' paths, their
+        device and their names (serial numbers of their own)."""
+        return (["COM1", "COM2"] + sorted(os.path.join(self.by_id, n) for n in os.listdir(self.by_id)) +
+                ["/dev/null", "A50285BI", "PL2303"])
 
 
 @unittest.skipUnless(os.path.exists(RZ35XC), "rz35xc is not built in this tree yet")
