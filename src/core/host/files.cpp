@@ -328,7 +328,22 @@ bool list_directory(const std::string& dir, const std::function<bool(const dir_i
     return true;
 }
 
-bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+bool make_directory(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), mode) == 0; }
+
+directory_lock::directory_lock(const std::string& dir)
+    : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (fd_ < 0) return;
+    int r;
+    while ((r = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    held_ = r == 0;
+}
+
+directory_lock::~directory_lock()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 

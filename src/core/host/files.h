@@ -77,9 +77,26 @@ struct dir_item {
 // cannot be read.
 bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit);
 
-bool make_directory(const std::string& path);
+// A new directory with mode (less the umask).
+bool make_directory(const std::string& path, unsigned mode = 0777);
 bool remove_file(const std::string& path);
 bool remove_directory(const std::string& path);
+
+// An exclusive lock (flock) on a directory for as long as it lives, so that
+// programs changing what is in it take turns. Where the file system has no
+// locks, nothing is held and the program goes on.
+class directory_lock {
+public:
+    explicit directory_lock(const std::string& dir);
+    ~directory_lock();
+    directory_lock(const directory_lock&) = delete;
+    directory_lock& operator=(const directory_lock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
 
 // The name of the group that owns the file (symbolic links followed), ""
 // when it cannot be found out.

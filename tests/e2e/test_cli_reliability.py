@@ -1,0 +1,138 @@
+"""rz35xc against radios and files that misbehave: reads that end early or
+never end, the order of the backups, a trace nobody reads, stop signals,
+links in shared directories, bytes from files on the terminal, and the
+results that must not mislead."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import test_cli as base
+
+RZ35XC = base.RZ35XC
+
+
+class CliReliability(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="rz35x-cli-rel-")
+        fresh = os.path.join(cls.dir, "fresh.351")
+        base.Radio(fresh).stop()
+        cls.start_up = base.read_memory(fresh)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(dir=self.dir)
+        self.backups = os.path.join(self.work, "rz35x", "backups")
+        self.radios = []
+
+    def tearDown(self):
+        for r in self.radios:
+            r.stop()
+
+    def env(self, **extra):
+        e = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500",
+                 RZ35X_SERIAL_BY_ID=os.path.join(self.work, "no-by-id"))
+        for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
+            e.pop(name, None)
+        e.update(extra)
+        return e
+
+    def run_cli(self, *args, env=None, stdin=None, timeout=60):
+        p = subprocess.run([RZ35XC, *args], capture_output=True, text=True, env=self.env(**(env or {})),
+                           timeout=timeout, stdin=stdin)
+        return p.returncode, p.stdout, p.stderr
+
+    def radio(self, *faults, image=None):
+        memory = os.path.join(self.work, "radio%d.351" % len(self.radios))
+        base.write_memory(memory, self.start_up if image is None else image)
+        r = base.Radio(memory, *faults)
+        self.radios.append(r)
+        return r
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def backup_names(self):
+        return sorted(n for n in os.listdir(self.backups) if n.endswith(".351")) \
+            if os.path.isdir(self.backups) else []
+
+    # Reads that end early or never end
+
+    def test_a_read_that_ends_early_leaves_no_file_and_an_incomplete_backup(self):
+        cases = (
+            ("\"Q\" after the factory and option blocks", ["--end-after=3"],
+             "incomplete read: 0 of 42 channel rows, 0 of 9 dialer memories"),
+            ("row 00 forty-two times", ["--same-row"], "incomplete read: 1 of 42 channel rows"),
+            ("the last dialer memory missing", ["--end-after=53"], "incomplete read: 8 of 9 dialer memories"),
+        )
+        for name, faults, reason in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.backups, ignore_errors=True)
+                radio = self.radio(*faults)
+                out = self.path("out.351")
+                status, stdout, err = self.run_cli("read", "-o", out, "-p", radio.path)
+                self.assertEqual(status, 4, err)
+                self.assertIn("rz35xc: %s: %s\n" % (radio.path, reason), err)
+                self.assertFalse(os.path.exists(out), "no output file")
+                names = self.backup_names()
+                self.assertEqual(len(names), 1, names)
+                self.assertRegex(names[0], r"^\d{8}-\d{6}-RZ351-incomplete\.351$")
+
+        # The list marks it and never offers it as the one to restore.
+        good = self.radio()
+        self.assertEqual(self.run_cli("read", "-o", self.path("good.351"), "-p", good.path)[0], 0)
+        cut = self.radio("--end-after=3")
+        self.assertEqual(self.run_cli("read", "-o", self.path("cut.351"), "-p", cut.path)[0], 4)
+        status, out, err = self.run_cli("backups")
+        self.assertEqual(status, 0, err)
+        lines = out.splitlines()
+        self.assertRegex(lines[1], r"^\S+-RZ351-incomplete(-\d+)?\.351 +incomplete read: ")
+        complete = [line.split()[0] for line in lines[1:-1] if "incomplete" not in line]
+        self.assertEqual(len(complete), 1, out)
+        self.assertEqual(lines[-1], "To restore one: rz35xc write %s/%s (or Load CH Data in the editor, "
+                                    "from that directory)" % (self.backups, complete[0]))
+
+    def test_a_radio_that_repeats_a_block_for_ever(self):
+        radio = self.radio("--repeat-block=7")
+        out = self.path("out.351")
+        status, _, err = self.run_cli("read", "-o", out, "-p", radio.path, timeout=30)
+        self.assertEqual(status, 4, err)
+        self.assertIn("line error: the radio sent more than 200 blocks", err)
+        self.assertFalse(os.path.exists(out))
+
+    def test_newest_backup_by_the_order_made_not_the_clock(self):
+        # Two reads; the clock, as the names and the files' times show it,
+        # then says the second came first.
+        first = self.radio()
+        self.assertEqual(self.run_cli("read", "-o", self.path("a.351"), "-p", first.path)[0], 0)
+        [older] = self.backup_names()
+        self.assertEqual(self.run_cli("read", "-o", self.path("b.351"), "-p", first.path)[0], 0)
+        [newer] = [n for n in self.backup_names() if n != older]
+        backdated = "19990101-000000" + newer[15:]
+        os.rename(os.path.join(self.backups, newer), os.path.join(self.backups, backdated))
+        index = os.path.join(self.backups, ".rz35x-backups")
+        with open(index) as f:
+            text = f.read()
+        with open(index, "w") as f:
+            f.write(text.replace(newer, backdated))
+        os.utime(os.path.join(self.backups, backdated), (0, 0))
+        status, out, err = self.run_cli("backups")
+        self.assertEqual(status, 0, err)
+        lines = out.splitlines()
+        self.assertEqual([line.split()[0] for line in lines[1:-1]], [backdated, older])
+        self.assertIn(backdated, lines[-1])
+        self.assertEqual(os.stat(self.backups).st_mode & 0o777, 0o700)
+        self.assertEqual(os.stat(os.path.join(self.work, "rz35x")).st_mode & 0o777, 0o700)
+        self.assertEqual(os.stat(os.path.join(self.backups, older)).st_mode & 0o777, 0o600)
+
+
+if __name__ == "__main__":
+    unittest.main()
