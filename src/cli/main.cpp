@@ -2,6 +2,7 @@
 // shares, then the chosen command.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -67,11 +68,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n", what.c_str());
         return cli::status_usage;
     }
-    if (const auto trace = host::serial_trace_path(o.trace)) {
-        if (const int error = host::start_serial_trace(*trace)) {
-            cli::report_error(*trace, std::string("cannot write the trace: ") + std::strerror(error));
+    // Only a command with a port has anything to trace: the others never
+    // touch the file.
+    host::serial_trace trace;
+    const bool uses_port = app.get_subcommands().front()->get_option_no_throw("--port") != nullptr;
+    if (const auto path = host::serial_trace_path(o.trace); path && uses_port) {
+        if (const int error = trace.open(*path)) {
+            cli::report_error(*path, std::string("cannot write the trace: ") +
+                                         (error == ENXIO ? "no reader (a FIFO that nothing reads)" : std::strerror(error)));
             return cli::status_file;
         }
+        o.trace_log = &trace;
     }
-    return run();
+    const int status = run();
+    o.trace_log = nullptr;
+    if (const auto warning = trace.finish()) cli::report_error("warning: " + trace.path(), *warning);
+    return status;
 }

@@ -66,7 +66,7 @@ int status_of(const transfer_outcome& outcome)
 void run_job(port_job& job, int bps, transfer_progress& p)
 {
     job.device = port_device(job.port);
-    serial_open_result opened = open_serial_line(job.device, bps);
+    serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
     if (!opened.line) {
         job.failure = opened.reason;
         job.status = status_radio;

@@ -135,7 +135,9 @@ enum class transfer { write, read };
 
 stopwatch run(transfer what, long pace, const std::string& trace = "")
 {
-    if (!trace.empty() && host::start_serial_trace(trace) != 0) std::exit(1);
+    host::serial_trace trace_file;
+    if (!trace.empty() && trace_file.open(trace) != 0) std::exit(1);
+    host::set_com_trace(&trace_file);
     sim_process sim(pace ? std::vector<std::string>{"--pace=" + std::to_string(pace)}
                          : std::vector<std::string>{});
     host::settings.com_device[0] = sim.path;
@@ -163,7 +165,7 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     }
     host::set_serial_observer(nullptr);
     host::serial_close_all();
-    host::stop_serial_trace();
+    host::set_com_trace(nullptr);
     return watch;
 }
 

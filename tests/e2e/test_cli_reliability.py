@@ -133,6 +133,58 @@ class CliReliability(unittest.TestCase):
         self.assertEqual(os.stat(os.path.join(self.work, "rz35x")).st_mode & 0o777, 0o700)
         self.assertEqual(os.stat(os.path.join(self.backups, older)).st_mode & 0o777, 0o600)
 
+    # The trace
+
+    def test_a_trace_nobody_reads_never_holds_anything_up(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        radio = self.radio()
+        # Without a reader: commands without a port never touch it, the
+        # others say so at once; the editor too.
+        status, out, err = self.run_cli("show", image, env={"RZ35X_TRACE": fifo}, timeout=10)
+        self.assertEqual(status, 0, err)
+        status, _, err = self.run_cli("--trace", fifo, "read", "-o", self.path("b.351"), "-p", radio.path,
+                                      timeout=10)
+        self.assertEqual((status, err), (3, "rz35xc: %s: cannot write the trace: no reader (a FIFO that "
+                                            "nothing reads)\n" % fifo))
+        editor = subprocess.run([base.tmuxlib.EDITOR], capture_output=True, text=True, timeout=10,
+                                env=self.env(RZ35X_TRACE=fifo))
+        self.assertEqual(editor.returncode, 1)
+        self.assertIn("rz35x: %s: cannot write the trace: no reader" % fifo, editor.stderr)
+
+        # A reader that reads nothing: the read is done, the lines lost are told.
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            status, _, err = self.run_cli("--trace", fifo, "read", "-o", self.path("b.351"), "-p", radio.path,
+                                          timeout=20)
+            self.assertEqual(status, 0, err)
+            self.assertRegex(err, r"rz35xc: warning: %s: \d+ lines of the trace lost: its reader did not keep "
+                                  r"up\n" % fifo)
+            # SIGTERM in the middle of a write does not wait for the reader either.
+            slow = self.radio("--pace=2400")
+            p = subprocess.Popen([RZ35XC, "--trace", fifo, "write", image, "-p", slow.path],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.env())
+            time.sleep(1.0)
+            start = time.monotonic()
+            p.send_signal(signal.SIGTERM)
+            _, err = p.communicate(timeout=10)
+            self.assertEqual(p.returncode, 128 + signal.SIGTERM, err)
+            self.assertLess(time.monotonic() - start, 3)
+        finally:
+            os.close(reader)
+
+    def test_a_trace_that_cannot_be_written_warns_once(self):
+        radio = self.radio()
+        status, _, err = self.run_cli("--trace", "/dev/full", "read", "-o", self.path("b.351"), "-p", radio.path)
+        self.assertEqual(status, 0, err)
+        warnings = [line for line in err.splitlines() if "warning" in line]
+        self.assertEqual(len(warnings), 1, err)
+        self.assertRegex(warnings[0], r"^rz35xc: warning: /dev/full: the trace cannot be written \(No space left "
+                                      r"on device\): \d+ lines lost$")
+        self.assertTrue(os.path.exists(self.path("b.351")))
+
 
 if __name__ == "__main__":
     unittest.main()

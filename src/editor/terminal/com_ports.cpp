@@ -11,6 +11,7 @@ namespace {
 serial_device the_port;
 int open_port = -1;  // 0 or 1 while the_port is COM1 or COM2
 serial_observer* com_observer = nullptr;
+serial_trace* com_trace = nullptr;
 
 bool port_ready(int port) { return open_port == port && the_port.ready(); }
 
@@ -20,6 +21,12 @@ void set_serial_observer(serial_observer* o)
 {
     com_observer = o;
     the_port.set_observer(o);
+}
+
+void set_com_trace(serial_trace* trace)
+{
+    com_trace = trace;
+    the_port.set_trace(trace);
 }
 
 uint16_t serial_init(int port, int bps)

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "terminal/backend.h"
@@ -22,6 +23,7 @@ volatile sig_atomic_t suspend_pending = 0;
 volatile sig_atomic_t continued = 0;
 int wake_pipe[2] = {-1, -1};
 bool stopping = false;
+serial_trace* stop_trace = nullptr;
 
 // Every signal whose default action would end the program, save for the
 // faults and abort (the terminal's own handlers) and the two ignored ones:
@@ -120,11 +122,15 @@ void handle_pending_signals()
     // As a normal quit does: no port stays locked or in the line settings.
     serial_close_all();
     // The exit-time hooks are skipped below: the trace must be out before.
-    flush_serial_trace();
+    if (stop_trace)
+        if (const auto warning = stop_trace->finish())
+            std::fprintf(stderr, "rz35x: warning: %s: %s\n", stop_trace->path().c_str(), warning->c_str());
     // Everything is saved and put back: end here, without the exit-time
     // hooks, which must not hold up a program told to stop.
     _exit(128 + sig);
 }
+
+void set_stop_trace(serial_trace* trace) { stop_trace = trace; }
 
 bool stop_requested() { return stop_pending != 0; }
 
