@@ -185,6 +185,29 @@ class CliReliability(unittest.TestCase):
                                       r"on device\): \d+ lines lost$")
         self.assertTrue(os.path.exists(self.path("b.351")))
 
+    # Signals
+
+    def test_every_stop_signal_cancels_and_gives_the_port_back(self):
+        radio = self.radio("--pace=2400")
+        out = self.path("out.351")
+        for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM, signal.SIGRTMIN + 3, signal.SIGINT):
+            with self.subTest(signal.Signals(sig).name if sig in signal.Signals._value2member_map_ else sig):
+                p = subprocess.Popen([RZ35XC, "read", "-o", out, "-p", radio.path], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True, env=self.env())
+                time.sleep(0.7)
+                p.send_signal(sig)
+                _, err = p.communicate(timeout=10)
+                self.assertEqual(p.returncode, 128 + sig, err)
+                self.assertFalse(os.path.exists(out), "no output file")
+                self.assertEqual(self.backup_names(), [], "nothing backed up of a cancelled read")
+                # The radio finishes the block it was sending, then gives up on the PC.
+                time.sleep(1.5)
+        # The port is neither held nor marked exclusive: the next read has it.
+        fast = self.radio()
+        self.assertEqual(self.run_cli("read", "-o", out, "-p", fast.path)[0], 0)
+        slow_again = self.run_cli("read", "-o", self.path("again.351"), "-p", radio.path, timeout=30)
+        self.assertEqual(slow_again[0], 0, slow_again[2])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,6 +10,7 @@
 
 #include "terminal/backend.h"
 #include "host/serial.h"
+#include "host/stop_signals.h"
 #include "host/serial_trace.h"
 #include "terminal/terminal.h"
 
@@ -24,13 +25,6 @@ volatile sig_atomic_t continued = 0;
 int wake_pipe[2] = {-1, -1};
 bool stopping = false;
 serial_trace* stop_trace = nullptr;
-
-// Every signal whose default action would end the program, save for the
-// faults and abort (the terminal's own handlers) and the two ignored ones:
-// each ends it the way SIGTERM does, unsaved data saved first. The real-time
-// signals are added at installation.
-constexpr int stop_signals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
-                                SIGPROF, SIGXCPU, SIGPWR, SIGSYS,  SIGTRAP,   SIGSTKFLT, SIGIO};
 
 void wake()
 {
@@ -68,8 +62,9 @@ void install_signal_handlers()
     sigaction(SIGWINCH, &sa, nullptr);
     sigaction(SIGTSTP, &sa, nullptr);
     sigaction(SIGCONT, &sa, nullptr);
-    for (int sig : stop_signals) sigaction(sig, &sa, nullptr);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &sa, nullptr);
+    // Each ends the program the way SIGTERM does, unsaved data saved first;
+    // the faults and abort are the terminal's own handlers'.
+    for (int sig : stop_signal_numbers()) sigaction(sig, &sa, nullptr);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
