@@ -208,6 +208,40 @@ class CliReliability(unittest.TestCase):
         slow_again = self.run_cli("read", "-o", self.path("again.351"), "-p", radio.path, timeout=30)
         self.assertEqual(slow_again[0], 0, slow_again[2])
 
+    # Links in shared directories
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to give a link to another user")
+    def test_another_users_link_in_a_sticky_directory_is_not_followed(self):
+        nobody = 65534
+        shared = self.path("shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        target = self.path("target.351")
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        with open(target, "wb") as f:
+            f.write(b"mine")
+        theirs = os.path.join(shared, "theirs.351")
+        os.symlink(target, theirs)
+        os.lchown(theirs, nobody, nobody)
+        radio = self.radio()
+        for name, args in (("convert", ["convert", image, theirs]),
+                           ("read -o", ["read", "-o", theirs, "-p", radio.path])):
+            with self.subTest(name):
+                status, _, err = self.run_cli(*args)
+                self.assertEqual(status, 3, err)
+                self.assertIn("rz35xc: %s: refusing to follow a link owned by another user\n" % theirs, err)
+                with open(target, "rb") as f:
+                    self.assertEqual(f.read(), b"mine")
+                self.assertTrue(os.path.islink(theirs))
+        # The user's own link in the same directory saves through to its target.
+        mine = os.path.join(shared, "mine.351")
+        os.symlink(target, mine)
+        status, _, err = self.run_cli("convert", image, mine)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(base.read_memory(target), self.start_up)
+        self.assertTrue(os.path.islink(mine))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -178,6 +178,7 @@ const char* problem_of(host::save_status status)
 {
     switch (status) {
     case host::save_status::write_protected: return "the backup directory is write-protected";
+    case host::save_status::foreign_link: return "refusing to follow a link owned by another user";
     case host::save_status::write_error: return "write error (disk full?)";
     default: return "the backup file cannot be made";
     }

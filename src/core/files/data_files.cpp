@@ -70,6 +70,7 @@ data_file_result save_data_file(const std::string& path, const format_entry& for
     case host::save_status::write_protected: return {false, "write protected"};
     case host::save_status::bad_name: return {false, "not a regular file"};
     case host::save_status::exists: return {false, "file exists"};
+    case host::save_status::foreign_link: return {false, "refusing to follow a link owned by another user"};
     case host::save_status::write_error: break;
     }
     return {false, "write error"};

@@ -46,13 +46,27 @@ std::string base_part(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether a link in dir may be followed, by the rule of the kernel's
+// protected symlinks: in a sticky directory that anyone may write to (/tmp)
+// only a link of the user's own or of the directory's owner is, since
+// anyone else may have put it there to point a save at the user's files.
+bool may_follow(const struct stat& link, const std::string& dir)
+{
+    struct stat d;
+    if (::stat(dir.c_str(), &d) != 0) return true;
+    const bool shared = (d.st_mode & S_ISVTX) && (d.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
+}
+
 // The file a chain of symbolic links ends at (which need not exist yet), so
-// that a save replaces the target and leaves the link in place.
-std::string final_target(std::string path)
+// that a save replaces the target and leaves the link in place; nothing when
+// a link of the chain may not be followed.
+std::optional<std::string> final_target(std::string path)
 {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (!may_follow(st, dir_part(path))) return std::nullopt;
         std::string link(PATH_MAX, '\0');
         const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
         if (n <= 0) return path;
@@ -239,7 +253,9 @@ save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes
     if (path.empty() || path.back() == '/') return save_status::bad_name;
     struct stat st;
     if (keep_existing && ::lstat(path.c_str(), &st) == 0) return save_status::exists;
-    const std::string target = final_target(path);
+    const std::optional<std::string> followed = final_target(path);
+    if (!followed) return save_status::foreign_link;
+    const std::string target = *followed;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists) {
         if (keep_existing) return save_status::exists;

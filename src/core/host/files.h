@@ -51,11 +51,20 @@ file_contents read_standard_input(size_t limit);
 // The bytes on standard output, all of them; false on a write error.
 bool write_standard_output(const std::vector<uint8_t>& bytes);
 
-enum class save_status { ok, write_protected, bad_name, write_error, exists };
+enum class save_status {
+    ok,
+    write_protected,
+    bad_name,
+    write_error,
+    exists,
+    foreign_link,  // a link of another user in a sticky, world-writable directory
+};
 
 // Writes bytes into path through a temporary file in the same directory,
 // flushed to disk and renamed over the old file, which keeps its mode; a
-// symbolic link's target is what gets replaced. Anything failing leaves the
+// symbolic link's target is what gets replaced, but a link that another
+// user put in a sticky directory anyone may write to (/tmp) is never
+// followed (foreign_link), at any step of a chain. Anything failing leaves the
 // old file as it was and removes the temporary. With keep_existing the save
 // refuses (exists) to replace a file that is already there. A new file gets
 // mode_if_new, or 0666 less the umask. Temporary files that an earlier save
