@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "files/escape_text.h"
 #include "host/serial_trace.h"
 
 int main(int argc, char** argv)
@@ -65,7 +66,8 @@ int main(int argc, char** argv)
             what += left.front();
             what += "'";
         }
-        std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n", what.c_str());
+        std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n",
+                     escape_text(what).c_str());
         return cli::status_usage;
     }
     // Only a command with a port has anything to trace: the others never

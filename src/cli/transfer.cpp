@@ -116,8 +116,7 @@ void back_up(const port_job& job)
     info.complete = !incomplete;
     const backup_result r = back_up_read(*read, options.model == 350, info);
     if (r.problem)
-        std::fprintf(stderr, "rz35xc: warning: %s: the radio's data was not backed up: %s\n", job.port.c_str(),
-                     r.problem);
+        report_error("warning: " + job.port, std::string("the radio's data was not backed up: ") + r.problem);
 }
 
 }  // namespace

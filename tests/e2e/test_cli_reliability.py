@@ -242,6 +242,37 @@ class CliReliability(unittest.TestCase):
         self.assertEqual(base.read_memory(target), self.start_up)
         self.assertTrue(os.path.islink(mine))
 
+    # Bytes from files
+
+    def test_bytes_from_files_never_reach_the_terminal_raw(self):
+        evil = "\x1b]0;owned\x07\x1b[2J\x9b\\"
+        shown = "\\x1b]0;owned\\x07\\x1b[2J\\xc2\\x9b\\\\"
+        yaml_path = self.path("evil.yaml")
+        with open(yaml_path, "w", encoding="utf-8") as f:
+            f.write('model: "RZ-351"\n"%s": 1\n' % evil.replace("\\", "\\\\").replace("\x1b", "\\e")
+                    .replace("\x07", "\\a").replace("\x9b", "\\x9b"))
+        csv_path = self.path("evil.csv")
+        with open(csv_path, "wb") as f:
+            f.write(b"Location,Frequency\n0,\"Z\xc3\xbcrich \x1b[31m\x00cut\xff\"\n")
+        name_path = self.path("name\x1b[2J.yaml")
+        with open(name_path, "w") as f:
+            f.write(":\n")
+        for args in (["show", yaml_path], ["show", csv_path], ["convert", csv_path, self.path("o.351")],
+                     ["show", name_path]):
+            with self.subTest(args[0] + " " + os.path.basename(args[1])):
+                p = subprocess.run([RZ35XC, *args], capture_output=True, env=self.env(), timeout=30)
+                self.assertEqual(p.returncode, 3, p.stderr)
+                err = p.stderr
+                self.assertNotRegex(err, rb"[\x00-\x09\x0b-\x1f\x7f]", err)
+                self.assertNotIn(b"\xc2\x9b", err)
+                err.decode("utf-8")  # valid UTF-8 through and through
+                if args[1] == yaml_path:
+                    self.assertIn(shown.encode(), err)
+                if args[1] == csv_path:
+                    self.assertIn("Z\u00fcrich \\x1b[31m\\x00cut\\xff".encode(), err)
+                if args[1] == name_path:
+                    self.assertIn(b"name\\x1b[2J.yaml", err)
+
 
 if __name__ == "__main__":
     unittest.main()
