@@ -2,15 +2,33 @@
 // shares, then the chosen command.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli.h"
 #include "files/escape_text.h"
 #include "host/serial_trace.h"
+
+namespace {
+
+// A full disk or a closed pipe behind standard output is an error like any
+// other file's, not a silent exit 0.
+int with_output_checked(int status)
+{
+    std::cout.flush();
+    const bool cout_failed = !std::cout.good();
+    const bool stdout_failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!cout_failed && !stdout_failed) return status;
+    cli::report_error("standard output", "write error");
+    return std::max(status, static_cast<int>(cli::status_file));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -52,11 +70,11 @@ int main(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return with_output_checked(app.exit(e));
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return with_output_checked(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return with_output_checked(app.exit(e));
     } catch (const CLI::ParseError& e) {
         // A mistyped command is a word CLI11 kept aside, not a missing one.
         const std::vector<std::string> left = app.remaining();
@@ -85,5 +103,5 @@ int main(int argc, char** argv)
     const int status = run();
     o.trace_log = nullptr;
     if (const auto warning = trace.finish()) cli::report_error("warning: " + trace.path(), *warning);
-    return status;
+    return with_output_checked(status);
 }

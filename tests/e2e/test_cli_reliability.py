@@ -273,6 +273,69 @@ class CliReliability(unittest.TestCase):
                 if args[1] == name_path:
                     self.assertIn(b"name\\x1b[2J.yaml", err)
 
+    # Results that must not mislead
+
+    def test_one_port_under_two_names_is_caught(self):
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        radio = self.radio()
+        link = self.path("by-id-link")
+        os.symlink(radio.path, link)
+        doubled = radio.path.replace("/dev/pts/", "/dev/pts//")
+        for other in (link, doubled):
+            with self.subTest(other):
+                status, _, err = self.run_cli("write", image, "-p", radio.path, "-p", other)
+                self.assertEqual((status, err), (2, "rz35xc: %s and %s: the same port given twice\n"
+                                                 % (radio.path, other)))
+        self.assertEqual(radio.stop(), self.start_up, "nothing was written")
+
+    def test_a_failed_write_to_standard_output_is_an_error(self):
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        for args in (["--help"], ["--version"], ["show", "--help"], ["show", image], ["dump", image],
+                     ["convert", image, "-"], ["backups"]):
+            with self.subTest(" ".join(args)):
+                with open("/dev/full", "w") as full:
+                    p = subprocess.run([RZ35XC, *args], stdout=full, stderr=subprocess.PIPE, text=True,
+                                       env=self.env(), timeout=30)
+                if args == ["backups"]:
+                    # Nothing to print to standard output: no backups yet.
+                    self.assertEqual(p.returncode, 0, p.stderr)
+                    continue
+                self.assertEqual(p.returncode, 3, p.stderr)
+                self.assertTrue(p.stderr.endswith("rz35xc: standard output: write error\n"), p.stderr)
+
+    def test_read_checks_its_output_before_the_radio(self):
+        # A silent radio: a check made after the transfer would say "no answer" (exit 4).
+        radio = self.radio("--silent")
+        long_name = self.path("x" * 300 + ".351")
+        os.mkdir(self.path("a-dir"))
+        cases = (("name too long", long_name, 3, "rz35xc: %s: file name too long\n" % long_name),
+                 ("a directory", self.path("a-dir"), 3, "rz35xc: %s: not a regular file\n" % self.path("a-dir")),
+                 ("no such directory", self.path("none/x.351"), 3,
+                  "rz35xc: %s: no such directory\n" % self.path("none/x.351")),
+                 ("empty", "", 2, None))
+        for name, out, expected, text in cases:
+            with self.subTest(name):
+                status, _, err = self.run_cli("read", "-o", out, "-p", radio.path)
+                self.assertEqual(status, expected, err)
+                if text:
+                    self.assertEqual(err, text)
+                else:
+                    self.assertIn("an empty file name", err)
+        if os.geteuid() != 0:
+            os.mkdir(self.path("locked"))
+            os.chmod(self.path("locked"), 0o555)
+            status, _, err = self.run_cli("read", "-o", self.path("locked/x.351"), "-p", radio.path)
+            self.assertEqual((status, err), (3, "rz35xc: %s: write protected\n" % self.path("locked/x.351")))
+
+    def test_wait_and_repeat_together_are_a_usage_error(self):
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        status, _, err = self.run_cli("write", image, "--wait", "--repeat", stdin=subprocess.DEVNULL)
+        self.assertEqual(status, 2, err)
+        self.assertIn("--wait excludes --repeat", err)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -26,6 +26,12 @@ enum class file_type { none, regular, directory, other };
 // What stat says the path names (symbolic links followed).
 file_type type_of(const std::string& path);
 
+// Whether two paths name one file or device, whatever the names (a
+// /dev/serial/by-id link and its device, /dev/pts//3 and /dev/pts/3): the
+// same device number for two device files, else the same inode. Paths that
+// cannot be looked at are the same only when they are equal.
+bool same_file(const std::string& a, const std::string& b);
+
 // Whether the user may write the file or directory (the effective ids, as
 // the kernel would judge an actual write).
 bool writable_by_user(const std::string& path);
@@ -58,6 +64,7 @@ enum class save_status {
     write_error,
     exists,
     foreign_link,  // a link of another user in a sticky, world-writable directory
+    name_too_long,  // longer than the directory takes, or than a path may be
 };
 
 // Writes bytes into path through a temporary file in the same directory,
@@ -71,6 +78,10 @@ enum class save_status {
 // of the same file left when its editor was killed are removed first.
 save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing = false,
                       std::optional<unsigned> mode_if_new = std::nullopt);
+
+// What save_file would say of path before anything is written: ok when the
+// save can be tried (it may still fail, a full disk for one).
+save_status save_problem(const std::string& path);
 
 struct dir_item {
     std::string name;  // the bytes the file system has
