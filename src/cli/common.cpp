@@ -4,6 +4,7 @@
 
 #include "cli.h"
 #include "host/settings.h"
+#include "radio/codec.h"
 
 namespace cli {
 
@@ -52,7 +53,7 @@ void report_errors(const std::vector<format_error>& errors)
     for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", e.text().c_str());
 }
 
-int16_t model_350_of_options() { return options.model == 350 ? 1 : 0; }
+radio_model model_of_options() { return options.model == 350 ? radio_model::rz350 : radio_model::rz351; }
 
 // Standard input holds one file; a second "-" would read it empty.
 bool standard_input_taken(const std::string& path)
@@ -72,7 +73,7 @@ std::optional<radio_data> base_radio(const std::string& path)
 {
     static std::optional<radio_data> base;
     if (base) return base;
-    const radio_data start_up = start_up_radio_data(model_350_of_options());
+    const radio_data start_up = start_up_radio_data(model_of_options());
     if (path.empty()) return base = start_up;
     if (standard_input_taken(path)) return std::nullopt;
     const data_file_load b = load_data_file(path, nullptr, start_up);
@@ -141,7 +142,7 @@ bool input_leaves_enter(const std::string& path, bool reads_enter)
     return false;
 }
 
-radio_file radio_of_read(const image_buffer& image) { return {radio_of_image(image, model_350_of_options()), image}; }
+radio_file radio_of_read(const image_buffer& image) { return {decode_image(image, model_of_options()), image}; }
 
 std::string port_device(const std::string& port)
 {
@@ -149,7 +150,5 @@ std::string port_device(const std::string& port)
     if (port == "COM2" || port == "com2") return host::com_device_path(1, options.com2);
     return port;
 }
-
-void apply_model(const radio_data& radio) { model_350 = radio.model_350; }
 
 }  // namespace cli

@@ -23,6 +23,7 @@
 #include "radio/codec.h"
 #include "radio/model.h"
 #include "transfer/transfers.h"
+#include "document/document.h"
 
 extern char** environ;
 
@@ -141,8 +142,7 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     host::settings.com_device[0] = sim.path;
     com_port = 0;
     com_speed = pace == 2400 ? 1 : 0;
-    reset_settings_data();
-    init_channel_data();
+    reset_radio(radio_model::rz351);
     snapshot_image();
 
     stopwatch watch;

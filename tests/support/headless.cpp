@@ -5,6 +5,7 @@
 #include "document/history.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace test {
 
@@ -48,12 +49,10 @@ bool screen_contains(const std::string& text)
 
 void reset_model()
 {
-    model_350 = 0;
     factory_mode = 0;
     com_port = 0;
     com_speed = 0;
-    reset_settings_data();
-    init_channel_data();
+    reset_radio(radio_model::rz351);
     radio_image.fill(0);
     saved_image.fill(0);
     file_name = "noname.351";

@@ -3,6 +3,7 @@
 #include "host/serial.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 

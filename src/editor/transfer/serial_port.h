@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include "document/document.h"
 
 // 0 when the port is open at com_speed with DTR and RTS raised and DSR
 // present; 1 otherwise.

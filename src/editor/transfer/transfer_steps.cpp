@@ -8,6 +8,7 @@
 #include "link/serial_line.h"
 #include "radio/model.h"
 #include "transfer/serial_port.h"
+#include "document/document.h"
 
 namespace {
 

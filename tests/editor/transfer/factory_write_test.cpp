@@ -11,6 +11,7 @@
 #include "radio/model.h"
 #include "forms/editors.h"
 #include "support/headless.h"
+#include "document/document.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ TEST(FactoryWrite, F2SendsTheFactoryDataToo)
     EXPECT_EQ(test::attr_of(42, 6, 30), 0x07) << "the form goes on after the write";
     EXPECT_NE(test::line(25).find("F2/Write All Data"), std::string::npos);
 
-    image_buffer expected{};
-    encode_image(expected);
+    image_buffer expected = encode_image(edited().radio);
     const image_buffer after = sim.stop_and_read_memory();
     host::serial_close_all();
     EXPECT_TRUE(std::equal(after.begin(), after.begin() + 80, expected.begin()))

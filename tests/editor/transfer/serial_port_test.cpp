@@ -16,6 +16,7 @@
 #include "host/settings.h"
 #include "radio/model.h"
 #include "transfer/serial_port.h"
+#include "document/document.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "support/file_fixtures.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 
@@ -88,8 +89,7 @@ image_buffer radio_memory()
     ch_table[5].blank = 0;
     ch_table[5].rxfreq = ch_table[5].txfreq = 145500000;
     dialer_memory[2].dialer_length = 3;
-    image_buffer image{};
-    encode_image(image);
+    image_buffer image = encode_image(edited().radio);
     for (int i = 0; i < 80; ++i) image[i] = static_cast<uint8_t>(0x10 + i);
     for (int row = 0; row < channel_rows; ++row) {
         uint8_t* b = image.data() + 96 + 32 * row;
@@ -218,8 +218,7 @@ TEST_F(Transfers, FaultTable)
         if (c.what != transfer::read) {
             // A failed write leaves the radio with the blocks it accepted only.
             image_buffer expected = memory;
-            image_buffer editor{};
-            encode_image(editor);
+            image_buffer editor = encode_image(edited().radio);
             std::copy(editor.begin() + 80, editor.begin() + c.written_up_to, expected.begin() + 80);
             EXPECT_EQ(after, expected) << "the radio holds the blocks it accepted";
             EXPECT_TRUE(model_copy{} == before) << "a write never changes the model";
@@ -237,8 +236,7 @@ TEST_F(Transfers, FaultTable)
         if (std::find(c.sim_args.begin(), c.sim_args.end(), "--tail") == c.sim_args.end())
             std::fill(expected.begin() + 1656, expected.end(), 0);
         EXPECT_EQ(radio_image, expected) << "the image as received";
-        image_buffer snapshot{};
-        encode_image(snapshot);
+        image_buffer snapshot = encode_image(edited().radio);
         EXPECT_EQ(saved_image, snapshot);
     }
 }
@@ -285,8 +283,7 @@ TEST_F(Transfers, WriteLeavesTheEncodedImageInTheRadio)
         EXPECT_FALSE(hs.run([&] { write_ch_data(c.write_all); }));
         EXPECT_EQ(message_shown(write_done), write_done);
         EXPECT_EQ(watch.marks, std::string(c.marks, '.'));
-        image_buffer editor{};
-        encode_image(editor);
+        image_buffer editor = encode_image(edited().radio);
         EXPECT_EQ(radio_image, editor);
         image_buffer expected = memory;
         std::copy(editor.begin() + c.first_byte, editor.begin() + 1656, expected.begin() + c.first_byte);
