@@ -4,6 +4,7 @@
 #include "terminal/cp437.h"
 #include "document/history.h"
 #include "radio/model.h"
+#include "transfer/com_ports.h"
 #include "ui/toolkit.h"
 #include "document/document.h"
 
@@ -49,6 +50,9 @@ bool screen_contains(const std::string& text)
 
 void reset_model()
 {
+    // The port a test's transfers use, as the editor's main owns one.
+    static com_ports test_port;
+    this_session().port = &test_port;
     factory_mode = 0;
     com_port = 0;
     com_speed = 0;

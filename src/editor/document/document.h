@@ -3,6 +3,7 @@
 // radio, and where the program lives).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,10 +20,18 @@ struct document {
     std::string file_name;
 };
 
+class com_ports;
+
 struct session {
     int16_t factory_mode = 0;
     int16_t com_port = 0;   // 0 COM1, 1 COM2
     int16_t com_speed = 0;  // 0 9600 bps, 1 2400 bps
+    // The devices behind COM1 and COM2.
+    std::array<std::string, 2> com_device = {"/dev/ttyS0", "/dev/ttyS1"};
+    // The open COM port, owned by main; nullptr before it is set up.
+    com_ports* port = nullptr;
+    // "lp:QUEUE", a file path, or empty for the default queue of lp.
+    std::string printer;
     std::string title_text;
     std::string program_dir;
 };

@@ -12,7 +12,7 @@
 #include "help/help_viewer.h"
 #include "terminal/backend.h"
 #include "host/process.h"
-#include "host/settings.h"
+#include "transfer/com_ports.h"
 #include "transfer/transfers.h"
 #include "print/listing.h"
 #include "radio/codec.h"
@@ -312,7 +312,11 @@ int run_editor(const command_line& cl)
     // The start-up data counts as saved. A whole radio loaded next takes its
     // own snapshot; a CSV's channels stay unsaved, as from the menu.
     snapshot_image();
-    host::on_hangup([] { save_on_hangup(); });
+    host::on_hangup([] {
+        save_on_hangup();
+        // As a normal quit does: no port stays locked or in the line settings.
+        if (this_session().port) this_session().port->close();
+    });
     if (cl.file_named && load_ch_data(1) != 0) file_name = default_file_name(model);
 
     main_loop_state s;
