@@ -5,6 +5,7 @@
 #include "cli.h"
 #include "files/escape_text.h"
 #include "host/settings.h"
+#include "radio/codec.h"
 
 namespace cli {
 
@@ -54,7 +55,7 @@ void report_errors(const std::vector<format_error>& errors)
     for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", escape_text(e.text()).c_str());
 }
 
-int16_t model_350_of_options() { return options.model == 350 ? 1 : 0; }
+radio_model model_of_options() { return options.model == 350 ? radio_model::rz350 : radio_model::rz351; }
 
 // Standard input holds one file; a second "-" would read it empty.
 bool standard_input_taken(const std::string& path)
@@ -74,7 +75,7 @@ std::optional<radio_data> base_radio(const std::string& path)
 {
     static std::optional<radio_data> base;
     if (base) return base;
-    const radio_data start_up = start_up_radio_data(model_350_of_options());
+    const radio_data start_up = start_up_radio_data(model_of_options());
     if (path.empty()) return base = start_up;
     if (standard_input_taken(path)) return std::nullopt;
     const data_file_load b = load_data_file(path, nullptr, start_up);
@@ -143,7 +144,7 @@ bool input_leaves_enter(const std::string& path, bool reads_enter)
     return false;
 }
 
-radio_file radio_of_read(const image_buffer& image) { return {radio_of_image(image, model_350_of_options()), image}; }
+radio_file radio_of_read(const image_buffer& image) { return {decode_image(image, model_of_options()), image}; }
 
 std::string port_device(const std::string& port)
 {
@@ -151,7 +152,5 @@ std::string port_device(const std::string& port)
     if (port == "COM2" || port == "com2") return host::com_device_path(1, options.com2);
     return port;
 }
-
-void apply_model(const radio_data& radio) { model_350 = radio.model_350; }
 
 }  // namespace cli

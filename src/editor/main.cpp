@@ -9,10 +9,11 @@
 #include "main_screen/command_line.h"
 #include "main_screen/main_loop.h"
 #include "host/process.h"
-#include "host/serial.h"
 #include "host/serial_trace.h"
 #include "host/settings.h"
 #include "terminal/signals.h"
+#include "document/document.h"
+#include "transfer/com_ports.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -26,11 +27,11 @@ const char* trace_error_text(int error)
 
 void apply_host_settings(const command_line& cl)
 {
-    host::settings.com_device[0] = host::com_device_path(0, cl.com1);
-    host::settings.com_device[1] = host::com_device_path(1, cl.com2);
+    this_session().com_device[0] = host::com_device_path(0, cl.com1);
+    this_session().com_device[1] = host::com_device_path(1, cl.com2);
     const std::string printer = cl.printer.value_or(host::environment("RZ35X_PRINTER").value_or(""));
     // A file destination is fixed at start-up, whatever directory is browsed later.
-    host::settings.printer =
+    this_session().printer =
         printer.empty() || printer.rfind("lp:", 0) == 0 ? printer : host::absolute_path(printer);
 }
 
@@ -65,7 +66,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "rz35x: %s: cannot write the trace: %s\n", path->c_str(), trace_error_text(error));
             return 1;
         }
-        host::set_com_trace(&trace);
         host::set_stop_trace(&trace);
     }
 
@@ -76,12 +76,17 @@ int main(int argc, char** argv)
         return 1;
     }
     host::install(terminal.get());
+    // The COM port is given back as this block ends, or by the hang-up
+    // handler on the way out of a stop.
+    com_ports port;
+    if (trace.on()) port.set_trace(&trace);
+    this_session().port = &port;
     const int status = run_editor(cl);
+    port.close();
+    this_session().port = nullptr;
     host::close_terminal();
     host::install(nullptr);
-    // The port goes before its trace.
-    host::serial_close_all();
-    host::set_com_trace(nullptr);
+    // The port went before its trace.
     host::set_stop_trace(nullptr);
     if (const auto warning = trace.finish())
         std::fprintf(stderr, "rz35x: warning: %s: %s\n", trace.path().c_str(), warning->c_str());

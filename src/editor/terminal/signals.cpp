@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "terminal/backend.h"
-#include "host/serial.h"
 #include "host/stop_signals.h"
 #include "host/serial_trace.h"
 #include "terminal/terminal.h"
@@ -114,8 +113,6 @@ void handle_pending_signals()
     } catch (...) {
     }
     close_terminal();
-    // As a normal quit does: no port stays locked or in the line settings.
-    serial_close_all();
     // The exit-time hooks are skipped below: the trace must be out before.
     if (stop_trace)
         if (const auto warning = stop_trace->finish())

@@ -7,6 +7,7 @@
 #include "radio/model.h"
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
+#include "document/document.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int read_ch_data()
         if (outcome.result == transfer_result::done || incomplete) {
             backup_info info;
             info.complete = !incomplete;
-            back_up_read(radio_image, model_350, info);
+            back_up_read(radio_image, model_350(), info);
         }
         return outcome;
     });
@@ -50,9 +51,9 @@ int read_ch_data()
         return 1;
     }
 
-    decode_image(radio_image);
+    replace_radio(decode_image(radio_image, edited().radio.model));
     snapshot_image();
-    file_name = default_file_name();
+    file_name = default_file_name(edited().radio.model);
     saved_window_close(window);
     message_box(read_done_text, 0);
     return 0;
