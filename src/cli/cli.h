@@ -15,6 +15,10 @@ class App;
 class ParseError;
 }
 
+namespace host {
+class serial_trace;
+}
+
 namespace cli {
 
 // The exit statuses, worst last.
@@ -30,6 +34,7 @@ struct common_options {
     int model = 351;  // 350 or 351: which fields the texts show
     std::optional<std::string> com1, com2;
     std::optional<std::string> trace;  // the serial trace's file
+    host::serial_trace* trace_log = nullptr;  // main's, open for a command that uses a port
     bool quiet = false;
 };
 
@@ -105,13 +110,10 @@ radio_file radio_of_read(const common_options& options, const image_buffer& imag
 // anything else as a device path.
 std::string port_device(const common_options& options, const std::string& port);
 
-// Puts the model's global flag as the radio's name asks, before its texts
-// are made.
-void apply_model(const radio_data& radio);
-
 // Field-by-field differences between two images, one line each, with the
 // names the editor shows; empty when they hold the same data. Bytes that
-// no field shows are compared too.
-std::vector<std::string> differences(const image_buffer& a, const image_buffer& b);
+// no field shows are compared too. The fields are named as the model names
+// them.
+std::vector<std::string> differences(const image_buffer& a, const image_buffer& b, radio_model model);
 
 }  // namespace cli

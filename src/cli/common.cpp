@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "files/escape_text.h"
 #include "host/serial_ports.h"
 #include "host/settings.h"
 #include "port_names.h"
+#include "radio/codec.h"
 
 namespace cli {
 
@@ -39,7 +41,8 @@ CLI::App* add_command(CLI::App& app, const char* name, const char* summary, cons
 
 void report_error(const std::string& what, const std::string& reason)
 {
-    std::fprintf(stderr, "rz35xc: %s: %s\n", what.c_str(), reason.c_str());
+    // Names and reasons may quote what a file holds: nothing raw reaches the terminal.
+    std::fprintf(stderr, "rz35xc: %s: %s\n", escape_text(what).c_str(), escape_text(reason).c_str());
 }
 
 namespace {
@@ -55,10 +58,13 @@ const format_entry* named_format(const std::string& name) { return name.empty() 
 
 void report_errors(const std::vector<format_error>& errors)
 {
-    for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", e.text().c_str());
+    for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", escape_text(e.text()).c_str());
 }
 
-int16_t model_350_of(const common_options& options) { return options.model == 350 ? 1 : 0; }
+radio_model model_of(const common_options& options)
+{
+    return options.model == 350 ? radio_model::rz350 : radio_model::rz351;
+}
 
 // True (already reported) when path is standard input and another input
 // has read it.
@@ -77,7 +83,7 @@ std::optional<radio_data> base_radio(command_context& context, const std::string
 {
     std::optional<radio_data>& base = context.base;
     if (base) return base;
-    const radio_data start_up = start_up_radio_data(model_350_of(context.options));
+    const radio_data start_up = start_up_radio_data(model_of(context.options));
     if (path.empty()) return base = start_up;
     if (standard_input_taken(context, path)) return std::nullopt;
     const data_file_load b = load_data_file(path, nullptr, start_up);
@@ -149,7 +155,7 @@ bool input_leaves_enter(const std::string& path, bool reads_enter)
 
 radio_file radio_of_read(const common_options& options, const image_buffer& image)
 {
-    return {radio_of_image(image, model_350_of(options)), image};
+    return {decode_image(image, model_of(options)), image};
 }
 
 std::string port_device(const common_options& options, const std::string& port)
@@ -170,7 +176,5 @@ std::string port_device(const common_options& options, const std::string& port)
     }
     return port;
 }
-
-void apply_model(const radio_data& radio) { model_350 = radio.model_350; }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "host/files.h"
 #include "port_names.h"
 #include "transfer.h"
 #include "host/serial_ports.h"
@@ -102,7 +103,8 @@ int ports_command(const common_options& options, const ports_args& args)
         }
         std::printf("    %s\n", use_text(p.use));
         for (int n = 0; n < 2; ++n)
-            if (com[n] == p.path || com[n] == p.device) std::printf("    COM%d\n", n + 1);
+            if (host::same_file(com[n], p.path) || host::same_file(com[n], p.device))
+                std::printf("    COM%d\n", n + 1);
         for (size_t i = 0; i < paths.size(); ++i)
             if (p.usb && paths[i] == p.path) std::printf("    name: %s\n", names[i].c_str());
     }

@@ -107,7 +107,7 @@ namespace {
 void run_job(const common_options& options, port_job& job, int bps, transfer_progress& p)
 {
     job.device = port_device(options, job.port);
-    serial_open_result opened = open_serial_line(job.device, bps);
+    serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
     if (!opened.line) {
         job.failure = opened.reason;
         job.status = status_radio;
@@ -132,7 +132,9 @@ void run_job(const common_options& options, port_job& job, int bps, transfer_pro
             image_buffer back{};
             start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
             job.outcome = read_radio(*opened.line, back, observer);
-            if (job.outcome.result == transfer_result::done) job.image_back = back;
+            // An incomplete one is kept only for its backup.
+            if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
+                job.image_back = back;
         }
     }
     job.status = status_of(job.outcome);
@@ -140,25 +142,28 @@ void run_job(const common_options& options, port_job& job, int bps, transfer_pro
     if (job.status != status_ok) {
         job.failure = failure_text(job.outcome, reading);
     } else if (job.image_back && with_part_from(job.image, *job.image_back, job.part) != job.image) {
-        // The differences are named on the main thread: their texts go
-        // through the global model.
+        // The differences are named after the jobs, with the others' results.
         job.status = status_differences;
         job.failure = verify_failed_text;
     }
 }
 
-// Every image a radio gave is kept before anything else is done with it;
-// a backup that cannot be made costs a warning, never the command.
+// Every image a radio gave is kept before anything else is done with it,
+// and what an incomplete read brought is kept too, marked so; a backup that
+// cannot be made costs a warning, never the command.
 void back_up(const common_options& options, const port_job& job)
 {
-    const image_buffer* read = job.kind == job_kind::read && job.status == status_ok ? &job.image
-                               : job.image_back                                    ? &*job.image_back
-                                                                                   : nullptr;
+    const bool incomplete = job.outcome.result == transfer_result::incomplete_read;
+    const bool whole = job.outcome.result == transfer_result::done;
+    const image_buffer* read = job.kind == job_kind::read && (whole || incomplete) ? &job.image
+                               : job.image_back                                 ? &*job.image_back
+                                                                                : nullptr;
     if (!read) return;
-    const backup_result r = back_up_read(*read, options.model == 350);
+    backup_info info;
+    info.complete = !incomplete;
+    const backup_result r = back_up_read(*read, options.model == 350, info);
     if (r.problem)
-        std::fprintf(stderr, "rz35xc: warning: %s: the radio's data was not backed up: %s\n", job.name.c_str(),
-                     r.problem);
+        report_error("warning: " + job.name, std::string("the radio's data was not backed up: ") + r.problem);
 }
 
 }  // namespace
@@ -246,7 +251,7 @@ int run_jobs(const common_options& options, std::vector<port_job>& jobs, int bps
     int worst = status_ok;
     for (port_job& job : jobs) {
         if (job.status == status_differences)
-            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part));
+            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part), job.model);
         // COM1, COM2 and an adapter's name say the device they stand for.
         const std::string what = job.device == job.name ? job.name : job.name + " (" + job.device + ")";
         if (!job.failure.empty()) report_error(what, job.failure);

@@ -23,12 +23,11 @@ int verify_command(command_context& context, const verify_args& args)
     if (!input_leaves_enter(args.file, args.transfer.wait)) return status_usage;
     const std::optional<radio_file> file = load_radio(context, args.file, args.files);
     if (!file) return status_file;
-    apply_model(file->radio);
     const image_buffer& image = file->image;
     port_job job;
     if (const int status = read_one_radio(context.options, args.transfer, job)) return status;
     const write_part part = args.all ? write_part::all : write_part::user;
-    const std::vector<std::string> found = differences(image, with_part_from(image, job.image, part));
+    const std::vector<std::string> found = differences(image, with_part_from(image, job.image, part), file->radio.model);
     for (const std::string& d : found) std::printf("%s\n", d.c_str());
     job.note = found.empty() ? "same as " : "differs from ";
     job.note += args.file;

@@ -9,6 +9,7 @@
 #include "cli.h"
 #include "plan_check.h"
 #include "transfer.h"
+#include "host/files.h"
 #include "host/stop_signals.h"
 #include "link/wire_protocol.h"
 
@@ -25,7 +26,7 @@ struct write_args {
     file_args files;
 };
 
-std::vector<port_job> jobs_for(const write_args& args, const image_buffer& image)
+std::vector<port_job> jobs_for(const write_args& args, const image_buffer& image, radio_model model)
 {
     std::vector<port_job> jobs;
     for (const std::string& port : args.transfer.ports) {
@@ -35,6 +36,7 @@ std::vector<port_job> jobs_for(const write_args& args, const image_buffer& image
         job.part = args.all ? write_part::all : write_part::user;
         job.verify = args.verify;
         job.image = image;
+        job.model = model;
         jobs.push_back(std::move(job));
     }
     return jobs;
@@ -50,7 +52,7 @@ int write_once(const common_options& options, const write_args& args, std::vecto
 }
 
 // Wait for Enter, write, report, again, until the end of input or "q".
-int clone_loop(const common_options& options, const write_args& args, const image_buffer& image)
+int clone_loop(const common_options& options, const write_args& args, const image_buffer& image, radio_model model)
 {
     int attempts = 0, radios = 0, succeeded = 0, worst = status_ok;
     std::vector<std::string> failed;
@@ -59,7 +61,7 @@ int clone_loop(const common_options& options, const write_args& args, const imag
                                    ": connect the radio, switch it on and press Enter (q or Ctrl-D ends): ";
         if (!wait_for_enter(prompt)) break;
         ++attempts;
-        std::vector<port_job> jobs = jobs_for(args, image);
+        std::vector<port_job> jobs = jobs_for(args, image, model);
         worst = std::max(worst, write_once(options, args, jobs));
         for (const port_job& job : jobs) {
             ++radios;
@@ -95,7 +97,7 @@ bool ports_distinct(const common_options& options, const write_args& args)
     const std::vector<std::string>& ports = args.transfer.ports;
     for (size_t i = 0; i < ports.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (port_device(options, ports[i]) == port_device(options, ports[j])) {
+            if (host::same_file(port_device(options, ports[i]), port_device(options, ports[j]))) {
                 std::string what = ports[j];
                 if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
                 report_error(what, "the same port given twice");
@@ -111,7 +113,6 @@ int write_command(command_context& context, const write_args& args)
     if (!input_leaves_enter(args.file, args.repeat || args.transfer.wait)) return status_usage;
     const std::optional<radio_file> file = load_radio(context, args.file, args.files);
     if (!file) return status_file;
-    apply_model(file->radio);
     const image_buffer& image = file->image;
     if (args.all && factory_part_zero(image)) {
         report_error(args.file,
@@ -120,9 +121,9 @@ int write_command(command_context& context, const write_args& args)
     }
     warn_of_plan(options, args.file, file->radio);
     host::install_stop_signals();
-    if (args.repeat) return clone_loop(options, args, image);
+    if (args.repeat) return clone_loop(options, args, image, file->radio.model);
     if (!wait_for_start(args.transfer)) return stop_status();
-    std::vector<port_job> jobs = jobs_for(args, image);
+    std::vector<port_job> jobs = jobs_for(args, image, file->radio.model);
     const int status = write_once(options, args, jobs);
     if (const int stopped = stop_status()) return stopped;
     return status;
@@ -151,9 +152,11 @@ void add_write_command(CLI::App& app, command_run& run)
     c->add_flag("--verify", args->verify,
                 "read every radio back afterwards and compare the part that was written (exit status 1 when it "
                 "differs)");
+    // The clone loop waits for Enter before every radio already.
     c->add_flag("--repeat", args->repeat,
                 "the clone loop: wait for Enter, write (and verify), report, and again, until Ctrl-D or q; at the "
-                "end how many radios succeeded and which attempts failed");
+                "end how many radios succeeded and which attempts failed")
+        ->excludes(c->get_option("--wait"));
     c->callback([&run, args] {
         run = [args](command_context& context) { return write_command(context, *args); };
     });

@@ -7,13 +7,14 @@
 
 #include "cli.h"
 #include "radio/image_layout.h"
+#include "radio/codec.h"
 #include "radio/radio_data.h"
 #include "link/wire_protocol.h"
 #include "transfer.h"
 
 namespace {
 
-radio_data start_up() { return start_up_radio_data(0); }
+radio_data start_up() { return start_up_radio_data(radio_model::rz351); }
 
 bool starts_with(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
 
@@ -27,7 +28,7 @@ TEST(Differences, OneLinePerFieldByTheEditorsNames)
         std::string every_line_starts;                // else: every line has this head ...
         std::string among;                            // ... and this one is among them
     };
-    const image_buffer base = image_of(start_up());
+    const image_buffer base = encode_image(start_up());
     const std::vector<change> cases = {
         {"nothing", nullptr, nullptr, {}, "", ""},
         {"a tuning step", [](radio_data& r) { r.option.tuning_step = 2; }, nullptr,
@@ -53,9 +54,9 @@ TEST(Differences, OneLinePerFieldByTheEditorsNames)
         SCOPED_TRACE(c.name);
         radio_data radio = start_up();
         if (c.on_radio) c.on_radio(radio);
-        image_buffer other = image_of(radio);
+        image_buffer other = encode_image(radio);
         if (c.on_image) c.on_image(other);
-        const std::vector<std::string> lines = cli::differences(base, other);
+        const std::vector<std::string> lines = cli::differences(base, other, radio_model::rz351);
         if (c.every_line_starts.empty()) {
             EXPECT_EQ(lines, c.expected);
             continue;
@@ -70,11 +71,11 @@ TEST(Differences, OneLinePerFieldByTheEditorsNames)
 
 TEST(Differences, AFactoryByteIsNamedWithBothValues)
 {
-    image_buffer a = image_of(start_up()), b = a;
+    image_buffer a = encode_image(start_up()), b = a;
     a[5] = 0x12;
     b[5] = 0x52;
-    EXPECT_EQ(cli::differences(a, b), std::vector<std::string>{"factory data byte 005: 12 -> 52"});
-    EXPECT_EQ(cli::differences(b, a), std::vector<std::string>{"factory data byte 005: 52 -> 12"});
+    EXPECT_EQ(cli::differences(a, b, radio_model::rz351), std::vector<std::string>{"factory data byte 005: 12 -> 52"});
+    EXPECT_EQ(cli::differences(b, a, radio_model::rz351), std::vector<std::string>{"factory data byte 005: 52 -> 12"});
 }
 
 // What a write sends, laid on an image: what verify and write --verify

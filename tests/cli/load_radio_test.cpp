@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli.h"
+#include "radio/codec.h"
 #include "radio/radio_data.h"
 #include "support/file_fixtures.h"
 
@@ -13,7 +14,7 @@ namespace {
 // A radio unlike the start-up data in every part a CSV does not hold.
 radio_data base_radio()
 {
-    radio_data r = start_up_radio_data(0);
+    radio_data r = start_up_radio_data(radio_model::rz351);
     r.option.tuning_step = 2;
     r.dialers[4].dialer_length = 5;
     r.factory.serial_no = 1234;
@@ -28,7 +29,7 @@ protected:
     {
         base_path = dir / "base.351";
         const radio_data base = base_radio();
-        ASSERT_TRUE(save_data_file(base_path, *format_by_name("ch-data"), {base, image_of(base)}).ok);
+        ASSERT_TRUE(save_data_file(base_path, *format_by_name("ch-data"), {base, encode_image(base)}).ok);
         csv_path = dir / "list.csv";
         std::ofstream(csv_path) << "Location,Frequency,Tone\n3,145.500000,\n";
     }
@@ -49,7 +50,7 @@ TEST_F(LoadRadio, ACsvLandsOnTheBaseWithItsOtherChannelsBlank)
     EXPECT_EQ(file->radio.channels[3].rxfreq, 145'500'000);
     for (int row = 0; row < memory_channels; ++row)
         EXPECT_EQ(file->radio.channels[row].blank, row != 3) << "row " << row;
-    EXPECT_EQ(file->image, image_of(file->radio));
+    EXPECT_EQ(file->image, encode_image(file->radio));
 }
 
 TEST_F(LoadRadio, WithoutABaseTheStartUpDataOfTheModel)
@@ -59,8 +60,8 @@ TEST_F(LoadRadio, WithoutABaseTheStartUpDataOfTheModel)
         context.options.model = model;
         const std::optional<radio_file> file = cli::load_radio(context, csv_path, {});
         ASSERT_TRUE(file);
-        const radio_data start_up = start_up_radio_data(model == 350 ? 1 : 0);
-        EXPECT_EQ(file->radio.model_350, start_up.model_350);
+        const radio_data start_up = start_up_radio_data(model == 350 ? radio_model::rz350 : radio_model::rz351);
+        EXPECT_EQ(file->radio.model, start_up.model);
         EXPECT_EQ(file->radio.option, start_up.option);
         EXPECT_EQ(file->radio.factory, start_up.factory);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plan_check.h"
+#include "radio/codec.h"
 #include "radio/radio_data.h"
 
 namespace {
@@ -22,7 +23,7 @@ void use(radio_data& r, int row, int32_t rx = 145'500'000)
 // Start-up data with its one channel (row 00) on 145.5000 and row 01 on 146.
 radio_data clean_plan()
 {
-    radio_data r = start_up_radio_data(0);
+    radio_data r = start_up_radio_data(radio_model::rz351);
     for (int row = 0; row < memory_channels; ++row) r.channels[row].blank = 1;
     use(r, 0);
     use(r, 1, 146'000'000);

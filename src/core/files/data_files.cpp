@@ -1,6 +1,7 @@
 #include "files/data_files.h"
 
 #include "files/ch_data_format.h"
+#include "radio/codec.h"
 #include "host/files.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr size_t largest_data_file = 4 << 20;
 data_file_load refused(const std::string& name, std::string reason, const radio_data& base)
 {
     data_file_load load;
-    load.file = {base, image_of(base)};
+    load.file = {base, encode_image(base)};
     load.errors.push_back({name, 0, 0, std::move(reason)});
     return load;
 }
@@ -47,7 +48,7 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
     load.errors = std::move(result.errors);
     load.file.radio = std::move(result.radio);
     // The image as the file holds it, where it holds one.
-    if (!load.ok() || !parse_ch_data_file(contents.bytes, load.file.image)) load.file.image = image_of(load.file.radio);
+    if (!load.ok() || !parse_ch_data_file(contents.bytes, load.file.image)) load.file.image = encode_image(load.file.radio);
     return load;
 }
 
@@ -58,6 +59,24 @@ const format_entry& save_format_for(const std::string& path, const format_entry*
     return format_entry_of(file_format::ch_data);
 }
 
+namespace {
+
+data_file_result result_of(host::save_status status)
+{
+    switch (status) {
+    case host::save_status::ok: return {};
+    case host::save_status::write_protected: return {false, "write protected"};
+    case host::save_status::bad_name: return {false, "not a regular file"};
+    case host::save_status::exists: return {false, "file exists"};
+    case host::save_status::foreign_link: return {false, "refusing to follow a link owned by another user"};
+    case host::save_status::name_too_long: return {false, "file name too long"};
+    case host::save_status::write_error: break;
+    }
+    return {false, "write error"};
+}
+
+}  // namespace
+
 data_file_result save_data_file(const std::string& path, const format_entry& format, const radio_file& file)
 {
     const std::vector<uint8_t> bytes = format.write_image ? format.write_image(file.image) : format.write(file.radio);
@@ -65,12 +84,12 @@ data_file_result save_data_file(const std::string& path, const format_entry& for
         if (host::write_standard_output(bytes)) return {};
         return {false, "write error"};
     }
-    switch (host::save_file(path, bytes)) {
-    case host::save_status::ok: return {};
-    case host::save_status::write_protected: return {false, "write protected"};
-    case host::save_status::bad_name: return {false, "not a regular file"};
-    case host::save_status::exists: return {false, "file exists"};
-    case host::save_status::write_error: break;
-    }
-    return {false, "write error"};
+    return result_of(host::save_file(path, bytes));
 }
+
+data_file_result save_check(const std::string& path)
+{
+    if (path == "-") return {};
+    return result_of(host::save_problem(path));
+}
+

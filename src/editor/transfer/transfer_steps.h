@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-#include "host/serial_trace.h"
 #include "link/engine.h"
 #include "ui/toolkit.h"
 
@@ -37,6 +36,8 @@ private:
 
 // The message for an outcome that is not done (nothing for a cancel).
 void report_outcome(const transfer_outcome& outcome);
+// "Error in RS232C line. Data transfer unabled." and its OK.
+void report_line_error();
 // The engine's port over the open COM port; nullptr when none is open.
 byte_port* com_line();
 
@@ -53,8 +54,6 @@ bool transfer_on_com_port(run&& transfer)
         return false;
     }
     const transfer_outcome outcome = transfer(*port);
-    // The port stays open after a transfer: its trace is in the file now.
-    host::flush_serial_trace();
     if (outcome.result == transfer_result::done) return true;
     report_outcome(outcome);
     return false;
