@@ -142,9 +142,9 @@ void run_job(const common_options& options, port_job& job, int bps, transfer_pro
     if (job.status != status_ok) {
         job.failure = failure_text(job.outcome, reading);
     } else if (job.image_back && with_part_from(job.image, *job.image_back, job.part) != job.image) {
-        // The differences are named after the jobs, with the others' results.
         job.status = status_differences;
         job.failure = verify_failed_text;
+        job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part), job.model);
     }
 }
 
@@ -250,8 +250,6 @@ int run_jobs(const common_options& options, std::vector<port_job>& jobs, int bps
     for (const port_job& job : jobs) back_up(options, job);
     int worst = status_ok;
     for (port_job& job : jobs) {
-        if (job.status == status_differences)
-            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part), job.model);
         // COM1, COM2 and an adapter's name say the device they stand for.
         const std::string what = job.device == job.name ? job.name : job.name + " (" + job.device + ")";
         if (!job.failure.empty()) report_error(what, job.failure);

@@ -81,7 +81,8 @@ class CliProbe(CliCase):
                                                 env={"RZ35X_SERIAL_BY_ID": by_id, "RZ35X_SERIAL_BY_PATH": by_path})
                 self.assertEqual(status, 0, err)
                 self.assertEqual([line.split()[0] for line in out.splitlines()], names, out)
-                self.assertEqual([line.split()[0] for line in err.splitlines()], names, "the progress lines")
+                self.assertEqual(sorted(line.split()[0] for line in err.splitlines()), sorted(names),
+                                 "the progress lines, each as its port ends")
 
     def test_ports_shows_the_name_and_p_takes_it(self):
         radio = self.radio(self.theirs())
