@@ -20,7 +20,7 @@ need_packages() {
     fi
 }
 
-build_packages=(cmake make g++ libgtest-dev libgmock-dev libcli11-dev libudev-dev pkg-config libyaml-cpp-dev)
+build_packages=(cmake make g++ libgtest-dev libgmock-dev libcli11-dev libudev-dev pkg-config libyaml-cpp-dev nettle-dev)
 # scripts/package: dpkg-buildflags and dpkg-shlibdeps (dpkg-dev), file for
 # cpack to find the programs among the files, gzip for the manual pages.
 package_packages=(dpkg-dev file gzip)

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "files/ch_data_format.h"
+#include "host/files.h"
 #include "host/settings.h"
 
 namespace cli {
@@ -118,6 +120,65 @@ std::optional<radio_file> load_radio(const std::string& path, const file_args& a
         return std::nullopt;
     }
     return load.file;
+}
+
+std::optional<plan> load_plan(const std::string& path, const file_args& args)
+{
+    // As the readers take it; a radio's file is 1694 bytes.
+    constexpr size_t largest_plan = 4 << 20;
+    const std::optional<radio_data> base = base_radio(args.base);
+    if (!base) return std::nullopt;
+    if (standard_input_taken(path)) return std::nullopt;
+    plan p;
+    p.path = path;
+    if (path == "-") {
+        // Read here, not by load_data_file, so that the bytes stay for a CSV
+        // to land on each radio.
+        const host::file_contents c = host::read_standard_input(largest_plan);
+        if (c.status != host::read_status::ok || c.size > static_cast<int64_t>(largest_plan)) {
+            report_error(standard_input_name, c.status != host::read_status::ok ? "read error" : "too large");
+            return std::nullopt;
+        }
+        p.bytes = c.bytes;
+        p.format = named_format(args.format);
+        if (!p.format) p.format = format_by_content(p.bytes);
+        if (!p.format) {
+            report_error(standard_input_name, "not a channel data file, a YAML radio or a CSV channel list");
+            return std::nullopt;
+        }
+        format_result r = p.format->read(p.bytes, standard_input_name, *base);
+        if (!r.ok()) {
+            report_errors(r.errors);
+            return std::nullopt;
+        }
+        p.file.radio = std::move(r.radio);
+        if (!parse_ch_data_file(p.bytes, p.file.image)) p.file.image = image_of(p.file.radio);
+    } else {
+        const data_file_load load = load_data_file(path, named_format(args.format), *base);
+        if (!load.ok()) {
+            report_errors(load.errors);
+            return std::nullopt;
+        }
+        p.file = load.file;
+        p.format = load.format;
+        const host::file_contents c = host::read_regular_file(path, largest_plan);
+        if (c.status == host::read_status::ok) p.bytes = c.bytes;
+    }
+    p.lands_on_radio = !p.format->whole_radio && args.base.empty() && !p.bytes.empty();
+    return p;
+}
+
+image_buffer plan_on_read(const plan& p, const image_buffer& read)
+{
+    if (!p.lands_on_radio) return p.file.image;
+    const radio_data held = radio_of_read(read).radio;
+    const format_result landed = p.format->read(p.bytes, p.path == "-" ? standard_input_name : p.path, held);
+    // Only what the file changes: the bits no field shows stay as the radio had them.
+    const image_buffer fields = image_of(held), planned = image_of(landed.radio);
+    image_buffer out = read;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (planned[i] != fields[i]) out[i] = planned[i];
+    return out;
 }
 
 bool save_radio(const std::string& path, const std::string& format, const radio_file& file)

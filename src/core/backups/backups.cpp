@@ -97,6 +97,46 @@ bool make_directories(const std::string& dir)
     return host::type_of(dir) == host::file_type::directory;
 }
 
+// A port's name in the index: one field of one line.
+std::string index_field(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return out;
+}
+
+struct backup_label {
+    backup_kind kind = backup_kind::unknown;
+    std::string port;
+};
+
+// The index's lines by the backup's name; a later line for a name wins.
+std::vector<std::pair<std::string, backup_label>> read_index(const std::string& dir)
+{
+    std::vector<std::pair<std::string, backup_label>> labels;
+    const host::file_contents file = host::read_regular_file(dir + "/" + backup_index_name, 1 << 22);
+    if (file.status != host::read_status::ok) return labels;
+    const std::string text(file.bytes.begin(), file.bytes.end());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) break;  // a line being written
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t tab1 = line.find('\t');
+        const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string::npos) continue;
+        backup_label l;
+        const std::string word = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        for (backup_kind k : {backup_kind::read, backup_kind::before_write, backup_kind::read_back})
+            if (word == backup_kind_word(k)) l.kind = k;
+        l.port = line.substr(tab2 + 1);
+        labels.emplace_back(line.substr(0, tab1), l);
+    }
+    return labels;
+}
+
 const char* problem_of(host::save_status status)
 {
     switch (status) {
@@ -146,13 +186,57 @@ backup_result back_up_read(const image_buffer& image, bool model_350)
     return save_backup(image, backup_dir(), host::calendar_seconds(), model_350);
 }
 
+const char* backup_kind_text(backup_kind kind)
+{
+    switch (kind) {
+    case backup_kind::read: return "a read";
+    case backup_kind::before_write: return "before a write";
+    case backup_kind::read_back: return "a write's read-back";
+    case backup_kind::unknown: break;
+    }
+    return "";
+}
+
+const char* backup_kind_word(backup_kind kind)
+{
+    switch (kind) {
+    case backup_kind::read: return "read";
+    case backup_kind::before_write: return "before-write";
+    case backup_kind::read_back: return "read-back";
+    case backup_kind::unknown: break;
+    }
+    return "unknown";
+}
+
+bool label_backup(const std::string& path, backup_kind kind, const std::string& port)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    const std::string line =
+        path.substr(slash + 1) + "\t" + backup_kind_word(kind) + "\t" + index_field(port) + "\n";
+    return host::append_to_file(path.substr(0, slash) + "/" + backup_index_name, line, 0600);
+}
+
+backup_result back_up(const image_buffer& image, bool model_350, backup_kind kind, const std::string& port)
+{
+    backup_result r = back_up_read(image, model_350);
+    if (!r.problem && !label_backup(r.path, kind, port)) r.problem = "its kind and port could not be noted";
+    return r;
+}
+
 std::vector<backup_entry> list_backups(const std::string& dir)
 {
     std::vector<backup_entry> entries;
+    const auto labels = read_index(dir);
     for (const backup_name& b : scan_backups(dir)) {
         backup_entry e;
         e.name = b.name;
         e.path = dir + "/" + b.name;
+        for (const auto& [name, label] : labels)
+            if (name == b.name) {
+                e.kind = label.kind;
+                e.port = label.port;
+            }
         const host::file_contents file = host::read_regular_file(e.path, ch_data_file_size);
         image_buffer image;
         if (file.status == host::read_status::ok && parse_ch_data_file(file.bytes, image)) {

@@ -32,9 +32,28 @@ backup_result save_backup(const image_buffer& image, const std::string& dir, int
 // the calendar clock's time.
 backup_result back_up_read(const image_buffer& image, bool model_350);
 
+// Why a backup was made. Its kind and port are kept in the directory's
+// index file, one line a backup, so that the names stay as they are.
+enum class backup_kind { unknown, read, before_write, read_back };
+constexpr const char* backup_index_name = "index";
+
+// "a read", "before a write", "a write's read-back"; "" for unknown.
+const char* backup_kind_text(backup_kind kind);
+// The one word of the index and of --json: "read", "before-write", "read-back".
+const char* backup_kind_word(backup_kind kind);
+
+// Notes the kind and the port of a backup that save_backup made; false when
+// the index cannot be written (the backup itself is there).
+bool label_backup(const std::string& path, backup_kind kind, const std::string& port);
+
+// back_up_read, then label_backup.
+backup_result back_up(const image_buffer& image, bool model_350, backup_kind kind, const std::string& port);
+
 struct backup_entry {
     std::string name;  // the file's name in the directory
     std::string path;
+    backup_kind kind = backup_kind::unknown;
+    std::string port;  // "" when unknown
     int channels = -1;                // memory channels in use; -1: not a usable file
     std::vector<int32_t> first_freqs;  // receive frequencies of the first few, Hz
 };
