@@ -64,7 +64,7 @@ int backups_command()
             .add_or_null("port", e.port)
             .add("channels", static_cast<long long>(e.channels))
             .add_or_null("sha256", file_sha256(e.path));
-        emit(text, json);
+        emit(text, json, record::listing);
     }
     // What puts a radio back as it was before the last write into it.
     const auto before = std::find_if(found.begin(), found.end(),

@@ -123,9 +123,10 @@ private:
 };
 
 // A record of a command's output: the JSON object with --json, else the
-// text (unless --quiet), on standard output (standard error when it holds a
-// file), and the same line appended to --log's file.
-void emit(const std::string& text, const json_line& json, bool stdout_taken = false);
+// text (unless --quiet, for a summary), on standard output (standard error
+// when it holds a file), and the same line appended to --log's file.
+enum class record { summary, listing };
+void emit(const std::string& text, const json_line& json, record kind, bool stdout_taken = false);
 
 // "2026-12-22T11:20:50Z" of calendar seconds.
 std::string utc_time_text(int64_t t);

@@ -34,7 +34,7 @@ int ports_command()
             json.add("port", p.path).add("device", p.device).add("usb", p.usb ? "yes" : "no");
             if (p.usb) json.add("vendor", p.vendor).add("model", p.model).add_or_null("serial", p.serial_number);
             json.add("use", use_text(p.use)).add("com", coms);
-            emit("", json);
+            emit("", json, record::listing);
             continue;
         }
         std::printf("%s\n", p.path.c_str());

@@ -103,15 +103,15 @@ void json_line::add_key(const char* key)
 
 std::string json_line::text() const { return text_.empty() ? "{}" : text_ + "}"; }
 
-void emit(const std::string& text, const json_line& json, bool stdout_taken)
+void emit(const std::string& text, const json_line& json, record kind, bool stdout_taken)
 {
     const std::string line = options.json ? json.text() : text;
-    if (options.json || !options.quiet) {
+    if (options.json || !options.quiet || kind == record::listing) {
         std::FILE* out = stdout_taken ? stderr : stdout;
         std::fprintf(out, "%s\n", line.c_str());
         std::fflush(out);
     }
-    if (options.log && !host::append_to_file(*options.log, line + "\n")) {
+    if (options.log && kind == record::summary && !host::append_to_file(*options.log, line + "\n")) {
         // Said once: a job log that cannot be written is no reason to stop a fleet.
         static bool said = false;
         if (!said) report_error(*options.log, "cannot append to the log");
@@ -190,7 +190,7 @@ void print_summary(const std::vector<port_job>& jobs, const char* command, bool 
             .add("seconds", job.seconds)
             .add_or_null("backup", job.backup)
             .add("differences", job.differences);
-        emit(line, json, stdout_taken);
+        emit(line, json, record::summary, stdout_taken);
     }
 }
 

@@ -35,7 +35,7 @@ backup_result back_up_read(const image_buffer& image, bool model_350);
 // Why a backup was made. Its kind and port are kept in the directory's
 // index file, one line a backup, so that the names stay as they are.
 enum class backup_kind { unknown, read, before_write, read_back };
-constexpr const char* backup_index_name = "index";
+constexpr const char* backup_index_name = ".index";
 
 // "a read", "before a write", "a write's read-back"; "" for unknown.
 const char* backup_kind_text(backup_kind kind);
