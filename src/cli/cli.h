@@ -103,8 +103,10 @@ struct plan {
 std::optional<plan> load_plan(const std::string& path, const file_args& args);
 // The image to write into a radio that held read: a CSV landing on the
 // radio has its channels on what the radio held (rows it does not list
-// blank, all else as the radio had it); any other plan as it is.
-image_buffer plan_on_read(const plan& p, const image_buffer& read);
+// blank, all else as the radio had it); any other plan as it is. Nothing,
+// with the first error, when the file does not fit that radio (a frequency
+// outside the range it permits).
+std::optional<image_buffer> plan_on_read(const plan& p, const image_buffer& read, std::string& error);
 
 // One JSON object, keys in the order added.
 class json_line {

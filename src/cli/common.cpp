@@ -168,11 +168,18 @@ std::optional<plan> load_plan(const std::string& path, const file_args& args)
     return p;
 }
 
-image_buffer plan_on_read(const plan& p, const image_buffer& read)
+std::optional<image_buffer> plan_on_read(const plan& p, const image_buffer& read, std::string& error)
 {
     if (!p.lands_on_radio) return p.file.image;
-    const radio_data held = radio_of_read(read).radio;
+    radio_data held = radio_of_read(read).radio;
+    // A radio that sends no factory part reads zeros there, which would
+    // permit no frequency: the plan's base then says what is permitted.
+    if (held.factory == radio_data{}.factory) held.factory = p.file.radio.factory;
     const format_result landed = p.format->read(p.bytes, p.path == "-" ? standard_input_name : p.path, held);
+    if (!landed.ok()) {
+        error = landed.errors.front().text();
+        return std::nullopt;
+    }
     // Only what the file changes: the bits no field shows stay as the radio had them.
     const image_buffer fields = image_of(held), planned = image_of(landed.radio);
     image_buffer out = read;

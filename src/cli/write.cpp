@@ -32,6 +32,18 @@ void print_differences(const std::vector<port_job>& jobs)
         for (const std::string& d : job.differences) std::printf("%s: %s\n", job.port.c_str(), d.c_str());
 }
 
+// A file read from a radio that sends no factory blocks holds zeros there;
+// writing those with --all would wipe the radio's alignment.
+bool factory_part_zero(const image_buffer& image)
+{
+    for (const wire_block& b : wire_blocks) {
+        if (!b.factory) continue;
+        const auto first = image.begin() + b.offset;
+        if (std::any_of(first, first + b.length * b.count, [](uint8_t byte) { return byte != 0; })) return false;
+    }
+    return true;
+}
+
 // One pass over every port: read (and back up) where anything needs it,
 // then write, or with dry_run name what the write would change.
 int write_pass(std::vector<port_job>& jobs, const std::vector<const plan*>& plans, const write_settings& w,
@@ -45,7 +57,20 @@ int write_pass(std::vector<port_job>& jobs, const std::vector<const plan*>& plan
     for (size_t i = 0; i < jobs.size(); ++i) {
         port_job& job = jobs[i];
         if (job.failed()) continue;
-        job.image = job.image_read ? plan_on_read(*plans[i], *job.image_read) : plans[i]->file.image;
+        if (!job.image_read) {
+            job.image = plans[i]->file.image;
+        } else if (std::string error; const auto image = plan_on_read(*plans[i], *job.image_read, error)) {
+            job.image = *image;
+        } else {
+            job.failure = error;
+            job.status = status_file;
+            continue;
+        }
+        if (job.part == write_part::all && factory_part_zero(job.image)) {
+            job.failure = "the factory part is all zeros (the radio sends none); not written with --all";
+            job.status = status_file;
+            continue;
+        }
         if (w.dry_run) {
             job.differences = differences(*job.image_read, with_part_from(*job.image_read, job.image, job.part));
             job.note = job.differences.empty() ? "nothing to change" : "would change";
@@ -61,18 +86,6 @@ int write_pass(std::vector<port_job>& jobs, const std::vector<const plan*>& plan
     print_differences(jobs);
     print_summary(jobs, command);
     return status;
-}
-
-// A file read from a radio that sends no factory blocks holds zeros there;
-// writing those with --all would wipe the radio's alignment.
-bool factory_part_zero(const image_buffer& image)
-{
-    for (const wire_block& b : wire_blocks) {
-        if (!b.factory) continue;
-        const auto first = image.begin() + b.offset;
-        if (std::any_of(first, first + b.length * b.count, [](uint8_t byte) { return byte != 0; })) return false;
-    }
-    return true;
 }
 
 int write_command()
