@@ -274,7 +274,7 @@ class Fleet(unittest.TestCase):
         lines = out.splitlines()
         self.assertEqual(len(lines), 2, out)
         for line, r in zip(lines, radios):
-            self.assertRegex(line, r"^%s  %s  %s  written and verified  \d+\.\d s$"
+            self.assertRegex(line, r"^%s  %s +%s  written and verified  \d+\.\d s$"
                              % (TIME, re.escape(r.path), re.escape(path)))
         with open(log) as f:
             self.assertEqual(f.read(), out, "the log has the same lines")
