@@ -15,15 +15,16 @@ const char* const help_footer =
     "PORT is a device path, or COM1 / COM2 (COM1 when no -p is given): --com1=/--com2=, else "
     "RZ35X_COM1 / RZ35X_COM2, else the first / second USB serial adapter in /dev/serial/by-id (by name), "
     "else /dev/ttyS0 / /dev/ttyS1.\n"
-    "Output: texts and summaries on standard output; progress on standard error (a bar per port, "
-    "redrawn in place, on a terminal; else one line per port as it ends); errors on standard error, one "
+    "Output: texts and summaries on standard output (a summary line per radio: time, port, file, outcome, "
+    "seconds; --json one JSON object a line instead); progress on standard error, a bar per port redrawn "
+    "in place on a terminal (else the summary is a radio's only line); errors on standard error, one "
     "line each: 'rz35xc: WHAT: REASON'. Ctrl-C or SIGTERM during a transfer cancels it, gives the ports "
     "back and leaves no output file.\n"
     "Environment: RZ35X_COM1, RZ35X_COM2 (the devices behind COM1 and COM2), RZ35X_SERIAL_TIMEOUT_MS "
     "(what one byte may take, 1000 ms), RZ35X_SERIAL_BY_ID (where USB adapters are looked for, "
     "/dev/serial/by-id), RZ35X_TRACE (the serial trace's file, as --trace), XDG_DATA_HOME (the backups "
     "are in its rz35x/backups, else in ~/.local/share/rz35x/backups).\n"
-    "Exit status: 0 success; 1 diff or verify found differences; 2 usage error; 3 a file could not "
+    "Exit status: 0 success; 1 diff, verify or write --dry-run found differences; 2 usage error; 3 a file could not "
     "be read, written or parsed; 4 the radio or the line failed; 128 + the signal when stopped by one.";
 
 CLI::App* add_command(CLI::App& app, const char* name, const char* summary, const char* details)
