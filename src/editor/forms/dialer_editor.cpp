@@ -133,7 +133,7 @@ void edit_dialer()
     int current = 0;
     for (;;) {
         draw_dialer_line(current, true);
-        const key k = wait_new_key();
+        const key k = wait_key();
         draw_dialer_line(current, false);
         if (k == key::esc || k == key::f4) break;
         if (k == key::up || k == key::down) {

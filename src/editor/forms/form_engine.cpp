@@ -73,7 +73,7 @@ void run_form(const form_editor& editor, form_cursor& cursor)
     key_bar(*editor.bar);
     for (;;) {
         draw_current(cursor, form_highlight);
-        const key k = wait_new_key();
+        const key k = wait_key();
         draw_current(cursor, form_normal);
         if (k == key::esc || k == key::f4) break;
         if (is_arrow_key(k)) {

@@ -323,7 +323,7 @@ int run_editor(const command_line& cl)
 
     for (;;) {
         draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);
-        const key k = wait_new_key();
+        const key k = wait_key();
         draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 0);
         if (!main_loop_key(s, k)) break;
     }

@@ -31,10 +31,13 @@ void progress_mark(char mark)
 
 bool is_cancel(key k) { return k == key::esc || k == key::f4; }
 
-// Esc or F4 cancels, F1 shows help, the space bar goes on.
+// Esc or F4 cancels, F1 shows help, the space bar goes on. What was typed
+// before the request shows never answers it: a Space typed ahead must not
+// start a transfer.
 bool wait_space_bar(std::string_view help_topic)
 {
     for (;;) {
+        discard_keys();
         const key k = wait_key();
         if (is_cancel(k)) return false;
         if (k == key::f1) help(help_topic);
@@ -66,7 +69,6 @@ void end_transfer(saved_window_handle& window)
 
 bool connect_radio(std::string_view help_topic)
 {
-    discard_keys();
     con::cputs(connect_text);
     if (!wait_space_bar(help_topic)) return false;
 

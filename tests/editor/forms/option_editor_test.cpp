@@ -154,12 +154,13 @@ TEST(OptionEditor, EscAndF4LeaveKeepingChangesAndRestoreTheBox)
     }
 }
 
-TEST(OptionEditor, KeysTypedAheadAreDropped)
+TEST(OptionEditor, KeysTypedAheadAreKeptInOrder)
 {
     test::headless_screen hs;
-    hs.keys().key(space).typeahead(space).typeahead(space);
+    hs.keys().key(space).typeahead(down).typeahead(space);
     EXPECT_FALSE(hs.run([] { edit_option(); }));
     EXPECT_EQ(option_data.lower_ptt_key, 1);
+    EXPECT_EQ(option_data.tone_burst, 1);
 }
 
 TEST(OptionEditor, Rz350NeverChangesItsHiddenRows)
