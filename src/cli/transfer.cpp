@@ -22,8 +22,6 @@ namespace cli {
 
 namespace {
 
-constexpr const char* verify_failed_text = "verify found differences";
-
 int part_bytes(write_part part)
 {
     int bytes = 0;
