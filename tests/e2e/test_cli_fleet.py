@@ -8,8 +8,10 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 import tmuxlib
@@ -196,6 +198,25 @@ class Fleet(unittest.TestCase):
                       err)
         self.assertTrue(m, err)
         self.assertEqual(m.group(2), radio.path)
+        self.assertEqual(read_memory(m.group(1)), sent_back(self.theirs()))
+
+    def test_a_cancelled_write_names_the_backup_that_puts_it_back(self):
+        mine = self.file("mine.351", self.mine())
+        radio = self.radio(self.theirs(), "--pace=9600")
+        e = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work)
+        p = subprocess.Popen([RZ35XC, "write", mine, "-p", radio.path], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, env=e)
+        # The paced read takes about two seconds; stop half-way through the write.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not (os.path.isdir(self.backups) and
+                                                   [n for n in os.listdir(self.backups) if n.endswith(".351")]):
+            time.sleep(0.05)
+        time.sleep(1.0)
+        p.send_signal(signal.SIGINT)
+        _, err = p.communicate(timeout=20)
+        self.assertEqual(p.returncode, 128 + signal.SIGINT, err)
+        m = re.search(r"cancelled; the radio may now hold part of the file: rz35xc write (\S+) -p \S+ puts back", err)
+        self.assertTrue(m, err)
         self.assertEqual(read_memory(m.group(1)), sent_back(self.theirs()))
 
     # Whole fleets
