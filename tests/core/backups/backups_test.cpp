@@ -12,6 +12,7 @@
 
 #include "backups/backups.h"
 #include "files/ch_data_format.h"
+#include "host/files.h"
 #include "radio/codec.h"
 #include "support/file_fixtures.h"
 #include "support/headless.h"
@@ -258,6 +259,46 @@ TEST_F(Backups, ListedNewestFirstWithTheirChannels)
         EXPECT_EQ(list[i].name + " " + std::to_string(list[i].channels),
                   i < expected.size() ? expected[i].name + " " + std::to_string(expected[i].channels) : "");
     EXPECT_TRUE(list_backups(dir / "none").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The kind and the port come from the index; a later line for a name wins,
+// lines for files that are gone and a line being written are passed over.
+TEST_F(Backups, KindsAndPortsFromTheIndex)
+{
+    test::temp_dir dir;
+    const image_buffer image = image_with({{0, 145000000}});
+    const std::string read = save_backup(image, dir.path(), now, false).path;
+    const std::string before = save_backup(image, dir.path(), now, false).path;
+    const std::string back = save_backup(image, dir.path(), now, false).path;
+    const std::string editor = save_backup(image, dir.path(), now, false).path;
+    ASSERT_TRUE(label_backup(read, backup_kind::before_write, "/dev/ttyUSB9"));
+    ASSERT_TRUE(label_backup(read, backup_kind::read, "/dev/ttyUSB0"));
+    ASSERT_TRUE(label_backup(before, backup_kind::before_write, "/dev/serial/by-id/usb-X\tY\nZ"));
+    ASSERT_TRUE(label_backup(back, backup_kind::read_back, "COM2"));
+    ASSERT_TRUE(label_backup(dir / "20200101-000000-RZ351.351", backup_kind::read, "gone"));
+    test::write_bytes(dir / backup_index_name, [&] {
+        const host::file_contents c = host::read_regular_file(dir / backup_index_name, 1 << 20);
+        std::vector<uint8_t> bytes = c.bytes;
+        const std::string half = fs::path(editor).filename().string() + "\tread";  // no end of line yet
+        bytes.insert(bytes.end(), half.begin(), half.end());
+        return bytes;
+    }());
+    std::vector<std::string> got;
+    for (const backup_entry& e : list_backups(dir.path()))
+        got.push_back(e.name + " " + backup_kind_word(e.kind) + " " + e.port);
+    const std::vector<std::string> expected = {
+        fs::path(editor).filename().string() + " unknown ",
+        fs::path(back).filename().string() + " read-back COM2",
+        fs::path(before).filename().string() + " before-write /dev/serial/by-id/usb-X Y Z",
+        fs::path(read).filename().string() + " read /dev/ttyUSB0",
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(names_in(dir.path()).count(backup_index_name), 1u);
+    EXPECT_EQ(std::string(backup_kind_text(backup_kind::before_write)), "before a write");
 }
 
 }  // namespace
