@@ -64,11 +64,11 @@ int clone_command()
         }
     }
     // Where the plan check is to run on the radio read, before anything is written.
-    apply_model(p.file.radio);
     const std::vector<const plan*> plans(targets.size(), &p);
     for (port_job& job : targets) {
         job.file = from.backup.empty() ? from.port : from.backup;
         job.sha256 = file_sha256(from.backup);
+        job.model = p.file.radio.model;
     }
     write_settings w = args.settings;
     w.transfer = args.transfer;

@@ -6,6 +6,7 @@
 #include "files/ch_data_format.h"
 #include "host/files.h"
 #include "host/settings.h"
+#include "radio/codec.h"
 
 namespace cli {
 
@@ -55,7 +56,7 @@ void report_errors(const std::vector<format_error>& errors)
     for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", e.text().c_str());
 }
 
-int16_t model_350_of_options() { return options.model == 350 ? 1 : 0; }
+radio_model model_of_options() { return options.model == 350 ? radio_model::rz350 : radio_model::rz351; }
 
 // Standard input holds one file; a second "-" would read it empty.
 bool standard_input_taken(const std::string& path)
@@ -75,7 +76,7 @@ std::optional<radio_data> base_radio(const std::string& path)
 {
     static std::optional<radio_data> base;
     if (base) return base;
-    const radio_data start_up = start_up_radio_data(model_350_of_options());
+    const radio_data start_up = start_up_radio_data(model_of_options());
     if (path.empty()) return base = start_up;
     if (standard_input_taken(path)) return std::nullopt;
     const data_file_load b = load_data_file(path, nullptr, start_up);
@@ -153,7 +154,7 @@ std::optional<plan> load_plan(const std::string& path, const file_args& args)
             return std::nullopt;
         }
         p.file.radio = std::move(r.radio);
-        if (!parse_ch_data_file(p.bytes, p.file.image)) p.file.image = image_of(p.file.radio);
+        if (!parse_ch_data_file(p.bytes, p.file.image)) p.file.image = encode_image(p.file.radio);
     } else {
         const data_file_load load = load_data_file(path, named_format(args.format), *base);
         if (!load.ok()) {
@@ -172,17 +173,14 @@ std::optional<plan> load_plan(const std::string& path, const file_args& args)
 std::optional<image_buffer> plan_on_read(const plan& p, const image_buffer& read, std::string& error)
 {
     if (!p.lands_on_radio) return p.file.image;
-    radio_data held = radio_of_read(read).radio;
-    // A radio that sends no factory part reads zeros there, which would
-    // permit no frequency: the plan's base then says what is permitted.
-    if (held.factory == radio_data{}.factory) held.factory = p.file.radio.factory;
+    const radio_data held = radio_of_read(read).radio;
     const format_result landed = p.format->read(p.bytes, p.path == "-" ? standard_input_name : p.path, held);
     if (!landed.ok()) {
         error = landed.errors.front().text();
         return std::nullopt;
     }
     // Only what the file changes: the bits no field shows stay as the radio had them.
-    const image_buffer fields = image_of(held), planned = image_of(landed.radio);
+    const image_buffer fields = encode_image(held), planned = encode_image(landed.radio);
     image_buffer out = read;
     for (size_t i = 0; i < out.size(); ++i)
         if (planned[i] != fields[i]) out[i] = planned[i];
@@ -210,7 +208,7 @@ bool input_leaves_enter(const std::string& path, bool reads_enter)
     return false;
 }
 
-radio_file radio_of_read(const image_buffer& image) { return {radio_of_image(image, model_350_of_options()), image}; }
+radio_file radio_of_read(const image_buffer& image) { return {decode_image(image, model_of_options()), image}; }
 
 std::string port_device(const std::string& port)
 {
@@ -218,7 +216,5 @@ std::string port_device(const std::string& port)
     if (port == "COM2" || port == "com2") return host::com_device_path(1, options.com2);
     return port;
 }
-
-void apply_model(const radio_data& radio) { model_350 = radio.model_350; }
 
 }  // namespace cli

@@ -108,8 +108,7 @@ void run_job(port_job& job, int bps, job_step step, transfer_progress& p)
     }
     job.note = job.verify ? "written and verified" : "written";
     if (job.image_back && with_part_from(job.image, *job.image_back, job.part) != job.image) {
-        // The differences are named on the main thread: their texts go
-        // through the global model.
+        // The differences are named after the jobs, with the others' results.
         job.status = status_differences;
         job.note = "differs";
     }
@@ -167,7 +166,7 @@ int report_failures(std::vector<port_job>& jobs)
     int worst = status_ok;
     for (port_job& job : jobs) {
         if (job.status == status_differences && job.image_back)
-            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part));
+            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part), job.model);
         // COM1 and COM2 name the device they stand for.
         const std::string what = job.device == job.port ? job.port : job.port + " (" + job.device + ")";
         if (job.failed()) {

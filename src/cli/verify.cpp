@@ -26,7 +26,6 @@ int verify_command()
     if (!input_leaves_enter(args.file, args.transfer.wait)) return status_usage;
     const std::optional<radio_file> file = load_radio(args.file, args.files);
     if (!file) return status_file;
-    apply_model(file->radio);
     const image_buffer& image = file->image;
     host::install_stop_signals();
     if (!wait_for_start(args.transfer)) return stop_status();
@@ -38,7 +37,7 @@ int verify_command()
         job.line.reset();
         job.file = args.file;
         if (job.failed()) continue;
-        job.differences = differences(image, with_part_from(image, *job.image_read, part));
+        job.differences = differences(image, with_part_from(image, *job.image_read, part), file->radio.model);
         job.note = job.differences.empty() ? "same" : "differs";
         if (!job.differences.empty()) job.status = status_differences;
     }

@@ -72,7 +72,8 @@ int write_pass(std::vector<port_job>& jobs, const std::vector<const plan*>& plan
             continue;
         }
         if (w.dry_run) {
-            job.differences = differences(*job.image_read, with_part_from(*job.image_read, job.image, job.part));
+            job.differences =
+                differences(*job.image_read, with_part_from(*job.image_read, job.image, job.part), job.model);
             job.note = job.differences.empty() ? "nothing to change" : "would change";
             if (!job.differences.empty()) job.status = status_differences;
         }
@@ -125,8 +126,8 @@ int write_command()
         plans.push_back(&loaded.at(files[i]));
         (*jobs)[i].file = files[i];
         (*jobs)[i].sha256 = sha256_hex(plans.back()->bytes);
+        (*jobs)[i].model = plans.back()->file.radio.model;
     }
-    apply_model(plans.front()->file.radio);
     write_settings w = args.settings;
     w.transfer = args.transfer;
     w.backup = !args.no_backup;
@@ -173,6 +174,7 @@ int write_loop(const std::vector<port_job>& fleet, const std::vector<const plan*
             job.device = f.device;
             job.file = f.file;
             job.sha256 = f.sha256;
+            job.model = f.model;
             jobs.push_back(std::move(job));
         }
         worst = std::max(worst, write_once(jobs, plans, w, command));

@@ -170,7 +170,7 @@ ch_record startup_row(const factory_record& factory)
 {
     ch_record r;
     r.blank = 1;
-    r.rxfreq = r.txfreq = factory.freq_range3_min;
+    r.rxfreq = r.txfreq = permitted_range(factory).min;
     r.prich_ch = vfo_row;
     r.power = 3;
     return r;

@@ -6,6 +6,7 @@
 #include "radio/dump_text.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 

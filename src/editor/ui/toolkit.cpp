@@ -6,6 +6,7 @@
 #include "help/help_viewer.h"
 #include "terminal/backend.h"
 #include "radio/model.h"
+#include "document/document.h"
 
 const key_bar_labels cancel_key_bar = {
     "F1/Help Info      ", "F2/               ", "F3/               ", "F4/Cancel         "};

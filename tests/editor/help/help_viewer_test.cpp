@@ -16,6 +16,7 @@
 #include "support/help_dir.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "radio/model.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
+#include "document/document.h"
 
 namespace {
 
