@@ -173,12 +173,20 @@ class Fleet(unittest.TestCase):
         for row in (5, 9):  # the only rows the two tell apart
             expected[channel(row):channel(row) + 32] = self.mine()[channel(row):channel(row) + 32]
         self.assertEqual(self.held(radio), expected, "channel 09 blank, options, dialer and factory the radio's")
-        # The radio's own permitted range decides.
-        narrow = self.radio(self.theirs())
+        # The radio's own permitted range decides: 130-140 MHz leaves out channel 05.
+        yaml_path, narrow_path = self.path("narrow.yaml"), self.path("narrow.351")
+        self.assertEqual(self.run_cli("convert", self.file("start.351", self.start_up), yaml_path)[0], 0)
+        with open(yaml_path) as f:
+            text = f.read().replace('freq_range3_max: "174.0000"', 'freq_range3_max: "140.0000"')
+        with open(yaml_path, "w") as f:
+            f.write(text)
+        self.assertEqual(self.run_cli("convert", yaml_path, narrow_path)[0], 0)
+        narrow_image = read_memory(narrow_path)
+        narrow = self.radio(narrow_image)
         status, _, err = self.run_cli("write", csv, "-p", narrow.path)
         self.assertEqual(status, 3, err)
         self.assertIn("outside the permitted range", err)
-        self.assertEqual(self.held(narrow), self.theirs())
+        self.assertEqual(self.held(narrow), narrow_image)
 
     def test_a_write_after_the_read_without_answer_asks_to_turn_the_radio_off_and_on(self):
         mine = self.file("mine.351", self.mine())
