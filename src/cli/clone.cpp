@@ -40,12 +40,12 @@ int clone_command()
     keep_reads(source, backup_kind::read, false);
     port_job& from = source.front();
     from.line.reset();
-    if (from.failed()) {
-        from.note = "";
-        report_failures(source);
-        print_summary(source, "clone");
-        return from.status;
-    }
+    // The source's own line, so that a job log says which radio was copied.
+    from.file = from.backup;
+    from.note = "read (the source)";
+    const int read_status = report_failures(source);
+    print_summary(source, "clone");
+    if (from.failed()) return read_status;
     plan p;
     p.path = from.backup;
     p.file = radio_of_read(*from.image_read);

@@ -52,7 +52,8 @@ int write_pass(std::vector<port_job>& jobs, const std::vector<const plan*>& plan
     const bool lands = std::any_of(plans.begin(), plans.end(), [](const plan* p) { return p->lands_on_radio; });
     if (w.backup || w.dry_run || lands) {
         run_step(jobs, w.transfer.bps, job_step::read);
-        keep_reads(jobs, backup_kind::before_write, w.backup);
+        // A dry run writes nothing, so what it read is a plain read.
+        keep_reads(jobs, w.dry_run ? backup_kind::read : backup_kind::before_write, w.backup && !w.dry_run);
     }
     for (size_t i = 0; i < jobs.size(); ++i) {
         port_job& job = jobs[i];

@@ -261,8 +261,10 @@ class Fleet(unittest.TestCase):
         ports = [arg for r in targets for arg in ("-p", r.path)]
         status, out, err = self.run_cli("clone", "--from", src.path, *ports, "--verify")
         self.assertEqual(status, 0, err)
-        self.assertEqual(len(out.splitlines()), 4, out)
-        self.assertTrue(all("written and verified" in line for line in out.splitlines()), out)
+        lines = out.splitlines()
+        self.assertEqual(len(lines), 5, out)
+        self.assertRegex(lines[0], r"^%s  %s +\S+\.351  read \(the source\)  " % (TIME, re.escape(src.path)))
+        self.assertTrue(all("written and verified" in line for line in lines[1:]), out)
         for r in targets:
             held = self.held(r)
             self.assertEqual(held[USER], source[USER])
