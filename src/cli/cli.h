@@ -66,7 +66,10 @@ struct file_args {
 // --from FMT (input) or --to FMT (output), one of the format table's names.
 void add_format_option(CLI::App& command, const char* name, std::string& format, const char* what);
 // --from FMT (from_text says of what) and --base FILE: how an input is read.
-void add_input_options(CLI::App& command, file_args& files, const char* from_text);
+// base_default says what a CSV lands on without --base, where that is not
+// the start-up data.
+void add_input_options(CLI::App& command, file_args& files, const char* from_text,
+                       const char* base_default = nullptr);
 
 // The radio in a data file ("-" standard input), or nothing (already
 // reported, one line per error). The model name, which a channel data file

@@ -100,14 +100,15 @@ void add_format_option(CLI::App& command, const char* name, std::string& format,
         ->option_text("FMT");
 }
 
-void add_input_options(CLI::App& command, file_args& files, const char* from_text)
+void add_input_options(CLI::App& command, file_args& files, const char* from_text, const char* base_default)
 {
     add_format_option(command, "--from", files.format, from_text);
     command
         .add_option("--base", files.base,
-                    "for a CSV input: the channel data file or YAML radio whose option, dialer and factory data "
-                    "(and model) the channels land on; channels not in the CSV become blank (default: the "
-                    "editor's start-up data for --model)")
+                    std::string("for a CSV input: the channel data file or YAML radio whose option, dialer and "
+                                "factory data (and model) the channels land on; channels not in the CSV become "
+                                "blank (default: ") +
+                        (base_default ? base_default : "the editor's start-up data for --model") + ")")
         ->option_text("FILE");
 }
 

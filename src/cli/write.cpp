@@ -224,7 +224,8 @@ void add_write_command(CLI::App& app, command_run& run)
     c->add_option("FILE", args.file,
                   "the channel data file, YAML radio or CSV to write ('-' standard input); may be left out when "
                   "every -p is PORT=FILE");
-    add_input_options(*c, args.files, "the format of FILE (else by its extension)");
+    add_input_options(*c, args.files, "the format of FILE (else by its extension)",
+                      "what each radio held, from its read before the write");
     add_transfer_options(*c, args.transfer, true);
     c->add_flag("--all", args.all,
                 "write the factory part too, as the factory editor's Write All Data does (refused for a file whose "
