@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "host/files.h"
 #include "host/serial_ports.h"
 
 namespace cli {
@@ -28,7 +29,8 @@ int ports_command()
     for (const host::serial_port_entry& p : ports) {
         std::vector<std::string> coms;
         for (int n = 0; n < 2; ++n)
-            if (com[n] == p.path || com[n] == p.device) coms.push_back("COM" + std::to_string(n + 1));
+            if (host::same_file(com[n], p.path) || host::same_file(com[n], p.device))
+                coms.push_back("COM" + std::to_string(n + 1));
         if (options.json) {
             json_line json;
             json.add("port", p.path).add("device", p.device).add("usb", p.usb ? "yes" : "no");

@@ -14,6 +14,7 @@
 #include "progress.h"
 #include "backups/backups.h"
 #include "host/calendar.h"
+#include "host/files.h"
 #include "host/stop_signals.h"
 #include "link/serial_line.h"
 #include "link/wire_protocol.h"
@@ -73,7 +74,7 @@ void run_job(port_job& job, int bps, job_step step, transfer_progress& p)
 {
     job.device = port_device(job.port);
     if (!job.line) {
-        serial_open_result opened = open_serial_line(job.device, bps);
+        serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
         if (!opened.line) {
             job.failure = opened.reason;
             job.status = status_radio;
@@ -86,8 +87,10 @@ void run_job(port_job& job, int bps, job_step step, transfer_progress& p)
         image_buffer image{};
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*job.line, image, observer);
-        if (job.outcome.result == transfer_result::done) job.image_read = image;
-        else fail(job, job.outcome);
+        // An incomplete one is kept only for its backup.
+        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
+            job.image_read = image;
+        if (job.outcome.result != transfer_result::done) fail(job, job.outcome);
         return;
     }
     job_observer observer(p, &job.wrote);
@@ -98,7 +101,8 @@ void run_job(port_job& job, int bps, job_step step, transfer_progress& p)
         image_buffer back{};
         start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*job.line, back, observer);
-        if (job.outcome.result == transfer_result::done) job.image_back = back;
+        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
+            job.image_back = back;
     }
     if (job.outcome.result != transfer_result::done) {
         fail(job, job.outcome);
@@ -116,7 +120,7 @@ void run_job(port_job& job, int bps, job_step step, transfer_progress& p)
 
 void warn(const port_job& job, const std::string& text)
 {
-    std::fprintf(stderr, "rz35xc: warning: %s: %s\n", job.port.c_str(), text.c_str());
+    report_error("warning: " + job.port, text);
 }
 
 }  // namespace
@@ -129,7 +133,7 @@ std::optional<std::vector<port_job>> jobs_for_ports(const std::vector<std::strin
     // Two -p for one device would use it once and then find it busy.
     for (size_t i = 0; i < ports.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (port_device(ports[i]) == port_device(ports[j])) {
+            if (host::same_file(port_device(ports[i]), port_device(ports[j]))) {
                 std::string what = ports[j];
                 if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
                 report_error(what, "the same port given twice");
@@ -148,10 +152,15 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
     for (port_job& job : jobs) {
         const std::optional<image_buffer>& read = kind == backup_kind::read_back ? job.image_back : job.image_read;
         if (!read) continue;
-        const backup_result r = back_up(*read, options.model == 350, kind, job.port);
+        // Run right after the step that read, so the outcome is that read's.
+        backup_info info;
+        info.complete = job.outcome.result != transfer_result::incomplete_read;
+        info.kind = kind;
+        info.port = job.port;
+        const backup_result r = back_up_read(*read, options.model == 350, info);
         if (kind != backup_kind::read_back) job.backup = r.path;
         if (!r.problem) continue;
-        if (required && r.path.empty()) {
+        if (required && r.path.empty() && !job.failed()) {
             job.failure = std::string("the radio's data could not be backed up (") + r.problem +
                           "), so it is not written (--no-backup writes without one)";
             job.status = status_file;

@@ -8,6 +8,7 @@
 
 #include "cli.h"
 #include "transfer.h"
+#include "host/files.h"
 #include "host/stop_signals.h"
 #include "link/wire_protocol.h"
 
@@ -201,9 +202,12 @@ void add_write_settings(CLI::App& command, write_settings& w, bool dry_run)
     command.add_flag("--verify", w.verify,
                      "read every radio back afterwards and compare the part that was written (exit status 1 "
                      "when it differs)");
-    command.add_flag("--repeat", w.repeat,
-                     "the clone loop: wait for Enter, write (and verify), report, and again, until Ctrl-D or q; "
-                     "at the end how many radios succeeded and which attempts failed");
+    // The clone loop waits for Enter before every radio already.
+    command
+        .add_flag("--repeat", w.repeat,
+                  "the clone loop: wait for Enter, write (and verify), report, and again, until Ctrl-D or q; at "
+                  "the end how many radios succeeded and which attempts failed")
+        ->excludes(command.get_option("--wait"));
     if (dry_run)
         command.add_flag("--dry-run", w.dry_run,
                          "do everything but write: read each radio and print, per port, the differences the "

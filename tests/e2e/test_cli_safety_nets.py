@@ -66,10 +66,9 @@ class CliSafetyNets(unittest.TestCase):
         return read
 
     def backup_names(self):
-        """The backups; the index of their kinds and ports is a hidden file beside them."""
-        if not os.path.isdir(self.backups):
-            return []
-        return sorted(n for n in os.listdir(self.backups) if not n.startswith("."))
+        # Not the hidden index beside them.
+        return sorted(n for n in os.listdir(self.backups) if not n.startswith(".")) \
+            if os.path.isdir(self.backups) else []
 
     # Backups
 
@@ -229,7 +228,8 @@ class CliSafetyNets(unittest.TestCase):
         self.assertEqual(status, 0, err)
         self.assertGreater(len(self.read_trace(trace)), before + 1000)
 
-        status, _, err = self.run_cli("--trace=/nonexistent/dir/t.txt", "ports")
+        status, _, err = self.run_cli("--trace=/nonexistent/dir/t.txt", "read", "-o",
+                                      os.path.join(self.work, "r2.351"), "-p", radios[0].path)
         self.assertEqual(status, 3)
         self.assertEqual(err, "rz35xc: /nonexistent/dir/t.txt: cannot write the trace: No such file or directory\n")
 

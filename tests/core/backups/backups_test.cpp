@@ -12,7 +12,6 @@
 
 #include "backups/backups.h"
 #include "files/ch_data_format.h"
-#include "host/files.h"
 #include "radio/codec.h"
 #include "support/file_fixtures.h"
 #include "support/headless.h"
@@ -65,7 +64,8 @@ image_buffer image_with(std::initializer_list<std::pair<int, int32_t>> channels)
 std::set<std::string> names_in(const std::string& dir)
 {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != backup_index_name) names.insert(e.path().filename().string());
     return names;
 }
 
@@ -262,42 +262,93 @@ TEST_F(Backups, ListedNewestFirstWithTheirChannels)
 
 }  // namespace
 
+TEST_F(Backups, TheNewestIsTheLastMadeWhateverTheClockSays)
+{
+    test::temp_dir dir;
+    const image_buffer one = image_with({{0, 145000000}});
+    const image_buffer two = image_with({{0, 145000000}, {1, 146000000}});
+    const image_buffer three = image_with({{0, 145000000}, {1, 146000000}, {2, 147000000}});
+    // The clock is set back a day between the first and the second read,
+    // and a file's time says nothing either.
+    const std::string first = save_backup(one, dir.path(), now, false).path;
+    const std::string second = save_backup(two, dir.path(), now - day, false).path;
+    backup_info cut;
+    cut.complete = false;
+    const std::string third = save_backup(three, dir.path(), now - 2 * day, false, cut).path;
+    fs::last_write_time(first, fs::file_time_type::clock::now() + std::chrono::hours(48));
+    EXPECT_EQ(third, dir / (stamp(now - 2 * day) + "-RZ351-incomplete.351"));
+
+    const std::vector<backup_entry> list = list_backups(dir.path());
+    std::vector<std::string> names;
+    for (const backup_entry& e : list) names.push_back(e.path);
+    EXPECT_EQ(names, (std::vector<std::string>{third, second, first}));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].info.sequence, 3);
+    EXPECT_FALSE(list[0].info.complete);
+    EXPECT_EQ(list[1].info.sequence, 2);
+    EXPECT_TRUE(list[1].info.complete);
+    ASSERT_NE(backup_to_restore(list), nullptr);
+    EXPECT_EQ(backup_to_restore(list)->path, second) << "an incomplete read is never the one to restore";
+
+    // Backups from before the index was kept come after those it knows.
+    test::write_bytes(dir / (stamp(now + day) + "-RZ351.351"), ch_data_file_bytes(one));
+    EXPECT_EQ(list_backups(dir.path()).back().name, stamp(now + day) + "-RZ351.351");
+    // The index keeps fields it does not know, and drops the files gone.
+    const std::string index = dir / std::string(backup_index_name);
+    const std::string line = "\nname-gone.351\tsequence=9\n" + fs::path(second).filename().string() +
+                             "\tsequence=2\tkind=read\n";
+    test::write_bytes(index, std::vector<uint8_t>(line.begin(), line.end()));
+    const std::string fourth = save_backup(one, dir.path(), now, false).path;
+    EXPECT_EQ(list_backups(dir.path()).front().path, fourth);
+    const std::vector<uint8_t> after = test::read_bytes(index);
+    const std::string text(after.begin(), after.end());
+    EXPECT_NE(text.find(fs::path(second).filename().string() + "\tsequence=2\tkind=read\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(fs::path(fourth).filename().string() + "\tsequence=10\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("name-gone"), std::string::npos) << text;
+}
+
+TEST_F(Backups, OnlyTheUserCanReadThem)
+{
+    test::temp_dir dir;
+    const mode_t mask = ::umask(0);  // the most open umask: the modes must not come from it
+    const std::string made = save_backup(image_with({}), dir / "share/rz35x/backups", now, false).path;
+    ::umask(mask);
+    ASSERT_NE(made, "");
+    for (const std::string& d : {dir / "share", dir / "share/rz35x", dir / "share/rz35x/backups"})
+        EXPECT_EQ(fs::status(d).permissions(), fs::perms::owner_all) << d;
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir / (std::string("share/rz35x/backups/") + backup_index_name)).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 namespace {
 
-// The kind and the port come from the index; a later line for a name wins,
-// lines for files that are gone and a line being written are passed over.
-TEST_F(Backups, KindsAndPortsFromTheIndex)
+// The kind and the port go into the index with the backup and come back in
+// the list; a port's tab or line end cannot break the index's line.
+TEST_F(Backups, KindsAndPortsKeptInTheIndex)
 {
     test::temp_dir dir;
     const image_buffer image = image_with({{0, 145000000}});
-    const std::string read = save_backup(image, dir.path(), now, false).path;
-    const std::string before = save_backup(image, dir.path(), now, false).path;
-    const std::string back = save_backup(image, dir.path(), now, false).path;
-    const std::string editor = save_backup(image, dir.path(), now, false).path;
-    ASSERT_TRUE(label_backup(read, backup_kind::before_write, "/dev/ttyUSB9"));
-    ASSERT_TRUE(label_backup(read, backup_kind::read, "/dev/ttyUSB0"));
-    ASSERT_TRUE(label_backup(before, backup_kind::before_write, "/dev/serial/by-id/usb-X\tY\nZ"));
-    ASSERT_TRUE(label_backup(back, backup_kind::read_back, "COM2"));
-    ASSERT_TRUE(label_backup(dir / "20200101-000000-RZ351.351", backup_kind::read, "gone"));
-    test::write_bytes(dir / backup_index_name, [&] {
-        const host::file_contents c = host::read_regular_file(dir / backup_index_name, 1 << 20);
-        std::vector<uint8_t> bytes = c.bytes;
-        const std::string half = fs::path(editor).filename().string() + "\tread";  // no end of line yet
-        bytes.insert(bytes.end(), half.begin(), half.end());
-        return bytes;
-    }());
+    backup_info read, before, back;
+    read.kind = backup_kind::read;
+    read.port = "/dev/ttyUSB0";
+    before.kind = backup_kind::before_write;
+    before.port = "/dev/serial/by-id/usb-X\tY\nZ";
+    back.kind = backup_kind::read_back;
+    back.port = "COM2";
+    save_backup(image, dir.path(), now, false, read);
+    save_backup(image, dir.path(), now, false, before);
+    save_backup(image, dir.path(), now, false, back);
+    save_backup(image, dir.path(), now, false);  // as the editor's reads
     std::vector<std::string> got;
     for (const backup_entry& e : list_backups(dir.path()))
-        got.push_back(e.name + " " + backup_kind_word(e.kind) + " " + e.port);
-    const std::vector<std::string> expected = {
-        fs::path(editor).filename().string() + " unknown ",
-        fs::path(back).filename().string() + " read-back COM2",
-        fs::path(before).filename().string() + " before-write /dev/serial/by-id/usb-X Y Z",
-        fs::path(read).filename().string() + " read /dev/ttyUSB0",
-    };
+        got.push_back(std::string(backup_kind_word(e.info.kind)) + " " + e.info.port);
+    const std::vector<std::string> expected = {"unknown ", "read-back COM2",
+                                               "before-write /dev/serial/by-id/usb-X Y Z", "read /dev/ttyUSB0"};
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(names_in(dir.path()).count(backup_index_name), 1u);
     EXPECT_EQ(std::string(backup_kind_text(backup_kind::before_write)), "before a write");
+    EXPECT_EQ(std::string(backup_kind_text(backup_kind::unknown)), "");
 }
 
 }  // namespace
