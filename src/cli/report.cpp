@@ -6,6 +6,7 @@
 #include <map>
 
 #include "cli.h"
+#include "files/escape_text.h"
 #include "transfer.h"
 #include "host/files.h"
 #include "host/serial_ports.h"
@@ -105,7 +106,8 @@ std::string json_line::text() const { return text_.empty() ? "{}" : text_ + "}";
 
 void emit(const std::string& text, const json_line& json, record kind, bool stdout_taken)
 {
-    const std::string line = options.json ? json.text() : text;
+    // A file's or a port's name may hold bytes a terminal would act on.
+    const std::string line = options.json ? json.text() : escape_text(text);
     if (options.json || !options.quiet || kind == record::listing) {
         std::FILE* out = stdout_taken ? stderr : stdout;
         std::fprintf(out, "%s\n", line.c_str());
