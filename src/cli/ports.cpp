@@ -7,10 +7,10 @@
 
 #include "cli.h"
 #include "host/files.h"
-#include "port_names.h"
-#include "transfer.h"
 #include "host/serial_ports.h"
 #include "host/stop_signals.h"
+#include "port_names.h"
+#include "transfer.h"
 
 namespace cli {
 
@@ -33,49 +33,54 @@ struct ports_args {
 };
 
 // The USB adapters and the ports named, each device once.
-std::vector<port_job> probe_jobs(const common_options& options, const ports_args& args)
+std::vector<std::string> probed_ports(const common_options& options, const ports_args& args)
 {
     std::vector<std::string> ports;
     for (const host::serial_port_entry& a : host::list_usb_adapters()) ports.push_back(a.path);
     if (args.ports_given) ports.insert(ports.end(), args.transfer.ports.begin(), args.transfer.ports.end());
-    std::vector<port_job> jobs;
-    std::vector<std::string> devices;
+    std::vector<std::string> distinct, devices;
     for (const std::string& port : ports) {
         const std::string device = host::device_of(port_device(options, port));
         if (std::find(devices.begin(), devices.end(), device) != devices.end()) continue;
         devices.push_back(device);
-        port_job job;
-        job.port = port;
-        job.kind = job_kind::probe;
-        jobs.push_back(std::move(job));
+        distinct.push_back(port);
     }
-    return jobs;
+    return distinct;
 }
 
 int probe_command(const common_options& options, const ports_args& args)
 {
     host::install_stop_signals();
     if (!wait_for_start(args.transfer)) return stop_status();
-    std::vector<port_job> jobs = probe_jobs(options, args);
-    if (jobs.empty()) {
+    const std::vector<std::string> ports = probed_ports(options, args);
+    if (ports.empty()) {
         report_error("ports --probe", "no USB serial adapter found and no -p given");
         return status_radio;
     }
-    run_jobs(options, jobs, args.transfer.bps);
+    std::optional<std::vector<port_job>> jobs = jobs_for_ports(options, ports);
+    if (!jobs) return status_usage;
+    run_step(options, *jobs, args.transfer.bps, job_step::probe);
     if (const int stopped = stop_status()) return stopped;
-    bool found = false;
-    for (const port_job& job : jobs) {
-        if (job.status != status_ok) continue;
-        found = true;
-        if (job.name == job.port) std::printf("%s: a radio answered\n", job.port.c_str());
-        else std::printf("%s (%s): a radio answered\n", job.port.c_str(), job.name.c_str());
+    for (port_job& job : *jobs) {
+        if (job.failed()) continue;
+        json_line json;
+        json.add("port", job.port).add("name", job.name).add("device", job.device).add("outcome", job.note);
+        const std::string text = job.name == job.port ? job.port + ": a radio answered"
+                                                      : job.port + " (" + job.name + "): a radio answered";
+        emit(options, text, json, record::listing);
     }
-    std::fflush(stdout);
+    const bool found = std::any_of(jobs->begin(), jobs->end(), [](const port_job& j) { return !j.failed(); });
+    report_failures(*jobs);
     return found ? status_ok : status_radio;
 }
 
 int ports_command(const common_options& options, const ports_args& args)
 {
+    if (args.probe) return probe_command(options, args);
+    if (args.ports_given) {
+        report_error("--port", "names a port to probe: give --probe too");
+        return status_usage;
+    }
     std::vector<std::string> paths, devices;
     const std::vector<host::serial_port_entry> adapters = host::list_usb_adapters();
     for (const host::serial_port_entry& a : adapters) {
@@ -83,15 +88,27 @@ int ports_command(const common_options& options, const ports_args& args)
         devices.push_back(a.device);
     }
     const std::vector<std::string> names = port_names(paths, devices, adapters);
-    if (args.probe) return probe_command(options, args);
-    if (args.ports_given) {
-        report_error("--port", "names a port to probe: give --probe too");
-        return status_usage;
-    }
+    auto name_of = [&](const host::serial_port_entry& p) {
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (p.usb && paths[i] == p.path) return names[i];
+        return std::string();
+    };
     const std::vector<host::serial_port_entry> ports = host::list_serial_ports();
     const std::string com[] = {port_device(options, "COM1"), port_device(options, "COM2")};
-    if (ports.empty() && !options.quiet) std::fputs("no serial ports found\n", stderr);
+    if (ports.empty() && !options.quiet && !options.json) std::fputs("no serial ports found\n", stderr);
     for (const host::serial_port_entry& p : ports) {
+        std::vector<std::string> coms;
+        for (int n = 0; n < 2; ++n)
+            if (host::same_file(com[n], p.path) || host::same_file(com[n], p.device))
+                coms.push_back("COM" + std::to_string(n + 1));
+        if (options.json) {
+            json_line json;
+            json.add("port", p.path).add("device", p.device).add("usb", p.usb ? "yes" : "no");
+            if (p.usb) json.add("vendor", p.vendor).add("model", p.model).add_or_null("serial", p.serial_number);
+            json.add("use", use_text(p.use)).add("com", coms).add_or_null("name", name_of(p));
+            emit(options, "", json, record::listing);
+            continue;
+        }
         std::printf("%s\n", p.path.c_str());
         if (p.device != p.path) std::printf("    device: %s\n", p.device.c_str());
         if (p.usb) {
@@ -102,11 +119,8 @@ int ports_command(const common_options& options, const ports_args& args)
             std::printf("    built-in\n");
         }
         std::printf("    %s\n", use_text(p.use));
-        for (int n = 0; n < 2; ++n)
-            if (host::same_file(com[n], p.path) || host::same_file(com[n], p.device))
-                std::printf("    COM%d\n", n + 1);
-        for (size_t i = 0; i < paths.size(); ++i)
-            if (p.usb && paths[i] == p.path) std::printf("    name: %s\n", names[i].c_str());
+        for (const std::string& c : coms) std::printf("    %s\n", c.c_str());
+        if (p.usb) std::printf("    name: %s\n", name_of(p).c_str());
     }
     return status_ok;
 }

@@ -32,7 +32,10 @@ class CliMessages(CliCase):
                 radio = self.radio(self.theirs(), *faults)
                 status, _, err = self.run_cli(*command, "-p", radio.path)
                 self.assertEqual(status, 4, err)
-                self.assertEqual(err, "rz35xc: %s: %s\n" % (radio.path, message))
+                # A write that failed once blocks went out adds the backup that puts the radio back.
+                line = "rz35xc: %s: %s" % (radio.path, message)
+                self.assertEqual(len(err.splitlines()), 1, err)
+                self.assertTrue(err == line + "\n" or err.startswith(line + "; the radio may now hold"), err)
                 self.assertFalse(os.path.exists(out))
 
     def test_a_port_with_nothing_on_it_echoes_nothing(self):

@@ -80,9 +80,8 @@ class CliProbe(CliCase):
                 status, out, err = self.run_cli("write", path, *ports,
                                                 env={"RZ35X_SERIAL_BY_ID": by_id, "RZ35X_SERIAL_BY_PATH": by_path})
                 self.assertEqual(status, 0, err)
-                self.assertEqual([line.split()[0] for line in out.splitlines()], names, out)
-                self.assertEqual(sorted(line.split()[0] for line in err.splitlines()), sorted(names),
-                                 "the progress lines, each as its port ends")
+                # The summary: time, port, file, outcome, seconds.
+                self.assertEqual([line.split()[1] for line in out.splitlines()], names, out)
 
     def test_ports_shows_the_name_and_p_takes_it(self):
         radio = self.radio(self.theirs())
@@ -92,7 +91,7 @@ class CliProbe(CliCase):
         self.assertIn("    name: A50285BI", out.splitlines())
         status, out, err = self.run_cli("read", "-o", self.path("a.351"), "-p", "A50285BI", env=env)
         self.assertEqual(status, 0, err)
-        self.assertTrue(out.startswith("A50285BI  done"), out)
+        self.assertEqual(out.split()[1:3], ["A50285BI", self.path("a.351")], out)
 
 
 if __name__ == "__main__":

@@ -46,7 +46,8 @@ class CliRead(CliCase):
         expected[TAIL:] = bytes(IMAGE - TAIL)  # the radio sends no tail block
         self.assertEqual(read_memory(out_path), expected)
         self.assertIn(radio.path, out)
-        self.assertIn("done", err, "one line per port when stderr is no terminal")
+        self.assertIn("  read  ", out)
+        self.assertEqual(err, "", "off a terminal the summary is the port's only line")
 
         for name, faults, reason in (("silent", ["--silent"], "no answer"),
                                      ("wrong radio", ["--ident=KT408"], "KT408"),

@@ -27,7 +27,7 @@ class CliUsage(CliCase):
     def test_the_port_paragraph_only_where_a_port_is_taken(self):
         for command, takes in (("", False), ("ports", True), ("read", True), ("write", True), ("verify", True),
                                ("show", False), ("diff", False), ("dump", False), ("convert", False),
-                               ("backups", False), ("check", False)):
+                               ("backups", True), ("check", False)):
             with self.subTest(command or "the program"):
                 status, out, _ = self.run_cli(*([command] if command else []), "--help")
                 self.assertEqual(status, 0)
@@ -36,7 +36,7 @@ class CliUsage(CliCase):
 
     def test_usage_errors_exit_2(self):
         for name, args, says in (("no command", [], "a command is needed: ports, read, write, verify, show, diff, "
-                                                    "dump, backups, convert or check"),
+                                                    "dump, backups, convert, clone or check"),
                                  ("unknown command", ["frobnicate"], "unknown command 'frobnicate'"),
                                  ("unknown after an option", ["--model", "350", "wirte", "a.351"],
                                   "unknown command 'wirte'"),

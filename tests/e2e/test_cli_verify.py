@@ -15,7 +15,7 @@ class CliVerify(CliCase):
         radio = self.radio(same)
         status, out, err = self.run_cli("verify", path, "-p", radio.path)
         self.assertEqual(status, 0, err)
-        self.assertIn("same as", out)
+        self.assertIn("  same  ", out)
         status, out, err = self.run_cli("verify", path, "-p", radio.path, "--all")
         self.assertEqual(status, 1, err)
         self.assertIn("factory data byte 000: %02X -> 11" % mine[0], out)

@@ -33,7 +33,7 @@ class CliWrite(CliCase):
                 radio = self.radio(before)
                 status, out, err = self.run_cli("write", path, "-p", radio.path, "--verify", *args)
                 self.assertEqual(status, 0, err)
-                self.assertIn("done", out)
+                self.assertIn("written and verified", out)
                 expected = bytearray(before)
                 expected[first:TAIL] = mine[first:TAIL]
                 self.radios.remove(radio)
@@ -63,9 +63,9 @@ class CliWrite(CliCase):
         self.assertEqual(status, 4, err)
         summary = out.splitlines()
         self.assertEqual(len(summary), 3, out)
-        self.assertTrue(summary[0].startswith(good1.path) and " done " in summary[0], summary)
-        self.assertTrue(summary[1].startswith(refusing.path) and "refused" in summary[1], summary)
-        self.assertTrue(summary[2].startswith(good2.path) and " done " in summary[2], summary)
+        self.assertTrue(good1.path in summary[0] and " written " in summary[0], summary)
+        self.assertTrue(refusing.path in summary[1] and "refused" in summary[1], summary)
+        self.assertTrue(good2.path in summary[2] and " written " in summary[2], summary)
         self.assertIn("rz35xc: %s: " % refusing.path, err)
         for r in (good1, good2):
             self.radios.remove(r)

@@ -182,7 +182,8 @@ class FishCompletion(Fixture):
     def test_what_is_offered(self):
         data = ["B.350", "a.351", "by-id/", "club.YAML", "plan.csv", "plans/"]
         for line, expected in [
-            ("", ["backups", "check", "convert", "diff", "dump", "ports", "read", "show", "verify", "write"]),
+            ("", ["backups", "check", "clone", "convert", "diff", "dump", "ports", "read", "show", "verify",
+                  "write"]),
             ("d", ["diff", "dump"]),
             ("--model 350 s", ["show"]),
             ("write --ver", ["--verify", "--version"]),
