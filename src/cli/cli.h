@@ -2,7 +2,9 @@
 // command takes, error lines, and the one way in and out of data files.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +40,8 @@ struct common_options {
     bool quiet = false;
     bool json = false;               // JSON objects in place of the summaries
     std::optional<std::string> log;  // the job log the summaries are appended to
+    // Shared by the copies of one run's options: a log that failed is said once.
+    std::shared_ptr<std::atomic<bool>> log_failure_said = std::make_shared<std::atomic<bool>>(false);
 };
 
 // What a command runs in: the options every command shares, and what its

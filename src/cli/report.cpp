@@ -116,9 +116,7 @@ void emit(const common_options& options, const std::string& text, const json_lin
     }
     if (options.log && kind == record::summary && !host::append_to_file(*options.log, line + "\n")) {
         // Said once: a job log that cannot be written is no reason to stop a fleet.
-        static bool said = false;
-        if (!said) report_error(*options.log, "cannot append to the log");
-        said = true;
+        if (!options.log_failure_said->exchange(true)) report_error(*options.log, "cannot append to the log");
     }
 }
 
