@@ -553,7 +553,7 @@ std::string to_yaml(const radio_data& radio)
 
 format_result from_yaml(std::string_view text, std::string_view file, const radio_data& base)
 {
-    format_result result{base, {}};
+    format_result result{base, {}, {}};
     radio_data radio = base;
     yaml_reader in(file, result.errors);
     try {

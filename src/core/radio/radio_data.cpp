@@ -71,3 +71,13 @@ radio_data radio_of_image(const image_buffer& image, int16_t model_350)
     with_radio_as_model(radio, [&] { decode_image(image); });
     return radio;
 }
+
+ch_record start_up_blank_row(const factory_record& factory)
+{
+    ch_record r;
+    r.blank = 1;
+    r.rxfreq = r.txfreq = factory.freq_range3_min;
+    r.prich_ch = vfo_row;
+    r.power = 3;
+    return r;
+}

@@ -34,3 +34,8 @@ void install_radio_data(const radio_data& radio);
 // taken from model_350, which an image does not hold).
 image_buffer image_of(const radio_data& radio);
 radio_data radio_of_image(const image_buffer& image, int16_t model_350);
+
+// A memory row as the editor's start-up leaves it blank, on the lower edge
+// of the factory's permitted range: what a YAML radio's left-out row and a
+// CSV's unlisted row are.
+ch_record start_up_blank_row(const factory_record& factory);
