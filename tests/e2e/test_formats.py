@@ -175,7 +175,7 @@ class Formats(unittest.TestCase):
             write(bad_csv, "Location,Frequency\n3,145.500000\n41,145.500000\n")
             load_from(t, bad_csv)
             screen = t.wait_for("bad.csv:3:")
-            self.assertRegex(message_text(screen), r"^bad\.csv:3: Location 41 is not a memory channel 0-39")
+            self.assertRegex(message_text(screen), r"^bad\.csv:3:1: Location 41 is not a memory channel 0-39")
             t.keys("Enter")
             t.keys("Escape")
             t.wait_for("F1/Help Info(H)", line=25)

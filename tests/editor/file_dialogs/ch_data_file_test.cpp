@@ -198,10 +198,10 @@ TEST(ChDataFile, TextFileFaultsShowWhereAndWhy)
     };
     const std::string long_value(2000, '9');
     const std::vector<fault_case> cases = {
-        {"a name in UTF-8", "\xc3\xa9t\xc3\xa9.csv", "Location,Frequency\n41,145.5\n", "\xc3\xa9t\xc3\xa9.csv:2: Location 41",
+        {"a name in UTF-8", "\xc3\xa9t\xc3\xa9.csv", "Location,Frequency\n41,145.5\n", "\xc3\xa9t\xc3\xa9.csv:2:1: Location 41",
          "not a memory channel 0-39"},
         {"a value too long for the box", "long.csv", "Location,Frequency\n3,\"" + long_value + "\"\n",
-         "long.csv:2: Frequency \"999", "999\" is not a frequency in MHz"},
+         "long.csv:2:3: Frequency \"999", "999\" is not a frequency in MHz"},
     };
     for (const fault_case& c : cases) {
         SCOPED_TRACE(c.what);
