@@ -1,9 +1,12 @@
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli.h"
+#include "files/value_texts.h"
 #include "host/settings.h"
+#include "radio/image_layout.h"
 
 namespace cli {
 
@@ -54,6 +57,20 @@ void report_errors(const std::vector<format_error>& errors)
 
 int16_t model_350_of_options() { return options.model == 350 ? 1 : 0; }
 
+// The model of a file that does not name it: --model's, else an RZ-350 for
+// *.350 (the extension of the editor's and the backups' RZ-350 files).
+int16_t model_350_of(const std::string& path)
+{
+    if (options.model_given || path == "-") return model_350_of_options();
+    return path.size() > 4 && same_word(std::string_view(path).substr(path.size() - 4), ".350") ? 1 : 0;
+}
+
+void report_notes(const std::vector<format_error>& notes)
+{
+    if (options.quiet) return;
+    for (const format_error& n : notes) std::fprintf(stderr, "rz35xc: %s\n", n.text().c_str());
+}
+
 // Standard input holds one file; a second "-" would read it empty.
 bool standard_input_taken(const std::string& path)
 {
@@ -72,10 +89,10 @@ std::optional<radio_data> base_radio(const std::string& path)
 {
     static std::optional<radio_data> base;
     if (base) return base;
-    const radio_data start_up = start_up_radio_data(model_350_of_options());
+    const radio_data start_up = start_up_radio_data(model_350_of(path));
     if (path.empty()) return base = start_up;
     if (standard_input_taken(path)) return std::nullopt;
-    const data_file_load b = load_data_file(path, nullptr, start_up);
+    data_file_load b = load_data_file(path, nullptr, start_up);
     if (!b.ok()) {
         report_errors(b.errors);
         return std::nullopt;
@@ -84,6 +101,7 @@ std::optional<radio_data> base_radio(const std::string& path)
         report_error(path, "a CSV holds channels only; the base must be a channel data file or a YAML radio");
         return std::nullopt;
     }
+    if (b.format->format == file_format::ch_data) b.file.radio.model_350 = model_350_of(path);
     return base = b.file.radio;
 }
 
@@ -107,17 +125,37 @@ void add_input_options(CLI::App& command, file_args& files, const char* from_tex
         ->option_text("FILE");
 }
 
-std::optional<radio_file> load_radio(const std::string& path, const file_args& args)
+std::optional<radio_file> load_radio(const std::string& path, const file_args& args, bool* channels_only)
 {
     const std::optional<radio_data> base = base_radio(args.base);
     if (!base) return std::nullopt;
     if (standard_input_taken(path)) return std::nullopt;
-    const data_file_load load = load_data_file(path, named_format(args.format), *base);
+    data_file_load load = load_data_file(path, named_format(args.format), *base);
     if (!load.ok()) {
         report_errors(load.errors);
         return std::nullopt;
     }
+    report_notes(load.notes);
+    if (load.format->format == file_format::ch_data) load.file.radio.model_350 = model_350_of(path);
+    if (channels_only) *channels_only = !load.format->whole_radio && args.base.empty();
     return load.file;
+}
+
+void note_start_up_parts(const std::string& path)
+{
+    if (options.quiet) return;
+    report_error(path == "-" ? standard_input_name : path,
+                 "a CSV holds the 40 memory channels only; the option, dialer, factory, CAL and VFO data are the "
+                 "editor's start-up data (--base FILE takes them from a radio's file)");
+}
+
+image_buffer memory_channels_only(const image_buffer& image, const image_buffer& rest)
+{
+    image_buffer out = rest;
+    const int from = image_layout::channel_block_offset(0);
+    const int to = image_layout::channel_block_offset(memory_channels);
+    std::copy(image.begin() + from, image.begin() + to, out.begin() + from);
+    return out;
 }
 
 bool save_radio(const std::string& path, const std::string& format, const radio_file& file)

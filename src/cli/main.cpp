@@ -20,9 +20,9 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", "rz35xc Version 1.22");
     app.footer(std::string(cli::help_footer) + "\nRun 'rz35xc COMMAND --help' for the options of a command.");
     cli::common_options& o = cli::options;
-    app.add_option("--model", o.model,
+    CLI::Option* model = app.add_option("--model", o.model,
                    "the model of a channel data file, a CSV or a read, which do not name it (a YAML radio names "
-                   "its own): 350 or 351 (default 351)")
+                   "its own): 350 or 351 (default: 350 for a file named *.350, else 351)")
         ->check(CLI::IsMember({350, 351}))
         ->option_text("350|351");
     app.add_option("--com1", o.com1,
@@ -67,6 +67,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n", what.c_str());
         return cli::status_usage;
     }
+    o.model_given = model->count() > 0;
     if (const auto trace = host::serial_trace_path(o.trace)) {
         if (const int error = host::start_serial_trace(*trace)) {
             cli::report_error(*trace, std::string("cannot write the trace: ") + std::strerror(error));

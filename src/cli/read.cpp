@@ -54,7 +54,8 @@ void add_read_command(CLI::App& app, command_run& run)
         "CSV channel list). The radio must be on and connected; the read "
         "starts at once (--wait waits for Enter first). Blocks the radio does not send (the factory part "
         "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
-        "half-written.");
+        "half-written. A radio does not tell its model over the line (both answer KT407): give --model 350 "
+        "for an RZ-350, whose name a YAML OUT and the backup carry.");
     c->add_option("-o,--output", args.output,
                   "the file to write: .350/.351 channel data (also any other name), .yaml/.yml, .csv; '-' "
                   "standard output")

@@ -79,8 +79,10 @@ std::vector<std::string> show_lines(const image_buffer& image)
 
 int show_command()
 {
-    const std::optional<radio_file> file = load_radio(file_arg, files);
+    bool channels_only = false;
+    const std::optional<radio_file> file = load_radio(file_arg, files, &channels_only);
     if (!file) return status_file;
+    if (channels_only) note_start_up_parts(file_arg);
     apply_model(file->radio);
     for (const std::string& line : show_lines(file->image)) std::printf("%s\n", line.c_str());
     return status_ok;

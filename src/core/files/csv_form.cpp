@@ -334,7 +334,7 @@ std::optional<hz_value> mhz_of(std::string_view text)
 // Values the radio has no place for, named once per column.
 struct dropped_value {
     std::string_view column;
-    std::string what;  // "" until seen
+    std::string value, what;  // "Mode NFM", "read as FM: ..."
     int line = 0, column_at = 0, rows = 0;
 };
 
@@ -594,9 +594,10 @@ int read_row(row_reader& in, const factory_record& factory, ch_record& r, std::v
     }
 
     read_tones(in, r);
-    auto drop = [&](size_t which, std::string what) {
+    auto drop = [&](size_t which, std::string value, std::string what) {
         dropped_value& d = dropped[which];
         if (d.rows++ == 0) {
+            d.value = std::move(value);
             d.what = std::move(what);
             d.line = in.line();
             d.column_at = in.column_of(d.column);
@@ -604,17 +605,17 @@ int read_row(row_reader& in, const factory_record& factory, ch_record& r, std::v
     };
     const std::string mode = in.get("Mode");
     if (mode == "NFM")
-        drop(2, "Mode NFM is read as FM (the radio's deviation is set in its factory data, not per channel)");
+        drop(2, "Mode NFM", "read as FM: the radio has one deviation for all channels, in its factory data");
     else if (!mode.empty() && mode != "FM")
         in.fault("Mode", "Mode " + mode + " is not FM or NFM");
     const std::string skip = in.get("Skip");
     if (skip == "P")
-        drop(3, "Skip P (priority scan) is read as no skip; the radio's priority channel is RZPriority");
+        drop(3, "Skip P", "read as no skip: the radio's priority scan is the RZPriority column");
     else if (!skip.empty() && skip != "S")
         in.fault("Skip", "Skip " + skip + " is not one of: empty, S, P");
     r.scanskip = skip == "S" ? 1 : 0;
-    if (!in.get("Name").empty()) drop(0, "Name: the radio keeps no channel names; they are left out");
-    if (!in.get("Comment").empty()) drop(1, "Comment: the radio keeps no comments; they are left out");
+    if (!in.get("Name").empty()) drop(0, "Name", "left out: the radio keeps no channel names");
+    if (!in.get("Comment").empty()) drop(1, "Comment", "left out: the radio keeps no comments");
     read_rz_columns(in, r);
     return row;
 }
@@ -712,9 +713,8 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
     result.radio = radio;
     for (const dropped_value& d : dropped) {
         if (d.rows == 0) continue;
-        std::string note = d.what + " (";
-        note += d.rows == 1 ? std::string("one row") : std::to_string(d.rows) + " rows";
-        result.notes.push_back({std::string(file), d.line, d.column_at, note + ")"});
+        const std::string rows = d.rows == 1 ? std::string("one row") : std::to_string(d.rows) + " rows";
+        result.notes.push_back({std::string(file), d.line, d.column_at, d.value + " in " + rows + " " + d.what});
     }
     return result;
 }

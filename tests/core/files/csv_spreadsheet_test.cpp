@@ -153,10 +153,10 @@ TEST(CsvSpreadsheet, WhatTheRadioCannotKeepIsNamedOncePerColumn)
     const format_result r = from_csv(text, "n.csv", startup_radio());
     ASSERT_TRUE(r.ok()) << r.errors.front().text();
     const std::vector<std::string> want = {
-        "n.csv:2:3: Name: the radio keeps no channel names; they are left out (2 rows)",
-        "n.csv:4:16: Comment: the radio keeps no comments; they are left out (one row)",
-        "n.csv:2:15: Mode NFM is read as FM (the radio's deviation is set in its factory data, not per channel) (2 rows)",
-        "n.csv:2:19: Skip P (priority scan) is read as no skip; the radio's priority channel is RZPriority (one row)",
+        "n.csv:2:3: Name in 2 rows left out: the radio keeps no channel names",
+        "n.csv:4:16: Comment in one row left out: the radio keeps no comments",
+        "n.csv:2:15: Mode NFM in 2 rows read as FM: the radio has one deviation for all channels, in its factory data",
+        "n.csv:2:19: Skip P in one row read as no skip: the radio's priority scan is the RZPriority column",
     };
     EXPECT_EQ(texts(r.notes), want);
     EXPECT_EQ(r.radio.channels[0].scanskip, 0);
