@@ -54,8 +54,7 @@ std::string list_loaded_text(const std::string& name, const format_result& resul
 {
     std::string text = "Loaded the memory channels 00-39 from " + name +
                        ". The option, dialer, factory, CAL and VFO data are kept as they were.";
-    for (const format_error& note : result.notes)
-        text += " Line " + std::to_string(note.line) + ": " + note.reason + ".";
+    for (const format_error& note : result.notes) text += "\nLine " + std::to_string(note.line) + ": " + note.reason + ".";
     return cp437::from_utf8(text);
 }
 

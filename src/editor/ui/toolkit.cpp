@@ -309,7 +309,7 @@ int run_message_box(int width, int lines, int kind, const std::function<void(int
     return result;
 }
 
-// Where a line may break: after a blank, or after a comma that is not
+// Where a line may break: at a line end, after a blank, or after a comma that is not
 // inside a number ("1,5" stays whole).
 bool breaks_after(std::string_view text, size_t i)
 {
@@ -340,10 +340,10 @@ std::vector<std::string> wrapped_lines(std::string_view text, int width)
     while (start < text.size()) {
         // The next piece: up to and with its break, or the rest.
         size_t end = start;
-        while (end < text.size() && !breaks_after(text, end)) ++end;
-        end = std::min(end + 1, text.size());
-        std::string_view piece = text.substr(start, end - start);
-        start = end;
+        while (end < text.size() && text[end] != '\n' && !breaks_after(text, end)) ++end;
+        const bool new_line = end < text.size() && text[end] == '\n';
+        std::string_view piece = text.substr(start, end - start + (new_line ? 0 : 1));
+        start = std::min(end + 1, text.size());
         std::string_view bare = piece;
         while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
         const std::string_view blanks = piece.substr(bare.size());
@@ -358,6 +358,11 @@ std::vector<std::string> wrapped_lines(std::string_view text, int width)
             bare.remove_prefix(width);
         }
         line.append(bare).append(blanks);
+        if (new_line) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(std::move(line));
+            line.clear();
+        }
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     if (!line.empty() || lines.empty()) lines.push_back(std::move(line));

@@ -72,8 +72,8 @@ void saved_window_close(saved_window_handle& handle);
 int message_box(std::string_view text, int kind);
 
 // The box of message_box for a reader's text (a file's faults, what a load
-// left out): broken into lines at blanks and commas, never inside a number
-// ("103.5"), and as wide as its lines need. The system's own messages go
+// left out): broken into lines at its line ends, blanks and commas, never
+// inside a number ("103.5"), and as wide as its lines need. The system's own messages go
 // through message_box, broken where the box ends.
 int text_message_box(std::string_view text, int kind);
 // The lines text_message_box shows for a text area that wide.

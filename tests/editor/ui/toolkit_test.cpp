@@ -239,6 +239,7 @@ TEST(TextMessageBox, BreaksAtBlanksAndCommasNeverInsideANumber)
         {"after a comma", "allowed: empty,Tone,TSQL,Cross", 20, {"allowed: empty,Tone,", "TSQL,Cross"}},
         {"not at a decimal comma", "Frequency 146,0125 is off", 16, {"Frequency", "146,0125 is off"}},
         {"a word wider than the box is cut", "x 123456789012345 y", 10, {"x", "1234567890", "12345 y"}},
+        {"at its line ends", "Loaded.\nLine 2: Name", 20, {"Loaded.", "Line 2: Name"}},
         {"nothing", "", 20, {""}},
     };
     for (const row& c : rows) EXPECT_EQ(wrapped_lines(c.text, c.width), c.lines) << c.name;
