@@ -21,8 +21,9 @@ need_packages() {
 }
 
 build_packages=(cmake make g++ libgtest-dev libgmock-dev libcli11-dev libudev-dev pkg-config libyaml-cpp-dev)
-# scripts/package: dpkg-buildflags and dpkg-shlibdeps (dpkg-dev), file for
-# cpack to find the programs among the files, gzip for the manual pages.
-package_packages=(dpkg-dev file gzip)
+# scripts/package (dpkg-buildpackage from debian/) and scripts/test's checks
+# of the package: lintian, desktop-file-validate, the zsh and fish
+# completions, and the help viewer run in tmux.
+package_packages=(build-essential dpkg-dev debhelper lintian desktop-file-utils zsh fish tmux python3 man-db)
 
 jobs() { nproc 2>/dev/null || echo 2; }

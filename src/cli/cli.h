@@ -94,13 +94,10 @@ radio_file radio_of_read(const image_buffer& image);
 // them, anything else as a device path.
 std::string port_device(const std::string& port);
 
-// Puts the model's global flag as the radio's name asks, before its texts
-// are made.
-void apply_model(const radio_data& radio);
-
 // Field-by-field differences between two images, one line each, with the
 // names the editor shows; empty when they hold the same data. Bytes that
-// no field shows are compared too.
-std::vector<std::string> differences(const image_buffer& a, const image_buffer& b);
+// no field shows are compared too. The fields are named as the model names
+// them.
+std::vector<std::string> differences(const image_buffer& a, const image_buffer& b, radio_model model);
 
 }  // namespace cli

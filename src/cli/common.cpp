@@ -6,6 +6,7 @@
 #include "cli.h"
 #include "files/value_texts.h"
 #include "host/settings.h"
+#include "radio/codec.h"
 #include "radio/image_layout.h"
 
 namespace cli {
@@ -55,14 +56,15 @@ void report_errors(const std::vector<format_error>& errors)
     for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", e.text().c_str());
 }
 
-int16_t model_350_of_options() { return options.model == 350 ? 1 : 0; }
+radio_model model_of_options() { return options.model == 350 ? radio_model::rz350 : radio_model::rz351; }
 
 // The model of a file that does not name it: --model's, else an RZ-350 for
 // *.350 (the extension of the editor's and the backups' RZ-350 files).
-int16_t model_350_of(const std::string& path)
+radio_model model_of(const std::string& path)
 {
-    if (options.model_given || path == "-") return model_350_of_options();
-    return path.size() > 4 && same_word(std::string_view(path).substr(path.size() - 4), ".350") ? 1 : 0;
+    if (options.model_given || path == "-") return model_of_options();
+    return path.size() > 4 && same_word(std::string_view(path).substr(path.size() - 4), ".350") ? radio_model::rz350
+                                                                                                 : radio_model::rz351;
 }
 
 void report_notes(const std::vector<format_error>& notes)
@@ -89,7 +91,7 @@ std::optional<radio_data> base_radio(const std::string& path)
 {
     static std::optional<radio_data> base;
     if (base) return base;
-    const radio_data start_up = start_up_radio_data(model_350_of(path));
+    const radio_data start_up = start_up_radio_data(model_of(path));
     if (path.empty()) return base = start_up;
     if (standard_input_taken(path)) return std::nullopt;
     data_file_load b = load_data_file(path, nullptr, start_up);
@@ -101,7 +103,7 @@ std::optional<radio_data> base_radio(const std::string& path)
         report_error(path, "a CSV holds channels only; the base must be a channel data file or a YAML radio");
         return std::nullopt;
     }
-    if (b.format->format == file_format::ch_data) b.file.radio.model_350 = model_350_of(path);
+    if (b.format->format == file_format::ch_data) b.file.radio.model = model_of(path);
     return base = b.file.radio;
 }
 
@@ -136,7 +138,7 @@ std::optional<radio_file> load_radio(const std::string& path, const file_args& a
         return std::nullopt;
     }
     report_notes(load.notes);
-    if (load.format->format == file_format::ch_data) load.file.radio.model_350 = model_350_of(path);
+    if (load.format->format == file_format::ch_data) load.file.radio.model = model_of(path);
     if (channels_only) *channels_only = !load.format->whole_radio && args.base.empty();
     return load.file;
 }
@@ -179,7 +181,7 @@ bool input_leaves_enter(const std::string& path, bool reads_enter)
     return false;
 }
 
-radio_file radio_of_read(const image_buffer& image) { return {radio_of_image(image, model_350_of_options()), image}; }
+radio_file radio_of_read(const image_buffer& image) { return {decode_image(image, model_of_options()), image}; }
 
 std::string port_device(const std::string& port)
 {
@@ -187,7 +189,5 @@ std::string port_device(const std::string& port)
     if (port == "COM2" || port == "com2") return host::com_device_path(1, options.com2);
     return port;
 }
-
-void apply_model(const radio_data& radio) { model_350 = radio.model_350; }
 
 }  // namespace cli

@@ -46,9 +46,9 @@ std::string column_name(int col)
 }
 
 // The image in the order of its bytes, each part with its fields' texts.
-std::vector<image_part> parts_of(const image_buffer& image)
+std::vector<image_part> parts_of(const image_buffer& image, radio_model model)
 {
-    decode_image(image);
+    const radio_data radio = decode_image(image, model);
     using namespace image_layout;
     const wire_block& option_block = *find_wire_block('3');
     std::vector<image_part> parts;
@@ -59,18 +59,18 @@ std::vector<image_part> parts_of(const image_buffer& image)
         if (!f.label) continue;
         std::string label = f.label;
         if (!label.empty() && label.back() == ':') label.pop_back();
-        option.fields.emplace_back("option " + label, option_value_text(slot));
+        option.fields.emplace_back("option " + label, option_value_text(radio, slot));
     }
     parts.push_back(std::move(option));
     for (int row = 0; row < channel_rows; ++row) {
         image_part channel{"channel " + row_name(row), channel_block_offset(row), channel_block_size, {}};
         for (int col = 1; col < column_count; ++col)
-            channel.fields.emplace_back(channel.name + " " + column_name(col), trimmed(channel_cell_text(col, row)));
+            channel.fields.emplace_back(channel.name + " " + column_name(col), trimmed(channel_cell_text(radio, col, row)));
         parts.push_back(std::move(channel));
     }
     for (int m = 0; m < dialer_memories; ++m) {
         const std::string name = "dialer M" + std::to_string(m + 1);
-        parts.push_back({name, dialer_block_offset(m), dialer_block_size, {{name, dialer_text(dialer_memory[m])}}});
+        parts.push_back({name, dialer_block_offset(m), dialer_block_size, {{name, dialer_text(radio.dialers[m])}}});
     }
     parts.push_back({"tail", tail_block_offset, image_size - tail_block_offset, {}});
     return parts;
@@ -91,23 +91,21 @@ int diff_command()
         report_error(a_channels ? file_a : file_b,
                      "a CSV without --base holds the memory channels only; only they are compared");
     std::vector<std::string> found;
-    if (a->radio.model_350 != b->radio.model_350 && !channels_only)
-        found.push_back(std::string("model: ") + (a->radio.model_350 ? "RZ-350" : "RZ-351") + " -> " +
-                        (b->radio.model_350 ? "RZ-350" : "RZ-351"));
+    if (a->radio.model != b->radio.model && !channels_only)
+        found.push_back(std::string("model: ") + model_name(a->radio.model) + " -> " + model_name(b->radio.model));
     // The fields are named as A's model names them.
-    apply_model(a->radio);
     const image_buffer b_image = channels_only ? memory_channels_only(b->image, a->image) : b->image;
-    for (std::string& line : differences(a->image, b_image)) found.push_back(std::move(line));
+    for (std::string& line : differences(a->image, b_image, a->radio.model)) found.push_back(std::move(line));
     for (const std::string& line : found) std::printf("%s\n", line.c_str());
     return found.empty() ? status_ok : status_differences;
 }
 
 }  // namespace
 
-std::vector<std::string> differences(const image_buffer& a, const image_buffer& b)
+std::vector<std::string> differences(const image_buffer& a, const image_buffer& b, radio_model model)
 {
-    const std::vector<image_part> pa = parts_of(a);
-    const std::vector<image_part> pb = parts_of(b);
+    const std::vector<image_part> pa = parts_of(a, model);
+    const std::vector<image_part> pb = parts_of(b, model);
     std::vector<std::string> lines;
     for (size_t p = 0; p < pa.size(); ++p) {
         bool shown_field = false;

@@ -25,14 +25,14 @@ std::string without_trailing_blanks(std::string s)
 }
 
 // The two heading lines over the rows, each column as wide as its widest text.
-std::vector<std::string> channel_lines()
+std::vector<std::string> channel_lines(const radio_data& radio)
 {
     std::array<size_t, column_count> width{};
     for (int col = 0; col < column_count; ++col) {
         width[col] = std::max(std::string(column_headings[col].heading_5).size(),
                               std::string(column_headings[col].heading_6).size());
         for (int row = 0; row < channel_rows; ++row)
-            width[col] = std::max(width[col], channel_cell_text(col, row).size());
+            width[col] = std::max(width[col], channel_cell_text(radio, col, row).size());
     }
     auto join = [&](auto text_of) {
         std::string line;
@@ -47,16 +47,16 @@ std::vector<std::string> channel_lines()
     lines.push_back(join([](int col) { return std::string(column_headings[col].heading_5); }));
     lines.push_back(join([](int col) { return std::string(column_headings[col].heading_6); }));
     for (int row = 0; row < channel_rows; ++row)
-        lines.push_back(join([row](int col) { return channel_cell_text(col, row); }));
+        lines.push_back(join([&radio, row](int col) { return channel_cell_text(radio, col, row); }));
     return lines;
 }
 
 // Channel table, option data and dialer memories.
-std::vector<std::string> show_lines(const image_buffer& image)
+std::vector<std::string> show_lines(const image_buffer& image, radio_model model)
 {
-    decode_image(image);
-    std::vector<std::string> lines = {model_350 ? "RZ-350 channel data" : "RZ-351 channel data", ""};
-    for (std::string& l : channel_lines()) lines.push_back(std::move(l));
+    const radio_data radio = decode_image(image, model);
+    std::vector<std::string> lines = {std::string(model_name(model)) + " channel data", ""};
+    for (std::string& l : channel_lines(radio)) lines.push_back(std::move(l));
     lines.push_back("");
     lines.push_back("Option data");
     size_t width = 0;
@@ -66,13 +66,13 @@ std::vector<std::string> show_lines(const image_buffer& image)
         if (!option_fields[slot].label) continue;
         std::string label = option_fields[slot].label;
         label.resize(width, ' ');
-        lines.push_back(without_trailing_blanks("  " + label + "  " + option_value_text(slot)));
+        lines.push_back(without_trailing_blanks("  " + label + "  " + option_value_text(radio, slot)));
     }
-    if (!model_350) {
+    if (model != radio_model::rz350) {
         lines.push_back("");
         lines.push_back("Auto dialer");
         for (int m = 0; m < dialer_memories; ++m)
-            lines.push_back(without_trailing_blanks("  M" + std::to_string(m + 1) + ": " + dialer_text(dialer_memory[m])));
+            lines.push_back(without_trailing_blanks("  M" + std::to_string(m + 1) + ": " + dialer_text(radio.dialers[m])));
     }
     return lines;
 }
@@ -83,8 +83,7 @@ int show_command()
     const std::optional<radio_file> file = load_radio(file_arg, files, &channels_only);
     if (!file) return status_file;
     if (channels_only) note_start_up_parts(file_arg);
-    apply_model(file->radio);
-    for (const std::string& line : show_lines(file->image)) std::printf("%s\n", line.c_str());
+    for (const std::string& line : show_lines(file->image, file->radio.model)) std::printf("%s\n", line.c_str());
     return status_ok;
 }
 

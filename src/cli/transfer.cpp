@@ -92,8 +92,7 @@ void run_job(port_job& job, int bps, transfer_progress& p)
     if (job.status != status_ok) {
         job.failure = describe(job.outcome);
     } else if (job.image_back && with_part_from(job.image, *job.image_back, job.part) != job.image) {
-        // The differences are named on the main thread: their texts go
-        // through the global model.
+        // The differences are named after the jobs, with the others' results.
         job.status = status_differences;
         job.failure = verify_failed_text;
     }
@@ -195,7 +194,7 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
     int worst = status_ok;
     for (port_job& job : jobs) {
         if (job.status == status_differences)
-            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part));
+            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part), job.model);
         // COM1 and COM2 name the device they stand for.
         const std::string what = job.device == job.port ? job.port : job.port + " (" + job.device + ")";
         if (!job.failure.empty()) report_error(what, job.failure);

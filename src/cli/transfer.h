@@ -33,6 +33,7 @@ struct port_job {
     write_part part = write_part::user;
     bool verify = false;  // a write reads the radio back and compares
     image_buffer image{};  // written, or read
+    radio_model model = radio_model::rz351;  // names the fields of the differences
 
     // The results.
     std::string device;   // the port resolved

@@ -26,14 +26,13 @@ int verify_command()
     if (!file) return status_file;
     if (channels_only && !options.quiet)
         report_error(args.file, "a CSV without --base holds the memory channels only; only they are compared");
-    apply_model(file->radio);
     const image_buffer& image = file->image;
     port_job job;
     if (const int status = read_one_radio(args.transfer, job)) return status;
     const write_part part = args.all ? write_part::all : write_part::user;
     const image_buffer radio = with_part_from(image, job.image, part);
     const std::vector<std::string> found =
-        differences(image, channels_only ? memory_channels_only(radio, image) : radio);
+        differences(image, channels_only ? memory_channels_only(radio, image) : radio, file->radio.model);
     for (const std::string& d : found) std::printf("%s\n", d.c_str());
     job.note = found.empty() ? "same as " : "differs from ";
     job.note += args.file;

@@ -24,7 +24,7 @@ struct write_args {
 };
 write_args args;
 
-std::vector<port_job> jobs_for(const image_buffer& image)
+std::vector<port_job> jobs_for(const image_buffer& image, radio_model model)
 {
     std::vector<port_job> jobs;
     for (const std::string& port : args.transfer.ports) {
@@ -34,6 +34,7 @@ std::vector<port_job> jobs_for(const image_buffer& image)
         job.part = args.all ? write_part::all : write_part::user;
         job.verify = args.verify;
         job.image = image;
+        job.model = model;
         jobs.push_back(std::move(job));
     }
     return jobs;
@@ -49,7 +50,7 @@ int write_once(std::vector<port_job>& jobs)
 }
 
 // Wait for Enter, write, report, again, until the end of input or "q".
-int clone_loop(const image_buffer& image)
+int clone_loop(const image_buffer& image, radio_model model)
 {
     int attempts = 0, radios = 0, succeeded = 0, worst = status_ok;
     std::vector<std::string> failed;
@@ -58,7 +59,7 @@ int clone_loop(const image_buffer& image)
                                    ": connect the radio, switch it on and press Enter (q or Ctrl-D ends): ";
         if (!wait_for_enter(prompt)) break;
         ++attempts;
-        std::vector<port_job> jobs = jobs_for(image);
+        std::vector<port_job> jobs = jobs_for(image, model);
         worst = std::max(worst, write_once(jobs));
         for (const port_job& job : jobs) {
             ++radios;
@@ -109,7 +110,6 @@ int write_command()
     if (!input_leaves_enter(args.file, args.repeat || args.transfer.wait)) return status_usage;
     const std::optional<radio_file> file = load_radio(args.file, args.files);
     if (!file) return status_file;
-    apply_model(file->radio);
     const image_buffer& image = file->image;
     if (args.all && factory_part_zero(image)) {
         report_error(args.file,
@@ -117,9 +117,9 @@ int write_command()
         return status_file;
     }
     host::install_stop_signals();
-    if (args.repeat) return clone_loop(image);
+    if (args.repeat) return clone_loop(image, file->radio.model);
     if (!wait_for_start(args.transfer)) return stop_status();
-    std::vector<port_job> jobs = jobs_for(image);
+    std::vector<port_job> jobs = jobs_for(image, file->radio.model);
     const int status = write_once(jobs);
     if (const int stopped = stop_status()) return stopped;
     return status;

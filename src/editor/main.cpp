@@ -10,6 +10,8 @@
 #include "host/process.h"
 #include "host/serial_trace.h"
 #include "host/settings.h"
+#include "document/document.h"
+#include "transfer/com_ports.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -18,11 +20,11 @@ constexpr size_t working_memory = 30000;
 
 void apply_host_settings(const command_line& cl)
 {
-    host::settings.com_device[0] = host::com_device_path(0, cl.com1);
-    host::settings.com_device[1] = host::com_device_path(1, cl.com2);
+    this_session().com_device[0] = host::com_device_path(0, cl.com1);
+    this_session().com_device[1] = host::com_device_path(1, cl.com2);
     const std::string printer = cl.printer.value_or(host::environment("RZ35X_PRINTER").value_or(""));
     // A file destination is fixed at start-up, whatever directory is browsed later.
-    host::settings.printer =
+    this_session().printer =
         printer.empty() || printer.rfind("lp:", 0) == 0 ? printer : host::absolute_path(printer);
 }
 
@@ -65,7 +67,13 @@ int main(int argc, char** argv)
         return 1;
     }
     host::install(terminal.get());
+    // The COM port is given back as this block ends, or by the hang-up
+    // handler on the way out of a stop.
+    com_ports port;
+    this_session().port = &port;
     const int status = run_editor(cl);
+    port.close();
+    this_session().port = nullptr;
     host::close_terminal();
     host::install(nullptr);
     return status;

@@ -19,10 +19,11 @@
 #include "host/process.h"
 #include "host/serial.h"
 #include "host/serial_trace.h"
-#include "host/settings.h"
 #include "radio/codec.h"
 #include "radio/model.h"
 #include "transfer/transfers.h"
+#include "document/document.h"
+#include "transfer/com_ports.h"
 
 extern char** environ;
 
@@ -138,15 +139,16 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     if (!trace.empty() && host::start_serial_trace(trace) != 0) std::exit(1);
     sim_process sim(pace ? std::vector<std::string>{"--pace=" + std::to_string(pace)}
                          : std::vector<std::string>{});
-    host::settings.com_device[0] = sim.path;
+    this_session().com_device[0] = sim.path;
     com_port = 0;
     com_speed = pace == 2400 ? 1 : 0;
-    reset_settings_data();
-    init_channel_data();
+    reset_radio(radio_model::rz351);
     snapshot_image();
+    com_ports port;
+    this_session().port = &port;
 
     stopwatch watch;
-    host::set_serial_observer(&watch);
+    this_session().port->set_observer(&watch);
     {
         host::headless_session session;
         session.script().key(0x3920).key(0x3920).key('Y');
@@ -161,8 +163,9 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
         host::install(&session.script());
         watch.user_wait = user.message - user.second_space;
     }
-    host::set_serial_observer(nullptr);
-    host::serial_close_all();
+    this_session().port->set_observer(nullptr);
+    this_session().port->close();
+    this_session().port = nullptr;
     host::stop_serial_trace();
     return watch;
 }

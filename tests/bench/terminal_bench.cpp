@@ -10,6 +10,7 @@
 #include "terminal/term_writer.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 
@@ -29,12 +30,10 @@ struct sink {
 
 void start_model(bool filled)
 {
-    model_350 = 0;
     factory_mode = 0;
     title_text = "RZ-351 CH Data Editor";
     file_name = "noname.351";
-    reset_settings_data();
-    init_channel_data();
+    reset_radio(radio_model::rz351);
     if (filled) {
         for (int row = 0; row < memory_channels; ++row) {
             ch_table[row].blank = 0;

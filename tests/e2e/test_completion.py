@@ -1,6 +1,8 @@
-"""The bash completion of rz35xc, run against the built program: commands
-and options as its --help gives them, data files by extension, and the
-ports that "rz35xc ports" finds after -p."""
+"""The completions of rz35xc for bash, zsh and fish, run against the built
+program: commands and options as its --help gives them, data files by
+extension, and the ports that "rz35xc ports" finds after -p. bash's and
+fish's are asked directly; zsh's completion system needs its line editor,
+so it runs in tmux."""
 
 import os
 import shlex
@@ -11,12 +13,75 @@ import unittest
 
 import tmuxlib
 
-COMPLETION = os.path.join(tmuxlib.SOURCE_DIR, "data", "completion", "rz35xc")
+COMPLETIONS = os.path.join(tmuxlib.SOURCE_DIR, "data", "completion")
+COMPLETION = os.path.join(COMPLETIONS, "rz35xc")
+FISH_COMPLETION = os.path.join(COMPLETIONS, "rz35xc.fish")
 RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
 
 
-@unittest.skipUnless(os.path.exists(RZ35XC), "rz35xc is not built in this tree yet")
-class Completion(unittest.TestCase):
+def bash_complete(script, program, words, cwd, env=None):
+    """What Tab offers for the last of words, as bash splits them (an "="
+    is a word of its own)."""
+    text = ". %s\nCOMP_WORDS=(%s)\nCOMP_CWORD=%d\n_rz35xc\nprintf '%%s\\n' \"${COMPREPLY[@]}\"\n" % (
+        shlex.quote(script), " ".join(shlex.quote(w) for w in (program,) + tuple(words)), len(words))
+    result = subprocess.run(["bash", "--norc", "--noprofile", "-c", text], cwd=cwd, env=env,
+                            capture_output=True, text=True, timeout=30)
+    return result.returncode, result.stderr, sorted(line for line in result.stdout.splitlines() if line)
+
+
+def fish_complete(line, cwd, env=None, script=None):
+    """The words fish offers for line: with script sourced, else from the
+    completion fish finds by itself (the installed one)."""
+    if script:
+        command = ["fish", "--no-config", "-c", "source %s; complete -C %s" % (shlex.quote(script), shlex.quote(line))]
+    else:
+        # Without --no-config, which would leave fish's completion path
+        # empty; the user's own configuration is kept out by XDG_CONFIG_HOME.
+        command = ["fish", "-c", "complete -C " + shlex.quote(line)]
+        env = dict(env or os.environ, XDG_CONFIG_HOME=cwd)
+    result = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True, timeout=30)
+    return result.returncode, result.stderr, sorted(l.split("\t")[0] for l in result.stdout.splitlines() if l)
+
+
+class ZshSession:
+    """An interactive zsh in tmux with the completion system on: fpath and
+    PATH have the given directories first (none: the system's own)."""
+
+    PROMPT = "zsh> "
+
+    def __init__(self, cwd, fpath=None, path=None, env=None):
+        self.tmux = tmuxlib.Tmux(width=200, height=40)
+        rc = os.path.join(self.tmux.workdir, ".zshrc")
+        with open(rc, "w") as f:
+            if fpath:
+                f.write("fpath=(%s $fpath)\n" % shlex.quote(fpath))
+            if path:
+                f.write("path=(%s $path)\n" % shlex.quote(path))
+            f.write("autoload -U compinit && compinit -u -D\nPS1=%s\n" % shlex.quote(self.PROMPT))
+        self.tmux.start("zsh -i", env=dict(env or {}, ZDOTDIR=self.tmux.workdir), cwd=cwd)
+        self.tmux.wait_for(self.PROMPT)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.tmux.stop()
+
+    def complete(self, text):
+        """Types text and Tab; returns the screen once it is still, then
+        clears the line and the screen for the next one."""
+        self.tmux.type(text, delay=0.01)
+        self.tmux.keys("Tab")
+        screen = self.tmux.settle()
+        self.tmux.keys("C-u", "C-l")
+        self.tmux.wait_until(lambda s: s[0].rstrip() == self.PROMPT.rstrip() and not "".join(s[1:]).strip(),
+                             what="an empty prompt")
+        return screen
+
+
+class Fixture(unittest.TestCase):
+    """A directory of data files and others, and two USB adapters."""
+
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="rz35x-completion-")
         self.by_id = os.path.join(self.work, "by-id")
@@ -30,16 +95,20 @@ class Completion(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
+    def env(self):
+        return dict(os.environ, RZ35X_SERIAL_BY_ID=self.by_id)
+
+    def ports(self):
+        return ["COM1", "COM2"] + sorted(os.path.join(self.by_id, n) for n in os.listdir(self.by_id))
+
+
+@unittest.skipUnless(os.path.exists(RZ35XC), "rz35xc is not built in this tree yet")
+class Completion(Fixture):
+
     def complete(self, *words):
-        """What Tab offers for the last of words, as bash splits them (an
-        "=" is a word of its own)."""
-        script = ". %s\nCOMP_WORDS=(%s)\nCOMP_CWORD=%d\n_rz35xc\nprintf '%%s\\n' \"${COMPREPLY[@]}\"\n" % (
-            shlex.quote(COMPLETION), " ".join(shlex.quote(w) for w in (RZ35XC,) + words), len(words))
-        env = dict(os.environ, RZ35X_SERIAL_BY_ID=self.by_id)
-        result = subprocess.run(["bash", "--norc", "--noprofile", "-c", script], cwd=self.work, env=env,
-                                capture_output=True, text=True, timeout=30)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        return sorted(line for line in result.stdout.splitlines() if line)
+        status, stderr, offered = bash_complete(COMPLETION, RZ35XC, words, self.work, self.env())
+        self.assertEqual(status, 0, stderr)
+        return offered
 
     def test_commands(self):
         for case, words, expected in [
@@ -67,7 +136,7 @@ class Completion(unittest.TestCase):
                     self.assertNotIn(option, offered)
 
     def test_values_of_options(self):
-        ports = ["COM1", "COM2"] + sorted(os.path.join(self.by_id, n) for n in os.listdir(self.by_id))
+        ports = self.ports()
         for case, words, expected in [
             ("ports after -p", ("write", "a.351", "-p", ""), ports),
             ("ports after --port", ("read", "--port", "CO"), ["COM1", "COM2"]),
@@ -97,6 +166,72 @@ class Completion(unittest.TestCase):
         ]:
             with self.subTest(case):
                 self.assertEqual(self.complete(*words), sorted(expected))
+
+
+@unittest.skipUnless(os.path.exists(RZ35XC), "rz35xc is not built in this tree yet")
+@unittest.skipUnless(shutil.which("fish"), "fish is not installed")
+class FishCompletion(Fixture):
+    def complete(self, line):
+        status, stderr, offered = fish_complete(RZ35XC + " " + line, self.work, self.env(), FISH_COMPLETION)
+        self.assertEqual((status, stderr), (0, ""))
+        return offered
+
+    def test_what_is_offered(self):
+        data = ["B.350", "a.351", "by-id/", "club.YAML", "plan.csv", "plans/"]
+        for line, expected in [
+            ("", ["backups", "convert", "diff", "dump", "ports", "read", "show", "verify", "write"]),
+            ("d", ["diff", "dump"]),
+            ("--model 350 s", ["show"]),
+            ("write --ver", ["--verify", "--version"]),
+            ("read -s ", ["2400", "9600"]),
+            ("--model=3", ["--model=350", "--model=351"]),
+            ("--com1=/dev/nul", ["--com1=/dev/null"]),
+            ("convert a.351 x --to ", ["ch-data", "csv", "yaml"]),
+            ("show ", data),
+            ("diff a.351 pl", ["plan.csv", "plans/"]),
+            ("write plan.csv --base ", data),
+            ("ports ", []),
+        ]:
+            with self.subTest(line):
+                self.assertEqual(self.complete(line), sorted(expected))
+
+    def test_ports_and_options(self):
+        offered = self.complete("write a.351 -p ")
+        for port in self.ports():
+            self.assertIn(port, offered)
+        offered = self.complete("read -")
+        for option in ("-o", "--output", "-p", "-s", "--wait", "--model", "--quiet"):
+            self.assertIn(option, offered)
+        self.assertNotIn("--repeat", offered)
+
+
+@unittest.skipUnless(os.path.exists(RZ35XC), "rz35xc is not built in this tree yet")
+@unittest.skipUnless(shutil.which("zsh"), "zsh is not installed")
+class ZshCompletion(Fixture):
+    def test_what_is_offered(self):
+        prompt = ZshSession.PROMPT + "rz35xc "
+        with ZshSession(self.work, fpath=COMPLETIONS, path=tmuxlib.BINARY_DIR, env={
+                "RZ35X_SERIAL_BY_ID": self.by_id}) as zsh:
+            # What Tab does to the line, and the choices it lists below it.
+            for typed, line, listed, not_listed in [
+                ("wr", "write ", [], []),
+                ("write --verif", "write --verify ", [], []),
+                ("d", "d", ["diff", "dump", "-- print the differences"], ["write"]),
+                ("read -s ", "read -s ", ["2400  9600"], []),
+                ("--model=35", "--model=35", ["350  351"], []),
+                ("show ", "show ", ["B.350", "a.351", "club.YAML", "plan.csv", "plans/"], ["notes.txt"]),
+                ("show n", "show n", [], []),
+                ("write a.351 -p ", "write a.351 -p ", self.ports(), []),
+                ("read --", "read --", ["--output", "--wait", "--model"], ["--repeat"]),
+            ]:
+                with self.subTest(typed):
+                    screen = zsh.complete("rz35xc " + typed)
+                    self.assertEqual(screen[0].rstrip(), (prompt + line).rstrip(), "\n".join(screen))
+                    below = "\n".join(screen[1:])
+                    for word in listed:
+                        self.assertIn(word, below)
+                    for word in not_listed:
+                        self.assertNotIn(word, below)
 
 
 if __name__ == "__main__":

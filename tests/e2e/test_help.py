@@ -43,8 +43,7 @@ class HelpViewer(unittest.TestCase):
         t.wait_until(lambda s: text_area(s) == expected, what="%s: top line %d, %r" % (what, top, LINES[top]))
 
     def press(self, t, key, top, what):
-        """One key, then the text must show from line top (the viewer drops
-        keys typed ahead, so keys go one at a time)."""
+        """One key, then the text must show from line top."""
         t.keys(key)
         top = max(0, min(top, len(LINES) - 16))
         self.assert_top(t, top, what)

@@ -35,8 +35,7 @@ class PtyEditor:
         self.read_until(b"Version 1.22")
         self.send(b" ")
         self.read_until(b"F1/Help Info(H)")
-        # Keys typed ahead are dropped: each one once the screen has gone
-        # quiet after the last.
+        # Each key once the screen has gone quiet after the last.
         for key in [b"", b"\x1b[C", b"\x1b[C", b"\x1b[C", b"\x1b[C", b" "]:
             self.send(key)
             while self.read_some(0.3):
@@ -159,9 +158,8 @@ class Terminal(unittest.TestCase):
             e = PtyEditor(cwd=d)
             e.start_with_an_edit()
             os.set_blocking(e.master, False)
-            # Keys that repaint the table (one at a time: keys typed ahead
-            # are dropped), until the terminal is full and the editor no
-            # longer takes keys.
+            # Keys that repaint the table, until the terminal is full and
+            # the editor no longer takes keys.
             deadline = time.time() + 4
             while time.time() < deadline:
                 for key in (b"\x1b[6~", b"\x1b[5~"):

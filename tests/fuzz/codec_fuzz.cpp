@@ -12,17 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     image_buffer image{};
     std::memcpy(image.data(), data, size < image.size() ? size : image.size());
-    decode_image(image);
-    const std::string fault = test::model_range_fault();
+    const radio_data radio = decode_image(image, radio_model::rz351);
+    const std::string fault = test::model_range_fault(radio);
     if (!fault.empty()) {
         std::fprintf(stderr, "decoded field out of range: %s\n", fault.c_str());
         std::abort();
     }
-    image_buffer once;
-    encode_image(once);
-    decode_image(once);
-    image_buffer twice;
-    encode_image(twice);
+    const image_buffer once = encode_image(radio);
+    const image_buffer twice = encode_image(decode_image(once, radio_model::rz351));
     if (once != twice) {
         std::fprintf(stderr, "decoded model does not encode back to itself\n");
         std::abort();

@@ -61,7 +61,6 @@ inline void main_loop(main_loop_state& s)
     draw_main_screen(s);
     for (;;) {
         draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);
-        discard_keys();
         const key k = wait_key();
         draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 0);
         if (!main_loop_key(s, k)) return;

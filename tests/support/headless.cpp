@@ -4,7 +4,9 @@
 #include "terminal/cp437.h"
 #include "document/history.h"
 #include "radio/model.h"
+#include "transfer/com_ports.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace test {
 
@@ -48,12 +50,13 @@ bool screen_contains(const std::string& text)
 
 void reset_model()
 {
-    model_350 = 0;
+    // The port a test's transfers use, as the editor's main owns one.
+    static com_ports test_port;
+    this_session().port = &test_port;
     factory_mode = 0;
     com_port = 0;
     com_speed = 0;
-    reset_settings_data();
-    init_channel_data();
+    reset_radio(radio_model::rz351);
     radio_image.fill(0);
     saved_image.fill(0);
     file_name = "noname.351";

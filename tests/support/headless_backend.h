@@ -26,6 +26,8 @@ public:
     headless_backend& paste(std::string_view characters);
     // Lets the virtual clock run on by ms at the next wait.
     headless_backend& tick(int ms);
+    // The virtual clock runs on by ms now: work that took that long.
+    void advance(int ms) { clock_ms_ += ms; }
 
     std::optional<key_event> poll_key() override;
     void wait(int timeout_ms) override;

@@ -7,12 +7,12 @@
 #include <random>
 #include <string>
 
-#include "radio/model.h"
+#include "radio/radio_data.h"
 
 namespace test {
 
 // The first field outside its range, as "name=value", or "" when none is.
-inline std::string model_range_fault()
+inline std::string model_range_fault(const radio_data& radio)
 {
     std::string fault;
     auto check = [&](const char* name, int64_t v, int64_t lo, int64_t hi) {
@@ -20,7 +20,7 @@ inline std::string model_range_fault()
     };
     constexpr int64_t top = 999'995'000;
     for (int r = 0; r < channel_rows; ++r) {
-        const ch_record& c = ch_table[r];
+        const ch_record& c = radio.channels[r];
         check("blank", c.blank, 0, r >= memory_channels ? 0 : 1);
         check("rxfreq", c.rxfreq, 0, top);
         check("txfreq", c.txfreq, 0, top);
@@ -39,8 +39,8 @@ inline std::string model_range_fault()
         check("power", c.power, 0, 3);
         check("pttid", c.pttid, 0, 1);
     }
-    for (const dialer_record& d : dialer_memory) check("dialer_length", d.dialer_length, 0, dialer_max_digits);
-    const factory_record& f = factory_data;
+    for (const dialer_record& d : radio.dialers) check("dialer_length", d.dialer_length, 0, dialer_max_digits);
+    const factory_record& f = radio.factory;
     check("auto_alignment", f.auto_alignment, 0, 1);
     check("manual_alignment", f.manual_alignment, 0, 1);
     check("deviation_select", f.deviation_select, 0, 1);
@@ -56,7 +56,7 @@ inline std::string model_range_fault()
         check("range or if", v, 0, top);
     check("alignment_mode", f.alignment_mode, 0, 1);
     check("heterodyne", f.heterodyne, 0, 1);
-    const option_record& o = option_data;
+    const option_record& o = radio.option;
     check("time_out_timer", o.time_out_timer, 0, 63);
     check("dtmf_1st_digit", o.dtmf_1st_digit, 0, 3);
     check("tot_penalty", o.tot_penalty, 0, 15);
@@ -81,10 +81,10 @@ inline std::string model_range_fault()
 // editor offers, channel frequencies on the 5 kHz raster inside range 3,
 // factory frequencies in whole 100 Hz.
 template <class Rng>
-void random_editor_model(Rng& rng)
+void random_editor_model(Rng& rng, radio_data& radio)
 {
     auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
-    factory_record& f = factory_data;
+    factory_record& f = radio.factory;
     for (uint8_t* b : {&f.ref_freq, &f.tx_power_h, &f.tx_power_l, &f.volume, &f.squelch, &f.s_meter_1,
                        &f.s_meter_f, &f.max_sens_h, &f.max_sens_m, &f.max_sens_l, &f.adjust_freq_h,
                        &f.adjust_freq_m, &f.adjust_freq_l})
@@ -107,7 +107,7 @@ void random_editor_model(Rng& rng)
     f.alignment_mode = pick(0, 1);
     f.heterodyne = pick(0, 1);
 
-    option_record& o = option_data;
+    option_record& o = radio.option;
     o.time_out_timer = pick(0, 15);
     o.dtmf_1st_digit = pick(0, 3);
     o.tot_penalty = pick(0, 15);
@@ -130,7 +130,7 @@ void random_editor_model(Rng& rng)
         return static_cast<int32_t>(pick(f.freq_range3_min / 5000, f.freq_range3_max / 5000) * 5000);
     };
     for (int r = 0; r < channel_rows; ++r) {
-        ch_record& c = ch_table[r];
+        ch_record& c = radio.channels[r];
         c.blank = r < memory_channels ? pick(0, 1) : 0;
         c.rxfreq = raster_freq();
         c.txfreq = pick(0, 2) == 0 ? c.rxfreq : raster_freq();
@@ -150,7 +150,7 @@ void random_editor_model(Rng& rng)
         c.pttid = pick(0, 1);
         c.row_tag = pick(0, 255);
     }
-    for (dialer_record& d : dialer_memory) {
+    for (dialer_record& d : radio.dialers) {
         d = dialer_record{};
         d.dialer_length = pick(0, dialer_max_digits);
         for (int i = 0; i < d.dialer_length; ++i) d.dialer_digits[i] = pick(0, 15);

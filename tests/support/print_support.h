@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "document/document.h"
 
 namespace print_test {
 
@@ -46,11 +46,11 @@ inline std::string file_bytes(const std::string& path)
 // Sets the print destination for one test and puts the old one back.
 class printer_setting {
 public:
-    explicit printer_setting(std::string dest) : saved_(host::settings.printer)
+    explicit printer_setting(std::string dest) : saved_(this_session().printer)
     {
-        host::settings.printer = std::move(dest);
+        this_session().printer = std::move(dest);
     }
-    ~printer_setting() { host::settings.printer = saved_; }
+    ~printer_setting() { this_session().printer = saved_; }
     printer_setting(const printer_setting&) = delete;
     printer_setting& operator=(const printer_setting&) = delete;
 

@@ -21,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include "main_screen/main_loop.h"
 #include "host/serial_trace.h"
 #include "link/wire_protocol.h"
 #include "radio/codec.h"
@@ -173,9 +172,7 @@ struct memory_file {
     // A radio fresh from the factory holds the editor's start-up data.
     bool fresh()
     {
-        reset_settings_data();
-        init_channel_data();
-        encode_image(image);
+        image = encode_image(start_up_radio_data(radio_model::rz351));
         dirty = true;
         return true;
     }

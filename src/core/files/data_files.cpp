@@ -1,6 +1,7 @@
 #include "files/data_files.h"
 
 #include "files/ch_data_format.h"
+#include "radio/codec.h"
 #include "host/files.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr size_t largest_data_file = 4 << 20;
 data_file_load refused(const std::string& name, std::string reason, const radio_data& base)
 {
     data_file_load load;
-    load.file = {base, image_of(base)};
+    load.file = {base, encode_image(base)};
     load.errors.push_back({name, 0, 0, std::move(reason)});
     return load;
 }
@@ -48,7 +49,7 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
     load.notes = std::move(result.notes);
     load.file.radio = std::move(result.radio);
     // The image as the file holds it, where it holds one.
-    if (!load.ok() || !parse_ch_data_file(contents.bytes, load.file.image)) load.file.image = image_of(load.file.radio);
+    if (!load.ok() || !parse_ch_data_file(contents.bytes, load.file.image)) load.file.image = encode_image(load.file.radio);
     return load;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/ch_data_format.h"
+#include "radio/codec.h"
 #include "files/csv_form.h"
 #include "files/value_texts.h"
 #include "files/yaml_form.h"
@@ -72,7 +73,7 @@ const format_entry* format_by_content(std::span<const uint8_t> bytes)
     return nullptr;
 }
 
-std::vector<uint8_t> to_ch_data(const radio_data& radio) { return ch_data_file_bytes(image_of(radio)); }
+std::vector<uint8_t> to_ch_data(const radio_data& radio) { return ch_data_file_bytes(encode_image(radio)); }
 
 format_result from_ch_data(std::span<const uint8_t> bytes, std::string_view file, const radio_data& base)
 {
@@ -88,6 +89,6 @@ format_result from_ch_data(std::span<const uint8_t> bytes, std::string_view file
         return refuse("not a channel data file (it does not begin with KT407)");
     image_buffer image;
     if (!parse_ch_data_file({bytes.begin(), bytes.end()}, image)) return refuse("bad checksum");
-    result.radio = radio_of_image(image, base.model_350);
+    result.radio = decode_image(image, base.model);
     return result;
 }

@@ -27,37 +27,14 @@ std::optional<int32_t> parse_mhz(std::string_view text, int max_decimals)
     return hz;
 }
 
-namespace {
-
-// A radio that sends no factory part is read with zeros there, which is no
-// range at all: its channels are then held to the start-up range, else no
-// file of such a read could be loaded again.
-factory_record with_range(const factory_record& factory)
-{
-    if (factory.freq_range3_min != 0 || factory.freq_range3_max != 0) return factory;
-    factory_record f = factory;
-    const factory_record start_up;
-    f.freq_range3_min = start_up.freq_range3_min;
-    f.freq_range3_max = start_up.freq_range3_max;
-    return f;
-}
-
-}  // namespace
-
 std::string permitted_range_text(const factory_record& factory)
 {
-    const factory_record f = with_range(factory);
-    return mhz_text(f.freq_range3_min) + "-" + mhz_text(f.freq_range3_max);
-}
-
-bool in_permitted_range(int32_t hz, const factory_record& factory)
-{
-    const factory_record f = with_range(factory);
-    return hz >= f.freq_range3_min && hz <= f.freq_range3_max;
+    const frequency_range range = permitted_range(factory);
+    return mhz_text(range.min) + "-" + mhz_text(range.max);
 }
 
 // A frequency the raster leaves alone is on it, whatever the tuning step.
-bool on_raster(int32_t hz) { return snap_to_raster(hz) == hz; }
+bool on_raster(int32_t hz) { return snap_to_raster(hz, 0) == hz; }
 
 std::string tone_text(int index)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "radio/frequency.h"
 #include "radio/model.h"
 
 // "145.5000": MHz with four decimals.
@@ -15,10 +16,8 @@ std::string mhz_text(int32_t hz);
 // max_decimals decimals ("145.5", "145", "145.5000"); nullopt for anything
 // else.
 std::optional<int32_t> parse_mhz(std::string_view text, int max_decimals = 4);
-// The permitted channel range as "130.0000-174.0000" (the start-up range
-// for a factory part that holds none: a radio that sends none).
+// The permitted channel range (permitted_range) as "130.0000-174.0000".
 std::string permitted_range_text(const factory_record& factory);
-bool in_permitted_range(int32_t hz, const factory_record& factory);
 // On the channel raster (what the editors put a frequency on).
 bool on_raster(int32_t hz);
 

@@ -20,7 +20,7 @@ using image_layout::accessor;
 using image_layout::at;
 
 constexpr std::string_view model_key = "model";
-constexpr std::array<std::string_view, 2> model_names = {"RZ-351", "RZ-350"};  // by model_350
+constexpr std::array<std::string_view, 2> model_names = {model_name(radio_model::rz351), model_name(radio_model::rz350)};
 
 // How a settings value reads.
 enum class shown_as : uint8_t {
@@ -638,7 +638,7 @@ void read_document(yaml_reader& in, const ynode& doc, radio_data& radio)
         if (it == model_names.end())
             in.fail(in.last(), "model " + quoted(*text) + " is not one of: RZ-350, RZ-351");
         else
-            radio.model_350 = static_cast<int16_t>(it - model_names.begin());
+            radio.model = static_cast<radio_model>(it - model_names.begin());
     }
     const auto section = [&](std::string_view key) {
         const ynode* node = in.find(doc, key);
@@ -818,7 +818,7 @@ std::string to_yaml(const radio_data& radio)
     YAML::Emitter out;
     out << YAML::Comment("rz35x radio data: the whole memory of one radio");
     out << YAML::BeginMap;
-    out << YAML::Key << std::string(model_key) << YAML::Value << std::string(model_names[radio.model_350 ? 1 : 0]);
+    out << YAML::Key << std::string(model_key) << YAML::Value << std::string(model_names[static_cast<size_t>(radio.model)]);
     emit_settings(out, "factory", factory_settings, radio.factory);
     emit_settings(out, "option", option_settings, radio.option);
     out << YAML::Key << "channels" << YAML::Value << YAML::BeginSeq;

@@ -27,27 +27,6 @@ struct serial_device::saved_settings {
 
 namespace {
 
-// Every open device, so that an exit or a stop gives each one back.
-std::mutex open_devices_mutex;
-std::vector<serial_device*> open_devices;
-bool exit_hook_set = false;
-
-void register_device(serial_device* d)
-{
-    const std::lock_guard lock(open_devices_mutex);
-    open_devices.push_back(d);
-    if (!exit_hook_set) {
-        std::atexit(serial_close_all);
-        exit_hook_set = true;
-    }
-}
-
-void unregister_device(serial_device* d)
-{
-    const std::lock_guard lock(open_devices_mutex);
-    std::erase(open_devices, d);
-}
-
 int64_t monotonic_ms()
 {
     using namespace std::chrono;
@@ -183,7 +162,6 @@ int serial_device::open(const std::string& path)
     last_error_ = 0;
     decoder_ = parmrk_decoder{};
     raw_next_ = raw_end_ = 0;
-    register_device(this);
     ask_low_latency(fd);
     return 0;
 }
@@ -239,7 +217,6 @@ std::optional<uint16_t> serial_device::modem_status()
 void serial_device::close()
 {
     if (fd_ < 0) return;
-    unregister_device(this);
     trace("close");
     if (!hung_up_ && saved_) tcsetattr(fd_, TCSANOW, &saved_->t);
     // The exclusive mark outlives our descriptor while others hold the line.
@@ -391,20 +368,6 @@ uint16_t serial_device::receive_byte(int wait_ms)
         if (observer_) observer_->received(decoded->byte);
         if (serial_trace_on()) trace(words({"received ", byte_text(decoded->byte)}));
         return decoded->byte;
-    }
-}
-
-void serial_close_all()
-{
-    // close() takes each device off the list itself.
-    for (;;) {
-        serial_device* d = nullptr;
-        {
-            const std::lock_guard lock(open_devices_mutex);
-            if (open_devices.empty()) return;
-            d = open_devices.back();
-        }
-        d->close();
     }
 }
 

@@ -1,7 +1,9 @@
 // Serial devices on termios. A serial_device is one open line, set up for
-// the radio; several may be open at once, each used by one thread. COM1 and
-// COM2 answer in the status words of the PC BIOS serial service so the
-// editor's link layer above reads as designed.
+// the radio; several may be open at once, each used by one thread, and each
+// is given back (settings, exclusive mark) when it is closed or destroyed:
+// its owner's lifetime, not an exit hook, decides when. The status words
+// keep the line's and the modem's bits together, as the transfer engine's
+// port reads them in one go.
 #pragma once
 
 #include <cstdint>
@@ -127,29 +129,5 @@ private:
     bool set_up_ = false;    // configured since the open
     int traced_dsr_ = -1;    // the DSR the trace last told of; -1 none yet
 };
-
-// Restores and closes every open serial device: at exit, and on the way out
-// of a stop by signal.
-void serial_close_all();
-
-// COM1 and COM2 (port 0 and 1), the devices of settings.com_device; one is
-// open at a time.
-//
-// Opens the port at bps (9600 or 2400), or takes the one already open on
-// the same device, applying speed, DTR and RTS again. line_timeout when the
-// port cannot be had; modem_dsr when DSR is present.
-uint16_t serial_init(int port, int bps);
-// Line and modem status of the open port; 0 (nothing waiting) for a port
-// that is not open.
-uint16_t serial_line_status(int port);
-// line_timeout when the byte could not be sent in time.
-uint16_t serial_send_byte(int port, uint8_t byte);
-// One byte in the low byte, or an error bit in the high byte (and 0 below);
-// wait_ms 0 waits the whole byte time-out.
-uint16_t serial_receive_byte(int port, int wait_ms = 0);
-// The open device of port, or nullptr.
-serial_device* com_device(int port);
-// Watches the bytes on COM1 and COM2.
-void set_serial_observer(serial_observer* observer);
 
 }  // namespace host

@@ -5,8 +5,6 @@
 
 namespace host {
 
-host_settings settings;
-
 std::string com_device_path(int port, const std::optional<std::string>& given)
 {
     if (given) return *given;
@@ -15,7 +13,7 @@ std::string com_device_path(int port, const std::optional<std::string>& given)
     // Most radios hang on a USB cable; the built-in port is the last resort.
     const std::vector<std::string> adapters = usb_serial_adapters();
     if (static_cast<int>(adapters.size()) > n) return adapters[n];
-    return host_settings{}.com_device[n];
+    return builtin_com_devices[n];
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
-// Host settings from the command line and the environment: the serial
-// devices behind COM1 and COM2 and the print destination.
+// The serial devices behind COM1 and COM2, from the command line and the
+// environment.
 #pragma once
 
 #include <array>
@@ -8,13 +8,8 @@
 
 namespace host {
 
-struct host_settings {
-    std::array<std::string, 2> com_device = {"/dev/ttyS0", "/dev/ttyS1"};
-    // "lp:QUEUE", a file path, or empty for the default queue of lp.
-    std::string printer;
-};
-
-extern host_settings settings;
+// The built-in ports, the last resort for COM1 and COM2.
+constexpr std::array<const char*, 2> builtin_com_devices = {"/dev/ttyS0", "/dev/ttyS1"};
 
 // The device of COM1 (port 0) or COM2 (port 1): the one given on the command
 // line, else RZ35X_COM1 / RZ35X_COM2, else the first / second USB serial

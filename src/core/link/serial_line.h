@@ -42,6 +42,9 @@ public:
 
     const std::string& path() const;
     int bps() const;
+    // The device itself, for a front end that sets it up again between
+    // transfers (the editor's COM port keeps its line open).
+    host::serial_device& device() { return *device_; }
 
 private:
     std::unique_ptr<host::serial_device> device_;

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "radio/frequency.h"
-#include "radio/model.h"
 
 const std::array<column_heading, column_count> column_headings = {{
     {"Dsp", "Ch"},
@@ -39,66 +38,73 @@ std::string tone_cell(uint8_t on, uint8_t tone)
     return tone < ctcss_tone_count ? ctcss_tone_texts[tone] : "?????";
 }
 
-using cell_text = std::string (*)(const ch_record& r, int row);
+// What a cell's text depends on beside its record: the RZ-350 has no
+// squelch code and no ANI.
+struct cell_context {
+    int row;
+    bool rz350;
+};
 
-std::string dspch_text(const ch_record&, int row)
+using cell_text = std::string (*)(const ch_record& r, cell_context at);
+
+std::string dspch_text(const ch_record&, cell_context at)
 {
-    if (row == cal_row) return "C ";
-    if (row == vfo_row) return "V ";
-    return two_digits(row, "%02d");
+    if (at.row == cal_row) return "C ";
+    if (at.row == vfo_row) return "V ";
+    return two_digits(at.row, "%02d");
 }
 
-std::string rxfreq_text(const ch_record& r, int) { return r.blank ? "---.----" : freq_text(r.rxfreq); }
+std::string rxfreq_text(const ch_record& r, cell_context) { return r.blank ? "---.----" : freq_text(r.rxfreq); }
 
-std::string decoder_text(const ch_record& r, int)
+std::string decoder_text(const ch_record& r, cell_context)
 {
     return r.blank ? "---.-" : tone_cell(r.decoder, r.decoder_tone);
 }
 
-std::string sqltype_text(const ch_record& r, int)
+std::string sqltype_text(const ch_record& r, cell_context at)
 {
-    if (r.blank || model_350) return "----";
+    if (r.blank || at.rz350) return "----";
     if (r.sqltype) return two_digits(r.sqlcode, "%03d ");
     return "Nois";
 }
 
-std::string bclo_text(const ch_record& r, int) { return r.blank ? "---" : on_off(r.bclo); }
+std::string bclo_text(const ch_record& r, cell_context) { return r.blank ? "---" : on_off(r.bclo); }
 
-std::string scanskip_text(const ch_record& r, int row)
+std::string scanskip_text(const ch_record& r, cell_context at)
 {
-    return r.blank || row >= cal_row ? "---" : on_off(r.scanskip);
+    return r.blank || at.row >= cal_row ? "---" : on_off(r.scanskip);
 }
 
-std::string btsave_text(const ch_record& r, int) { return r.blank ? "---" : on_off(r.btsave); }
+std::string btsave_text(const ch_record& r, cell_context) { return r.blank ? "---" : on_off(r.btsave); }
 
-std::string prich_text(const ch_record& r, int)
+std::string prich_text(const ch_record& r, cell_context)
 {
     if (r.blank) return "---";
     if (!r.prich) return "off";
     return prich_name(r.prich_ch);
 }
 
-std::string txfreq_text(const ch_record& r, int)
+std::string txfreq_text(const ch_record& r, cell_context)
 {
     if (r.blank) return "---.----";
     if (r.txoff) return "Tx off  ";
     return freq_text(r.txfreq);
 }
 
-std::string encoder_text(const ch_record& r, int)
+std::string encoder_text(const ch_record& r, cell_context)
 {
     return tx_hidden(r) ? "---.-" : tone_cell(r.encoder, r.encoder_tone);
 }
 
-std::string power_text(const ch_record& r, int)
+std::string power_text(const ch_record& r, cell_context)
 {
     static constexpr std::array<const char*, 4> texts = {"???", "Low", "Mid", "Hi "};
     return tx_hidden(r) ? "---" : (r.power <= 3 ? texts[r.power] : "???");
 }
 
-std::string pttid_text(const ch_record& r, int)
+std::string pttid_text(const ch_record& r, cell_context at)
 {
-    return tx_hidden(r) || model_350 ? "---" : on_off(r.pttid);
+    return tx_hidden(r) || at.rz350 ? "---" : on_off(r.pttid);
 }
 
 constexpr std::array<cell_text, column_count> cell_texts = {
@@ -108,10 +114,10 @@ constexpr std::array<cell_text, column_count> cell_texts = {
 
 }  // namespace
 
-std::string channel_cell_text(int col, int row)
+std::string channel_cell_text(const radio_data& radio, int col, int row)
 {
     if (col < 0 || col >= column_count || row < 0 || row >= channel_rows) return "";
-    return cell_texts[col](ch_table[row], row);
+    return cell_texts[col](radio.channels[row], {row, radio.model == radio_model::rz350});
 }
 
 std::string prich_name(int row)

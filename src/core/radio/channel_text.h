@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "radio/radio_data.h"
+
 // The columns in screen order.
 constexpr int dspch_col = 0, rxfreq_col = 1, decoder_col = 2, sqltype_col = 3, bclo_col = 4,
               scanskip_col = 5, btsave_col = 6, prich_col = 7, txfreq_col = 8, encoder_col = 9,
@@ -18,9 +20,9 @@ struct column_heading {
 };
 extern const std::array<column_heading, column_count> column_headings;
 
-// The text of row's cell in col (row 0..41 of ch_table), exactly as wide as
-// the column; "" for a column or row outside the table.
-std::string channel_cell_text(int col, int row);
+// The text of row's cell in col (row 0..41 of the radio's channels),
+// exactly as wide as the column; "" for a column or row outside the table.
+std::string channel_cell_text(const radio_data& radio, int col, int row);
 
 // A priority channel as the PRI Scan cell names it: "CAL", "VFO" or "NN ".
 std::string prich_name(int row);

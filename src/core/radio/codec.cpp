@@ -126,10 +126,10 @@ int32_t clamp_frequency(int64_t hz) { return static_cast<int32_t>(std::clamp<int
 
 // A product above the top is clamped before rounding, so the raster never
 // sees a value that could round past what an int32 holds.
-int32_t snapped_frequency(int64_t hz)
+int32_t snapped_frequency(int64_t hz, uint8_t tuning_step)
 {
     if (hz >= max_frequency) return static_cast<int32_t>(max_frequency);
-    return clamp_frequency(snap_to_raster(static_cast<int32_t>(std::max<int64_t>(hz, 0))));
+    return clamp_frequency(snap_to_raster(static_cast<int32_t>(std::max<int64_t>(hz, 0)), tuning_step));
 }
 
 // Rows 0..39 as 00 nn; CAL as 0C 00; VFO as 0A 00. The same code names the
@@ -171,20 +171,19 @@ void encode_channel(const ch_record& r, int row, image_buffer& image)
     write_bcd(image, base + ch_txfreq, 8, tx / 100);
 }
 
-void decode_channel(ch_record& r, int row, const image_buffer& image)
+void decode_channel(ch_record& r, int row, const image_buffer& image, uint8_t tuning_step)
 {
     const int base = channel_block_offset(row);
-    const uint8_t row_tag = r.row_tag;
     decode_all(channel_layout, r, image, base);
-    r.row_tag = row_tag;
+    r.row_tag = static_cast<uint8_t>(row);
     r.blank = (row == cal_row || row == vfo_row) ? 0 : (image[base + ch_flags] & 0x80) == 0;
-    r.rxfreq = snapped_frequency(r.rxfreq);
+    r.rxfreq = snapped_frequency(r.rxfreq, tuning_step);
     r.prich_ch = read_priority_row(image, base + ch_priority_row);
 
     const int64_t offset = std::min(read_bcd(image, base + ch_shift_offset, 8) * 100, max_frequency);
     switch (image[base + ch_tx_flags] & 0x03) {
-    case shift_down: r.txfreq = snapped_frequency(std::max<int64_t>(r.rxfreq - offset, 0)); break;
-    case shift_up: r.txfreq = snapped_frequency(r.rxfreq + offset); break;
+    case shift_down: r.txfreq = snapped_frequency(std::max<int64_t>(r.rxfreq - offset, 0), tuning_step); break;
+    case shift_up: r.txfreq = snapped_frequency(r.rxfreq + offset, tuning_step); break;
     default: r.txfreq = r.rxfreq; break;
     }
 }
@@ -206,26 +205,29 @@ void decode_dialer(dialer_record& d, int k, const image_buffer& image)
 
 }  // namespace
 
-void encode_image(image_buffer& image)
+image_buffer encode_image(const radio_data& radio)
 {
-    image.fill(0);
-    encode_all(factory_layout, factory_data, image, 0);
-    encode_all(option_layout, option_data, image, 0);
-    for (int row = 0; row < channel_rows; ++row) encode_channel(ch_table[row], row, image);
-    for (int k = 0; k < dialer_memories; ++k) encode_dialer(dialer_memory[k], k, image);
+    image_buffer image{};
+    encode_all(factory_layout, radio.factory, image, 0);
+    encode_all(option_layout, radio.option, image, 0);
+    for (int row = 0; row < channel_rows; ++row) encode_channel(radio.channels[row], row, image);
+    for (int k = 0; k < dialer_memories; ++k) encode_dialer(radio.dialers[k], k, image);
+    return image;
 }
 
-void decode_image(const image_buffer& image)
+radio_data decode_image(const image_buffer& image, radio_model model)
 {
+    radio_data radio;
+    radio.model = model;
     // Settings first: the channel frequencies are rounded with the tuning
     // step just decoded.
-    decode_all(factory_layout, factory_data, image, 0);
-    decode_all(option_layout, option_data, image, 0);
-    for (int row = 0; row < channel_rows; ++row) decode_channel(ch_table[row], row, image);
-    for (int k = 0; k < dialer_memories; ++k) decode_dialer(dialer_memory[k], k, image);
+    decode_all(factory_layout, radio.factory, image, 0);
+    decode_all(option_layout, radio.option, image, 0);
+    for (int row = 0; row < channel_rows; ++row)
+        decode_channel(radio.channels[row], row, image, radio.option.tuning_step);
+    for (int k = 0; k < dialer_memories; ++k) decode_dialer(radio.dialers[k], k, image);
+    return radio;
 }
-
-void snapshot_image() { encode_image(saved_image); }
 
 std::vector<int32_t> channels_in_use(const image_buffer& image)
 {
@@ -236,11 +238,4 @@ std::vector<int32_t> channels_in_use(const image_buffer& image)
             freqs.push_back(clamp_frequency(read_bcd(image, base + ch_rxfreq, 8) * 100));
     }
     return freqs;
-}
-
-bool data_modified()
-{
-    image_buffer fresh;
-    encode_image(fresh);
-    return fresh != saved_image;
 }

@@ -3,13 +3,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "radio/model.h"
 
-int32_t snap_to_raster(int32_t frequency)
+int32_t snap_to_raster(int32_t frequency, uint8_t tuning_step)
 {
     if (frequency % 5000 == 0 || frequency % 12500 == 0) return frequency;
-    const uint8_t step = option_data.tuning_step;
-    const int64_t raster = (step == 2 || step == 5) ? 12500 : 5000;
+    const int64_t raster = (tuning_step == 2 || tuning_step == 5) ? 12500 : 5000;
     const int64_t f = frequency;
     int64_t q = f / raster;
     if (q * raster + raster / 2 <= f) ++q;
@@ -18,9 +16,22 @@ int32_t snap_to_raster(int32_t frequency)
     return static_cast<int32_t>(q * raster);
 }
 
-bool in_permitted_range(int32_t frequency)
+frequency_range permitted_range(const factory_record& factory)
 {
-    return frequency >= factory_data.freq_range3_min && frequency <= factory_data.freq_range3_max;
+    // A radio that sends no factory part is read with zeros there, which is
+    // no range at all; its channels are held to the start-up range, so that
+    // every front end takes what a file of such a read holds.
+    if (factory.freq_range3_min >= factory.freq_range3_max) {
+        const factory_record start_up;
+        return {start_up.freq_range3_min, start_up.freq_range3_max};
+    }
+    return {factory.freq_range3_min, factory.freq_range3_max};
+}
+
+bool in_permitted_range(int32_t frequency, const factory_record& factory)
+{
+    const frequency_range range = permitted_range(factory);
+    return frequency >= range.min && frequency <= range.max;
 }
 
 std::string freq_text(int32_t hz)

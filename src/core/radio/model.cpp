@@ -1,24 +1,11 @@
 #include "radio/model.h"
 
-std::array<ch_record, channel_rows> ch_table;
-std::array<dialer_record, dialer_memories> dialer_memory;
-factory_record factory_data;
-option_record option_data;
+std::string default_file_name(radio_model model)
+{
+    return model == radio_model::rz350 ? "noname.350" : "noname.351";
+}
 
-int16_t model_350 = 0;
-int16_t factory_mode = 0;
-int16_t com_port = 0;
-int16_t com_speed = 0;
-
-image_buffer radio_image{};
-image_buffer saved_image{};
-
-std::string file_name;
-std::string default_file_name() { return model_350 ? "noname.350" : "noname.351"; }
-std::string title_text;
-std::string program_dir;
-
-const std::array<uint16_t, ctcss_tone_count> ctcss_tone_table = {
+constexpr std::array<uint16_t, ctcss_tone_count> ctcss_tone_table = {
     0x0670, 0x0693, 0x0719, 0x0744, 0x0770, 0x0797, 0x0825, 0x0854, 0x0885, 0x0915,
     0x0948, 0x0974, 0x1000, 0x1035, 0x1072, 0x1109, 0x1148, 0x1188, 0x1230, 0x1273,
     0x1318, 0x1365, 0x1413, 0x1462, 0x1514, 0x1567, 0x1598, 0x1622, 0x1655, 0x1679,
@@ -26,7 +13,7 @@ const std::array<uint16_t, ctcss_tone_count> ctcss_tone_table = {
     0x2035, 0x2065, 0x2107, 0x2181, 0x2257, 0x2291, 0x2336, 0x2418, 0x2503, 0x2541,
 };
 
-const std::array<const char*, ctcss_tone_count> ctcss_tone_texts = {
+constexpr std::array<const char*, ctcss_tone_count> ctcss_tone_texts = {
     " 67.0", " 69.3", " 71.9", " 74.4", " 77.0", " 79.7", " 82.5", " 85.4", " 88.5", " 91.5",
     " 94.8", " 97.4", "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
     "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5", "167.9",
@@ -34,7 +21,7 @@ const std::array<const char*, ctcss_tone_count> ctcss_tone_texts = {
     "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3", "254.1",
 };
 
-const std::array<uint16_t, tuning_step_count> tuning_step_table = {
+constexpr std::array<uint16_t, tuning_step_count> tuning_step_table = {
     0x0050, 0x0100, 0x0125, 0x0150, 0x0200, 0x0250, 0x0300,
 };
 
@@ -46,30 +33,10 @@ char dialer_digit_char(uint8_t code)
     return '?';
 }
 
-void dialer_to_text(int memory, char* buffer)
+void dialer_to_text(const dialer_record& m, char* buffer)
 {
-    const dialer_record& m = dialer_memory[memory];
     for (int p = 0; p < dialer_max_digits; ++p)
         buffer[p] = p < m.dialer_length ? dialer_digit_char(m.dialer_digits[p]) : ' ';
     buffer[dialer_max_digits] = 0;
 }
 
-void init_channel_data()
-{
-    for (int i = 0; i < channel_rows; ++i) {
-        ch_record r;
-        r.blank = (i >= 1 && i <= 39) ? 1 : 0;
-        r.rxfreq = r.txfreq = factory_data.freq_range3_min;
-        r.prich_ch = vfo_row;
-        r.power = 3;
-        r.row_tag = static_cast<uint8_t>(i);
-        ch_table[i] = r;
-    }
-    dialer_memory.fill(dialer_record{});
-}
-
-void reset_settings_data()
-{
-    factory_data = factory_record{};
-    option_data = option_record{};
-}

@@ -1,5 +1,5 @@
-// The editing model: one set of global data that every editor changes and
-// that the image codec turns into the radio's memory image and back.
+// The records of a radio's data, field by field, and the constant tables
+// they index. A whole radio is a radio_data value (radio/radio_data.h).
 #pragma once
 
 #include <array>
@@ -116,28 +116,14 @@ struct option_record {
 constexpr int image_size = 1688;
 using image_buffer = std::array<uint8_t, image_size>;
 
-// The model, global for the whole run.
-extern std::array<ch_record, channel_rows> ch_table;
-extern std::array<dialer_record, dialer_memories> dialer_memory;
-extern factory_record factory_data;
-extern option_record option_data;
+enum class radio_model : uint8_t { rz351, rz350 };
 
-// Global flags, set from the command line and the Transfer menu.
-extern int16_t model_350;
-extern int16_t factory_mode;
-extern int16_t com_port;   // 0 COM1, 1 COM2
-extern int16_t com_speed;  // 0 9600 bps, 1 2400 bps
+// "RZ-351" or "RZ-350".
+constexpr const char* model_name(radio_model model) { return model == radio_model::rz350 ? "RZ-350" : "RZ-351"; }
 
-extern image_buffer radio_image;
-extern image_buffer saved_image;
-
-// file_name keeps the whole host path; nothing cuts it.
-extern std::string file_name;
 // "noname.351", or "noname.350" for the RZ-350: the name before any load
 // and after a read or a CSV import.
-std::string default_file_name();
-extern std::string title_text;
-extern std::string program_dir;
+std::string default_file_name(radio_model model);
 
 constexpr int ctcss_tone_count = 50;
 extern const std::array<uint16_t, ctcss_tone_count> ctcss_tone_table;  // BCD tenths of Hz
@@ -149,13 +135,7 @@ extern const std::array<uint16_t, tuning_step_count> tuning_step_table;  // BCD,
 // Text of one dialer digit code, as the screens and the listing show it.
 char dialer_digit_char(uint8_t code);
 // The memory's 16-character text (blank-padded) and a terminator.
-void dialer_to_text(int memory, char* buffer);
-
-// Puts the option and factory data back to their start-up values.
-void reset_settings_data();
-// Fills ch_table and the dialer memories with their start-up contents (the
-// channels' frequencies from factory_data: reset it first).
-void init_channel_data();
+void dialer_to_text(const dialer_record& memory, char* buffer);
 
 constexpr const char* version_text = "Version 1.22";
 constexpr const char* copyright_text = "Copyright (C) 2026 rz35x developers";

@@ -38,8 +38,8 @@ std::string penalty_text(uint8_t value)
 }  // namespace
 
 using O = option_record;
-const std::array<option_field, option_slots> option_fields = {{
-    {"Lower PTT key:", &O::lower_ptt_key, pick<low_ptt_burst>, 1},
+constexpr std::array<option_field, option_slots> option_fields = {{
+    {"Lower PTT key:", &O::lower_ptt_key, pick<low_ptt_burst>, true},
     {"Scanning operation:", &O::scanning_operation, pick<enable_disable>},
     {"Tone burst:", &O::tone_burst, pick<enable_disable>},
     {},
@@ -59,12 +59,12 @@ const std::array<option_field, option_slots> option_fields = {{
     {"Ch Data Overwrite:", &O::ch_data_overwrite, pick<enable_disable>},
     {},
     {},
-    {"DTMF 1st digit:", &O::dtmf_1st_digit, pick<dtmf_time_texts>, 1},
+    {"DTMF 1st digit:", &O::dtmf_1st_digit, pick<dtmf_time_texts>, true},
     {"RX Freq. range:", &O::rx_freq_range, pick<default_expanded>},
-    {"DTMF TX interval:", &O::dtmf_tx_interval, pick<dtmf_time_texts>, 1},
+    {"DTMF TX interval:", &O::dtmf_tx_interval, pick<dtmf_time_texts>, true},
     {"TX RX Freq. range:", &O::tx_rx_freq_range, pick<default_expanded>},
-    {"DTMF burst delay:", &O::dtmf_burst_delay, pick<burst_delay_texts>, 1},
-    {"Forced Conv.mode:", &O::forced_conv_mode, pick<conv_mode_texts>, 1},
+    {"DTMF burst delay:", &O::dtmf_burst_delay, pick<burst_delay_texts>, true},
+    {"Forced Conv.mode:", &O::forced_conv_mode, pick<conv_mode_texts>, true},
     {},
     {},
     {},
@@ -73,12 +73,15 @@ const std::array<option_field, option_slots> option_fields = {{
     {},
 }};
 
-bool hidden_on_this_model(const option_field& field) { return field.rz351_only && model_350; }
+bool hidden_on_model(const option_field& field, radio_model model)
+{
+    return field.rz351_only && model == radio_model::rz350;
+}
 
-std::string option_value_text(int slot)
+std::string option_value_text(const radio_data& radio, int slot)
 {
     if (slot < 0 || slot >= option_slots) return "";
     const option_field& f = option_fields[slot];
     if (!f.label) return "";
-    return hidden_on_this_model(f) ? not_on_this_model : f.value(option_data.*f.field);
+    return hidden_on_model(f, radio.model) ? not_on_this_model : f.value(radio.option.*f.field);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "radio/model.h"
+#include "radio/radio_data.h"
 
 // A value beyond its list shows the list's last text: the "otherwise" of
 // the two-text rows, and a safe text for anything out of range.
@@ -31,13 +31,13 @@ struct option_field {
     const char* label = nullptr;  // none: the slot is empty
     uint8_t option_record::*field = nullptr;
     std::string (*value)(uint8_t) = nullptr;
-    uint8_t rz351_only = 0;
+    bool rz351_only = false;
 };
 extern const std::array<option_field, option_slots> option_fields;
 
 // Shown instead of the value of a setting the RZ-350 does not have.
 constexpr const char* not_on_this_model = "--------";
 
-bool hidden_on_this_model(const option_field& field);
-// The value text of the slot for the model being edited; "" for an empty slot.
-std::string option_value_text(int slot);
+bool hidden_on_model(const option_field& field, radio_model model);
+// The value text of the slot for the radio; "" for an empty slot.
+std::string option_value_text(const radio_data& radio, int slot);

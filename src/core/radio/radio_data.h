@@ -1,17 +1,14 @@
-// The whole radio as one value: what a file format reads and writes. The
-// editor's model is global; a format works on a copy of it, so a file that
-// fails to read changes nothing and a command-line program can hold several.
+// The whole radio as one value: what the codec turns into a memory image
+// and back, what a file format reads and writes, and what a front end holds
+// (several at once, where it works with several radios).
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <span>
-#include <vector>
 
 #include "radio/model.h"
 
 struct radio_data {
-    int16_t model_350 = 0;  // 1 RZ-350, 0 RZ-351
+    radio_model model = radio_model::rz351;
     std::array<ch_record, channel_rows> channels{};
     std::array<dialer_record, dialer_memories> dialers{};
     factory_record factory{};
@@ -20,22 +17,13 @@ struct radio_data {
     bool operator==(const radio_data&) const = default;
 };
 
-// The editor's data at start-up, for the model (1 RZ-350, 0 RZ-351): what
-// a channel list lands on when no other radio is given.
-radio_data start_up_radio_data(int16_t model_350);
+// The data at start-up for the model: the option and factory data's
+// start-up values, channel 00, CAL and VFO in use at the bottom of the
+// permitted range, the other channels blank and the dialer memories empty.
+// What a channel list lands on when no other radio is given.
+radio_data start_up_radio_data(radio_model model);
 
-// A copy of the editor's model.
-radio_data current_radio_data();
-// The one place where a load replaces the editor's model. The rows keep
-// their row_tag, which belongs to the editor, not to a file.
-void install_radio_data(const radio_data& radio);
-
-// The memory image of a radio, and a radio from an image (the model name
-// taken from model_350, which an image does not hold).
-image_buffer image_of(const radio_data& radio);
-radio_data radio_of_image(const image_buffer& image, int16_t model_350);
-
-// A memory row as the editor's start-up leaves it blank, on the lower edge
-// of the factory's permitted range: what a YAML radio's left-out row and a
-// CSV's unlisted row are.
+// A memory row as the start-up leaves it blank, at the bottom of the
+// factory's permitted range: what a YAML radio's left-out row and a CSV's
+// unlisted row are.
 ch_record start_up_blank_row(const factory_record& factory);

@@ -2,10 +2,12 @@
 
 #include <deque>
 
+#include "document/document.h"
+
 namespace {
 
-std::deque<model_state> undo_states;  // the model before each step, oldest first
-std::deque<model_state> redo_states;  // the model after each step undone, latest last
+std::deque<radio_data> undo_states;  // the model before each step, oldest first
+std::deque<radio_data> redo_states;  // the model after each step undone, latest last
 // Raised by every clear, so that a step open across a load records nothing.
 uint64_t generation = 0;
 
@@ -27,12 +29,12 @@ bool same_but_priority(const ch_record& a, const ch_record& b)
     return other == b;
 }
 
-bool same_model(const model_state& a, const model_state& b)
+bool same_model(const radio_data& a, const radio_data& b)
 {
     return first_difference(a, b).part == model_part::none;
 }
 
-void push_bounded(std::deque<model_state>& states, const model_state& state)
+void push_bounded(std::deque<radio_data>& states, const radio_data& state)
 {
     states.push_back(state);
     if (states.size() > history_depth) states.pop_front();
@@ -40,24 +42,16 @@ void push_bounded(std::deque<model_state>& states, const model_state& state)
 
 }  // namespace
 
-model_state current_model() { return {ch_table, dialer_memory, factory_data, option_data}; }
+radio_data current_model() { return edited().radio; }
 
-void restore_model(const model_state& state)
-{
-    ch_table = state.channels;
-    dialer_memory = state.dialers;
-    factory_data = state.factory;
-    option_data = state.options;
-}
-
-model_difference first_difference(const model_state& a, const model_state& b)
+model_difference first_difference(const radio_data& a, const radio_data& b)
 {
     // The row the user changed comes before rows whose references followed it.
     for (int row = 0; row < channel_rows; ++row)
         if (!same_but_priority(a.channels[row], b.channels[row])) return {model_part::channels, row};
     for (int row = 0; row < channel_rows; ++row)
         if (!same_row(a.channels[row], b.channels[row])) return {model_part::channels, row};
-    if (a.options != b.options) return {model_part::options};
+    if (a.option != b.option) return {model_part::options};
     for (int m = 0; m < dialer_memories; ++m)
         if (a.dialers[m] != b.dialers[m]) return {model_part::dialers, m};
     if (a.factory != b.factory) return {model_part::factory};
@@ -82,18 +76,18 @@ history_step::~history_step()
 
 model_part next_step_part(history_move move)
 {
-    const std::deque<model_state>& states = move == history_move::undo ? undo_states : redo_states;
+    const std::deque<radio_data>& states = move == history_move::undo ? undo_states : redo_states;
     if (states.empty()) return model_part::none;
     return first_difference(states.back(), current_model()).part;
 }
 
-std::optional<model_state> move_history(history_move move)
+std::optional<radio_data> move_history(history_move move)
 {
-    std::deque<model_state>& from = move == history_move::undo ? undo_states : redo_states;
-    std::deque<model_state>& to = move == history_move::undo ? redo_states : undo_states;
+    std::deque<radio_data>& from = move == history_move::undo ? undo_states : redo_states;
+    std::deque<radio_data>& to = move == history_move::undo ? redo_states : undo_states;
     if (from.empty()) return std::nullopt;
-    const model_state replaced = current_model();
-    restore_model(from.back());
+    const radio_data replaced = current_model();
+    edited().radio = from.back();
     from.pop_back();
     push_bounded(to, replaced);
     return replaced;

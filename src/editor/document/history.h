@@ -1,5 +1,5 @@
-// Undo and redo over the editing model. The model is a few kilobytes, so a
-// step keeps the whole model as it was before the key that changed it.
+// Undo and redo over the radio being edited. A radio is a few kilobytes, so
+// a step keeps the whole radio as it was before the key that changed it.
 #pragma once
 
 #include <array>
@@ -7,17 +7,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "radio/model.h"
+#include "radio/radio_data.h"
 
-struct model_state {
-    std::array<ch_record, channel_rows> channels;
-    std::array<dialer_record, dialer_memories> dialers;
-    factory_record factory;
-    option_record options;
-};
-
-model_state current_model();
-void restore_model(const model_state& state);
+// A copy of the radio being edited.
+radio_data current_model();
 
 enum class model_part : uint8_t { none, channels, options, dialers, factory };
 
@@ -29,7 +22,7 @@ struct model_difference {
     model_part part = model_part::none;
     int index = -1;
 };
-model_difference first_difference(const model_state& a, const model_state& b);
+model_difference first_difference(const radio_data& a, const radio_data& b);
 
 // Steps kept; older ones drop off.
 constexpr size_t history_depth = 1000;
@@ -48,7 +41,7 @@ public:
     history_step& operator=(const history_step&) = delete;
 
 private:
-    model_state before_;
+    radio_data before_;
     uint64_t generation_;
 };
 
@@ -59,7 +52,7 @@ model_part next_step_part(history_move move);
 
 // Undoes or redoes one step; the state it replaced, for the screens to find
 // what changed, or nothing when there was no step.
-std::optional<model_state> move_history(history_move move);
+std::optional<radio_data> move_history(history_move move);
 
 size_t undo_steps();
 size_t redo_steps();

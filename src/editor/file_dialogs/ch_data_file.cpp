@@ -9,6 +9,7 @@
 #include "host/files.h"
 #include "radio/codec.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ loaded_file read_radio_file(const std::string& path)
         return f;
     }
     const path_parts parts = split_path(path);
-    f.result = f.format->read(file.bytes, parts.name + parts.ext, current_radio_data());
+    f.result = f.format->read(file.bytes, parts.name + parts.ext, edited().radio);
     if (!f.result.ok()) {
         // A broken channel data file keeps its own message; a text file says
         // where it went wrong, its name and values in the screen's characters.
@@ -80,7 +81,7 @@ loaded_file read_radio_file(const std::string& path)
         f.fault = f.fault_is_text ? cp437::from_utf8(f.result.errors.front().text()) : unusable_text;
         return f;
     }
-    if (!parse_ch_data_file(file.bytes, f.image)) f.image = image_of(f.result.radio);
+    if (!parse_ch_data_file(file.bytes, f.image)) f.image = encode_image(f.result.radio);
     return f;
 }
 
@@ -102,7 +103,7 @@ int load_ch_data(int from_command_line)
             continue;
         }
         if (data_modified() && message_box(load_question, 2) != 1) break;
-        install_radio_data(f.result.radio);
+        replace_radio(f.result.radio);
         if (f.format->whole_radio) {
             radio_image = f.image;
             file_name = path;
@@ -110,7 +111,7 @@ int load_ch_data(int from_command_line)
         } else {
             // Only the channel table came from the file: the model is now
             // unsaved, under a name a Save cannot mistake for the list's.
-            file_name = default_file_name();
+            file_name = default_file_name(edited().radio.model);
             const path_parts parts = split_path(path);
             text_message_box(list_loaded_text(parts.name + parts.ext, f.result), 0);
         }
@@ -135,12 +136,12 @@ void save_ch_data()
         if (type == host::file_type::regular && message_box(overwrite_question, 1) != 1) continue;
         const format_entry* format = format_by_extension(path);
         if (!format) format = &format_entry_of(file_format::ch_data);
-        const radio_data radio = current_radio_data();
+        const radio_data radio = edited().radio;
         const host::save_status status = host::save_file(path, format->write(radio));
         // An existing file that cannot be replaced stops the save before the
         // data is encoded, so radio_image keeps what it held.
         if (format->whole_radio && !(type == host::file_type::regular && status == host::save_status::write_protected))
-            radio_image = image_of(radio);
+            radio_image = encode_image(radio);
         switch (status) {
         case host::save_status::ok:
             if (format->whole_radio) {

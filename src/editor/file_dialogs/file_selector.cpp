@@ -216,7 +216,6 @@ void draw_page(const std::string& path, const std::vector<dir_entry>& entries, c
     draw_path_line(path);
     for (int i = 0; i < list_lines; ++i)
         draw_file_row(i, v.top + i < v.count ? &entries[v.top + i] : nullptr, true);
-    discard_keys();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "file_dialogs/file_selector.h"
 #include "host/files.h"
 #include "radio/codec.h"
+#include "document/document.h"
 
 namespace {
 
@@ -54,10 +55,8 @@ std::string save_beside(const std::string& dir, const path_parts& p, unsigned mo
 std::string save_on_hangup()
 {
     if (!data_modified()) return std::string();
-    image_buffer image;
-    encode_image(image);
-    const std::vector<uint8_t> bytes = ch_data_file_bytes(image);
-    const std::string name = file_name.empty() ? default_file_name() : file_name;
+    const std::vector<uint8_t> bytes = ch_data_file_bytes(encode_image(edited().radio));
+    const std::string name = file_name.empty() ? default_file_name(edited().radio.model) : file_name;
     // No more readable than the file it stands for.
     const unsigned mode = host::file_mode(name).value_or(0600);
     const path_parts p = split_path(name);

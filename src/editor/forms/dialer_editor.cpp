@@ -8,6 +8,7 @@
 #include "terminal/console.h"
 #include "radio/model.h"
 #include "forms/editors.h"
+#include "document/document.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int dtmf_key_filter(key k)
 void draw_dialer_line(int memory, bool highlighted)
 {
     char text[dialer_max_digits + 1];
-    dialer_to_text(memory, text);
+    dialer_to_text(dialer_memory[memory], text);
     con::textattr(highlighted ? form_highlight : form_normal);
     con::gotoxy(43, first_line + memory);
     con::cprintf(" M%d: %s ", memory + 1, text);
@@ -60,7 +61,7 @@ void edit_dialer_entry(int memory, key first_key)
     std::string text;
     if (first_key == key::enter) {
         char current[dialer_max_digits + 1];
-        dialer_to_text(memory, current);
+        dialer_to_text(dialer_memory[memory], current);
         // The length can only exceed 16 in a corrupt model; never read past the text.
         const int length = std::min<int>(dialer_memory[memory].dialer_length, dialer_max_digits);
         text.assign(current, length);
@@ -133,7 +134,7 @@ void edit_dialer()
     int current = 0;
     for (;;) {
         draw_dialer_line(current, true);
-        const key k = wait_new_key();
+        const key k = wait_key();
         draw_dialer_line(current, false);
         if (k == key::esc || k == key::f4) break;
         if (k == key::up || k == key::down) {
@@ -141,7 +142,7 @@ void edit_dialer()
             continue;
         }
         if (history_key(k)) {
-            if (const std::optional<model_state> replaced = move_history_in(model_part::dialers, k)) {
+            if (const std::optional<radio_data> replaced = move_history_in(model_part::dialers, k)) {
                 current = std::max(first_difference(*replaced, current_model()).index, 0);
                 for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(m, false);
             }

@@ -16,6 +16,7 @@
 #include "radio/model.h"
 #include "forms/editors.h"
 #include "ui/digit_field.h"
+#include "document/document.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void frequency_row(const pane& p, key k, int slot)
     const form_row& row = p.rows[slot];
     int32_t value = static_cast<int32_t>(field_value(item.field));
     if (freq_entry(edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
-    value = snap_to_raster(value);
+    value = snap_to_raster(value, option_data.tuning_step);
     if (value > highest_frequency) value = highest_frequency;
     set_field(item.field, value);
     if (item.partner < 0) return;
@@ -226,7 +227,7 @@ std::array<form_row, factory_slots> build_rows(const std::array<factory_item, fa
     for (int slot = 0; slot < factory_slots; ++slot) {
         const bool used = items[slot].label != nullptr;
         rows[slot] = {static_cast<uint8_t>(column), static_cast<uint8_t>(5 + slot),
-                      used ? render : nullptr, used ? handle : nullptr, 0};
+                      used ? render : nullptr, used ? handle : nullptr, false};
     }
     return rows;
 }
@@ -343,7 +344,7 @@ void edit_factory()
 {
     form_cursor cursor{factory_rows.data(), 0};
     int other_slot = 0;  // the row of the pane not in use
-    auto follow = [&other_slot](form_cursor& c, const model_state& replaced) {
+    auto follow = [&other_slot](form_cursor& c, const radio_data& replaced) {
         const auto changed = changed_row(replaced.factory);
         if (!changed) return;
         const std::array<form_row, factory_slots>& rows = changed->first->rows;

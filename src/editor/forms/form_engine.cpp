@@ -43,7 +43,7 @@ bool step_choice(key k, uint8_t& value, const step_rule& rule)
     return true;
 }
 
-std::optional<model_state> move_history_in(model_part part, key k)
+std::optional<radio_data> move_history_in(model_part part, key k)
 {
     const std::optional<history_move> move = history_key(k);
     if (!move || part == model_part::none || next_step_part(*move) != part) return std::nullopt;
@@ -73,7 +73,7 @@ void run_form(const form_editor& editor, form_cursor& cursor)
     key_bar(*editor.bar);
     for (;;) {
         draw_current(cursor, form_highlight);
-        const key k = wait_new_key();
+        const key k = wait_key();
         draw_current(cursor, form_normal);
         if (k == key::esc || k == key::f4) break;
         if (is_arrow_key(k)) {
@@ -81,7 +81,7 @@ void run_form(const form_editor& editor, form_cursor& cursor)
             continue;
         }
         if (history_key(k)) {
-            if (const std::optional<model_state> replaced = move_history_in(editor.part, k)) {
+            if (const std::optional<radio_data> replaced = move_history_in(editor.part, k)) {
                 if (editor.follow) editor.follow(cursor, *replaced);
                 con::textattr(form_normal);
                 editor.draw();

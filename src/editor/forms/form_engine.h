@@ -26,7 +26,7 @@ struct form_row {
     uint8_t line;
     void (*render)(int slot);  // absent: the slot is empty
     void (*handle)(key k, int slot);
-    uint8_t rz351_only;
+    bool rz351_only;
 };
 
 constexpr bool slot_empty(const form_row& row) { return row.render == nullptr; }
@@ -68,12 +68,12 @@ struct form_editor {
     // Undo and redo inside the form take only the steps of its own part of
     // the model; follow puts the cursor on the row a step changed.
     model_part part = model_part::none;
-    std::function<void(form_cursor&, const model_state& replaced)> follow;
+    std::function<void(form_cursor&, const radio_data& replaced)> follow;
 };
 
 // Undo or redo of the key, when it is one and the step lies in part: the
 // state it replaced. Nothing otherwise, the model untouched.
-std::optional<model_state> move_history_in(model_part part, key k);
+std::optional<radio_data> move_history_in(model_part part, key k);
 
 // Runs the form until Esc or F4; every change made stays.
 void run_form(const form_editor& editor, form_cursor& cursor);

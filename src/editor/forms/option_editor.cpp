@@ -6,6 +6,7 @@
 #include "radio/model.h"
 #include "radio/option_text.h"
 #include "forms/editors.h"
+#include "document/document.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ const std::array<step_rule, option_slots> option_steps = {{
 
 void render_option(int slot)
 {
-    print_form_row(option_rows[slot], option_fields[slot].label, option_value_text(slot));
+    print_form_row(option_rows[slot], option_fields[slot].label, option_value_text(edited().radio, slot));
 }
 
 void handle_option(key k, int slot)
 {
     const option_field& item = option_fields[slot];
-    if (hidden_on_this_model(item)) return;
+    if (hidden_on_model(item, edited().radio.model)) return;
     step_choice(k, option_data.*item.field, option_steps[slot]);
 }
 
@@ -92,7 +93,7 @@ const std::array<form_row, option_slots> option_rows = build_option_rows();
 bool option_selectable(int slot)
 {
     const form_row& row = option_rows[slot];
-    return !slot_empty(row) && !(row.rz351_only && model_350);
+    return !slot_empty(row) && !(row.rz351_only && model_350());
 }
 
 int option_move(int slot, key k)
@@ -140,10 +141,10 @@ void draw_option_rows()
 void edit_option()
 {
     // The cursor goes to the first row whose value an undo or redo changed.
-    auto follow = [](form_cursor& c, const model_state& replaced) {
+    auto follow = [](form_cursor& c, const radio_data& replaced) {
         for (int slot = 0; slot < option_slots; ++slot) {
             const option_field& item = option_fields[slot];
-            if (item.field && replaced.options.*item.field != option_data.*item.field) {
+            if (item.field && replaced.option.*item.field != option_data.*item.field) {
                 c.slot = slot;
                 return;
             }

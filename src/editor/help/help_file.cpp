@@ -4,6 +4,7 @@
 
 #include "help/help_viewer.h"
 #include "radio/model.h"
+#include "document/document.h"
 
 std::vector<help_topic> help_topics;
 std::vector<help_index_entry> help_index;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/toolkit.h"
-
 namespace {
 
 // At most this many characters of a line are shown, in at most this many
@@ -28,15 +26,13 @@ bool help_reader::start(int32_t position)
 
 bool help_reader::load(int32_t start)
 {
-    // Four quarter reads, with the keys typed meanwhile dropped after each,
-    // so that a held key does not run on once the window is in.
+    // Four quarter reads.
     constexpr int32_t quarter = window_size / 4;
     ++loads_;
     start_ = start;
     filled_ = 0;
     for (int i = 0; i < 4; ++i) {
         const long n = file_.read_at(start + filled_, window_ + filled_, quarter);
-        discard_keys();
         if (n < 0) {
             failed_ = true;
             return false;

@@ -76,7 +76,7 @@ public:
         while (lines_shown_ < area_lines && reader_.forward(line)) write_row(area_top + lines_shown_++, line);
         for (;;) {
             if (reader_.failed()) return view_end::failed;
-            switch (wait_new_key()) {
+            switch (wait_key()) {
             case key::esc: return view_end::esc;
             case key::f1: return view_end::index;
             case key::down: down(1); break;

@@ -6,6 +6,7 @@
 #include "radio/dump_text.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void hex_dump()
     dump_page(position);
     const int last_column = dump_column + 57;
     for (;;) {
-        const key k = wait_new_key();
+        const key k = wait_key();
         const int next = dump_position_after(position, k);
         if (k == key::up) {
             if (next == position) continue;

@@ -2,6 +2,7 @@
 
 #include "terminal/cp437.h"
 #include "radio/model.h"
+#include "document/document.h"
 
 const key_bar_labels main_key_bar = {
     "F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "};
@@ -23,7 +24,7 @@ void put_cell(int col, int line, const std::string& text)
 template <int col>
 void render(int line, int top)
 {
-    put_cell(col, line, channel_cell_text(col, top + line));
+    put_cell(col, line, channel_cell_text(edited().radio, col, top + line));
 }
 
 void rule(int y, uint8_t c)
@@ -86,9 +87,11 @@ void draw_status_line()
     con::textattr(attr_normal);
     con::gotoxy(2, 3);
     con::cputs("Range:");
-    con::cputs(freq_text(factory_data.freq_range3_min));
+    // The range in force, which is not always the factory part's.
+    const frequency_range range = permitted_range(factory_data);
+    con::cputs(freq_text(range.min));
     con::cputs("-");
-    con::cputs(freq_text(factory_data.freq_range3_max));
+    con::cputs(freq_text(range.max));
     con::cputs("  ");
     const uint8_t step = option_data.tuning_step;
     con::cprintf("Step:%s     ", step < tuning_step_count ? step_labels[step] : "???????");

@@ -12,6 +12,7 @@
 #include "radio/model.h"
 #include "ui/digit_field.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 const char* const freq_range_text = "The Freq. entered exceeds the permitted max range.";
 
@@ -80,8 +81,8 @@ bool enter_freq(int col, int32_t current, int line, key k, int32_t& value)
     value = current;
     const column& c = column_table[col];
     if (freq_entry(c.help_topic, value, c.x, screen_line(line), k) != 0) return false;
-    value = snap_to_raster(value);
-    if (!in_permitted_range(value)) {
+    value = snap_to_raster(value, option_data.tuning_step);
+    if (!in_permitted_range(value, factory_data)) {
         message_box(freq_range_text, 0);
         return false;
     }

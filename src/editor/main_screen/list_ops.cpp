@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "radio/model.h"
+#include "radio/frequency.h"
+#include "document/document.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ void retarget_priority()
 
 bool clamp_channel_freqs()
 {
-    const int32_t low = factory_data.freq_range3_min;
-    const int32_t high = factory_data.freq_range3_max;
+    const frequency_range range = permitted_range(factory_data);
+    const int32_t low = range.min;
+    const int32_t high = range.max;
     bool changed = false;
     for (ch_record& r : ch_table) {
         if (r.rxfreq < low || r.rxfreq > high) {

@@ -12,7 +12,7 @@
 #include "help/help_viewer.h"
 #include "terminal/backend.h"
 #include "host/process.h"
-#include "host/settings.h"
+#include "transfer/com_ports.h"
 #include "transfer/transfers.h"
 #include "print/listing.h"
 #include "radio/codec.h"
@@ -20,6 +20,7 @@
 #include "document/history.h"
 #include "forms/editors.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool do_file_menu(main_loop_state& s)
 
 bool do_option(main_loop_state&)
 {
-    if (model_350) {
+    if (model_350()) {
         edit_option();
         draw_status_line();
         return true;
@@ -174,7 +175,7 @@ bool do_pgdn(main_loop_state& s)
 }
 
 // The RZ-350 has no SQL Type and no ANI.
-bool column_visited(int col) { return !model_350 || (col != sqltype_col && col != pttid_col); }
+bool column_visited(int col) { return !model_350() || (col != sqltype_col && col != pttid_col); }
 
 bool do_right(main_loop_state& s)
 {
@@ -248,7 +249,7 @@ void show_row(main_loop_state& s, int row)
 // the result, with the cursor on the row that changed.
 void move_main_history(main_loop_state& s, history_move move)
 {
-    const std::optional<model_state> replaced = move_history(move);
+    const std::optional<radio_data> replaced = move_history(move);
     if (!replaced) return;
     const model_difference d = first_difference(*replaced, current_model());
     if (d.part == model_part::channels) show_row(s, d.index);
@@ -293,27 +294,30 @@ bool main_loop_key(main_loop_state& s, key k)
 
 int run_editor(const command_line& cl)
 {
-    model_350 = cl.model_350;
+    const radio_model model = cl.model_350 ? radio_model::rz350 : radio_model::rz351;
     factory_mode = cl.factory_mode;
     com_port = cl.com_port;
     com_speed = cl.com_speed;
-    title_text = model_350 ? "RZ-350 CH Data Editor" : "RZ-351 CH Data Editor";
-    file_name = cl.file_named ? cl.file_name : default_file_name();
+    title_text = model == radio_model::rz350 ? "RZ-350 CH Data Editor" : "RZ-351 CH Data Editor";
+    file_name = cl.file_named ? cl.file_name : default_file_name(model);
 
     const std::string saved_dir = host::current_dir();
     program_dir = host::executable_dir();
-    reset_settings_data();
+    reset_radio(model);
     radio_image.fill(0);
     saved_image.fill(0);
 
     start_screen();
     draw_screen_frame();
-    init_channel_data();
     // The start-up data counts as saved. A whole radio loaded next takes its
     // own snapshot; a CSV's channels stay unsaved, as from the menu.
     snapshot_image();
-    host::on_hangup([] { save_on_hangup(); });
-    if (cl.file_named && load_ch_data(1) != 0) file_name = default_file_name();
+    host::on_hangup([] {
+        save_on_hangup();
+        // As a normal quit does: no port stays locked or in the line settings.
+        if (this_session().port) this_session().port->close();
+    });
+    if (cl.file_named && load_ch_data(1) != 0) file_name = default_file_name(model);
 
     main_loop_state s;
     key_bar(main_key_bar);
@@ -323,7 +327,7 @@ int run_editor(const command_line& cl)
 
     for (;;) {
         draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);
-        const key k = wait_new_key();
+        const key k = wait_key();
         draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 0);
         if (!main_loop_key(s, k)) break;
     }

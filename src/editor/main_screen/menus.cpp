@@ -6,6 +6,7 @@
 
 #include "radio/model.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 
@@ -77,7 +78,6 @@ int run_menu(const menu& m)
     auto saved = saved_window_open(m.left, m.top, m.right, m.bottom);
     draw_box(m.left, m.top, m.right, m.bottom, 1, 0);
     for (int line : m.dividers) draw_box_divider(m.left, m.right, line);
-    discard_keys();
     const int last = static_cast<int>(m.items.size()) - 1;
     int selected = 0;
     int result = -1;

@@ -8,6 +8,7 @@
 #include "terminal/console.h"
 #include "radio/model.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 

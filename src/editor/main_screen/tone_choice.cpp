@@ -109,7 +109,6 @@ int choose_from_list(std::string_view help_topic, int& choice, int x, int y, int
     for (int i = 0; i < ctcss_tone_count; ++i) list_entry(i, attr_reverse);
     con::gotoxy(list_left + 3, list_top);
     con::cputs(list_title);
-    discard_keys();
 
     int result = 1;
     for (;;) {

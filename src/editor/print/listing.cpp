@@ -14,6 +14,7 @@
 #include "radio/model.h"
 #include "forms/editors.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 
@@ -89,11 +90,11 @@ bool print_option_data()
             if (row == 0) put(job, "\n");
         }
         put(job, "\n\n");
-        if (!model_350) {
+        if (!model_350()) {
             put(job, "--- Auto dialer ------------\n\n");
             for (int i = 0; i < dialer_memories; ++i) {
                 char text[dialer_max_digits + 1];
-                dialer_to_text(i, text);
+                dialer_to_text(dialer_memory[i], text);
                 put(job, "   M" + std::to_string(i + 1) + ": " + std::string(text, dialer_max_digits) + "\n");
             }
         }

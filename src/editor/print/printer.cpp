@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/settings.h"
+#include "document/document.h"
 #include "terminal/signals.h"
 
 extern char** environ;
@@ -251,7 +251,7 @@ struct destination {
 
 std::optional<destination> resolve_destination()
 {
-    const std::string& dest = settings.printer;
+    const std::string& dest = this_session().printer;
     if (!dest.empty() && dest.rfind(queue_prefix, 0) != 0) return destination{false, dest};
     std::string queue = dest.empty() ? std::string() : dest.substr(queue_prefix.size());
     if (queue.empty()) {

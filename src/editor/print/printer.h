@@ -8,7 +8,7 @@
 
 namespace host {
 
-// Whether the destination in settings.printer can take a job now.
+// Whether the session's print destination can take a job now.
 bool printer_ready();
 
 // Hands one whole job to the destination; false when it could not be

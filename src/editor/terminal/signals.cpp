@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "terminal/backend.h"
-#include "host/serial.h"
 #include "host/serial_trace.h"
 #include "terminal/terminal.h"
 
@@ -117,8 +116,6 @@ void handle_pending_signals()
     } catch (...) {
     }
     close_terminal();
-    // As a normal quit does: no port stays locked or in the line settings.
-    serial_close_all();
     // The exit-time hooks are skipped below: the trace must be out before.
     flush_serial_trace();
     // Everything is saved and put back: end here, without the exit-time

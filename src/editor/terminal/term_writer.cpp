@@ -339,4 +339,21 @@ std::string small_terminal_notice(term_state& state, int columns, int lines)
     return out;
 }
 
+std::optional<term_size> grow_target(term_size now)
+{
+    if (now.columns >= width && now.lines >= height) return std::nullopt;
+    return term_size{std::max(now.columns, width), std::max(now.lines, height)};
+}
+
+std::string resize_request(term_size size)
+{
+    return "\x1b[8;" + number(size.lines) + ";" + number(size.columns) + "t";
+}
+
+std::string size_back_request(term_size start, std::optional<term_size> asked, term_size now)
+{
+    if (!asked || now != *asked || start == *asked) return {};
+    return resize_request(start);
+}
+
 }  // namespace host

@@ -3,6 +3,7 @@
 // itself is never touched here, so every byte can be checked in a test.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,25 @@ std::vector<std::string> enlarge_request(int columns, int lines);
 // Replaces the screen with the request, centred (empty when it already
 // shows for this size). The next frame repaints.
 std::string small_terminal_notice(term_state& state, int columns, int lines);
+
+struct term_size {
+    int columns = 0;
+    int lines = 0;
+    bool operator==(const term_size&) const = default;
+};
+
+// The size a terminal smaller than the screen is asked to grow to: at
+// least 80 x 25, never narrower or shorter than it is. Nothing when it is
+// large enough.
+std::optional<term_size> grow_target(term_size now);
+
+// The window-manipulation request for a size in characters (CSI 8;l;c t).
+std::string resize_request(term_size size);
+
+// At the end: the size found at the start asked back, but only while the
+// terminal still has the size it was asked to take (the user may have set
+// another since); otherwise nothing.
+std::string size_back_request(term_size start, std::optional<term_size> asked, term_size now);
 
 // The SGR sequence for a BIOS attribute, colours explicit.
 std::string colours_of(uint8_t attr);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "terminal/input_decoder.h"
 #include "terminal/keycodes.h"
@@ -47,6 +48,13 @@ struct tty_state {
     int write_fd_flags = -1;  // out's own flags to put back, where it had to be used
     bool linux_console = false;
     termios saved{};
+    // The size found on taking the terminal over, and the one it was asked
+    // to grow to; the request that gives the first back, made ready for
+    // the fatal-signal handler.
+    term_size start_size{};
+    std::optional<term_size> asked_size;
+    char size_back_bytes[32] = {};
+    size_t size_back_length = 0;
 };
 
 tty_state tty;
@@ -59,6 +67,8 @@ struct sigaction previous_action[NSIG];
 // How long the terminal may take to accept the bytes that put it back when
 // the program ends: a terminal that stopped reading must not keep it.
 constexpr int give_back_ms = 1000;
+// How long a terminal asked to grow is given to take its new size.
+constexpr int grow_wait_ms = 200;
 
 int64_t monotonic_ms()
 {
@@ -120,6 +130,55 @@ void close_write_fd()
     tty.write_fd_flags = -1;
 }
 
+std::optional<term_size> read_size()
+{
+    winsize ws{};
+    if (ioctl(tty.out, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+    return term_size{ws.ws_col, ws.ws_row};
+}
+
+bool still_asked_size()
+{
+    const std::optional<term_size> now = read_size();
+    return now && tty.asked_size && *now == *tty.asked_size;
+}
+
+// 80 x 24 is many terminals' default: such a terminal is asked to grow
+// (some do, tmux does not) and given a moment to, before the request to
+// enlarge it would show.
+void ask_to_grow()
+{
+    tty.asked_size.reset();
+    tty.size_back_length = 0;
+    const std::optional<term_size> start = read_size();
+    if (!start) return;
+    tty.start_size = *start;
+    const std::optional<term_size> target = grow_target(*start);
+    if (!target) return;
+    const std::string request = resize_request(*target);
+    if (!write_all(request.data(), request.size())) return;
+    tty.asked_size = target;
+    const std::string back = size_back_request(*start, target, *target);
+    if (back.size() < sizeof tty.size_back_bytes) {
+        std::memcpy(tty.size_back_bytes, back.data(), back.size());
+        tty.size_back_length = back.size();
+    }
+    const int64_t deadline = monotonic_ms() + grow_wait_ms;
+    while (!still_asked_size()) {
+        const int64_t left = deadline - monotonic_ms();
+        if (left <= 0) return;
+        poll(nullptr, 0, static_cast<int>(std::min<int64_t>(left, 10)));
+    }
+}
+
+// The size found at the start asked back, where it was changed on our
+// request and nobody has changed it since.
+std::string size_back()
+{
+    const std::optional<term_size> now = read_size();
+    return now ? size_back_request(tty.start_size, tty.asked_size, *now) : std::string();
+}
+
 // Only a program in the terminal's foreground process group may change its
 // settings; from the background tcsetattr would stop it with SIGTTOU.
 bool in_foreground() { return tcgetpgrp(tty.in) == getpgrp(); }
@@ -127,8 +186,10 @@ bool in_foreground() { return tcgetpgrp(tty.in) == getpgrp(); }
 void on_fatal_signal(int sig, siginfo_t* info, void*)
 {
     if (tty.open) {
+        [[maybe_unused]] ssize_t n = 0;
+        if (tty.size_back_length > 0 && still_asked_size()) n = write(tty.write_fd, tty.size_back_bytes, tty.size_back_length);
         const char* undo = tty.linux_console ? "" : undo_modified_keys;
-        [[maybe_unused]] ssize_t n = write(tty.write_fd, undo, strlen(undo));
+        n = write(tty.write_fd, undo, strlen(undo));
         n = write(tty.write_fd, leave_screen, sizeof leave_screen - 1);
         tcsetattr(tty.in, TCSANOW, &tty.saved);
         if (tty.write_fd == tty.out && tty.write_fd_flags >= 0) fcntl(tty.out, F_SETFL, tty.write_fd_flags);
@@ -190,6 +251,8 @@ bool take_over(std::string& error)
     // The Linux console knows neither request, and may take them for others.
     if (!tty.linux_console) setup += ask_modified_keys;
     write_all(setup.data(), setup.size());
+    // Nor can the Linux console be resized by a request.
+    if (!tty.linux_console) ask_to_grow();
     return true;
 }
 
@@ -204,7 +267,8 @@ void give_back()
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, &saved_mask);
-    std::string restore = tty.linux_console ? "" : undo_modified_keys;
+    std::string restore = size_back();
+    if (!tty.linux_console) restore += undo_modified_keys;
     restore += leave_screen;
     const bool sent = write_all(restore.data(), restore.size(), monotonic_ms() + give_back_ms);
     tcsetattr(tty.in, sent ? TCSADRAIN : TCSANOW, &tty.saved);

@@ -7,6 +7,7 @@
 #include "radio/model.h"
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
+#include "document/document.h"
 
 namespace {
 
@@ -36,15 +37,15 @@ int read_ch_data()
     }
     // Before anything else, whatever the answer below: a backup that cannot
     // be written does not stop the read.
-    back_up_read(radio_image, model_350);
+    back_up_read(radio_image, model_350());
     if (data_modified() && message_box(load_question, 2) != 1) {
         end_transfer(window);
         return 1;
     }
 
-    decode_image(radio_image);
+    replace_radio(decode_image(radio_image, edited().radio.model));
     snapshot_image();
-    file_name = default_file_name();
+    file_name = default_file_name(edited().radio.model);
     saved_window_close(window);
     message_box(read_done_text, 0);
     return 0;

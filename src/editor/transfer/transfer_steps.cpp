@@ -4,14 +4,15 @@
 
 #include "help/help_viewer.h"
 #include "terminal/backend.h"
-#include "host/serial.h"
 #include "link/serial_line.h"
 #include "radio/model.h"
-#include "transfer/serial_port.h"
+#include "transfer/com_ports.h"
+#include "document/document.h"
 
 namespace {
 
 constexpr const char* wrong_radio_text = "Wrong Radio!";
+constexpr const char* line_error_text = "Error in RS232C line. Data transfer unabled.";
 
 constexpr const char* connect_text =
     " Connect one end of the interface cable(PCX-2) to the radio,\r\n"
@@ -31,10 +32,13 @@ void progress_mark(char mark)
 
 bool is_cancel(key k) { return k == key::esc || k == key::f4; }
 
-// Esc or F4 cancels, F1 shows help, the space bar goes on.
+// Esc or F4 cancels, F1 shows help, the space bar goes on. What was typed
+// before the request shows never answers it: a Space typed ahead must not
+// start a transfer.
 bool wait_space_bar(std::string_view help_topic)
 {
     for (;;) {
+        discard_keys();
         const key k = wait_key();
         if (is_cancel(k)) return false;
         if (k == key::f1) help(help_topic);
@@ -66,25 +70,26 @@ void end_transfer(saved_window_handle& window)
 
 bool connect_radio(std::string_view help_topic)
 {
-    discard_keys();
     con::cputs(connect_text);
     if (!wait_space_bar(help_topic)) return false;
 
-    int16_t ready = 0;
+    com_ports& port = *this_session().port;
+    bool ready = false;
     uint8_t stale = 0;
-    serial_status(ready);
-    if (ready) serial_receive(stale);
-    if (serial_open() != 0 || serial_status(ready) != 0) {
+    // A byte left over from before, on the port still open, is dropped.
+    port.status(com_port, ready);
+    if (ready) port.receive(com_port, stale);
+    const std::string& device = this_session().com_device[com_port == 0 ? 0 : 1];
+    if (!port.open(com_port, device, com_speed ? 2400 : 9600) || !port.status(com_port, ready)) {
         report_line_error();
         return false;
     }
-    while (ready > 0) {
-        if (serial_receive(stale) != 0) {
+    if (ready) {
+        if (!port.receive(com_port, stale)) {
             report_line_error();
             return false;
         }
         if (is_cancel(read_key())) return false;
-        --ready;
     }
 
     con::cputs(space_again_text);
@@ -123,11 +128,6 @@ void report_outcome(const transfer_outcome& outcome)
     }
 }
 
-byte_port* com_line()
-{
-    static std::optional<device_port> line;
-    host::serial_device* device = host::com_device(com_port);
-    if (!device) return nullptr;
-    line.emplace(*device);
-    return &*line;
-}
+void report_line_error() { message_box(line_error_text, 0); }
+
+byte_port* com_line() { return this_session().port ? this_session().port->line() : nullptr; }

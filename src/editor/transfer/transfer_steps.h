@@ -37,6 +37,8 @@ private:
 
 // The message for an outcome that is not done (nothing for a cancel).
 void report_outcome(const transfer_outcome& outcome);
+// "Error in RS232C line. Data transfer unabled." and its OK.
+void report_line_error();
 // The engine's port over the open COM port; nullptr when none is open.
 byte_port* com_line();
 

@@ -6,6 +6,7 @@
 #include "radio/model.h"
 #include "transfer/transfer_steps.h"
 #include "transfer/transfers.h"
+#include "document/document.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr const char* write_done_text =
 void write_ch_data(int write_all)
 {
     auto window = open_transfer_window(write_title);
-    encode_image(radio_image);
+    radio_image = encode_image(edited().radio);
     if (!connect_radio("write_ch_data")) return end_transfer(window);
 
     con::cputs(" Data being transmitted.\r\n ");

@@ -7,6 +7,7 @@
 #include "help/help_viewer.h"
 #include "terminal/backend.h"
 #include "radio/model.h"
+#include "document/document.h"
 
 const key_bar_labels cancel_key_bar = {
     "F1/Help Info      ", "F2/               ", "F3/               ", "F4/Cancel         "};
@@ -20,6 +21,8 @@ namespace {
 
 int current_cursor_type = 1;
 bool last_shift = false;
+// When wait_key last handed out a key: the work since is what it measures.
+int64_t handled_since_ms = 0;
 
 struct frame_pieces {
     uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
@@ -74,6 +77,8 @@ void start_screen()
         if (now_ms / 1000 >= started + 5) break;
         host::wait_for_input(static_cast<int>((started + 5) * 1000 - now_ms));
     }
+    // The key that ended it and any after it were typed at the start screen.
+    discard_keys();
     con::textattr(attr_normal);
     con::clrscr();
 }
@@ -133,17 +138,15 @@ void discard_keys()
 
 key wait_key()
 {
+    if (host::now_ms() - handled_since_ms >= long_operation_ms) discard_keys();
     for (;;) {
         const key k = read_key();
-        if (k != key::none) return k;
+        if (k != key::none) {
+            handled_since_ms = host::now_ms();
+            return k;
+        }
         host::wait_for_input();
     }
-}
-
-key wait_new_key()
-{
-    discard_keys();
-    return wait_key();
 }
 
 void show_entry_text(int x, int y, std::string_view text, int cursor_offset, uint8_t attr,

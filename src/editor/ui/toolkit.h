@@ -41,11 +41,12 @@ std::optional<history_move> history_key(key k);
 
 // Reads keys until none waits.
 void discard_keys();
-// Waits for the next key (the screen is shown while waiting; no CPU is used).
+// Waits for the next key (the screen is shown while waiting; no CPU is
+// used). Keys that came while the previous one was handled are kept, in
+// order, unless that took long_operation_ms or more: those were typed at a
+// screen that no longer shows, and are discarded.
 key wait_key();
-// Discards keys typed ahead, then waits for the next one: a held key does
-// not run on past a slow redraw.
-key wait_new_key();
+constexpr int64_t long_operation_ms = 500;
 
 // An entry field's text in attr, drawn with the cursor hidden, then the
 // cursor of cursor_type at cursor_offset.

@@ -15,6 +15,7 @@
 #include "radio/codec.h"
 #include "support/file_fixtures.h"
 #include "support/headless.h"
+#include "document/document.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ image_buffer image_with(std::initializer_list<std::pair<int, int32_t>> channels)
         ch_table[row].blank = 0;
         ch_table[row].rxfreq = ch_table[row].txfreq = hz;
     }
-    image_buffer image;
-    encode_image(image);
-    return image;
+    return encode_image(edited().radio);
 }
 
 std::set<std::string> names_in(const std::string& dir)

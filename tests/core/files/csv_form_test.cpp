@@ -7,6 +7,8 @@
 
 #include "files/csv_form.h"
 #include "files/file_formats.h"
+#include "document/document.h"
+#include "radio/codec.h"
 #include "support/headless.h"
 #include "support/model_ranges.h"
 
@@ -15,7 +17,7 @@ namespace {
 radio_data startup_radio()
 {
     test::reset_model();
-    return current_radio_data();
+    return edited().radio;
 }
 
 // A memory channel in use as a fresh row has it (130 MHz, Hi, all off).
@@ -114,8 +116,8 @@ TEST(CsvForm, ChannelPartComesBackFromBinaryThroughCsv)
     std::mt19937 rng(1494);
     for (int round = 0; round < 100; ++round) {
         test::reset_model();
-        test::random_editor_model(rng);
-        radio_data radio = current_radio_data();
+        test::random_editor_model(rng, edited().radio);
+        radio_data radio = edited().radio;
         const radio_data blank_rows = startup_radio();
         for (int row = 0; row < memory_channels; ++row) {
             ch_record& c = radio.channels[row];
@@ -163,7 +165,7 @@ TEST(CsvForm, ABaseWithoutFactoryDataHoldsTheStartUpRange)
 {
     // What a read of a radio that sends no factory part gives.
     radio_data base = startup_radio();
-    base.factory = radio_of_image(image_buffer{}, 0).factory;
+    base.factory = decode_image(image_buffer{}, radio_model::rz351).factory;
     const format_result r = from_csv("Location,Frequency\n5,146.520000\n6,175.000000\n", "a.csv", base);
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0].text(), "a.csv:3:3: Frequency 175.000000 is outside the permitted range 130.0000-174.0000");

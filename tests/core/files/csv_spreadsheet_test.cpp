@@ -8,15 +8,10 @@
 
 #include "files/csv_form.h"
 #include "files/file_formats.h"
-#include "support/headless.h"
 
 namespace {
 
-radio_data startup_radio()
-{
-    test::reset_model();
-    return current_radio_data();
-}
+radio_data startup_radio() { return start_up_radio_data(radio_model::rz351); }
 
 // The text as a spreadsheet's "Unicode text" saves it: UTF-16 with its mark.
 std::string utf16(const std::string& ascii, bool little)

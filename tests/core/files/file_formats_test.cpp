@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/file_formats.h"
+#include "document/document.h"
 #include "support/headless.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(FileFormats, ChosenByExtension)
 TEST(FileFormats, ChosenByContentWhateverTheName)
 {
     test::reset_model();
-    const radio_data radio = current_radio_data();
+    const radio_data radio = edited().radio;
     for (const format_entry& e : file_formats()) {
         const std::vector<uint8_t> written = e.write(radio);
         const format_entry* found = format_by_content(written);
@@ -66,7 +67,7 @@ TEST(FileFormats, ChosenByContentWhateverTheName)
 TEST(FileFormats, ABrokenChannelDataFileIsRefused)
 {
     test::reset_model();
-    const radio_data radio = current_radio_data();
+    const radio_data radio = edited().radio;
     std::vector<uint8_t> file = to_ch_data(radio);
     file[100] ^= 1;  // the checksum no longer matches
     const format_result r = from_ch_data(file, "bad.351", radio);

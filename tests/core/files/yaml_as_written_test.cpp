@@ -7,15 +7,10 @@
 
 #include "files/file_formats.h"
 #include "files/yaml_form.h"
-#include "support/headless.h"
 
 namespace {
 
-radio_data startup_radio()
-{
-    test::reset_model();
-    return current_radio_data();
-}
+radio_data startup_radio() { return start_up_radio_data(radio_model::rz351); }
 
 int count_of(const std::string& text, const std::string& what)
 {

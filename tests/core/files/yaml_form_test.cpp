@@ -11,13 +11,15 @@
 #include "files/yaml_form.h"
 #include "support/headless.h"
 #include "support/model_ranges.h"
+#include "document/document.h"
+#include "radio/codec.h"
 
 namespace {
 
 radio_data startup_radio()
 {
     test::reset_model();
-    return current_radio_data();
+    return edited().radio;
 }
 
 // file -> YAML -> file, through the table's channel data file pair.
@@ -39,7 +41,7 @@ TEST(YamlForm, HandMadeFilesComeBackByteForByte)
     };
     const std::vector<row> rows = {
         {"start-up data", [](radio_data&) {}},
-        {"RZ-350", [](radio_data& r) { r.model_350 = 1; }},
+        {"RZ-350", [](radio_data& r) { r.model = radio_model::rz350; }},
         {"every column set",
          [](radio_data& r) {
              ch_record& c = r.channels[5];
@@ -90,7 +92,7 @@ TEST(YamlForm, HandMadeFilesComeBackByteForByte)
              f.production_date = 261222, f.rated_tx_power = 50, f.if_freq = 999'995'000, f.heterodyne = 0;
          }},
         {"no factory part (read from a radio that sends none)",
-         [](radio_data& r) { r.factory = radio_of_image(image_buffer{}, 0).factory; }},
+         [](radio_data& r) { r.factory = decode_image(image_buffer{}, radio_model::rz351).factory; }},
         {"spare option fields",
          [](radio_data& r) {
              r.option.spare_82_76 = 0, r.option.spare_82_0 = 1, r.option.spare_83_86 = 9876;
@@ -110,9 +112,9 @@ TEST(YamlForm, RandomEditorModelsComeBackByteForByte)
     std::mt19937 rng(14);
     for (int round = 0; round < 200; ++round) {
         test::reset_model();
-        test::random_editor_model(rng);
-        model_350 = static_cast<int16_t>(round % 2);
-        const radio_data radio = current_radio_data();
+        test::random_editor_model(rng, edited().radio);
+        edited().radio.model = round % 2 ? radio_model::rz350 : radio_model::rz351;
+        const radio_data radio = edited().radio;
         const std::vector<uint8_t> file = to_ch_data(radio);
         ASSERT_EQ(through_yaml(file, radio), file) << "round " << round;
     }

@@ -95,10 +95,7 @@ TEST_F(SerialTrace, MatchesWhatTheRadiosLogged)
     test::radio_sim_process write_sim({"--log=" + logs[1]});
     const std::string ports[] = {read_sim.path(), write_sim.path()};
     // The editor's start-up data: blocks the radio can place.
-    reset_settings_data();
-    init_channel_data();
-    image_buffer written{};
-    encode_image(written);
+    const image_buffer written = encode_image(start_up_radio_data(radio_model::rz351));
     transfer_outcome outcomes[2];
     {
         serial_open_result a = open_serial_line(ports[0], 9600);

@@ -5,6 +5,7 @@
 
 #include "document/history.h"
 #include "support/headless.h"
+#include "document/document.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(History, UndoRedoAndANewStepAfterUndo)
     test::headless_screen hs;
     step_to(145000000);
     step_to(146000000);
-    const std::optional<model_state> replaced = move_history(history_move::undo);
+    const std::optional<radio_data> replaced = move_history(history_move::undo);
     ASSERT_TRUE(replaced);
     EXPECT_EQ(replaced->channels[0].rxfreq, 146000000) << "the state the undo replaced";
     EXPECT_EQ(ch_table[0].rxfreq, 145000000);
@@ -87,26 +88,26 @@ TEST(History, AClearStartsANewHistory)
 TEST(History, FirstDifferenceNamesThePartAndRow)
 {
     test::headless_screen hs;
-    const model_state start = current_model();
+    const radio_data start = current_model();
     struct difference_case {
         const char* name;
-        void (*change)(model_state&);
+        void (*change)(radio_data&);
         model_part part;
         int index;
     };
     const difference_case cases[] = {
-        {"nothing", [](model_state&) {}, model_part::none, -1},
-        {"a channel row", [](model_state& m) { m.channels[17].bclo = 1; }, model_part::channels, 17},
+        {"nothing", [](radio_data&) {}, model_part::none, -1},
+        {"a channel row", [](radio_data& m) { m.channels[17].bclo = 1; }, model_part::channels, 17},
         {"rows moved: the first",  // channel 00, the only one in use, goes to row 39
-         [](model_state& m) { std::rotate(m.channels.begin(), m.channels.begin() + 1, m.channels.begin() + 40); },
+         [](radio_data& m) { std::rotate(m.channels.begin(), m.channels.begin() + 1, m.channels.begin() + 40); },
          model_part::channels, 0},
-        {"row_tag alone", [](model_state& m) { m.channels[3].row_tag = 255; }, model_part::none, -1},
-        {"an option", [](model_state& m) { m.options.kl_fl = 2; }, model_part::options, -1},
-        {"a dialer memory", [](model_state& m) { m.dialers[6].dialer_length = 1; }, model_part::dialers, 6},
-        {"factory data", [](model_state& m) { m.factory.if_freq = 1; }, model_part::factory, -1},
+        {"row_tag alone", [](radio_data& m) { m.channels[3].row_tag = 255; }, model_part::none, -1},
+        {"an option", [](radio_data& m) { m.option.kl_fl = 2; }, model_part::options, -1},
+        {"a dialer memory", [](radio_data& m) { m.dialers[6].dialer_length = 1; }, model_part::dialers, 6},
+        {"factory data", [](radio_data& m) { m.factory.if_freq = 1; }, model_part::factory, -1},
     };
     for (const difference_case& c : cases) {
-        model_state other = start;
+        radio_data other = start;
         c.change(other);
         const model_difference d = first_difference(start, other);
         EXPECT_EQ(d.part, c.part) << c.name;

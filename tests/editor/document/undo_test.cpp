@@ -14,6 +14,7 @@
 #include "forms/editors.h"
 #include "support/file_fixtures.h"
 #include "support/key_codes.h"
+#include "document/document.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::vector<uint32_t> operator+(std::vector<uint32_t> a, const std::vector<uint3
     return a;
 }
 
-bool same_model(const model_state& a, const model_state& b)
+bool same_model(const radio_data& a, const radio_data& b)
 {
     return first_difference(a, b).part == model_part::none;
 }
@@ -70,7 +71,7 @@ std::vector<std::string> main_lines()
 }
 
 struct run_result {
-    model_state model;
+    radio_data model;
     std::vector<std::string> lines;
     main_loop_state s;
 };
@@ -214,8 +215,7 @@ TEST(Undo, ALoadStartsANewHistory)
 {
     test::temp_dir dir;
     test::headless_screen hs;
-    image_buffer loaded;
-    encode_image(loaded);
+    image_buffer loaded = encode_image(edited().radio);
     test::write_bytes(dir / "start.351", ch_data_file_bytes(loaded));
     three_channels();
     main_loop_state s = test::cursor_on(0, bclo_col);
@@ -238,7 +238,7 @@ TEST(Undo, ALoadStartsANewHistory)
         press(hs, std::vector<uint32_t>{f2, 'l'} + typed(dir / "start.351") + typed("\r") + typed(c.answer));
         hs.run([&] { test::main_loop(s); });
         EXPECT_EQ(ch_table[0].rxfreq, c.loaded ? 130000000 : 147000000);
-        const model_state before_undo = current_model();
+        const radio_data before_undo = current_model();
         press(hs, {ctrl_z});
         hs.run([&] { test::main_loop(s); });
         if (c.loaded) {

@@ -18,6 +18,7 @@
 #include "support/headless.h"
 #include "support/key_codes.h"
 #include "support/model_ranges.h"
+#include "document/document.h"
 
 namespace {
 
@@ -33,13 +34,12 @@ constexpr const char* write_error = "Write error in file.";
 void distinctive_model(unsigned seed)
 {
     std::mt19937 rng(seed);
-    test::random_editor_model(rng);
+    test::random_editor_model(rng, edited().radio);
 }
 
 image_buffer encoded_model()
 {
-    image_buffer image;
-    encode_image(image);
+    image_buffer image = encode_image(edited().radio);
     return image;
 }
 

@@ -9,6 +9,7 @@
 #include "forms/editors.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
+#include "document/document.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void set_memory(int i, std::vector<uint8_t> codes)
 std::string text_of(int i)
 {
     char text[17];
-    dialer_to_text(i, text);
+    dialer_to_text(dialer_memory[i], text);
     return text;
 }
 

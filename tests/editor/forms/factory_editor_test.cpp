@@ -11,6 +11,7 @@
 #include "forms/editors.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
+#include "document/document.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "forms/editors.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
+#include "document/document.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(OptionEditor, WindowLayoutRz351)
 TEST(OptionEditor, Rz350HidesItsFiveRows)
 {
     test::headless_screen hs;
-    model_350 = 1;
+    edited().radio.model = radio_model::rz350;
     option_data.dtmf_1st_digit = 2;
     EXPECT_FALSE(hs.run([] { edit_option(); }));
     EXPECT_EQ(test::text_at(10, 8, 30), " Lower PTT key:      -------- ");
@@ -154,18 +155,19 @@ TEST(OptionEditor, EscAndF4LeaveKeepingChangesAndRestoreTheBox)
     }
 }
 
-TEST(OptionEditor, KeysTypedAheadAreDropped)
+TEST(OptionEditor, KeysTypedAheadAreKeptInOrder)
 {
     test::headless_screen hs;
-    hs.keys().key(space).typeahead(space).typeahead(space);
+    hs.keys().key(space).typeahead(down).typeahead(space);
     EXPECT_FALSE(hs.run([] { edit_option(); }));
     EXPECT_EQ(option_data.lower_ptt_key, 1);
+    EXPECT_EQ(option_data.tone_burst, 1);
 }
 
 TEST(OptionEditor, Rz350NeverChangesItsHiddenRows)
 {
     test::headless_screen hs;
-    model_350 = 1;
+    edited().radio.model = radio_model::rz350;
     const option_record before = option_data;
     // Every key of every kind on every reachable row, twice round the form.
     for (int i = 0; i < 40; ++i) hs.keys().key(down).key(enter).key(space, true);

@@ -8,6 +8,7 @@
 #include "forms/editors.h"
 #include "forms/form_engine.h"
 #include "support/headless.h"
+#include "document/document.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(OptionMovement, BothModels)
     };
     for (const auto& r : rows) {
         test::reset_model();
-        model_350 = static_cast<int16_t>(r.model);
+        edited().radio.model = r.model ? radio_model::rz350 : radio_model::rz351;
         EXPECT_EQ(option_move(r.from, r.k), r.to) << r.name;
     }
     test::reset_model();
@@ -118,7 +119,7 @@ TEST(OptionMovement, DownVisitsEverySelectableRowOnce)
 {
     for (int model : {0, 1}) {
         test::reset_model();
-        model_350 = static_cast<int16_t>(model);
+        edited().radio.model = model ? radio_model::rz350 : radio_model::rz351;
         const int start = option_start_slot();
         EXPECT_EQ(start, model ? 2 : 0);
         std::vector<int> seen;

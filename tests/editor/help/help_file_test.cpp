@@ -10,6 +10,7 @@
 #include "help/help_file.h"
 #include "help/help_viewer.h"
 #include "radio/model.h"
+#include "document/document.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "support/help_dir.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 
@@ -376,14 +377,14 @@ TEST(HelpText, WindowReloads)
     });
 }
 
-TEST(HelpText, KeysTypedAheadAreDropped)
+TEST(HelpText, KeysTypedAheadAreKept)
 {
     const big_file f = make_big_file(12, 30);
     help_dir dir;
     dir.write(f.content);
     load_help_index();
     {
-        // Loading the window drops what waits.
+        // Loading the window leaves what waits, in order.
         test::headless_screen hs;
         hs.keys().key(k_down).typeahead(k_esc);
         hs.run([&] {
@@ -393,15 +394,16 @@ TEST(HelpText, KeysTypedAheadAreDropped)
             std::vector<uint8_t> window(help_reader::window_size);
             help_reader r(file, window.data());
             ASSERT_TRUE(r.start(0));
-            EXPECT_EQ(read_key(), key::none);
+            EXPECT_EQ(read_key(), key::down);
+            EXPECT_EQ(read_key(), key::esc);
         });
     }
-    // The view drops what waits before it waits again: one Down, no Esc.
+    // The view takes every key of a burst: two lines down.
     test::headless_screen hs;
-    hs.keys().key(k_down).typeahead(k_down).typeahead(k_esc);
+    hs.keys().key(k_down).typeahead(k_down);
     const bool closed = hs.run([] { help("topic3"); });
     EXPECT_FALSE(closed);
-    EXPECT_EQ(test::text_at(10, 6, 62), padded(f.shown[f.topic_first_line[3] + 1]));
+    EXPECT_EQ(test::text_at(10, 6, 62), padded(f.shown[f.topic_first_line[3] + 2]));
 }
 
 TEST(HelpText, ShortTopicAtTheEndOfTheFile)

@@ -9,6 +9,7 @@
 #include "radio/model.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
+#include "document/document.h"
 
 namespace {
 
@@ -123,12 +124,12 @@ TEST(HexDump, Paging)
     }
 }
 
-TEST(HexDump, KeysTypedAheadAreDropped)
+TEST(HexDump, KeysTypedAheadAreKept)
 {
     test::headless_screen hs;
     hs.keys().key(down).typeahead(down).typeahead(down);
     EXPECT_FALSE(hs.run([] { hex_dump(); }));
-    EXPECT_EQ(address_on(7), "010:");
+    EXPECT_EQ(address_on(7), "030:");
 }
 
 TEST(HexDump, AnyOtherKeyClosesAndChangesNothing)

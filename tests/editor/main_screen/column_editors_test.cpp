@@ -6,6 +6,7 @@
 #include "main_screen/column_editors.h"
 #include "radio/model.h"
 #include "support/editor_driver.h"
+#include "document/document.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "support/headless.h"
 #include "support/key_codes.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
 
 namespace {
 
@@ -143,9 +144,7 @@ TEST(SnapToRaster, PutsFrequenciesOnTheStepRaster)
         {"zero", 0, 0, 0},
     };
     for (const snap_case& c : cases) {
-        test::reset_model();
-        option_data.tuning_step = static_cast<uint8_t>(c.step);
-        EXPECT_EQ(snap_to_raster(c.in), c.out) << c.name;
+        EXPECT_EQ(snap_to_raster(c.in, static_cast<uint8_t>(c.step)), c.out) << c.name;
     }
 }
 

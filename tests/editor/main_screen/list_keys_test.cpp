@@ -4,6 +4,7 @@
 
 #include "radio/model.h"
 #include "support/editor_driver.h"
+#include "document/document.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "main_screen/list_ops.h"
 #include "radio/model.h"
 #include "support/headless.h"
+#include "document/document.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "radio/model.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
+#include "document/document.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ TEST(MainLoop, Movement)
     for (const auto& r : rows) {
         test::headless_screen hs;
         const command_line cl = args_of(r.args);
-        model_350 = cl.model_350;
+        edited().radio.model = cl.model_350 ? radio_model::rz350 : radio_model::rz351;
         main_loop_state s = r.start;
         for (uint16_t k : r.keys) ASSERT_TRUE(main_loop_key(s, static_cast<key>(k))) << r.name;
         EXPECT_EQ(s.cursor_row, r.end.cursor_row) << r.name;

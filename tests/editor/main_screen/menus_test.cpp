@@ -4,6 +4,7 @@
 #include "radio/model.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
+#include "document/document.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "support/print_support.h"
 #include "radio/model.h"
 #include "support/headless.h"
+#include "document/document.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(listing, OptionPageOfTheRz351WithTheAutoDialer)
 
 TEST_F(listing, OptionPageOfTheRz350HasNoAutoDialer)
 {
-    model_350 = 1;
+    edited().radio.model = radio_model::rz350;
     title_text = "RZ-350 CH Data Editor";
     file_name = "noname.350";
     set_dialer(0, {1, 2, 3});

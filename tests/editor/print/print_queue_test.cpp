@@ -30,6 +30,7 @@
 #include "support/print_support.h"
 #include "radio/model.h"
 #include "support/headless.h"
+#include "document/document.h"
 
 extern char** environ;
 

@@ -373,4 +373,35 @@ TEST(TermWriter, RandomEditsAlwaysReachTheFrame)
     EXPECT_TRUE(w.term.unknown.empty());
 }
 
+TEST(TerminalSize, SmallTerminalsAreAskedToGrowToAtLeastTheScreen)
+{
+    using host::term_size;
+    struct row {
+        term_size now;
+        std::string request;  // empty: never resized
+    };
+    const std::vector<row> rows = {
+        {{80, 24}, "\x1b[8;25;80t"},  // the common default
+        {{60, 20}, "\x1b[8;25;80t"},
+        {{120, 20}, "\x1b[8;25;120t"},  // never narrower than it is
+        {{70, 50}, "\x1b[8;50;80t"},    // nor shorter
+        {{80, 25}, ""},
+        {{200, 60}, ""},
+    };
+    for (const row& r : rows) {
+        const std::optional<term_size> target = host::grow_target(r.now);
+        EXPECT_EQ(target ? host::resize_request(*target) : "", r.request) << r.now.columns << " x " << r.now.lines;
+    }
+}
+
+TEST(TerminalSize, StartSizeAskedBackOnlyWhileTheAskedSizeHolds)
+{
+    using host::term_size;
+    const term_size start{80, 24}, asked{80, 25};
+    EXPECT_EQ(host::size_back_request(start, asked, asked), "\x1b[8;24;80t") << "grown on our request";
+    EXPECT_EQ(host::size_back_request(start, asked, start), "") << "the request was ignored";
+    EXPECT_EQ(host::size_back_request(start, asked, {100, 40}), "") << "the user chose another size";
+    EXPECT_EQ(host::size_back_request({80, 25}, std::nullopt, {80, 25}), "") << "never asked";
+}
+
 }  // namespace

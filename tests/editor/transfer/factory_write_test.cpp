@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "host/serial.h"
-#include "host/settings.h"
 #include "support/radio_sim_process.h"
 #include "radio/codec.h"
 #include "radio/model.h"
 #include "forms/editors.h"
 #include "support/headless.h"
+#include "document/document.h"
+#include "transfer/com_ports.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(FactoryWrite, F2SendsTheFactoryDataToo)
     memory.fill(0x99);
     test::radio_sim_process sim({}, memory);
     test::headless_screen hs;
-    host::settings.com_device = {sim.path(), "/nonexistent/com2"};
+    this_session().com_device = {sim.path(), "/nonexistent/com2"};
     factory_data.serial_no = 654321;
     // Model No. typed in, then F2, the two space bars and [ OK ].
     hs.keys().key(enter).text("4711").key(enter).key(f2).key(space).key(space).key(enter).key(down);
@@ -32,10 +33,9 @@ TEST(FactoryWrite, F2SendsTheFactoryDataToo)
     EXPECT_EQ(test::attr_of(42, 6, 30), 0x07) << "the form goes on after the write";
     EXPECT_NE(test::line(25).find("F2/Write All Data"), std::string::npos);
 
-    image_buffer expected{};
-    encode_image(expected);
+    image_buffer expected = encode_image(edited().radio);
     const image_buffer after = sim.stop_and_read_memory();
-    host::serial_close_all();
+    this_session().port->close();
     EXPECT_TRUE(std::equal(after.begin(), after.begin() + 80, expected.begin()))
         << "the radio holds the editor's factory block";
     EXPECT_EQ(radio_image, expected) << "the hex dump shows what was written";

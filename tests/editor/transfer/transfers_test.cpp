@@ -16,7 +16,6 @@
 #include "files/ch_data_format.h"
 #include "help/help_viewer.h"
 #include "host/serial.h"
-#include "host/settings.h"
 #include "support/radio_sim_process.h"
 #include "transfer/transfers.h"
 #include "radio/codec.h"
@@ -24,6 +23,8 @@
 #include "support/file_fixtures.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
+#include "document/document.h"
+#include "transfer/com_ports.h"
 
 namespace {
 
@@ -88,8 +89,7 @@ image_buffer radio_memory()
     ch_table[5].blank = 0;
     ch_table[5].rxfreq = ch_table[5].txfreq = 145500000;
     dialer_memory[2].dialer_length = 3;
-    image_buffer image{};
-    encode_image(image);
+    image_buffer image = encode_image(edited().radio);
     for (int i = 0; i < 80; ++i) image[i] = static_cast<uint8_t>(0x10 + i);
     for (int row = 0; row < channel_rows; ++row) {
         uint8_t* b = image.data() + 96 + 32 * row;
@@ -120,12 +120,12 @@ protected:
         setenv("RZ35X_SERIAL_TIMEOUT_MS", "1500", 1);
         // Every read keeps a backup: here, never in the real home.
         setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
-        host::settings.com_device = {"/nonexistent/com1", "/nonexistent/com2"};
+        this_session().com_device = {"/nonexistent/com1", "/nonexistent/com2"};
     }
     void TearDown() override
     {
-        host::set_serial_observer(nullptr);
-        host::serial_close_all();
+        this_session().port->set_observer(nullptr);
+        this_session().port->close();
         unsetenv("XDG_DATA_HOME");
     }
 
@@ -194,7 +194,7 @@ TEST_F(Transfers, FaultTable)
         test::radio_sim_process sim(c.sim_args, memory);
         test::headless_screen hs;
         editor_model();
-        host::settings.com_device[0] = sim.path();
+        this_session().com_device[0] = sim.path();
         const model_copy before;
         // "Y" answers the question about unsaved changes; a message box
         // with [ OK ] ignores it.
@@ -218,8 +218,7 @@ TEST_F(Transfers, FaultTable)
         if (c.what != transfer::read) {
             // A failed write leaves the radio with the blocks it accepted only.
             image_buffer expected = memory;
-            image_buffer editor{};
-            encode_image(editor);
+            image_buffer editor = encode_image(edited().radio);
             std::copy(editor.begin() + 80, editor.begin() + c.written_up_to, expected.begin() + 80);
             EXPECT_EQ(after, expected) << "the radio holds the blocks it accepted";
             EXPECT_TRUE(model_copy{} == before) << "a write never changes the model";
@@ -237,8 +236,7 @@ TEST_F(Transfers, FaultTable)
         if (std::find(c.sim_args.begin(), c.sim_args.end(), "--tail") == c.sim_args.end())
             std::fill(expected.begin() + 1656, expected.end(), 0);
         EXPECT_EQ(radio_image, expected) << "the image as received";
-        image_buffer snapshot{};
-        encode_image(snapshot);
+        image_buffer snapshot = encode_image(edited().radio);
         EXPECT_EQ(saved_image, snapshot);
     }
 }
@@ -250,7 +248,7 @@ TEST_F(Transfers, PortBusy)
     const int other = open(sim.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    host::settings.com_device[0] = sim.path();
+    this_session().com_device[0] = sim.path();
     for (transfer what : {transfer::write_user, transfer::read}) {
         test::headless_screen hs;
         editor_model();
@@ -277,16 +275,15 @@ TEST_F(Transfers, WriteLeavesTheEncodedImageInTheRadio)
         test::radio_sim_process sim({}, memory);
         test::headless_screen hs;
         editor_model();
-        host::settings.com_device[0] = sim.path();
+        this_session().com_device[0] = sim.path();
         const model_copy before;
         end_watch watch;
-        host::set_serial_observer(&watch);
+        this_session().port->set_observer(&watch);
         hs.keys().key(space).key(space);
         EXPECT_FALSE(hs.run([&] { write_ch_data(c.write_all); }));
         EXPECT_EQ(message_shown(write_done), write_done);
         EXPECT_EQ(watch.marks, std::string(c.marks, '.'));
-        image_buffer editor{};
-        encode_image(editor);
+        image_buffer editor = encode_image(edited().radio);
         EXPECT_EQ(radio_image, editor);
         image_buffer expected = memory;
         std::copy(editor.begin() + c.first_byte, editor.begin() + 1656, expected.begin() + c.first_byte);
@@ -314,10 +311,10 @@ TEST_F(Transfers, ReadReplacesTheModel)
         test::radio_sim_process sim({}, memory);
         test::headless_screen hs;
         editor_model();
-        host::settings.com_device[0] = sim.path();
+        this_session().com_device[0] = sim.path();
         const model_copy before;
         end_watch watch;
-        host::set_serial_observer(&watch);
+        this_session().port->set_observer(&watch);
         hs.keys().key(space).key(space);
         for (uint16_t k : c.keys) hs.keys().key(k);
         int result = -1;
@@ -348,7 +345,7 @@ TEST_F(Transfers, ReadGoesOnWhenItsBackupCannotBeWritten)
     test::radio_sim_process sim({}, radio_memory());
     test::headless_screen hs;
     editor_model();
-    host::settings.com_device[0] = sim.path();
+    this_session().com_device[0] = sim.path();
     hs.keys().key(space).key(space).key('Y');
     int result = -1;
     EXPECT_FALSE(hs.run([&] { result = read_ch_data(); })) << "waits in the closing message";
@@ -376,13 +373,13 @@ TEST_F(Transfers, KeysBeforeTheTransfer)
         test::radio_sim_process sim({}, radio_memory());
         test::headless_screen hs;
         editor_model();
-        host::settings.com_device[0] = sim.path();
+        this_session().com_device[0] = sim.path();
         struct counter : host::serial_observer {
             int bytes = 0;
             void sent(uint8_t) override { ++bytes; }
             void received(uint8_t) override {}
         } count;
-        host::set_serial_observer(&count);
+        this_session().port->set_observer(&count);
         for (uint16_t k : c.keys) hs.keys().key(k);
         const bool returned = hs.run([] { write_ch_data(0); });
         EXPECT_EQ(returned, !c.sent);
@@ -446,7 +443,7 @@ TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
     for (const help_case& c : cases) {
         SCOPED_TRACE(c.name);
         test::radio_sim_process sim({}, radio_memory());
-        host::settings.com_device[0] = sim.path();
+        this_session().com_device[0] = sim.path();
         test::headless_screen hs;
         for (uint16_t k : c.keys) hs.keys().key(k);
         EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data() : write_ch_data(0); }));
@@ -461,7 +458,7 @@ TEST_F(Transfers, ByteWaitingBeforeTheWriteIsDiscarded)
     // A byte left on the line before the transfer must not be taken for an
     // echo. Writing one on the radio's line makes the cable echo it back.
     test::radio_sim_process sim({}, radio_memory());
-    host::settings.com_device[0] = sim.path();
+    this_session().com_device[0] = sim.path();
     const int fd = open(sim.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "x", 1), 1);

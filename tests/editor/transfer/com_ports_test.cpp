@@ -1,4 +1,4 @@
-// The serial port through the real termios code, on pseudo-terminals whose
+// COM1 and COM2 through the real termios code, on pseudo-terminals whose
 // master side the test holds.
 #include <fcntl.h>
 #include <poll.h>
@@ -12,10 +12,8 @@
 #include <chrono>
 #include <string>
 
-#include "host/serial.h"
-#include "host/settings.h"
-#include "radio/model.h"
-#include "transfer/serial_port.h"
+#include "document/document.h"
+#include "transfer/com_ports.h"
 
 namespace {
 
@@ -56,11 +54,15 @@ protected:
         setenv("RZ35X_SERIAL_TIMEOUT_MS", "200", 1);
         com_port = 0;
         com_speed = 0;
-        host::settings.com_device = {com1.path, com2.path};
+        this_session().com_device = {com1.path, com2.path};
     }
-    void TearDown() override { host::serial_close_all(); }
+
+    // The port and speed of the session, as a transfer opens them.
+    bool open_port() { return ports.open(com_port, this_session().com_device[com_port], com_speed ? 2400 : 9600); }
+    bool send(uint8_t byte) { return ports.line() && ports.line()->send(byte) == port_status::ok; }
 
     pty com1, com2;
+    com_ports ports;
 };
 
 TEST_F(SerialPort, LineSettingsReadBackFromTheMasterSide)
@@ -74,7 +76,7 @@ TEST_F(SerialPort, LineSettingsReadBackFromTheMasterSide)
                                speed_case{"9600 again", 0, B9600}}) {
         SCOPED_TRACE(c.name);
         com_speed = c.speed;
-        ASSERT_EQ(serial_open(), 0);
+        ASSERT_TRUE(open_port());
         const termios t = com1.settings();
         EXPECT_EQ(cfgetospeed(&t), c.expected);
         EXPECT_EQ(cfgetispeed(&t), c.expected);
@@ -88,28 +90,28 @@ TEST_F(SerialPort, LineSettingsReadBackFromTheMasterSide)
 
 TEST_F(SerialPort, BytesInAndOut)
 {
-    int16_t ready = 7;
-    EXPECT_EQ(serial_status(ready), 1) << "not open yet: no DSR";
-    EXPECT_EQ(ready, 0) << "a port not open has nothing waiting";
+    bool ready = true;
+    EXPECT_FALSE(ports.status(com_port, ready)) << "not open yet: no DSR";
+    EXPECT_FALSE(ready) << "a port not open has nothing waiting";
 
-    ASSERT_EQ(serial_open(), 0);
-    EXPECT_EQ(serial_status(ready), 0);
-    EXPECT_EQ(ready, 0);
+    ASSERT_TRUE(open_port());
+    EXPECT_TRUE(ports.status(com_port, ready));
+    EXPECT_FALSE(ready);
 
     // A data byte FF arrives doubled under PARMRK and must come out once.
     com1.put({0x41, 0xFF, 0x00, 0x42});
     uint8_t b = 0;
-    EXPECT_EQ(serial_status(ready), 0);
-    EXPECT_EQ(ready, 1);
+    EXPECT_TRUE(ports.status(com_port, ready));
+    EXPECT_TRUE(ready);
     for (uint8_t expected : {0x41, 0xFF, 0x00, 0x42}) {
-        EXPECT_EQ(serial_receive(b), 0);
+        EXPECT_TRUE(ports.receive(com_port, b));
         EXPECT_EQ(b, expected);
     }
     b = 0x55;
-    EXPECT_EQ(serial_receive(b), 1) << "time-out";
+    EXPECT_FALSE(ports.receive(com_port, b)) << "time-out";
     EXPECT_EQ(b, 0) << "a failed receive leaves the byte 0";
 
-    EXPECT_EQ(host::serial_send_byte(com_port, 0x5A) & host::line_timeout, 0);
+    EXPECT_TRUE(send(0x5A));
     uint8_t got = 0;
     ASSERT_EQ(read(com1.master, &got, 1), 1);
     EXPECT_EQ(got, 0x5A);
@@ -123,15 +125,15 @@ TEST_F(SerialPort, HangUpIsALineErrorNotAHang)
     // reopen below: the path must stay gone.
     const int held = open(com1.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(serial_open(), 0);
+    ASSERT_TRUE(open_port());
     com1.close_master();
     const auto start = std::chrono::steady_clock::now();
     uint8_t b = 0;
-    int16_t ready = 0;
-    EXPECT_EQ(serial_receive(b), 1);
-    EXPECT_NE(host::serial_send_byte(com_port, 'A') & host::line_timeout, 0);
-    EXPECT_EQ(serial_status(ready), 1);
-    EXPECT_EQ(serial_open(), 1) << "the device is gone";
+    bool ready = false;
+    EXPECT_FALSE(ports.receive(com_port, b));
+    EXPECT_FALSE(send('A'));
+    EXPECT_FALSE(ports.status(com_port, ready));
+    EXPECT_FALSE(open_port()) << "the device is gone";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
         << "a hang-up must not wait for the time-out";
     close(held);
@@ -142,12 +144,12 @@ TEST_F(SerialPort, BusyPortIsALineError)
     const int other = open(com1.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(serial_open(), 1);
+    EXPECT_FALSE(open_port());
     close(other);
-    EXPECT_EQ(serial_open(), 0) << "free again";
+    EXPECT_TRUE(open_port()) << "free again";
 }
 
-TEST_F(SerialPort, SwitchingPortsClosesTheOldOneAndExitRestoresSettings)
+TEST_F(SerialPort, SwitchingPortsClosesTheOldOneAndCloseRestoresSettings)
 {
     // Settings another program left on COM1, to be given back.
     {
@@ -159,10 +161,10 @@ TEST_F(SerialPort, SwitchingPortsClosesTheOldOneAndExitRestoresSettings)
         ASSERT_EQ(tcsetattr(fd, TCSANOW, &t), 0);
         close(fd);
     }
-    ASSERT_EQ(serial_open(), 0);
-    ASSERT_EQ(serial_open(), 0) << "the same port again";
+    ASSERT_TRUE(open_port());
+    ASSERT_TRUE(open_port()) << "the same port again";
     com_port = 1;
-    ASSERT_EQ(serial_open(), 0);
+    ASSERT_TRUE(open_port());
 
     pollfd p{com1.master, POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 0), 1);
@@ -171,44 +173,14 @@ TEST_F(SerialPort, SwitchingPortsClosesTheOldOneAndExitRestoresSettings)
     EXPECT_EQ(cfgetospeed(&back), B38400);
     EXPECT_TRUE(back.c_lflag & ICANON);
 
-    int16_t ready = 0;
+    bool ready = false;
     com_port = 0;
-    EXPECT_EQ(serial_status(ready), 1);
-    EXPECT_EQ(ready, 0);
+    EXPECT_FALSE(ports.status(com_port, ready));
+    EXPECT_FALSE(ready);
 
     com_port = 1;
-    host::serial_close_all();
+    ports.close();
     EXPECT_NE(com2.settings().c_lflag & ICANON, 0u) << "COM2 got its start settings back";
-}
-
-TEST(ParmrkDecoder, MarkedBytes)
-{
-    struct decode_case {
-        const char* name;
-        std::vector<uint8_t> raw;
-        uint8_t byte;
-        bool error;
-    };
-    const decode_case cases[] = {
-        {"plain byte", {0x41}, 0x41, false},
-        {"doubled FF is the data byte FF", {0xFF, 0xFF}, 0xFF, false},
-        {"FF 00 x is a byte with a parity or framing error", {0xFF, 0x00, 0x37}, 0x37, true},
-        {"FF 00 00 is a break", {0xFF, 0x00, 0x00}, 0x00, true},
-        {"FF and any other byte cannot come from the driver", {0xFF, 0x41}, 0x00, true},
-    };
-    for (const decode_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        host::parmrk_decoder d;
-        std::optional<host::parmrk_decoder::result> r;
-        for (size_t i = 0; i < c.raw.size(); ++i) {
-            r = d.take(c.raw[i]);
-            EXPECT_EQ(r.has_value(), i + 1 == c.raw.size()) << "byte " << i;
-        }
-        ASSERT_TRUE(r.has_value());
-        EXPECT_EQ(r->byte, c.byte);
-        EXPECT_EQ(r->error, c.error);
-        EXPECT_FALSE(d.pending());
-    }
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// COM1 and COM2: the editor's two named ports over the core's serial line.
+// One is open at a time; it stays open between transfers on the same device
+// (DTR and RTS stay raised) and is given back when its owner, the editor's
+// main, ends, by any way out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/serial_line.h"
+
+namespace host {
+struct serial_observer;
+}
+
+class com_ports {
+public:
+    com_ports() = default;
+    com_ports(const com_ports&) = delete;
+    com_ports& operator=(const com_ports&) = delete;
+
+    // Opens port (0 COM1, 1 COM2) on device at bps, or takes the line
+    // already open on that device and sets speed, DTR and RTS again; false
+    // when the device cannot be had or shows no DSR.
+    bool open(int port, const std::string& device, int bps);
+    // Whether port's line is sound with DSR present; ready tells whether a
+    // byte waits, whatever the result (false while port is not the one open).
+    bool status(int port, bool& ready);
+    // One byte of port within the byte time-out; false on a time-out, a byte
+    // that came marked or a port not open (byte stays 0).
+    bool receive(int port, uint8_t& byte);
+    // The transfer engine's port over the open line, or nullptr.
+    byte_port* line() { return line_.get(); }
+    // Gives the device back its settings and its exclusive mark.
+    void close();
+
+    // Watches every byte of the ports opened from now on (measurements).
+    void set_observer(host::serial_observer* observer);
+
+private:
+    std::unique_ptr<serial_line> line_;
+    int open_port_ = -1;  // 0 or 1 while line_ is COM1 or COM2
+    host::serial_observer* observer_ = nullptr;
+};

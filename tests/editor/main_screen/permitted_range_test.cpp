@@ -1,0 +1,62 @@
+// A radio read with no factory blocks holds zeros for range 3: the editor
+// then works in the start-up range, as the text forms do.
+#include <gtest/gtest.h>
+
+#include "document/document.h"
+#include "main_screen/list_ops.h"
+#include "support/editor_driver.h"
+
+namespace {
+
+void no_factory_part()
+{
+    factory_data.freq_range3_min = 0;
+    factory_data.freq_range3_max = 0;
+}
+
+TEST(PermittedRange, WithoutFactoryBlocksTheEditorTakesTypedFrequencies)
+{
+    struct row {
+        const char* name;
+        int col;
+        const char* keys;
+        int32_t rx, tx;
+    };
+    const row rows[] = {
+        {"Rx in the start-up range", 1, "145.5\r", 145'500'000, 145'500'000},
+        {"Tx in the start-up range", 8, "146\r", 130'000'000, 146'000'000},
+        {"above the start-up range still refused", 1, "175\r\r", 130'000'000, 130'000'000},
+    };
+    for (const row& r : rows) {
+        test::headless_screen hs;
+        no_factory_part();
+        test::script(hs, r.keys);
+        main_loop_state s = test::cursor_on(0, r.col);
+        hs.run([&] { test::main_loop(s); });
+        EXPECT_EQ(ch_table[0].rxfreq, r.rx) << r.name;
+        EXPECT_EQ(ch_table[0].txfreq, r.tx) << r.name;
+        EXPECT_EQ(factory_data.freq_range3_min, 0) << r.name << ": the factory part keeps its bytes";
+    }
+}
+
+TEST(PermittedRange, StatusLineShowsTheRangeInForce)
+{
+    test::headless_screen hs;
+    no_factory_part();
+    test::draw_main_screen(test::cursor_on(0, 0));
+    EXPECT_EQ(test::text_at(2, 3, 23), "Range:130.0000-174.0000");
+}
+
+TEST(PermittedRange, ClampKeepsChannelsOfTheStartUpRange)
+{
+    test::headless_screen hs;
+    no_factory_part();
+    ch_table[0].rxfreq = ch_table[0].txfreq = 145'000'000;
+    EXPECT_FALSE(clamp_channel_freqs());
+    EXPECT_EQ(ch_table[0].rxfreq, 145'000'000);
+    ch_table[0].rxfreq = 180'000'000;
+    EXPECT_TRUE(clamp_channel_freqs());
+    EXPECT_EQ(ch_table[0].rxfreq, 130'000'000);
+}
+
+}  // namespace
