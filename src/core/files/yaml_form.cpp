@@ -861,7 +861,7 @@ format_result from_yaml(std::string_view text, std::string_view file, const radi
         std::istringstream stream(normal);
         YAML::Parser parser(stream);
         if (!parser.HandleNextDocument(tree) || tree.nodes.empty()) {
-            fail(YAML::Mark::null_mark(), "the document is empty");
+            fail(mark_at(1, 0), "the document is empty");
             return result;
         }
         second_document second;

@@ -139,7 +139,7 @@ TEST(YamlAsWritten, SlipsAreSaidInPlainWordsOnTheirLine)
         {"an error through an alias names the alias",
          replaced(replaced(yaml, "    rx: \"130.0000\"", "    rx: &f \"175.0000\""), "tx: \"130.0000\"", "tx: *f"),
          "t.yaml:" + std::to_string(rx) + ":9: rx \"175.0000\" is outside the permitted range 130.0000-174.0000"},
-        {"nothing at all", "# only a comment\n", "t.yaml: the document is empty"},
+        {"nothing at all", "# only a comment\n", "t.yaml:1:1: the document is empty"},
     };
     for (const row& c : rows) {
         const radio_data base = startup_radio();
