@@ -14,6 +14,10 @@ namespace CLI {
 class App;
 }
 
+namespace host {
+class serial_trace;
+}
+
 namespace cli {
 
 // The exit statuses, worst last.
@@ -30,6 +34,7 @@ struct common_options {
     bool model_given = false;  // --model was given; else a *.350 file is an RZ-350
     std::optional<std::string> com1, com2;
     std::optional<std::string> trace;  // the serial trace's file
+    host::serial_trace* trace_log = nullptr;  // main's, open for a command that uses a port
     bool quiet = false;
 };
 extern common_options options;

@@ -24,9 +24,7 @@ std::string unusable_output(const std::string& path)
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (host::type_of(dir) != host::file_type::directory) return "no such directory";
-    const host::file_type type = host::type_of(path);
-    if (type == host::file_type::directory || type == host::file_type::other) return "not a regular file";
-    return "";
+    return save_check(path).reason;
 }
 
 int read_command()
@@ -60,6 +58,8 @@ void add_read_command(CLI::App& app, command_run& run)
                   "the file to write: .350/.351 channel data (also any other name), .yaml/.yml, .csv; '-' "
                   "standard output")
         ->required()
+        ->check(CLI::Validator(
+            [](const std::string& s) { return s.empty() ? std::string("an empty file name") : std::string(); }, ""))
         ->option_text("OUT");
     add_format_option(*c, "--to", args.format, "the format of OUT (else by its extension)");
     add_transfer_options(*c, args.transfer, false);
