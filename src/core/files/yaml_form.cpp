@@ -230,6 +230,8 @@ struct ynode {
 constexpr int deepest_nesting = 16;
 // A radio's document has some 1 500 nodes.
 constexpr size_t most_nodes = 20'000;
+// The text of all values, aliases' copies counted: twice the largest file.
+constexpr size_t most_text_bytes = 8u << 20;
 
 struct syntax_error {
     YAML::Mark mark;
@@ -271,6 +273,10 @@ private:
         if (nodes.size() >= most_nodes)
             throw syntax_error{mark, "too many values (more than " + std::to_string(most_nodes) +
                                          "; a radio's file has about 1 500)"};
+        // Aliases of one long text would otherwise copy it thousands of times.
+        text_bytes_ += value.size();
+        if (text_bytes_ > most_text_bytes)
+            throw syntax_error{mark, "aliases repeat more text than a radio's file can hold"};
         nodes.push_back({type, mark, std::move(value), {}});
         return nodes.size() - 1;
     }
@@ -309,6 +315,7 @@ private:
 
     std::vector<size_t> open_;
     std::map<YAML::anchor_t, size_t> anchors_;
+    size_t text_bytes_ = 0;
 };
 
 class yaml_reader {
@@ -852,6 +859,7 @@ format_result from_yaml(std::string_view text, std::string_view file, const radi
     auto fail = [&](const YAML::Mark& mark, std::string reason) {
         yaml_reader(file, result.errors, tree.nodes).fail(mark, std::move(reason));
     };
+    if (normal.starts_with("\xEF\xBB\xBF")) normal.erase(0, 3);
     const std::vector<text_line> lines = lines_of(normal);
     if (const auto slip = slip_before_parsing(lines)) {
         fail(slip->mark, slip->reason);

@@ -178,6 +178,13 @@ TEST(YamlAsWritten, DocumentsPastTheBoundsAreRefusedBeforeAnythingIsBuilt)
     for (char c = 'b'; c <= 'k'; ++c)
         laughs += std::string(1, c) + ": &" + c + " [*" + static_cast<char>(c - 1) + ", *" + static_cast<char>(c - 1) +
                   ", *" + static_cast<char>(c - 1) + ", *" + static_cast<char>(c - 1) + "]\n";
+    // One long text and aliases of it: few values, much text.
+    std::string copies = "a: &a \"" + std::string(1 << 20, 'x') + "\"\nb: [";
+    for (int i = 0; i < 20; ++i) copies += "*a, ";
+    const format_result text = from_yaml(copies + "*a]\n", "c.yaml", startup_radio());
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.errors.front().reason, "aliases repeat more text than a radio's file can hold");
+
     const format_result bomb = from_yaml(laughs, "b.yaml", startup_radio());
     ASSERT_FALSE(bomb.ok());
     EXPECT_EQ(bomb.errors.front().reason, "too many values (more than 20000; a radio's file has about 1 500)");
