@@ -785,11 +785,26 @@ syntax_error plain_words(const std::vector<text_line>& lines, const YAML::Except
         return c != std::string_view::npos && (c + 1 == t.size() || t[c + 1] == ' ');
     };
     const std::string_view message = e.msg;
+    const bool block_slip = message == YAML::ErrorMsg::MAP_VALUE || message == YAML::ErrorMsg::END_OF_MAP ||
+                            message == YAML::ErrorMsg::END_OF_SEQ;
+    // "-row:" for "- row:".
+    for (const text_line* l : {before, here}) {
+        if (!block_slip || !l) continue;
+        const std::string_view t = std::string_view(l->text).substr(indent_of(l->text));
+        if (t.size() > 1 && t[0] == '-' && t[1] != ' ' && t[1] != '-')
+            return {mark_at(l->number, indent_of(l->text)), "a list's \"-\" needs a blank after it (\"- row:\")"};
+    }
     if (message == YAML::ErrorMsg::MAP_VALUE && before) {
         const std::string_view t = before->text;
         const size_t at = indent_of(t);
-        if (!has_colon(t) && !t.substr(at).starts_with("- "))
-            return {mark_at(before->number, at), "no colon after the key (write it as \"key: value\")"};
+        // A key without its colon, alone or as a list's item ("- row \"05\"").
+        const size_t key_at = t.substr(at).starts_with("- ") ? at + 2 : at;
+        const std::string_view entry = t.substr(key_at);
+        if (!has_colon(t) && (key_at == at || entry.find(' ') != std::string_view::npos))
+            return {mark_at(before->number, key_at), "no colon after the key (write it as \"key: value\")"};
+        // Both this file's writer and people indent by two: an odd indent is the slip.
+        if (here && at % 2 == 1 && indent_of(here->text) % 2 == 0)
+            return {mark_at(before->number, at), "the indentation of this line does not line up with the lines above"};
         if (here && indent_of(here->text) > at)
             return {mark_at(line, indent_of(here->text)),
                     "this line is indented more than the one above; keys of one map line up"};

@@ -121,6 +121,15 @@ TEST(YamlAsWritten, SlipsAreSaidInPlainWordsOnTheirLine)
          "t.yaml:" + std::to_string(tx) + ":5: no colon after the key (write it as \"key: value\")"},
         {"a key indented more", replaced(yaml, "    tx: ", "      tx: "),
          "t.yaml:" + std::to_string(tx) + ":7: the indentation of this line does not line up with the lines above"},
+        {"a list item's key without its colon", replaced(yaml, "  - row: \"CAL\"", "  - row \"CAL\""),
+         "t.yaml:" + std::to_string(line_of(yaml, "  - row: \"CAL\"")) +
+             ":5: no colon after the key (write it as \"key: value\")"},
+        {"a dash without its blank", replaced(yaml, "  - row: \"CAL\"", "  -row: \"CAL\""),
+         "t.yaml:" + std::to_string(line_of(yaml, "  - row: \"CAL\"")) +
+             ":3: a list's \"-\" needs a blank after it (\"- row:\")"},
+        {"a key one blank short", replaced(yaml, "  time_out_timer:", " time_out_timer:"),
+         "t.yaml:" + std::to_string(line_of(yaml, "  time_out_timer:")) +
+             ":2: the indentation of this line does not line up with the lines above"},
         {"a key indented more after a plain value", replaced(yaml, "    decoder: off", "      decoder: off"),
          "t.yaml:" + std::to_string(line_of(yaml, "    decoder: off")) +
              ":7: this line is indented more than the one above; keys of one map line up"},
