@@ -728,9 +728,12 @@ YAML::Mark mark_at(int line, size_t column)
 }
 
 // Slips found before the parser runs: a tab in the indent, a quote that
-// its line does not close (a radio's file has no value over two lines).
+// its line does not close (a radio's file has no value over two lines), and
+// [ or { nested past the bound, which yaml-cpp's scanner would otherwise
+// read to the end, keeping every token (a gigabyte for 4 MiB of "[").
 std::optional<syntax_error> slip_before_parsing(const std::vector<text_line>& lines)
 {
+    int flow = 0;  // [ and { open; the document's own map is one level more
     for (const text_line& l : lines) {
         const std::string_view t = l.text;
         const size_t content = t.find_first_not_of(" \t");
@@ -760,6 +763,10 @@ std::optional<syntax_error> slip_before_parsing(const std::vector<text_line>& li
             }
             if (c == '#' && (i == 0 || t[i - 1] == ' ')) break;
             if (c == ' ') continue;
+            if ((c == '[' || c == '{') && (may_start || flow > 0) && ++flow >= deepest_nesting)
+                return syntax_error{mark_at(l.number, i),
+                                    "nesting too deep (more than " + std::to_string(deepest_nesting) + " levels)"};
+            if ((c == ']' || c == '}') && flow > 0) --flow;
             may_start = c == '[' || c == '{' || c == ',' ||
                         ((c == ':' || c == '-' || c == '?') && (i + 1 == t.size() || t[i + 1] == ' '));
         }

@@ -174,6 +174,11 @@ TEST(YamlAsWritten, DocumentsPastTheBoundsAreRefusedBeforeAnythingIsBuilt)
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.errors.front().text(), "d.yaml:2:25: nesting too deep (more than 16 levels)");
 
+    // 4 MiB of "[": refused before the parser's scanner reads them all ahead.
+    const format_result tower = from_yaml("model: " + std::string((4u << 20) - 8, '['), "t.yaml", startup_radio());
+    ASSERT_FALSE(tower.ok());
+    EXPECT_EQ(tower.errors.front().text(), "t.yaml:1:23: nesting too deep (more than 16 levels)");
+
     // Near the 4 MiB limit: a flat list of a million values and a tower of
     // aliases, each refused at the node bound.
     std::string flat = "model: RZ-351\nfactory: [";
