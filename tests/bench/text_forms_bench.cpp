@@ -58,6 +58,18 @@ int main()
     while (deep.size() < limit / 2) deep += "[";
     measure("YAML, 2 MiB of [ (past the nesting bound)", 5, [&] { return from_yaml(deep, "d.yaml", base); });
 
+    std::string dashes = "model: RZ-351\nchannels:\n";
+    while (dashes.size() < limit - 4) dashes += "- ";
+    measure("YAML, 4 MiB of \"- \" on one line", 5, [&] { return from_yaml(dashes + "x\n", "s.yaml", base); });
+
+    std::string keys = "model: RZ-351\n";
+    while (keys.size() < limit - 16) keys += "k: v\n";
+    measure("YAML, 4 MiB of keys (past the value bound)", 5, [&] { return from_yaml(keys, "k.yaml", base); });
+
+    std::string chained = "a: ";
+    while (chained.size() < limit - 4) chained += "a: ";
+    measure("YAML, 4 MiB of \"a: \" on one line", 5, [&] { return from_yaml(chained, "c.yaml", base); });
+
     std::string rows = "Location,Name,Frequency\n";
     while (rows.size() < limit - 64) rows += "1,\"a name, long\",146.520000\n";
     measure("CSV, 4 MiB of rows", 3, [&] { return from_csv(rows, "l.csv", base); });
