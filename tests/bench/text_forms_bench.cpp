@@ -73,5 +73,9 @@ int main()
     std::string rows = "Location,Name,Frequency\n";
     while (rows.size() < limit - 64) rows += "1,\"a name, long\",146.520000\n";
     measure("CSV, 4 MiB of rows", 3, [&] { return from_csv(rows, "l.csv", base); });
+
+    std::string commas = "Location,Frequency\n1,146.52";
+    commas += std::string(limit - commas.size() - 1, ',') + "\n";
+    measure("CSV, 4 MiB of empty fields on one row", 3, [&] { return from_csv(commas, "e.csv", base); });
     return 0;
 }

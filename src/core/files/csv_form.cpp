@@ -1,6 +1,7 @@
 #include "files/csv_form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -12,6 +13,7 @@ namespace {
 constexpr std::string_view bom = "\xEF\xBB\xBF";
 constexpr int32_t largest_shift = 10'000'000;  // Hz; beyond it the pair is written as split
 constexpr const char* unused_tone = "88.5";
+constexpr size_t most_errors = 100;
 
 // ---- the text itself: records of fields ----
 
@@ -24,18 +26,13 @@ struct csv_record {
     int line = 0;        // where the record starts, 1-based
     int end_column = 1;  // one past its last character, for a field it lacks
     std::vector<csv_field> fields;
+    bool blank = true;  // every field empty or blanks
 
-    bool empty() const
-    {
-        return std::all_of(fields.begin(), fields.end(), [](const csv_field& f) { return trimmed(f.text).empty(); });
-    }
+    bool empty() const { return blank; }
 };
 
-struct csv_text {
-    char separator = ',';
-    std::vector<csv_record> records;
-    std::vector<format_error> errors;  // quotes that do not pair, bad encodings
-};
+// The most columns a header may name; the common layout has 27.
+constexpr size_t most_columns = 256;
 
 void append_utf8(std::string& out, uint32_t c)
 {
@@ -99,99 +96,116 @@ char separator_of(std::string_view text)
     return ',';
 }
 
-// Splits the text into records. Quoted fields may hold separators, doubled
-// quotes and line ends; a line ends at LF, CR LF or a lone CR. Every line
-// is a record: there are no comment lines.
-csv_text split_records(std::string_view raw, std::string_view file)
-{
-    csv_text out;
-    const std::optional<std::string> decoded = as_utf8(raw);
-    if (!decoded) {
-        out.errors.push_back({std::string(file), 1, 1, "not UTF-16 text although it begins with a byte order mark"});
-        return out;
+// Reads the text a record at a time, so that a list near the size limit is
+// never held as fields all at once. Quoted fields may hold separators,
+// doubled quotes and line ends; a line ends at LF, CR LF or a lone CR. Every
+// line is a record: there are no comment lines. Quotes that do not pair
+// are errors at their line and column.
+class record_scanner {
+public:
+    record_scanner(std::string_view text, std::string_view file, std::vector<format_error>& errors)
+        : text_(text), file_(file), errors_(errors), sep_(separator_of(text))
+    {
     }
-    const std::string_view text = *decoded;
-    out.separator = separator_of(text);
-    const char sep = out.separator;
-    int line = 1, column = 1;
-    size_t i = 0;
-    auto fail = [&](int l, int c, std::string reason) { out.errors.push_back({std::string(file), l, c, std::move(reason)}); };
-    // One character on; UTF-8 continuation bytes take no column.
-    auto step = [&] {
-        if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) ++column;
-        ++i;
-    };
-    auto at_line_end = [&] { return text[i] == '\n' || text[i] == '\r'; };
-    auto skip_line_end = [&] {
-        i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-        ++line;
-        column = 1;
-    };
-    while (i < text.size()) {
-        csv_record r{line, 1, {}};
-        for (;;) {
-            csv_field f{"", column};
+
+    char separator() const { return sep_; }
+
+    // The next record with its first keep fields (the rest are read, not
+    // kept); false at the end of the text.
+    bool next(csv_record& r, size_t keep)
+    {
+        if (ended_ || i_ >= text_.size()) return false;
+        r = csv_record{line_, 1, {}, true};
+        for (size_t index = 0;; ++index) {
+            csv_field f{"", column_};
+            const bool kept = index < keep;
+            auto add = [&](char c) {
+                if (kept) f.text += c;
+                if (!std::isspace(static_cast<unsigned char>(c))) r.blank = false;
+            };
             // Blanks before an opening quote, as some tools write ", \"x\"".
-            size_t look = i;
-            while (look < text.size() && (text[look] == ' ')) ++look;
-            if (look < text.size() && text[look] == '"') {
-                while (i < look) step();
-                f.column = column;
-                const int open_line = line, open_column = column;
+            size_t look = i_;
+            while (look < text_.size() && text_[look] == ' ') ++look;
+            if (look < text_.size() && text_[look] == '"') {
+                while (i_ < look) step();
+                f.column = column_;
+                const int open_line = line_, open_column = column_;
                 step();
                 bool closed = false;
-                while (i < text.size()) {
-                    if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                        f.text += '"';
+                while (i_ < text_.size()) {
+                    if (text_[i_] == '"' && i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
+                        add('"');
                         step();
                         step();
-                    } else if (text[i] == '"') {
+                    } else if (text_[i_] == '"') {
                         step();
                         closed = true;
                         break;
                     } else if (at_line_end()) {
-                        f.text += '\n';
+                        add('\n');
                         skip_line_end();
                     } else {
-                        f.text += text[i];
+                        add(text_[i_]);
                         step();
                     }
                 }
                 if (!closed) {
                     fail(open_line, open_column, "the quote opened here is never closed");
-                    r.fields.push_back(std::move(f));
-                    out.records.push_back(std::move(r));
-                    return out;
+                    ended_ = true;
+                    if (kept) r.fields.push_back(std::move(f));
+                    return true;
                 }
-                while (i < text.size() && text[i] == ' ') step();
-                if (i < text.size() && text[i] != sep && !at_line_end()) {
-                    fail(line, column, "text after a closing quote (a quote inside a quoted field is doubled: \"\")");
-                    while (i < text.size() && text[i] != sep && !at_line_end()) step();
+                while (i_ < text_.size() && text_[i_] == ' ') step();
+                if (i_ < text_.size() && text_[i_] != sep_ && !at_line_end()) {
+                    fail(line_, column_, "text after a closing quote (a quote inside a quoted field is doubled: \"\")");
+                    while (i_ < text_.size() && text_[i_] != sep_ && !at_line_end()) step();
                 }
             } else {
                 bool quote_seen = false;
-                while (i < text.size() && text[i] != sep && !at_line_end()) {
-                    if (text[i] == '"' && !std::exchange(quote_seen, true))
-                        fail(line, column,
+                while (i_ < text_.size() && text_[i_] != sep_ && !at_line_end()) {
+                    if (text_[i_] == '"' && !std::exchange(quote_seen, true))
+                        fail(line_, column_,
                              "a quote inside a field that does not begin with one (quote the whole field and double "
                              "the quote)");
-                    f.text += text[i];
+                    add(text_[i_]);
                     step();
                 }
             }
-            r.fields.push_back(std::move(f));
-            if (i < text.size() && text[i] == sep) {
+            if (kept) r.fields.push_back(std::move(f));
+            if (i_ < text_.size() && text_[i_] == sep_) {
                 step();
                 continue;
             }
-            r.end_column = column;
-            if (i < text.size()) skip_line_end();
-            break;
+            r.end_column = column_;
+            if (i_ < text_.size()) skip_line_end();
+            return true;
         }
-        out.records.push_back(std::move(r));
     }
-    return out;
-}
+
+private:
+    void fail(int line, int column, std::string reason) { errors_.push_back({std::string(file_), line, column, std::move(reason)}); }
+    // One character on; UTF-8 continuation bytes take no column.
+    void step()
+    {
+        if ((static_cast<uint8_t>(text_[i_]) & 0xC0) != 0x80) ++column_;
+        ++i_;
+    }
+    bool at_line_end() const { return text_[i_] == '\n' || text_[i_] == '\r'; }
+    void skip_line_end()
+    {
+        i_ += text_[i_] == '\r' && i_ + 1 < text_.size() && text_[i_ + 1] == '\n' ? 2 : 1;
+        ++line_;
+        column_ = 1;
+    }
+
+    std::string_view text_;
+    std::string_view file_;
+    std::vector<format_error>& errors_;
+    char sep_;
+    int line_ = 1, column_ = 1;
+    size_t i_ = 0;
+    bool ended_ = false;
+};
 
 std::string quoted_field(const std::string& field)
 {
@@ -371,7 +385,12 @@ public:
     void fault(std::string_view column, std::string reason)
     {
         ++faults_;
-        errors_.push_back({std::string(file_), record_.line, column_of(column), std::move(reason)});
+        // A list of thousands of faulty rows is named by its first ones.
+        if (errors_.size() < most_errors)
+            errors_.push_back({std::string(file_), record_.line, column_of(column), std::move(reason)});
+        else if (errors_.size() == most_errors)
+            errors_.push_back({std::string(file_), record_.line, column_of(column),
+                               "more faults from here on are not listed"});
     }
 
     // A frequency that this radio's channels can hold; text is the field as written.
@@ -645,18 +664,34 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
         result.errors.push_back({std::string(file), line, column, std::move(reason)});
     };
 
-    csv_text csv = split_records(text, file);
-    if (!csv.errors.empty()) {
-        result.errors = std::move(csv.errors);
+    const std::optional<std::string> decoded = as_utf8(text);
+    if (!decoded) {
+        fail(1, 1, "not UTF-16 text although it begins with a byte order mark");
         return result;
     }
+    // Quotes first, over the whole text: a list with one that does not pair
+    // is read no further.
+    {
+        record_scanner quotes(*decoded, file, result.errors);
+        csv_record r;
+        while (quotes.next(r, 0)) {
+        }
+        if (!result.ok()) return result;
+    }
+    record_scanner records(*decoded, file, result.errors);
     // Empty rows are what a spreadsheet leaves, before the header too.
-    std::erase_if(csv.records, [](const csv_record& r) { return r.empty(); });
-    if (csv.records.empty()) {
+    csv_record head;
+    bool has_header = false;
+    while (!has_header && records.next(head, most_columns + 1)) has_header = !head.empty();
+    if (!has_header) {
         fail(1, 1, "no header line (the first line names the columns: Location, Frequency, ...)");
         return result;
     }
-    const csv_record& head = csv.records.front();
+    if (head.fields.size() > most_columns) {
+        fail(head.line, head.fields[most_columns].column,
+             "more than " + std::to_string(most_columns) + " columns in the header");
+        return result;
+    }
     std::vector<std::string> header;
     for (const csv_field& f : head.fields) {
         const std::string name(trimmed(f.text));
@@ -675,10 +710,6 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
             fail(head.line, 1, "the header has no " + std::string(needed) + " column (found: " +
                                    (found.empty() ? std::string("none") : found) + ")");
     if (!result.ok()) return result;
-    if (csv.records.size() == 1) {
-        fail(head.line, 1, "no channel rows under the header");
-        return result;
-    }
 
     radio_data radio = base;
     // row_tag is the editor's own, not the list's.
@@ -689,9 +720,11 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
     std::vector<dropped_value> dropped(4);
     dropped[0].column = "Name", dropped[1].column = "Comment", dropped[2].column = "Mode", dropped[3].column = "Skip";
     std::array<int, memory_channels> line_of{};
-    for (size_t k = 1; k < csv.records.size(); ++k) {
-        const csv_record& record = csv.records[k];
-        row_reader in(header, record, base.factory, csv.separator, file, result.errors);
+    bool any_row = false;
+    for (csv_record record; records.next(record, header.size());) {
+        if (record.empty()) continue;
+        any_row = true;
+        row_reader in(header, record, base.factory, records.separator(), file, result.errors);
         ch_record r;
         const int row = read_row(in, base.factory, r, dropped);
         if (row >= 0 && line_of[row] != 0) {
@@ -705,6 +738,7 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
             radio.channels[row] = r;
         }
     }
+    if (!any_row) fail(head.line, 1, "no channel rows under the header");
     // The errors of a row in the order of its columns, rows in order.
     std::stable_sort(result.errors.begin(), result.errors.end(), [](const format_error& a, const format_error& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -721,9 +755,12 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
 
 bool looks_like_csv(std::string_view text)
 {
-    // The header is near the start, but a UTF-16 text must be cut on a whole unit.
-    const csv_text csv = split_records(text.substr(0, 4096), "");
-    for (const csv_record& r : csv.records) {
+    // The header is near the start.
+    const std::optional<std::string> decoded = as_utf8(text.substr(0, 4096));
+    if (!decoded) return false;
+    std::vector<format_error> ignored;
+    record_scanner records(*decoded, "", ignored);
+    for (csv_record r; records.next(r, most_columns);) {
         if (r.empty()) continue;
         auto named = [&](std::string_view column) {
             return std::any_of(r.fields.begin(), r.fields.end(), [&](const csv_field& f) { return trimmed(f.text) == column; });

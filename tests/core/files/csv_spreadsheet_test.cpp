@@ -161,3 +161,17 @@ TEST(CsvSpreadsheet, WhatTheRadioCannotKeepIsNamedOncePerColumn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CsvSpreadsheet, ThousandsOfFaultyRowsAreNamedByTheFirstHundred)
+{
+    std::string text = "Location,Frequency\n";
+    for (int i = 0; i < 5000; ++i) text += "50,146.52\n";
+    const format_result r = from_csv(text, "many.csv", startup_radio());
+    ASSERT_EQ(r.errors.size(), 101u);
+    EXPECT_EQ(r.errors[99].text(), "many.csv:101:1: Location 50 is not a memory channel 0-39");
+    EXPECT_EQ(r.errors[100].text(), "many.csv:102:1: more faults from here on are not listed");
+}
+
+}  // namespace
