@@ -34,6 +34,7 @@ enum status : int {
 
 struct common_options {
     int model = 351;  // 350 or 351: which fields the texts show
+    bool model_given = false;  // --model was given; else a *.350 file is an RZ-350
     std::optional<std::string> com1, com2;
     std::optional<std::string> trace;  // the serial trace's file
     host::serial_trace* trace_log = nullptr;  // main's, open for a command that uses a port
@@ -102,8 +103,19 @@ void add_input_options(CLI::App& command, file_args& files, const char* from_tex
 
 // The radio in a data file ("-" standard input), or nothing (already
 // reported, one line per error). The model name, which a channel data file
-// or a CSV does not hold, is the base's, else --model's.
-std::optional<radio_file> load_radio(command_context& context, const std::string& path, const file_args& args);
+// or a CSV does not hold, is --model's, else a channel data file's by its
+// extension (*.350 an RZ-350), else a CSV's base's. What the radio cannot
+// keep (a CSV's names) is noted on standard error unless --quiet.
+// channels_only, when given, tells whether the file was a CSV without
+// --base: only its memory channels are its own.
+std::optional<radio_file> load_radio(command_context& context, const std::string& path, const file_args& args,
+                                     bool* channels_only = nullptr);
+// Says on standard error (unless --quiet) what of a CSV without --base came
+// from the start-up data.
+void note_start_up_parts(const common_options& options, const std::string& path);
+// The image with every byte outside the 40 memory channels taken from rest:
+// what a CSV without --base is compared by.
+image_buffer memory_channels_only(const image_buffer& image, const image_buffer& rest);
 // False when the file could not be written (already reported); the old
 // file, if any, is then as it was. A CSV gets the channel table alone, which
 // a note on standard error says unless --quiet.

@@ -1,15 +1,18 @@
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli.h"
 #include "files/ch_data_format.h"
 #include "files/escape_text.h"
+#include "files/value_texts.h"
 #include "host/files.h"
 #include "host/serial_ports.h"
 #include "host/settings.h"
 #include "port_names.h"
 #include "radio/codec.h"
+#include "radio/image_layout.h"
 
 namespace cli {
 
@@ -64,9 +67,24 @@ void report_errors(const std::vector<format_error>& errors)
     for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", escape_text(e.text()).c_str());
 }
 
-radio_model model_of(const common_options& options)
+radio_model model_of_options(const common_options& options)
 {
     return options.model == 350 ? radio_model::rz350 : radio_model::rz351;
+}
+
+// The model of a file that does not name it: --model's, else an RZ-350 for
+// *.350 (the extension of the editor's and the backups' RZ-350 files).
+radio_model model_of(const common_options& options, const std::string& path)
+{
+    if (options.model_given || path == "-") return model_of_options(options);
+    return path.size() > 4 && same_word(std::string_view(path).substr(path.size() - 4), ".350") ? radio_model::rz350
+                                                                                                 : radio_model::rz351;
+}
+
+void report_notes(const common_options& options, const std::vector<format_error>& notes)
+{
+    if (options.quiet) return;
+    for (const format_error& n : notes) std::fprintf(stderr, "rz35xc: %s\n", escape_text(n.text()).c_str());
 }
 
 // True (already reported) when path is standard input and another input
@@ -86,10 +104,10 @@ std::optional<radio_data> base_radio(command_context& context, const std::string
 {
     std::optional<radio_data>& base = context.base;
     if (base) return base;
-    const radio_data start_up = start_up_radio_data(model_of(context.options));
+    const radio_data start_up = start_up_radio_data(model_of(context.options, path));
     if (path.empty()) return base = start_up;
     if (standard_input_taken(context, path)) return std::nullopt;
-    const data_file_load b = load_data_file(path, nullptr, start_up);
+    data_file_load b = load_data_file(path, nullptr, start_up);
     if (!b.ok()) {
         report_errors(b.errors);
         return std::nullopt;
@@ -98,6 +116,7 @@ std::optional<radio_data> base_radio(command_context& context, const std::string
         report_error(path, "a CSV holds channels only; the base must be a channel data file or a YAML radio");
         return std::nullopt;
     }
+    if (b.format->format == file_format::ch_data) b.file.radio.model = model_of(context.options, path);
     return base = b.file.radio;
 }
 
@@ -122,17 +141,38 @@ void add_input_options(CLI::App& command, file_args& files, const char* from_tex
         ->option_text("FILE");
 }
 
-std::optional<radio_file> load_radio(command_context& context, const std::string& path, const file_args& args)
+std::optional<radio_file> load_radio(command_context& context, const std::string& path, const file_args& args,
+                                     bool* channels_only)
 {
     const std::optional<radio_data> base = base_radio(context, args.base);
     if (!base) return std::nullopt;
     if (standard_input_taken(context, path)) return std::nullopt;
-    const data_file_load load = load_data_file(path, named_format(args.format), *base);
+    data_file_load load = load_data_file(path, named_format(args.format), *base);
     if (!load.ok()) {
         report_errors(load.errors);
         return std::nullopt;
     }
+    report_notes(context.options, load.notes);
+    if (load.format->format == file_format::ch_data) load.file.radio.model = model_of(context.options, path);
+    if (channels_only) *channels_only = !load.format->whole_radio && args.base.empty();
     return load.file;
+}
+
+void note_start_up_parts(const common_options& options, const std::string& path)
+{
+    if (options.quiet) return;
+    report_error(path == "-" ? standard_input_name : path,
+                 "a CSV holds the 40 memory channels only; the option, dialer, factory, CAL and VFO data are the "
+                 "editor's start-up data (--base FILE takes them from a radio's file)");
+}
+
+image_buffer memory_channels_only(const image_buffer& image, const image_buffer& rest)
+{
+    image_buffer out = rest;
+    const int from = image_layout::channel_block_offset(0);
+    const int to = image_layout::channel_block_offset(memory_channels);
+    std::copy(image.begin() + from, image.begin() + to, out.begin() + from);
+    return out;
 }
 
 std::optional<plan> load_plan(command_context& context, const std::string& path, const file_args& args)
@@ -164,6 +204,7 @@ std::optional<plan> load_plan(command_context& context, const std::string& path,
             report_errors(r.errors);
             return std::nullopt;
         }
+        report_notes(context.options, r.notes);
         p.file.radio = std::move(r.radio);
         if (!parse_ch_data_file(p.bytes, p.file.image)) p.file.image = encode_image(p.file.radio);
     } else {
@@ -172,12 +213,14 @@ std::optional<plan> load_plan(command_context& context, const std::string& path,
             report_errors(load.errors);
             return std::nullopt;
         }
+        report_notes(context.options, load.notes);
         p.file = load.file;
         p.format = load.format;
         const host::file_contents c = host::read_regular_file(path, largest_plan);
         if (c.status == host::read_status::ok) p.bytes = c.bytes;
     }
     p.lands_on_radio = !p.format->whole_radio && args.base.empty() && !p.bytes.empty();
+    if (p.format->format == file_format::ch_data) p.file.radio.model = model_of(context.options, path);
     return p;
 }
 
@@ -223,7 +266,7 @@ bool input_leaves_enter(const std::string& path, bool reads_enter)
 
 radio_file radio_of_read(const common_options& options, const image_buffer& image)
 {
-    return {decode_image(image, model_of(options)), image};
+    return {decode_image(image, model_of_options(options)), image};
 }
 
 std::string port_device(const common_options& options, const std::string& port)

@@ -18,8 +18,10 @@ struct convert_args {
 int convert_command(command_context& context, const convert_args& args)
 {
     // Read and converted whole before OUT is touched: a failure writes nothing.
-    const std::optional<radio_file> file = load_radio(context, args.input, args.files);
+    bool channels_only = false;
+    const std::optional<radio_file> file = load_radio(context, args.input, args.files, &channels_only);
     if (!file) return status_file;
+    if (channels_only) note_start_up_parts(context.options, args.input);
     return save_radio(context.options, args.output, args.to, *file) ? status_ok : status_file;
 }
 
@@ -35,8 +37,8 @@ void add_convert_command(CLI::App& app, command_run& run)
         "an input of no known extension by what it holds, an output as a channel data file). A channel data "
         "file and YAML hold the whole radio and convert both ways without loss (but for bits that no field "
         "of the editor holds). A CSV holds only the memory "
-        "channels: as IN it lands on --base (else the editor's start-up data), channels it does not name "
-        "blank; as OUT it gets the channel table alone, which a note on standard error says (not with "
+        "channels: as IN it lands on --base (else the editor's start-up data, which a note on standard "
+        "error says), channels it does not name blank; as OUT it gets the channel table alone, which a note on standard error says (not with "
         "--quiet). '-' is standard input or output. Errors in IN are listed one a line as "
         "'rz35xc: FILE:LINE:COLUMN: reason' (exit status 3), and OUT is then not written.",
         takes_port::no);

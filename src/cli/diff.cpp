@@ -83,15 +83,22 @@ std::string shown(const std::string& text) { return text.empty() ? "(empty)" : t
 
 int diff_command(command_context& context, const diff_args& args)
 {
-    const std::optional<radio_file> a = load_radio(context, args.file_a, args.files);
+    bool a_channels = false, b_channels = false;
+    const std::optional<radio_file> a = load_radio(context, args.file_a, args.files, &a_channels);
     if (!a) return status_file;
-    const std::optional<radio_file> b = load_radio(context, args.file_b, args.files);
+    const std::optional<radio_file> b = load_radio(context, args.file_b, args.files, &b_channels);
     if (!b) return status_file;
+    // A CSV without --base holds nothing of its own past the memory channels.
+    const bool channels_only = a_channels || b_channels;
+    if (channels_only && !context.options.quiet)
+        report_error(a_channels ? args.file_a : args.file_b,
+                     "a CSV without --base holds the memory channels only; only they are compared");
     std::vector<std::string> found;
-    if (a->radio.model != b->radio.model)
+    if (a->radio.model != b->radio.model && !channels_only)
         found.push_back(std::string("model: ") + model_name(a->radio.model) + " -> " + model_name(b->radio.model));
     // The fields are named as A's model names them.
-    for (std::string& line : differences(a->image, b->image, a->radio.model)) found.push_back(std::move(line));
+    const image_buffer b_image = channels_only ? memory_channels_only(b->image, a->image) : b->image;
+    for (std::string& line : differences(a->image, b_image, a->radio.model)) found.push_back(std::move(line));
     for (const std::string& line : found) std::printf("%s\n", line.c_str());
     return found.empty() ? status_ok : status_differences;
 }
@@ -133,7 +140,8 @@ void add_diff_command(CLI::App& app, command_run& run)
         "YAML form have none), one line each, field by field: "
         "\"channel 05 Rx Freq.: 145.0125 -> 146.5200\", \"option Tuning step: 5KHz -> 12.5KHz\", \"dialer "
         "M3: 123 -> 1234\", with the row, column and option names the editor shows; bytes that no field "
-        "shows (the factory part) by their offset in hexadecimal. Exit status 1 when there are "
+        "shows (the factory part) by their offset in hexadecimal. A CSV without --base is compared by its 40 "
+        "memory channels only, which a note on standard error says. Exit status 1 when there are "
         "differences, 0 when there are none.",
         takes_port::no);
     c->add_option("A", args->file_a, "the first file: channel data, YAML or CSV ('-' standard input)")->required();

@@ -41,9 +41,9 @@ int main(int argc, char** argv)
     app.footer(std::string(cli::help_footer) + "\nRun 'rz35xc COMMAND --help' for the options of a command.");
     cli::command_context context;
     cli::common_options& o = context.options;
-    app.add_option("--model", o.model,
+    CLI::Option* model = app.add_option("--model", o.model,
                    "the model of a channel data file, a CSV or a read, which do not name it (a YAML radio names "
-                   "its own): 350 or 351 (default 351)")
+                   "its own): 350 or 351 (default: 350 for a file named *.350, else 351)")
         ->check(CLI::IsMember({350, 351}))
         ->option_text("350|351");
     app.add_option("--com1", o.com1,
@@ -92,6 +92,7 @@ int main(int argc, char** argv)
                      help.c_str());
         return cli::status_usage;
     }
+    o.model_given = model->count() > 0;
     // Only a command with a port has anything to trace: the others never
     // touch the file.
     host::serial_trace trace;

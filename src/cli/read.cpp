@@ -110,7 +110,8 @@ void add_read_command(CLI::App& app, command_run& run)
         "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
         "half-written. Several -p read several radios at once, each into its own file: OUT is then a pattern "
         "with {port} (the port's name, without /dev/ and with - for /) or {n} (the port's place among the -p, "
-        "from 1), such as -o 'radio-{port}.yaml'.",
+        "from 1), such as -o 'radio-{port}.yaml'. A radio does not tell its model over the line (both answer "
+        "KT407): give --model 350 for an RZ-350, whose name a YAML OUT and the backup carry.",
         takes_port::yes);
     c->add_option("-o,--output", args->output,
                   "the file to write: .350/.351 channel data (also any other name), .yaml/.yml, .csv; '-' "

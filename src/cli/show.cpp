@@ -83,8 +83,10 @@ std::vector<std::string> show_lines(const image_buffer& image, radio_model model
 
 int show_command(command_context& context, const show_args& args)
 {
-    const std::optional<radio_file> file = load_radio(context, args.file, args.files);
+    bool channels_only = false;
+    const std::optional<radio_file> file = load_radio(context, args.file, args.files, &channels_only);
     if (!file) return status_file;
+    if (channels_only) note_start_up_parts(context.options, args.file);
     // A textconv shows files from others: nothing in them reaches the terminal raw.
     for (const std::string& line : show_lines(file->image, file->radio.model))
         std::printf("%s\n", escape_text(line).c_str());

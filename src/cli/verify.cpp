@@ -26,8 +26,11 @@ int verify_command(command_context& context, const verify_args& args)
     std::optional<std::vector<port_job>> jobs = jobs_for_ports(options, args.transfer.ports);
     if (!jobs) return status_usage;
     if (!input_leaves_enter(args.file, args.transfer.wait)) return status_usage;
-    const std::optional<radio_file> file = load_radio(context, args.file, args.files);
+    bool channels_only = false;
+    const std::optional<radio_file> file = load_radio(context, args.file, args.files, &channels_only);
     if (!file) return status_file;
+    if (channels_only && !options.quiet)
+        report_error(args.file, "a CSV without --base holds the memory channels only; only they are compared");
     const image_buffer& image = file->image;
     host::install_stop_signals();
     if (!wait_for_start(args.transfer)) return stop_status();
@@ -39,7 +42,9 @@ int verify_command(command_context& context, const verify_args& args)
         job.line.reset();
         job.file = args.file;
         if (job.failed()) continue;
-        job.differences = differences(image, with_part_from(image, *job.image_read, part), file->radio.model);
+        const image_buffer radio = with_part_from(image, *job.image_read, part);
+        job.differences =
+            differences(image, channels_only ? memory_channels_only(radio, image) : radio, file->radio.model);
         job.note = job.differences.empty() ? "same" : "differs";
         if (!job.differences.empty()) job.status = status_differences;
     }
@@ -65,7 +70,8 @@ void add_verify_command(CLI::App& app, command_run& run)
         "Reads the radio and compares it with FILE, field by field, in the part a write writes (the "
         "factory part too with --all); changes nothing in the radio or the file. Prints the differences "
         "as diff does (FILE first, the radio second), each line after its port's name when several -p read "
-        "several radios at once; exit status 1 when there are any.",
+        "several radios at once; exit status 1 when there are any. A CSV without --base is compared by its 40 "
+        "memory channels only.",
         takes_port::yes);
     c->add_option("FILE", args->file, "the channel data file, YAML radio or CSV to compare with ('-' standard input)")
         ->required();

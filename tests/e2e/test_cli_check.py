@@ -25,7 +25,7 @@ class CliCheck(CliCase):
                 ("a warning", [twice], 1, warning, ""),
                 ("both", [clean, twice], 1, "%s: no warnings\n%s" % (clean, warning), ""),
                 ("an error", [bad, twice], 3, warning,
-                 "rz35xc: %s:2: Location 41 is not a memory channel 0-39\n" % bad)):
+                 "rz35xc: %s:2:1: Location 41 is not a memory channel 0-39\n" % bad)):
             with self.subTest(name):
                 self.assertEqual(self.run_cli("check", *files), (status, out, err))
         self.assertEqual(self.run_cli("-q", "check", clean), (0, "", ""))

@@ -72,8 +72,8 @@ class CliConvert(CliCase):
         cases = (
             ("YAML", bad_yaml, ["rz35xc: %s:%d:%d: rx \"175.0000\" is outside the permitted range 130.0000-174.0000"
                                 % (bad_yaml, line, column)]),
-            ("CSV", bad_csv, ["rz35xc: %s:3: Location 41 is not a memory channel 0-39" % bad_csv,
-                              "rz35xc: %s:4: Tone DTCS: this radio has no DTCS" % bad_csv]),
+            ("CSV", bad_csv, ["rz35xc: %s:3:1: Location 41 is not a memory channel 0-39" % bad_csv,
+                              "rz35xc: %s:4:14: Tone DTCS: this radio has no DTCS" % bad_csv]),
         )
         for name, path, errors in cases:
             for out_name in ("out.351", "-"):

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/peak_memory.h"
 #include "files/csv_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::peak_check peak;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const radio_data base;
     const format_result r = from_csv(text, "fuzz.csv", base);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/peak_memory.h"
 #include "files/yaml_form.h"
 
 namespace {
@@ -29,6 +30,7 @@ radio_data valid_radio()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::peak_check peak;
     static const radio_data base = valid_radio();
     static const std::string document = to_yaml(base);
     std::string text(reinterpret_cast<const char*>(data), size);

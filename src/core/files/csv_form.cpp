@@ -1,8 +1,10 @@
 #include "files/csv_form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "files/value_texts.h"
 
@@ -11,60 +13,199 @@ namespace {
 constexpr std::string_view bom = "\xEF\xBB\xBF";
 constexpr int32_t largest_shift = 10'000'000;  // Hz; beyond it the pair is written as split
 constexpr const char* unused_tone = "88.5";
+constexpr size_t most_errors = 100;
 
 // ---- the text itself: records of fields ----
 
-struct csv_record {
-    int line = 0;  // where the record starts, 1-based
-    std::vector<std::string> fields;
+struct csv_field {
+    std::string text;
+    int column = 1;  // where the field starts, 1-based, in characters
 };
 
-// Splits the text into records: quoted fields may hold commas, doubled
-// quotes and line ends; lines starting with "#" and empty lines are skipped.
-std::vector<csv_record> split_records(std::string_view text)
+struct csv_record {
+    int line = 0;        // where the record starts, 1-based
+    int end_column = 1;  // one past its last character, for a field it lacks
+    std::vector<csv_field> fields;
+    bool blank = true;  // every field empty or blanks
+
+    bool empty() const { return blank; }
+};
+
+// The most columns a header may name; the common layout has 27.
+constexpr size_t most_columns = 256;
+
+void append_utf8(std::string& out, uint32_t c)
 {
-    if (text.starts_with(bom)) text.remove_prefix(bom.size());
-    std::vector<csv_record> records;
-    size_t i = 0;
-    int line = 1;
-    while (i < text.size()) {
-        if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            i += text[i] == '\r' ? 2 : 1;
-            ++line;
-            continue;
-        }
-        if (text[i] == '#') {
-            while (i < text.size() && text[i] != '\n') ++i;
-            continue;
-        }
-        csv_record r{line, {""}};
-        bool quoted = false;
-        for (; i < text.size(); ++i) {
-            const char c = text[i];
-            if (quoted) {
-                if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                    r.fields.back() += '"';
-                    ++i;
-                } else if (c == '"') {
-                    quoted = false;
-                } else {
-                    if (c == '\n') ++line;
-                    r.fields.back() += c;
-                }
-            } else if (c == '"') {
-                quoted = true;
-            } else if (c == ',') {
-                r.fields.emplace_back();
-            } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-                break;
-            } else {
-                r.fields.back() += c;
-            }
-        }
-        records.push_back(std::move(r));
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return records;
 }
+
+// The text as UTF-8: a UTF-16 file (as a spreadsheet's "Unicode text"
+// saves it) by its byte order mark; nullopt when its halves do not pair.
+std::optional<std::string> as_utf8(std::string_view text)
+{
+    if (text.starts_with(bom)) return std::string(text.substr(bom.size()));
+    const bool little = text.starts_with("\xFF\xFE");
+    if (!little && !text.starts_with("\xFE\xFF")) return std::string(text);
+    if (text.size() % 2) return std::nullopt;
+    auto unit = [&](size_t at) {
+        const auto a = static_cast<uint8_t>(text[at]), b = static_cast<uint8_t>(text[at + 1]);
+        return static_cast<uint32_t>(little ? a | b << 8 : b | a << 8);
+    };
+    std::string out;
+    for (size_t at = 2; at < text.size(); at += 2) {
+        uint32_t c = unit(at);
+        if (c >= 0xD800 && c < 0xDC00) {
+            if (at + 3 >= text.size()) return std::nullopt;
+            const uint32_t low = unit(at + 2);
+            if (low < 0xDC00 || low >= 0xE000) return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            at += 2;
+        } else if (c >= 0xDC00 && c < 0xE000) {
+            return std::nullopt;
+        }
+        append_utf8(out, c);
+    }
+    return out;
+}
+
+// The separator is the header's: the first comma, semicolon or tab outside
+// quotes on the first line.
+char separator_of(std::string_view text)
+{
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\n' || c == '\r') break;
+        if (c == ',' || c == ';' || c == '\t') return c;
+    }
+    return ',';
+}
+
+// Reads the text a record at a time, so that a list near the size limit is
+// never held as fields all at once. Quoted fields may hold separators,
+// doubled quotes and line ends; a line ends at LF, CR LF or a lone CR. Every
+// line is a record: there are no comment lines. Quotes that do not pair
+// are errors at their line and column.
+class record_scanner {
+public:
+    record_scanner(std::string_view text, std::string_view file, std::vector<format_error>& errors)
+        : text_(text), file_(file), errors_(errors), sep_(separator_of(text))
+    {
+    }
+
+    char separator() const { return sep_; }
+
+    // The next record with its first keep fields (the rest are read, not
+    // kept); false at the end of the text.
+    bool next(csv_record& r, size_t keep)
+    {
+        if (ended_ || i_ >= text_.size()) return false;
+        r = csv_record{line_, 1, {}, true};
+        for (size_t index = 0;; ++index) {
+            csv_field f{"", column_};
+            const bool kept = index < keep;
+            auto add = [&](char c) {
+                if (kept) f.text += c;
+                if (!std::isspace(static_cast<unsigned char>(c))) r.blank = false;
+            };
+            // Blanks before an opening quote, as some tools write ", \"x\"".
+            size_t look = i_;
+            while (look < text_.size() && text_[look] == ' ') ++look;
+            if (look < text_.size() && text_[look] == '"') {
+                while (i_ < look) step();
+                f.column = column_;
+                const int open_line = line_, open_column = column_;
+                step();
+                bool closed = false;
+                while (i_ < text_.size()) {
+                    if (text_[i_] == '"' && i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
+                        add('"');
+                        step();
+                        step();
+                    } else if (text_[i_] == '"') {
+                        step();
+                        closed = true;
+                        break;
+                    } else if (at_line_end()) {
+                        add('\n');
+                        skip_line_end();
+                    } else {
+                        add(text_[i_]);
+                        step();
+                    }
+                }
+                if (!closed) {
+                    fail(open_line, open_column, "the quote opened here is never closed");
+                    ended_ = true;
+                    if (kept) r.fields.push_back(std::move(f));
+                    return true;
+                }
+                while (i_ < text_.size() && text_[i_] == ' ') step();
+                if (i_ < text_.size() && text_[i_] != sep_ && !at_line_end()) {
+                    fail(line_, column_, "text after a closing quote (a quote inside a quoted field is doubled: \"\")");
+                    while (i_ < text_.size() && text_[i_] != sep_ && !at_line_end()) step();
+                }
+            } else {
+                bool quote_seen = false;
+                while (i_ < text_.size() && text_[i_] != sep_ && !at_line_end()) {
+                    if (text_[i_] == '"' && !std::exchange(quote_seen, true))
+                        fail(line_, column_,
+                             "a quote inside a field that does not begin with one (quote the whole field and double "
+                             "the quote)");
+                    add(text_[i_]);
+                    step();
+                }
+            }
+            if (kept) r.fields.push_back(std::move(f));
+            if (i_ < text_.size() && text_[i_] == sep_) {
+                step();
+                continue;
+            }
+            r.end_column = column_;
+            if (i_ < text_.size()) skip_line_end();
+            return true;
+        }
+    }
+
+private:
+    void fail(int line, int column, std::string reason) { errors_.push_back({std::string(file_), line, column, std::move(reason)}); }
+    // One character on; UTF-8 continuation bytes take no column.
+    void step()
+    {
+        if ((static_cast<uint8_t>(text_[i_]) & 0xC0) != 0x80) ++column_;
+        ++i_;
+    }
+    bool at_line_end() const { return text_[i_] == '\n' || text_[i_] == '\r'; }
+    void skip_line_end()
+    {
+        i_ += text_[i_] == '\r' && i_ + 1 < text_.size() && text_[i_ + 1] == '\n' ? 2 : 1;
+        ++line_;
+        column_ = 1;
+    }
+
+    std::string_view text_;
+    std::string_view file_;
+    std::vector<format_error>& errors_;
+    char sep_;
+    int line_ = 1, column_ = 1;
+    size_t i_ = 0;
+    bool ended_ = false;
+};
 
 std::string quoted_field(const std::string& field)
 {
@@ -165,22 +306,57 @@ std::vector<std::string> row_fields(const ch_record& r, int row, const option_re
 
 // ---- reading one row ----
 
-// A memory channel as a fresh row at start-up has it.
-ch_record startup_row(const factory_record& factory)
+// A number as a spreadsheet writes it, in a ";" file with a decimal comma.
+std::string with_point(std::string text, char separator)
 {
-    ch_record r;
-    r.blank = 1;
-    r.rxfreq = r.txfreq = permitted_range(factory).min;
-    r.prich_ch = vfo_row;
-    r.power = 3;
-    return r;
+    if (separator == ';') std::replace(text.begin(), text.end(), ',', '.');
+    return text;
 }
+
+// Hz of MHz with any number of decimals ("146.0125000"); exact is false
+// when a digit past the sixth decimal is not 0 (no whole hertz). nullopt
+// for no number.
+struct hz_value {
+    int64_t hz;
+    bool exact;
+};
+std::optional<hz_value> mhz_of(std::string_view text)
+{
+    text = trimmed(text);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 4) return std::nullopt;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    int64_t hz = 0;
+    for (char c : whole) {
+        if (!digit(c)) return std::nullopt;
+        hz = hz * 10 + (c - '0');
+    }
+    bool exact = true;
+    for (size_t i = 0; i < std::max<size_t>(6, decimals.size()); ++i) {
+        const char c = i < decimals.size() ? decimals[i] : '0';
+        if (!digit(c)) return std::nullopt;
+        if (i < 6)
+            hz = hz * 10 + (c - '0');
+        else if (c != '0')
+            exact = false;
+    }
+    return hz_value{hz, exact};
+}
+
+// Values the radio has no place for, named once per column.
+struct dropped_value {
+    std::string_view column;
+    std::string value, what;  // "Mode NFM", "read as FM: ..."
+    int line = 0, column_at = 0, rows = 0;
+};
 
 class row_reader {
 public:
     row_reader(const std::vector<std::string>& header, const csv_record& record, const factory_record& factory,
-               std::vector<std::string>& faults)
-        : header_(header), record_(record), factory_(factory), faults_(faults)
+               char separator, std::string_view file, std::vector<format_error>& errors)
+        : header_(header), record_(record), factory_(factory), separator_(separator), file_(file), errors_(errors)
     {
     }
 
@@ -191,26 +367,48 @@ public:
     {
         const int i = index_of(column);
         if (i < 0 || i >= static_cast<int>(record_.fields.size())) return "";
-        return std::string(trimmed(record_.fields[i]));
+        return std::string(trimmed(record_.fields[i].text));
+    }
+    // A number's field, its decimal comma a point.
+    std::string number(std::string_view column) const { return with_point(get(column), separator_); }
+
+    // Where the field under the column starts (the record's end when it has none).
+    int column_of(std::string_view column) const
+    {
+        const int i = index_of(column);
+        if (i < 0 || i >= static_cast<int>(record_.fields.size())) return record_.end_column;
+        return record_.fields[i].column;
+    }
+    int line() const { return record_.line; }
+    int faults() const { return faults_; }
+
+    void fault(std::string_view column, std::string reason)
+    {
+        ++faults_;
+        // A list of thousands of faulty rows is named by its first ones.
+        if (errors_.size() < most_errors)
+            errors_.push_back({std::string(file_), record_.line, column_of(column), std::move(reason)});
+        else if (errors_.size() == most_errors)
+            errors_.push_back({std::string(file_), record_.line, column_of(column),
+                               "more faults from here on are not listed"});
     }
 
-    void fault(std::string reason) { faults_.push_back(std::move(reason)); }
-
-    // A frequency that this radio's channels can hold.
-    std::optional<int32_t> channel_frequency(std::string_view what, const std::string& text, int64_t hz)
+    // A frequency that this radio's channels can hold; text is the field as written.
+    std::optional<int32_t> channel_frequency(std::string_view column, std::string_view what, const std::string& text,
+                                             std::optional<hz_value> value)
     {
-        if (hz < 0 || hz > 999'999'999) {
-            fault(std::string(what) + " \"" + text + "\" is not a frequency in MHz");
+        const std::string named = std::string(what) + " " + text;
+        if (!value || value->hz > 999'999'999) {
+            fault(column, std::string(what) + " \"" + text + "\" is not a frequency in MHz");
             return std::nullopt;
         }
-        const auto f = static_cast<int32_t>(hz);
-        if (!in_permitted_range(f, factory_)) {
-            fault(std::string(what) + " " + mhz_text(f) + " is outside the permitted range " +
-                  permitted_range_text(factory_));
+        const auto f = static_cast<int32_t>(value->hz);
+        if (value->exact && !in_permitted_range(f, factory_)) {
+            fault(column, named + " is outside the permitted range " + permitted_range_text(factory_));
             return std::nullopt;
         }
-        if (!on_raster(f)) {
-            fault(std::string(what) + " " + mhz_text(f) + " is off the channel raster (multiples of 5 kHz or 12.5 kHz)");
+        if (!value->exact || !on_raster(f)) {
+            fault(column, named + " is off the channel raster (multiples of 5 kHz or 12.5 kHz)");
             return std::nullopt;
         }
         return f;
@@ -226,14 +424,19 @@ private:
     const std::vector<std::string>& header_;
     const csv_record& record_;
     const factory_record& factory_;
-    std::vector<std::string>& faults_;
+    char separator_;
+    std::string_view file_;
+    std::vector<format_error>& errors_;
+    int faults_ = 0;
 };
 
 std::optional<int> tone_of(row_reader& in, std::string_view column)
 {
-    const std::string text = in.get(column);
+    const std::string text = in.number(column);
     const int i = tone_index(text.empty() ? unused_tone : text);
-    if (i < 0) in.fault(std::string(column) + " " + text + " is not a tone of this radio's list (" + tone_list_text() + ")");
+    if (i < 0)
+        in.fault(column, std::string(column) + " " + in.get(column) + " is not a tone of this radio's list (" +
+                             tone_list_text() + ")");
     return i < 0 ? std::nullopt : std::optional<int>(i);
 }
 
@@ -264,12 +467,12 @@ void read_tones(row_reader& in, ch_record& r)
         } else if (mode == "Tone->") {
             encoder();
         } else {
-            in.fault("CrossMode " + mode + " needs DTCS, which this radio lacks");
+            in.fault("CrossMode", "CrossMode " + mode + " needs DTCS, which this radio lacks");
         }
     } else if (tone == "DTCS" || tone == "DTCS-R") {
-        in.fault("Tone " + tone + ": this radio has no DTCS");
+        in.fault("Tone", "Tone " + tone + ": this radio has no DTCS");
     } else {
-        in.fault("Tone " + tone + " is a tone mode this radio lacks (allowed: empty, Tone, TSQL, Cross)");
+        in.fault("Tone", "Tone " + tone + " is a tone mode this radio lacks (allowed: empty, Tone, TSQL, Cross)");
     }
 }
 
@@ -279,17 +482,48 @@ std::optional<double> watts_of(std::string text)
     while (!text.empty() && (text.back() == 'W' || text.back() == 'w' || text.back() == ' ')) text.pop_back();
     if (text.empty()) return std::nullopt;
     double whole = 0, scale = 0;
+    bool digits = false;
     for (char c : text) {
         if (c == '.' && scale == 0) {
             scale = 1;
         } else if (c >= '0' && c <= '9') {
             if (scale > 0) scale /= 10;
             whole = scale > 0 ? whole + (c - '0') * scale : whole * 10 + (c - '0');
+            digits = true;
         } else {
             return std::nullopt;
         }
     }
+    if (!digits) return std::nullopt;
     return whole;
+}
+
+void read_power(row_reader& in, ch_record& r)
+{
+    const std::string rz_text = in.get("RZPower");
+    const std::string watts_text = in.get("Power");
+    int rz = -1, watts = -1;
+    if (!rz_text.empty()) {
+        rz = power_of_text(rz_text == "???" ? "none" : rz_text);
+        if (rz < 0) in.fault("RZPower", "RZPower " + rz_text + " is not Hi, Mid or Low");
+    }
+    if (!watts_text.empty()) {
+        if (const auto w = watts_of(in.number("Power")))
+            watts = *w >= 4 ? 3 : *w >= 1 ? 2 : 1;
+        else
+            in.fault("Power", "Power " + watts_text + " is not a power in watts");
+    }
+    // Power 0 ("???") is what only a radio gives; its Power cell is empty.
+    if (rz > 0 && watts > 0 && rz != watts) {
+        in.fault("Power", "Location " + in.get("Location") + ": Power " + watts_text + " (" + power_text(watts) +
+                              ") and RZPower " + rz_text +
+                              " disagree; delete one of the two columns and the other one counts");
+        return;
+    }
+    if (rz >= 0)
+        r.power = static_cast<uint8_t>(rz);
+    else if (watts >= 0)
+        r.power = static_cast<uint8_t>(watts);
 }
 
 void read_rz_columns(row_reader& in, ch_record& r)
@@ -301,7 +535,7 @@ void read_rz_columns(row_reader& in, ch_record& r)
         else if (same_word(text, "on"))
             field = 1;
         else
-            in.fault(std::string(column) + " " + text + " is not on or off");
+            in.fault(column, std::string(column) + " " + text + " is not on or off");
     };
     flag("RZBCLO", r.bclo);
     flag("RZBatterySave", r.btsave);
@@ -314,7 +548,7 @@ void read_rz_columns(row_reader& in, ch_record& r)
         r.sqltype = 1;
         r.sqlcode = static_cast<int16_t>(std::stoi(squelch));
     } else {
-        in.fault("RZSquelch " + squelch + " is not Nois or a code 000-999");
+        in.fault("RZSquelch", "RZSquelch " + squelch + " is not Nois or a code 000-999");
     }
 
     const std::string priority = in.get("RZPriority");
@@ -324,70 +558,83 @@ void read_rz_columns(row_reader& in, ch_record& r)
         r.prich = 1;
         r.prich_ch = static_cast<uint8_t>(row);
     } else {
-        in.fault("RZPriority " + priority + " is not off or a row 00-39, CAL, VFO");
+        in.fault("RZPriority", "RZPriority " + priority + " is not off or a row 0-39, CAL, VFO");
     }
-
-    const std::string power = in.get("RZPower");
-    if (!power.empty()) {
-        const int p = power_of_text(power == "???" ? "none" : power);
-        if (p < 0)
-            in.fault("RZPower " + power + " is not Hi, Mid or Low");
-        else
-            r.power = static_cast<uint8_t>(p);
-    } else if (const std::string text = in.get("Power"); !text.empty()) {
-        if (const auto w = watts_of(text))
-            r.power = *w >= 4 ? 3 : *w >= 1 ? 2 : 1;
-        else
-            in.fault("Power " + text + " is not a power in watts");
-    }
+    read_power(in, r);
 }
 
 // The row of a record, with its faults; -1 when the location is unusable.
-int read_row(row_reader& in, const factory_record& factory, ch_record& r)
+int read_row(row_reader& in, const factory_record& factory, ch_record& r, std::vector<dropped_value>& dropped)
 {
     const std::string location = in.get("Location");
     int row = -1;
     if (!location.empty() && location.size() <= 6 &&
         std::all_of(location.begin(), location.end(), [](char c) { return c >= '0' && c <= '9'; }))
         row = std::stoi(location);
-    if (row < 0 || row >= memory_channels) {
-        in.fault("Location " + location + " is not a memory channel 0-39");
-        row = -1;
-    }
-    r = startup_row(factory);
+    if (location.empty())
+        in.fault("Location", "Location is empty (a memory channel 0-39)");
+    else if (row < 0 || row >= memory_channels)
+        in.fault("Location", "Location " + location + " is not a memory channel 0-39");
+    if (row >= memory_channels) row = -1;
+    r = start_up_blank_row(factory);
     r.blank = 0;
 
     const std::string freq = in.get("Frequency");
-    const auto rx_hz = parse_mhz(freq, 6);
     bool rx_ok = false;
-    if (!rx_hz) {
-        in.fault("Frequency \"" + freq + "\" is not a frequency in MHz");
-    } else if (const auto f = in.channel_frequency("Frequency", freq, *rx_hz)) {
+    if (freq.empty()) {
+        in.fault("Frequency", "Frequency is empty");
+    } else if (const auto f = in.channel_frequency("Frequency", "Frequency", freq, mhz_of(in.number("Frequency")))) {
         r.rxfreq = r.txfreq = *f;
         rx_ok = true;
     }
 
     const std::string duplex = in.get("Duplex");
     const std::string offset_text = in.get("Offset");
-    const auto offset = offset_text.empty() ? std::optional<int32_t>(0) : parse_mhz(offset_text, 6);
-    if (!offset) in.fault("Offset \"" + offset_text + "\" is not a frequency in MHz");
+    const auto offset = offset_text.empty() ? std::optional<hz_value>(hz_value{0, true}) : mhz_of(in.number("Offset"));
+    if (!offset || offset->hz > 999'999'999)
+        in.fault("Offset", "Offset \"" + offset_text + "\" is not a frequency in MHz");
     if (duplex == "off") {
         r.txoff = 1;
-    } else if (duplex == "+" || duplex == "-" || duplex == "split") {
-        if (rx_ok && offset) {
+    } else if (duplex == "split") {
+        if (offset && offset->hz <= 999'999'999)
+            if (const auto f = in.channel_frequency("Offset", "Offset (the transmit frequency)", offset_text, offset))
+                r.txfreq = *f;
+    } else if (duplex == "+" || duplex == "-") {
+        if (rx_ok && offset && offset->hz <= 999'999'999) {
             const int64_t rx = r.rxfreq;
-            const int64_t tx = duplex == "split" ? *offset : duplex == "+" ? rx + *offset : rx - *offset;
-            if (const auto f = in.channel_frequency("transmit frequency", offset_text, tx)) r.txfreq = *f;
+            const hz_value tx{duplex == "+" ? rx + offset->hz : rx - offset->hz, offset->exact};
+            if (tx.hz < 0)
+                in.fault("Offset", "Offset " + offset_text + " is larger than the receive frequency");
+            else if (const auto f = in.channel_frequency("Offset", "transmit frequency", mhz_text(static_cast<int32_t>(tx.hz)), tx))
+                r.txfreq = *f;
         }
     } else if (!duplex.empty()) {
-        in.fault("Duplex " + duplex + " is not one of: empty, +, -, split, off");
+        in.fault("Duplex", "Duplex " + duplex + " is not one of: empty, +, -, split, off");
     }
 
     read_tones(in, r);
+    auto drop = [&](size_t which, std::string value, std::string what) {
+        dropped_value& d = dropped[which];
+        if (d.rows++ == 0) {
+            d.value = std::move(value);
+            d.what = std::move(what);
+            d.line = in.line();
+            d.column_at = in.column_of(d.column);
+        }
+    };
     const std::string mode = in.get("Mode");
-    if (!mode.empty() && mode != "FM" && mode != "NFM") in.fault("Mode " + mode + " is not FM or NFM");
+    if (mode == "NFM")
+        drop(2, "Mode NFM", "read as FM: the radio has one deviation for all channels, in its factory data");
+    else if (!mode.empty() && mode != "FM")
+        in.fault("Mode", "Mode " + mode + " is not FM or NFM");
     const std::string skip = in.get("Skip");
+    if (skip == "P")
+        drop(3, "Skip P", "read as no skip: the radio's priority scan is the RZPriority column");
+    else if (!skip.empty() && skip != "S")
+        in.fault("Skip", "Skip " + skip + " is not one of: empty, S, P");
     r.scanskip = skip == "S" ? 1 : 0;
+    if (!in.get("Name").empty()) drop(0, "Name", "left out: the radio keeps no channel names");
+    if (!in.get("Comment").empty()) drop(1, "Comment", "left out: the radio keeps no comments");
     read_rz_columns(in, r);
     return row;
 }
@@ -412,55 +659,113 @@ std::string to_csv(const radio_data& radio)
 
 format_result from_csv(std::string_view text, std::string_view file, const radio_data& base)
 {
-    format_result result{base, {}};
-    auto fail = [&](int line, std::string reason) { result.errors.push_back({std::string(file), line, 0, std::move(reason)}); };
+    format_result result{base, {}, {}};
+    auto fail = [&](int line, int column, std::string reason) {
+        result.errors.push_back({std::string(file), line, column, std::move(reason)});
+    };
 
-    const std::vector<csv_record> records = split_records(text);
-    if (records.empty()) {
-        fail(0, "no header line");
+    const std::optional<std::string> decoded = as_utf8(text);
+    if (!decoded) {
+        fail(1, 1, "not UTF-16 text although it begins with a byte order mark");
+        return result;
+    }
+    // Quotes first, over the whole text: a list with one that does not pair
+    // is read no further.
+    {
+        record_scanner quotes(*decoded, file, result.errors);
+        csv_record r;
+        while (quotes.next(r, 0)) {
+        }
+        if (!result.ok()) return result;
+    }
+    record_scanner records(*decoded, file, result.errors);
+    // Empty rows are what a spreadsheet leaves, before the header too.
+    csv_record head;
+    bool has_header = false;
+    while (!has_header && records.next(head, most_columns + 1)) has_header = !head.empty();
+    if (!has_header) {
+        fail(1, 1, "no header line (the first line names the columns: Location, Frequency, ...)");
+        return result;
+    }
+    if (head.fields.size() > most_columns) {
+        fail(head.line, head.fields[most_columns].column,
+             "more than " + std::to_string(most_columns) + " columns in the header");
         return result;
     }
     std::vector<std::string> header;
-    for (const std::string& name : records.front().fields) header.emplace_back(trimmed(name));
+    for (const csv_field& f : head.fields) {
+        const std::string name(trimmed(f.text));
+        const auto first = std::find(header.begin(), header.end(), name);
+        if (!name.empty() && first != header.end())
+            fail(head.line, f.column,
+                 "column " + name + " is given twice (first at column " +
+                     std::to_string(head.fields[first - header.begin()].column) + ")");
+        header.push_back(name);
+    }
+    std::string found;
+    for (const std::string& name : header)
+        if (!name.empty()) found += (found.empty() ? "" : ", ") + name;
     for (std::string_view needed : {"Location", "Frequency"})
         if (std::find(header.begin(), header.end(), needed) == header.end())
-            fail(records.front().line, "the header has no " + std::string(needed) + " column");
+            fail(head.line, 1, "the header has no " + std::string(needed) + " column (found: " +
+                                   (found.empty() ? std::string("none") : found) + ")");
     if (!result.ok()) return result;
 
     radio_data radio = base;
     // row_tag is the editor's own, not the list's.
     for (int row = 0; row < memory_channels; ++row) {
-        radio.channels[row] = startup_row(base.factory);
+        radio.channels[row] = start_up_blank_row(base.factory);
         radio.channels[row].row_tag = base.channels[row].row_tag;
     }
+    std::vector<dropped_value> dropped(4);
+    dropped[0].column = "Name", dropped[1].column = "Comment", dropped[2].column = "Mode", dropped[3].column = "Skip";
     std::array<int, memory_channels> line_of{};
-    for (size_t k = 1; k < records.size(); ++k) {
-        const csv_record& record = records[k];
-        std::vector<std::string> faults;
-        row_reader in(header, record, base.factory, faults);
+    bool any_row = false;
+    for (csv_record record; records.next(record, header.size());) {
+        if (record.empty()) continue;
+        any_row = true;
+        row_reader in(header, record, base.factory, records.separator(), file, result.errors);
         ch_record r;
-        const int row = read_row(in, base.factory, r);
-        if (row >= 0 && line_of[row] != 0)
-            faults.push_back("Location " + std::to_string(row) + " is given twice (first on line " +
-                             std::to_string(line_of[row]) + ")");
-        for (std::string& f : faults) fail(record.line, std::move(f));
-        if (row >= 0 && faults.empty()) {
+        const int row = read_row(in, base.factory, r, dropped);
+        if (row >= 0 && line_of[row] != 0) {
+            in.fault("Location", "Location " + in.get("Location") + " is given twice (first on line " +
+                                     std::to_string(line_of[row]) + ")");
+            continue;
+        }
+        if (row >= 0) line_of[row] = record.line;
+        if (row >= 0 && in.faults() == 0) {
             r.row_tag = base.channels[row].row_tag;
             radio.channels[row] = r;
-            line_of[row] = record.line;
         }
     }
-    if (result.ok()) result.radio = radio;
+    if (!any_row) fail(head.line, 1, "no channel rows under the header");
+    // The errors of a row in the order of its columns, rows in order.
+    std::stable_sort(result.errors.begin(), result.errors.end(), [](const format_error& a, const format_error& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    if (!result.ok()) return result;
+    result.radio = radio;
+    for (const dropped_value& d : dropped) {
+        if (d.rows == 0) continue;
+        const std::string rows = d.rows == 1 ? std::string("one row") : std::to_string(d.rows) + " rows";
+        result.notes.push_back({std::string(file), d.line, d.column_at, d.value + " in " + rows + " " + d.what});
+    }
     return result;
 }
 
 bool looks_like_csv(std::string_view text)
 {
-    const std::vector<csv_record> records = split_records(text.substr(0, 4096));
-    if (records.empty()) return false;
-    const auto& names = records.front().fields;
-    auto named = [&](std::string_view column) {
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return trimmed(n) == column; });
-    };
-    return named("Location") && named("Frequency");
+    // The header is near the start.
+    const std::optional<std::string> decoded = as_utf8(text.substr(0, 4096));
+    if (!decoded) return false;
+    std::vector<format_error> ignored;
+    record_scanner records(*decoded, "", ignored);
+    for (csv_record r; records.next(r, most_columns);) {
+        if (r.empty()) continue;
+        auto named = [&](std::string_view column) {
+            return std::any_of(r.fields.begin(), r.fields.end(), [&](const csv_field& f) { return trimmed(f.text) == column; });
+        };
+        return named("Location") && named("Frequency");
+    }
+    return false;
 }

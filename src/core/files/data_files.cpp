@@ -46,6 +46,7 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
     load.format = format;
     format_result result = format->read(contents.bytes, name, base);
     load.errors = std::move(result.errors);
+    load.notes = std::move(result.notes);
     load.file.radio = std::move(result.radio);
     // The image as the file holds it, where it holds one.
     if (!load.ok() || !parse_ch_data_file(contents.bytes, load.file.image)) load.file.image = encode_image(load.file.radio);

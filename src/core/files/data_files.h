@@ -25,6 +25,7 @@ struct data_file_load {
     const format_entry* format = nullptr;  // the format it was read as
     radio_file file;
     std::vector<format_error> errors;  // each naming the path; then file is base's
+    std::vector<format_error> notes;   // what a read that went through left out
 
     bool ok() const { return errors.empty(); }
 };

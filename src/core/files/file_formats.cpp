@@ -77,7 +77,7 @@ std::vector<uint8_t> to_ch_data(const radio_data& radio) { return ch_data_file_b
 
 format_result from_ch_data(std::span<const uint8_t> bytes, std::string_view file, const radio_data& base)
 {
-    format_result result{base, {}};
+    format_result result{base, {}, {}};
     auto refuse = [&](std::string reason) {
         result.errors.push_back({std::string(file), 0, 0, std::move(reason)});
         return result;

@@ -17,10 +17,12 @@ struct format_error {
 };
 
 // The radio read, or the errors that kept it from being read (then radio is
-// the base the reader was given, untouched).
+// the base the reader was given, untouched). notes name what a read that
+// went through left out (a CSV's channel names, say), once per column.
 struct format_result {
     radio_data radio;
     std::vector<format_error> errors;
+    std::vector<format_error> notes;
 
     bool ok() const { return errors.empty(); }
 };

@@ -1,5 +1,6 @@
 #include "files/value_texts.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "radio/frequency.h"
@@ -41,11 +42,38 @@ std::string tone_text(int index)
     return std::string(trimmed(ctcss_tone_texts[index]));
 }
 
+namespace {
+
+// Tenths of a hertz of a tone written by value ("100", "100.0", "88.50"); -1
+// when it is no number or has a nonzero digit past the tenths.
+int tone_tenths(std::string_view text)
+{
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 4) return -1;
+    int tenths = 0;
+    for (char c : whole) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+        tenths = tenths * 10 + (c - '0');
+    }
+    tenths *= 10;
+    for (size_t i = 0; i < decimals.size(); ++i) {
+        const char c = decimals[i];
+        if (!std::isdigit(static_cast<unsigned char>(c)) || (i > 0 && c != '0')) return -1;
+        if (i == 0) tenths += c - '0';
+    }
+    return tenths;
+}
+
+}  // namespace
+
 int tone_index(std::string_view text)
 {
-    text = trimmed(text);
+    const int tenths = tone_tenths(trimmed(text));
+    if (tenths < 0) return -1;
     for (int i = 0; i < ctcss_tone_count; ++i)
-        if (trimmed(ctcss_tone_texts[i]) == text) return i;
+        if (tone_tenths(trimmed(ctcss_tone_texts[i])) == tenths) return i;
     return -1;
 }
 
@@ -66,7 +94,13 @@ std::string row_name(int row)
 int row_of_name(std::string_view name)
 {
     name = trimmed(name);
-    for (int row = 0; row < channel_rows; ++row)
+    // A memory row by number, as a spreadsheet drops its leading zero ("5").
+    if (!name.empty() && name.size() <= 6 &&
+        std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        const int row = std::stoi(std::string(name));
+        return row < memory_channels ? row : -1;
+    }
+    for (int row = memory_channels; row < channel_rows; ++row)
         if (same_word(name, row_name(row))) return row;
     return -1;
 }

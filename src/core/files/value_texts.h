@@ -23,14 +23,15 @@ bool on_raster(int32_t hz);
 
 // "88.5": the tone list's text without its padding.
 std::string tone_text(int index);
-// Index of the tone with that text, or -1.
+// Index of the tone of that value ("100", "100.0", "88.50"), or -1.
 int tone_index(std::string_view text);
 // "67.0, 69.3, ... 254.1" for a message.
 std::string tone_list_text();
 
 // "00".."39", "CAL", "VFO".
 std::string row_name(int row);
-// Row number of the name, or -1.
+// Row number of the name, or -1; a memory row also by its number with or
+// without leading zeros ("5", "05").
 int row_of_name(std::string_view name);
 
 // Power codes: 1 Low, 2 Mid, 3 Hi; 0 (only from an image) is "none".

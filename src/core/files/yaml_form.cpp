@@ -1,12 +1,15 @@
 #include "files/yaml_form.h"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
+#include <sstream>
 
 #include "files/value_texts.h"
 #include "radio/image_layout.h"
@@ -213,9 +216,114 @@ void emit_channel(YAML::Emitter& out, const ch_record& r, int row)
 
 // ---- reading ----
 
+// The document as its events built it: nothing of YAML::Node's tree, so that
+// the bounds hold before anything is built, and a node reached through an
+// alias carries the alias's position.
+struct ynode {
+    enum class kind : uint8_t { null, scalar, sequence, map };
+    kind type = kind::null;
+    YAML::Mark mark;
+    std::string value;          // of a scalar
+    std::vector<size_t> items;  // a sequence's items; a map's keys and values in turn
+};
+
+constexpr int deepest_nesting = 16;
+// A radio's document has some 1 500 nodes.
+constexpr size_t most_nodes = 20'000;
+// The text of all values, aliases' copies counted: twice the largest file.
+constexpr size_t most_text_bytes = 8u << 20;
+
+struct syntax_error {
+    YAML::Mark mark;
+    std::string reason;
+};
+
+class tree_builder : public YAML::EventHandler {
+public:
+    std::vector<ynode> nodes;
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override { add(ynode::kind::null, mark, "", anchor); }
+    void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, const std::string& value) override
+    {
+        add(ynode::kind::scalar, mark, value, anchor);
+    }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override
+    {
+        const auto it = anchors_.find(anchor);
+        if (it == anchors_.end()) throw syntax_error{mark, "an alias of no anchor"};
+        attach(copy(it->second, mark, static_cast<int>(open_.size())));
+    }
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value) override
+    {
+        open(ynode::kind::sequence, mark, anchor);
+    }
+    void OnSequenceEnd() override { open_.pop_back(); }
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override
+    {
+        open(ynode::kind::map, mark, anchor);
+    }
+    void OnMapEnd() override { open_.pop_back(); }
+
+private:
+    size_t make(ynode::kind type, const YAML::Mark& mark, std::string value)
+    {
+        if (nodes.size() >= most_nodes)
+            throw syntax_error{mark, "too many values (more than " + std::to_string(most_nodes) +
+                                         "; a radio's file has about 1 500)"};
+        // Aliases of one long text would otherwise copy it thousands of times.
+        text_bytes_ += value.size();
+        if (text_bytes_ > most_text_bytes)
+            throw syntax_error{mark, "aliases repeat more text than a radio's file can hold"};
+        nodes.push_back({type, mark, std::move(value), {}});
+        return nodes.size() - 1;
+    }
+    void attach(size_t at)
+    {
+        if (!open_.empty()) nodes[open_.back()].items.push_back(at);
+    }
+    size_t add(ynode::kind type, const YAML::Mark& mark, std::string value, YAML::anchor_t anchor)
+    {
+        const size_t at = make(type, mark, std::move(value));
+        attach(at);
+        if (anchor != YAML::NullAnchor) anchors_[anchor] = at;
+        return at;
+    }
+    void open(ynode::kind type, const YAML::Mark& mark, YAML::anchor_t anchor)
+    {
+        if (static_cast<int>(open_.size()) >= deepest_nesting)
+            throw syntax_error{mark, "nesting too deep (more than " + std::to_string(deepest_nesting) + " levels)"};
+        open_.push_back(add(type, mark, "", anchor));
+    }
+    // The anchored node again, every part of it at the alias's position;
+    // each copy counts against the bounds, so aliases of aliases stay small.
+    size_t copy(size_t from, const YAML::Mark& mark, int depth)
+    {
+        const bool container = nodes[from].type == ynode::kind::sequence || nodes[from].type == ynode::kind::map;
+        if (container && depth >= deepest_nesting)
+            throw syntax_error{mark, "nesting too deep (more than " + std::to_string(deepest_nesting) + " levels)"};
+        const size_t at = make(nodes[from].type, mark, nodes[from].value);
+        const std::vector<size_t> items = nodes[from].items;  // nodes may move as copies are added
+        for (size_t item : items) {
+            const size_t c = copy(item, mark, depth + 1);
+            nodes[at].items.push_back(c);
+        }
+        return at;
+    }
+
+    std::vector<size_t> open_;
+    std::map<YAML::anchor_t, size_t> anchors_;
+    size_t text_bytes_ = 0;
+};
+
 class yaml_reader {
 public:
-    yaml_reader(std::string_view file, std::vector<format_error>& errors) : file_(file), errors_(errors) {}
+    yaml_reader(std::string_view file, std::vector<format_error>& errors, const std::vector<ynode>& nodes)
+        : file_(file), errors_(errors), nodes_(nodes)
+    {
+    }
 
     void fail(const YAML::Mark& mark, std::string reason)
     {
@@ -223,22 +331,46 @@ public:
         errors_.push_back({std::string(file_), known ? mark.line + 1 : 0, known ? mark.column + 1 : 0,
                            std::move(reason)});
     }
-    void fail(const YAML::Node& at, std::string reason) { fail(at.Mark(), std::move(reason)); }
+    void fail(const ynode& at, std::string reason) { fail(at.mark, std::move(reason)); }
+
+    const ynode& at(size_t index) const { return nodes_[index]; }
+    // The key itself in a map, or nullptr; its value follows it.
+    const ynode* find_key(const ynode& map, std::string_view key) const
+    {
+        if (map.type != ynode::kind::map) return nullptr;
+        for (size_t k = 0; k + 1 < map.items.size(); k += 2) {
+            const ynode& name = at(map.items[k]);
+            if (name.type == ynode::kind::scalar && name.value == key) return &name;
+        }
+        return nullptr;
+    }
+    // The value under key in a map, or nullptr.
+    const ynode* find(const ynode& map, std::string_view key) const
+    {
+        if (map.type != ynode::kind::map) return nullptr;
+        for (size_t k = 0; k + 1 < map.items.size(); k += 2) {
+            const ynode& name = at(map.items[k]);
+            if (name.type == ynode::kind::scalar && name.value == key) return &at(map.items[k + 1]);
+        }
+        return nullptr;
+    }
 
     // A map with only the keys allowed; each unknown key is an error.
-    bool check_map(const YAML::Node& node, std::string_view what, std::span<const std::string_view> keys)
+    bool check_map(const ynode& node, std::string_view what, std::span<const std::string_view> keys)
     {
-        if (!node.IsMap()) {
-            fail(node, std::string(what) + " must be a map of keys and values");
+        if (node.type != ynode::kind::map) {
+            fail(node, std::string(what) + (node.type == ynode::kind::null ? " has no value (it" : "") +
+                           " must be a map of keys and values" + (node.type == ynode::kind::null ? ")" : ""));
             return false;
         }
         std::vector<std::string> seen;
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            const std::string key = it->first.IsScalar() ? it->first.Scalar() : "";
+        for (size_t k = 0; k + 1 < node.items.size(); k += 2) {
+            const ynode& name = at(node.items[k]);
+            const std::string key = name.type == ynode::kind::scalar ? name.value : "";
             if (std::find(keys.begin(), keys.end(), key) == keys.end())
-                fail(it->first, "unknown key \"" + key + "\" in " + std::string(what) + "; allowed: " + joined(keys));
+                fail(name, "unknown key \"" + key + "\" in " + std::string(what) + "; allowed: " + joined(keys));
             else if (std::find(seen.begin(), seen.end(), key) != seen.end())
-                fail(it->first, "key \"" + key + "\" is given twice in " + std::string(what));
+                fail(name, "key \"" + key + "\" is given twice in " + std::string(what));
             seen.push_back(key);
         }
         return true;
@@ -246,19 +378,24 @@ public:
 
     // The scalar under key, or nullopt (with an error) when it is missing or
     // not a scalar.
-    std::optional<std::string> scalar(const YAML::Node& map, std::string_view key, std::string_view what)
+    std::optional<std::string> scalar(const ynode& map, std::string_view key, std::string_view what)
     {
-        const YAML::Node node = map[std::string(key)];
+        const ynode* node = find(map, key);
         if (!node) {
             fail(map, std::string(what) + " has no " + std::string(key));
             return std::nullopt;
         }
-        if (!node.IsScalar()) {
-            fail(node, std::string(key) + " must be a single value");
+        if (node->type == ynode::kind::null) {
+            // The parser puts an empty value where the next one starts: the key says where.
+            fail(*find_key(map, key), std::string(key) + " has no value");
             return std::nullopt;
         }
-        last_ = node.Mark();
-        return node.Scalar();
+        if (node->type != ynode::kind::scalar) {
+            fail(*node, std::string(key) + " must be a single value");
+            return std::nullopt;
+        }
+        last_ = node->mark;
+        return node->value;
     }
 
     // The position of the value scalar() returned last.
@@ -274,6 +411,7 @@ public:
 private:
     std::string_view file_;
     std::vector<format_error>& errors_;
+    const std::vector<ynode>& nodes_;
     YAML::Mark last_ = YAML::Mark::null_mark();
 };
 
@@ -308,8 +446,8 @@ std::optional<int64_t> parse_word(std::string_view text, std::span<const std::st
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 template <class R, size_t N>
-void read_settings(yaml_reader& in, const YAML::Node& map, std::string_view what,
-                   const std::array<setting<R>, N>& table, R& record)
+void read_settings(yaml_reader& in, const ynode& map, std::string_view what, const std::array<setting<R>, N>& table,
+                   R& record)
 {
     std::array<std::string_view, N> keys;
     std::transform(table.begin(), table.end(), keys.begin(), [](const setting<R>& s) { return s.key; });
@@ -344,8 +482,9 @@ void read_settings(yaml_reader& in, const YAML::Node& map, std::string_view what
     }
 }
 
-// One channel row; the factory data (already read) gives the permitted range.
-void read_channel(yaml_reader& in, const YAML::Node& map, const factory_record& factory,
+// One channel row; the factory data (already read) gives the permitted range
+// and a blank row's start-up contents.
+void read_channel(yaml_reader& in, const ynode& map, const factory_record& factory,
                   std::array<ch_record, channel_rows>& rows, std::array<bool, channel_rows>& seen)
 {
     if (!in.check_map(map, "a channel", channel_keys)) return;
@@ -362,21 +501,9 @@ void read_channel(yaml_reader& in, const YAML::Node& map, const factory_record& 
     }
     seen[row] = true;
     const std::string what = "channel " + row_name(row);
-    ch_record r = rows[row];
-
-    auto flag = [&](std::string_view key, uint8_t& field) {
-        const auto text = in.scalar(map, key, what);
-        if (!text) return;
-        if (const auto v = parse_on_off(*text))
-            field = static_cast<uint8_t>(*v);
-        else
-            in.fail(in.last(), std::string(key) + " " + quoted(*text) + " is not one of: on, off");
-    };
-    // Absent means the default; present, the value must be allowed.
-    auto optional_text = [&](std::string_view key) -> std::optional<std::string> {
-        if (!map[std::string(key)]) return std::nullopt;
-        return in.scalar(map, key, what);
-    };
+    ch_record r = start_up_blank_row(factory);
+    r.blank = 0;
+    r.row_tag = rows[row].row_tag;
 
     if (const auto text = in.scalar(map, "blank", what)) {
         if (const auto v = parse_on_off(*text); !v)
@@ -386,11 +513,29 @@ void read_channel(yaml_reader& in, const YAML::Node& map, const factory_record& 
         else
             r.blank = static_cast<uint8_t>(*v);
     }
+    // A blank row needs no other key: what it leaves out is its start-up contents.
+    auto given = [&](std::string_view key) { return !r.blank || in.find(map, key); };
+
+    auto flag = [&](std::string_view key, uint8_t& field) {
+        if (!given(key)) return;
+        const auto text = in.scalar(map, key, what);
+        if (!text) return;
+        if (const auto v = parse_on_off(*text))
+            field = static_cast<uint8_t>(*v);
+        else
+            in.fail(in.last(), std::string(key) + " " + quoted(*text) + " is not one of: on, off");
+    };
+    // Absent means the default; present, the value must be allowed.
+    auto optional_text = [&](std::string_view key) -> std::optional<std::string> {
+        if (!in.find(map, key)) return std::nullopt;
+        return in.scalar(map, key, what);
+    };
     flag("tx_off", r.txoff);
 
     // The range is checked only on a row in use (and on tx only when it
     // transmits): a blank row's frequencies are inert, as the editors leave them.
     auto frequency = [&](std::string_view key, int32_t& field, bool in_use) {
+        if (!given(key)) return;
         const auto text = in.scalar(map, key, what);
         if (!text) return;
         const auto hz = parse_mhz(*text);
@@ -409,34 +554,39 @@ void read_channel(yaml_reader& in, const YAML::Node& map, const factory_record& 
     frequency("tx", r.txfreq, !r.blank && !r.txoff);
 
     auto tone = [&](std::string_view key, std::string_view kept_key, uint8_t& on, uint8_t& index) {
-        const auto text = in.scalar(map, key, what);
-        if (!text) return;
-        if (same_word(trimmed(*text), "off")) {
-            on = 0;
-            index = 0;
-            if (const auto kept = optional_text(kept_key)) {
-                const int i = tone_index(*kept);
-                if (i < 0)
-                    in.fail(in.last(), std::string(kept_key) + " " + quoted(*kept) + " is not one of: " + tone_list_text());
-                else
-                    index = static_cast<uint8_t>(i);
+        if (!given(key)) {
+            if (!in.find(map, kept_key)) return;
+        } else {
+            const auto text = in.scalar(map, key, what);
+            if (!text) return;
+            // "false" is what a YAML 1.1 tool writes back for off.
+            if (parse_on_off(*text) != 0) {
+                const int i = tone_index(*text);
+                if (i < 0) {
+                    in.fail(in.last(), std::string(key) + " " + quoted(*text) + " is not one of: off, " + tone_list_text());
+                    return;
+                }
+                on = 1;
+                index = static_cast<uint8_t>(i);
+                if (const ynode* kept = in.find(map, kept_key))
+                    in.fail(*kept, std::string(kept_key) + " is only for a " + std::string(key) + " that is off");
+                return;
             }
-            return;
         }
-        const int i = tone_index(*text);
-        if (i < 0) {
-            in.fail(in.last(), std::string(key) + " " + quoted(*text) + " is not one of: off, " + tone_list_text());
-            return;
+        on = 0;
+        index = 0;
+        if (const auto kept = optional_text(kept_key)) {
+            const int i = tone_index(*kept);
+            if (i < 0)
+                in.fail(in.last(), std::string(kept_key) + " " + quoted(*kept) + " is not one of: " + tone_list_text());
+            else
+                index = static_cast<uint8_t>(i);
         }
-        on = 1;
-        index = static_cast<uint8_t>(i);
-        if (map[std::string(kept_key)])
-            in.fail(map[std::string(kept_key)], std::string(kept_key) + " is only for a " + std::string(key) + " that is off");
     };
     tone("decoder", "decoder_tone", r.decoder, r.decoder_tone);
     tone("encoder", "encoder_tone", r.encoder, r.encoder_tone);
 
-    if (const auto text = in.scalar(map, "squelch", what)) {
+    if (const auto text = given("squelch") ? in.scalar(map, "squelch", what) : std::optional<std::string>("noise")) {
         auto code_of = [&](std::string_view key, const std::string& t) -> std::optional<int16_t> {
             const auto v = parse_number(t, 999);
             if (!v) in.fail(in.last(), std::string(key) + " " + quoted(t) + " is not one of: noise, a code 000-999");
@@ -447,11 +597,11 @@ void read_channel(yaml_reader& in, const YAML::Node& map, const factory_record& 
             r.sqlcode = 0;
             if (const auto kept = optional_text("squelch_code"))
                 if (const auto code = code_of("squelch_code", *kept)) r.sqlcode = *code;
-            if (map["squelch_type"]) in.fail(map["squelch_type"], "squelch_type is only for a coded squelch");
+            if (const ynode* type = in.find(map, "squelch_type")) in.fail(*type, "squelch_type is only for a coded squelch");
         } else if (const auto code = code_of("squelch", *text)) {
             r.sqlcode = *code;
             r.sqltype = 1;
-            if (map["squelch_code"]) in.fail(map["squelch_code"], "squelch_code is only for a noise squelch");
+            if (const ynode* kept = in.find(map, "squelch_code")) in.fail(*kept, "squelch_code is only for a noise squelch");
             if (const auto type = optional_text("squelch_type")) {
                 const auto v = parse_number(*type, 7);
                 if (!v || *v == 0)
@@ -466,25 +616,27 @@ void read_channel(yaml_reader& in, const YAML::Node& map, const factory_record& 
     flag("scan_skip", r.scanskip);
     flag("battery_save", r.btsave);
     flag("priority", r.prich);
-    if (const auto text = in.scalar(map, "priority_ch", what)) {
-        const int p = row_of_name(*text);
-        if (p < 0)
-            in.fail(in.last(), "priority_ch " + quoted(*text) + " is not one of: 00-39, CAL, VFO");
-        else
-            r.prich_ch = static_cast<uint8_t>(p);
-    }
-    if (const auto text = in.scalar(map, "power", what)) {
-        const int p = power_of_text(*text);
-        if (p < 0)
-            in.fail(in.last(), "power " + quoted(*text) + " is not one of: Hi, Mid, Low, none");
-        else
-            r.power = static_cast<uint8_t>(p);
-    }
+    if (given("priority_ch"))
+        if (const auto text = in.scalar(map, "priority_ch", what)) {
+            const int p = row_of_name(*text);
+            if (p < 0)
+                in.fail(in.last(), "priority_ch " + quoted(*text) + " is not one of: 00-39, CAL, VFO");
+            else
+                r.prich_ch = static_cast<uint8_t>(p);
+        }
+    if (given("power"))
+        if (const auto text = in.scalar(map, "power", what)) {
+            const int p = power_of_text(*text);
+            if (p < 0)
+                in.fail(in.last(), "power " + quoted(*text) + " is not one of: Hi, Mid, Low, none");
+            else
+                r.power = static_cast<uint8_t>(p);
+        }
     flag("ani", r.pttid);
     rows[row] = r;
 }
 
-void read_document(yaml_reader& in, const YAML::Node& doc, radio_data& radio)
+void read_document(yaml_reader& in, const ynode& doc, radio_data& radio)
 {
     if (!in.check_map(doc, "the document", top_keys)) return;
     if (const auto text = in.scalar(doc, model_key, "the document")) {
@@ -496,33 +648,40 @@ void read_document(yaml_reader& in, const YAML::Node& doc, radio_data& radio)
             radio.model = static_cast<radio_model>(it - model_names.begin());
     }
     const auto section = [&](std::string_view key) {
-        const YAML::Node node = doc[std::string(key)];
+        const ynode* node = in.find(doc, key);
         if (!node) in.fail(doc, "the document has no " + std::string(key));
         return node;
     };
-    if (const YAML::Node n = section("factory")) read_settings(in, n, "factory", factory_settings, radio.factory);
-    if (const YAML::Node n = section("option")) read_settings(in, n, "option", option_settings, radio.option);
+    if (const ynode* n = section("factory")) read_settings(in, *n, "factory", factory_settings, radio.factory);
+    if (const ynode* n = section("option")) read_settings(in, *n, "option", option_settings, radio.option);
 
-    if (const YAML::Node n = section("channels")) {
-        if (!n.IsSequence()) {
-            in.fail(n, "channels must be a list of the 42 rows");
+    if (const ynode* n = section("channels")) {
+        if (n->type != ynode::kind::sequence) {
+            in.fail(*n, "channels must be a list of rows");
         } else {
             std::array<bool, channel_rows> seen{};
-            for (const YAML::Node& row : n) read_channel(in, row, radio.factory, radio.channels, seen);
+            for (size_t item : n->items) read_channel(in, in.at(item), radio.factory, radio.channels, seen);
+            // A memory row left out is blank, as at start-up; CAL and VFO are always in use.
+            for (int row = 0; row < memory_channels; ++row) {
+                if (seen[row]) continue;
+                const uint8_t tag = radio.channels[row].row_tag;
+                radio.channels[row] = start_up_blank_row(radio.factory);
+                radio.channels[row].row_tag = tag;
+            }
             std::string missing;
-            for (int row = 0; row < channel_rows; ++row)
+            for (int row = memory_channels; row < channel_rows; ++row)
                 if (!seen[row]) missing += (missing.empty() ? "" : ", ") + row_name(row);
-            if (!missing.empty()) in.fail(n, "channels lack the rows " + missing);
+            if (!missing.empty()) in.fail(*n, "channels lack the rows " + missing + " (they are never blank)");
         }
     }
 
-    if (const YAML::Node n = section("dialer")) {
+    if (const ynode* n = section("dialer")) {
         std::array<std::string_view, dialer_memories> keys;
         std::array<std::string, dialer_memories> names;
         for (int k = 0; k < dialer_memories; ++k) keys[k] = names[k] = dialer_key(k);
-        if (in.check_map(n, "dialer", keys)) {
+        if (in.check_map(*n, "dialer", keys)) {
             for (int k = 0; k < dialer_memories; ++k) {
-                const auto text = in.scalar(n, names[k], "dialer");
+                const auto text = in.scalar(*n, names[k], "dialer");
                 if (text && !parse_dialer(trimmed(*text), radio.dialers[k]))
                     in.fail(in.last(), names[k] + " " + quoted(*text) +
                                            " is not at most 16 of the digits 0-9 A-D # * -");
@@ -530,6 +689,156 @@ void read_document(yaml_reader& in, const YAML::Node& doc, radio_data& radio)
         }
     }
 }
+
+// ---- syntax slips, said in plain words ----
+
+struct text_line {
+    int number;  // 1-based
+    std::string_view text;
+};
+
+std::vector<text_line> lines_of(std::string_view text)
+{
+    std::vector<text_line> lines;
+    int number = 1;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back({number++, text.substr(at, end - at)});
+        at = end + 1;
+    }
+    return lines;
+}
+
+size_t indent_of(std::string_view line) { return std::min(line.find_first_not_of(' '), line.size()); }
+
+// What a line holds besides its indent, a "- " and a comment.
+bool holds_content(std::string_view line)
+{
+    const size_t at = line.find_first_not_of(" \t");
+    return at != std::string_view::npos && line[at] != '#';
+}
+
+YAML::Mark mark_at(int line, size_t column)
+{
+    YAML::Mark m = YAML::Mark::null_mark();
+    m.pos = 0;
+    m.line = line - 1;
+    m.column = static_cast<int>(column);
+    return m;
+}
+
+// Slips found before the parser runs: a tab in the indent, a quote that
+// its line does not close (a radio's file has no value over two lines), and
+// [ or { nested past the bound, which yaml-cpp's scanner would otherwise
+// read to the end, keeping every token (a gigabyte for 4 MiB of "[").
+std::optional<syntax_error> slip_before_parsing(const std::vector<text_line>& lines)
+{
+    int flow = 0;  // [ and { open; the document's own map is one level more
+    for (const text_line& l : lines) {
+        const std::string_view t = l.text;
+        const size_t content = t.find_first_not_of(" \t");
+        if (content == std::string_view::npos || t[content] == '#') continue;
+        if (const size_t tab = t.find('\t'); tab < content)
+            return syntax_error{mark_at(l.number, tab), "a tab is used for indenting; use spaces"};
+        // Where a value may start: the line's start, after "- ", ": ", "[", "{", ",".
+        bool may_start = true;
+        for (size_t i = content; i < t.size(); ++i) {
+            const char c = t[i];
+            if ((c == '"' || c == '\'') && may_start) {
+                size_t j = i + 1;
+                for (; j < t.size(); ++j) {
+                    if (c == '"' && t[j] == '\\') {
+                        ++j;
+                    } else if (t[j] == c) {
+                        if (c == '\'' && j + 1 < t.size() && t[j + 1] == '\'') ++j;
+                        else break;
+                    }
+                }
+                if (j >= t.size())
+                    return syntax_error{mark_at(l.number, i),
+                                        std::string("the quote ") + c + " opened here is not closed on its line"};
+                i = j;
+                may_start = false;
+                continue;
+            }
+            if (c == '#' && (i == 0 || t[i - 1] == ' ')) break;
+            if (c == ' ') continue;
+            if ((c == '[' || c == '{') && (may_start || flow > 0) && ++flow >= deepest_nesting)
+                return syntax_error{mark_at(l.number, i),
+                                    "nesting too deep (more than " + std::to_string(deepest_nesting) + " levels)"};
+            if ((c == ']' || c == '}') && flow > 0) --flow;
+            may_start = c == '[' || c == '{' || c == ',' ||
+                        ((c == ':' || c == '-' || c == '?') && (i + 1 == t.size() || t[i + 1] == ' '));
+        }
+    }
+    return std::nullopt;
+}
+
+// The parser's message in plain words, on the line where the slip is.
+syntax_error plain_words(const std::vector<text_line>& lines, const YAML::Exception& e)
+{
+    const int line = e.mark.is_null() ? 0 : e.mark.line + 1;
+    // The line with content before the one the parser stopped on.
+    const text_line* before = nullptr;
+    const text_line* here = nullptr;
+    for (const text_line& l : lines) {
+        if (l.number > line) break;
+        if (!holds_content(l.text)) continue;
+        if (l.number < line) before = &l;
+        if (l.number == line) here = &l;
+    }
+    auto has_colon = [](std::string_view t) {
+        const size_t c = t.find(':');
+        return c != std::string_view::npos && (c + 1 == t.size() || t[c + 1] == ' ');
+    };
+    const std::string_view message = e.msg;
+    const bool block_slip = message == YAML::ErrorMsg::MAP_VALUE || message == YAML::ErrorMsg::END_OF_MAP ||
+                            message == YAML::ErrorMsg::END_OF_SEQ;
+    // "-row:" for "- row:".
+    for (const text_line* l : {before, here}) {
+        if (!block_slip || !l) continue;
+        const std::string_view t = std::string_view(l->text).substr(indent_of(l->text));
+        if (t.size() > 1 && t[0] == '-' && t[1] != ' ' && t[1] != '-')
+            return {mark_at(l->number, indent_of(l->text)), "a list's \"-\" needs a blank after it (\"- row:\")"};
+    }
+    if (message == YAML::ErrorMsg::MAP_VALUE && before) {
+        const std::string_view t = before->text;
+        const size_t at = indent_of(t);
+        // A key without its colon, alone or as a list's item ("- row \"05\"").
+        const size_t key_at = t.substr(at).starts_with("- ") ? at + 2 : at;
+        const std::string_view entry = t.substr(key_at);
+        if (!has_colon(t) && (key_at == at || entry.find(' ') != std::string_view::npos))
+            return {mark_at(before->number, key_at), "no colon after the key (write it as \"key: value\")"};
+        // Both this file's writer and people indent by two: an odd indent is the slip.
+        if (here && at % 2 == 1 && indent_of(here->text) % 2 == 0)
+            return {mark_at(before->number, at), "the indentation of this line does not line up with the lines above"};
+        if (here && indent_of(here->text) > at)
+            return {mark_at(line, indent_of(here->text)),
+                    "this line is indented more than the one above; keys of one map line up"};
+        return {e.mark, "a colon where no key can be (a value with \": \" in it is written in quotes)"};
+    }
+    if ((message == YAML::ErrorMsg::END_OF_MAP || message == YAML::ErrorMsg::END_OF_SEQ) && here)
+        return {mark_at(line, indent_of(here->text)),
+                "the indentation of this line does not line up with the lines above"};
+    if (message == YAML::ErrorMsg::END_OF_MAP_FLOW || message == YAML::ErrorMsg::END_OF_SEQ_FLOW)
+        return {e.mark, "a [ or { that is not closed"};
+    return {e.mark, "not YAML: " + (message.empty() ? std::string("bad file") : std::string(message))};
+}
+
+struct second_document : YAML::EventHandler {
+    void OnDocumentStart(const YAML::Mark& mark) override
+    {
+        throw syntax_error{mark, "a second document begins here (after \"---\"); a radio's file holds one"};
+    }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnMapEnd() override {}
+};
 
 }  // namespace
 
@@ -542,7 +851,13 @@ std::string to_yaml(const radio_data& radio)
     emit_settings(out, "factory", factory_settings, radio.factory);
     emit_settings(out, "option", option_settings, radio.option);
     out << YAML::Key << "channels" << YAML::Value << YAML::BeginSeq;
-    for (int row = 0; row < channel_rows; ++row) emit_channel(out, radio.channels[row], row);
+    // A blank row as at start-up is left out; the reader puts it back.
+    for (int row = 0; row < channel_rows; ++row) {
+        ch_record start_up = start_up_blank_row(radio.factory);
+        start_up.row_tag = radio.channels[row].row_tag;
+        if (row < memory_channels && radio.channels[row] == start_up) continue;
+        emit_channel(out, radio.channels[row], row);
+    }
     out << YAML::EndSeq;
     out << YAML::Key << "dialer" << YAML::Value << YAML::BeginMap;
     for (int k = 0; k < dialer_memories; ++k)
@@ -553,15 +868,44 @@ std::string to_yaml(const radio_data& radio)
 
 format_result from_yaml(std::string_view text, std::string_view file, const radio_data& base)
 {
-    format_result result{base, {}};
+    format_result result{base, {}, {}};
     radio_data radio = base;
-    yaml_reader in(file, result.errors);
-    try {
-        const YAML::Node doc = YAML::Load(std::string(text));
-        read_document(in, doc, radio);
-    } catch (const YAML::Exception& e) {
-        in.fail(e.mark, e.msg.empty() ? "not a YAML document" : e.msg);
+    // Line ends as LF alone, so that CR LF and old CR-only files give positions.
+    std::string normal;
+    normal.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') normal += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n') normal += '\n';
     }
+    tree_builder tree;
+    auto fail = [&](const YAML::Mark& mark, std::string reason) {
+        yaml_reader(file, result.errors, tree.nodes).fail(mark, std::move(reason));
+    };
+    if (normal.starts_with("\xEF\xBB\xBF")) normal.erase(0, 3);
+    const std::vector<text_line> lines = lines_of(normal);
+    if (const auto slip = slip_before_parsing(lines)) {
+        fail(slip->mark, slip->reason);
+        return result;
+    }
+    try {
+        std::istringstream stream(normal);
+        YAML::Parser parser(stream);
+        if (!parser.HandleNextDocument(tree) || tree.nodes.empty()) {
+            fail(mark_at(1, 0), "the document is empty");
+            return result;
+        }
+        second_document second;
+        parser.HandleNextDocument(second);
+    } catch (const syntax_error& e) {
+        fail(e.mark, e.reason);
+        return result;
+    } catch (const YAML::Exception& e) {
+        const syntax_error plain = plain_words(lines, e);
+        fail(plain.mark, plain.reason);
+        return result;
+    }
+    yaml_reader in(file, result.errors, tree.nodes);
+    read_document(in, tree.nodes.front(), radio);
     if (result.ok()) result.radio = radio;
     return result;
 }

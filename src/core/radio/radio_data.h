@@ -22,3 +22,8 @@ struct radio_data {
 // permitted range, the other channels blank and the dialer memories empty.
 // What a channel list lands on when no other radio is given.
 radio_data start_up_radio_data(radio_model model);
+
+// A memory row as the start-up leaves it blank, at the bottom of the
+// factory's permitted range: what a YAML radio's left-out row and a CSV's
+// unlisted row are.
+ch_record start_up_blank_row(const factory_record& factory);

@@ -46,7 +46,18 @@ struct loaded_file {
     format_result result;
     image_buffer image{};  // the file's image as it stands, for the hex dump
     std::string fault;
+    bool fault_is_text = false;  // a reader's words, not one of the system's messages
 };
+
+// What the box after a channel list's load says: what came from the list,
+// what stayed, and what of the list the radio cannot keep.
+std::string list_loaded_text(const std::string& name, const format_result& result)
+{
+    std::string text = "Loaded the memory channels 00-39 from " + name +
+                       ". The option, dialer, factory, CAL and VFO data are kept as they were.";
+    for (const format_error& note : result.notes) text += "\nLine " + std::to_string(note.line) + ": " + note.reason + ".";
+    return cp437::from_utf8(text);
+}
 
 loaded_file read_radio_file(const std::string& path)
 {
@@ -66,8 +77,8 @@ loaded_file read_radio_file(const std::string& path)
     if (!f.result.ok()) {
         // A broken channel data file keeps its own message; a text file says
         // where it went wrong, its name and values in the screen's characters.
-        f.fault = f.format->format == file_format::ch_data ? unusable_text
-                                                           : cp437::from_utf8(f.result.errors.front().text());
+        f.fault_is_text = f.format->format != file_format::ch_data;
+        f.fault = f.fault_is_text ? cp437::from_utf8(f.result.errors.front().text()) : unusable_text;
         return f;
     }
     if (!parse_ch_data_file(file.bytes, f.image)) f.image = encode_image(f.result.radio);
@@ -85,7 +96,10 @@ int load_ch_data(int from_command_line)
         if (file_dialog(" Load CH Data", path, 0) != 0) break;
         const loaded_file f = read_radio_file(path);
         if (!f.fault.empty()) {
-            message_box(f.fault, 0);
+            if (f.fault_is_text)
+                text_message_box(f.fault, 0);
+            else
+                message_box(f.fault, 0);
             continue;
         }
         if (data_modified() && message_box(load_question, 2) != 1) break;
@@ -98,6 +112,8 @@ int load_ch_data(int from_command_line)
             // Only the channel table came from the file: the model is now
             // unsaved, under a name a Save cannot mistake for the list's.
             file_name = default_file_name(edited().radio.model);
+            const path_parts parts = split_path(path);
+            text_message_box(list_loaded_text(parts.name + parts.ext, f.result), 0);
         }
         saved_window_close(window);
         return 0;

@@ -1,6 +1,7 @@
 #include "ui/toolkit.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "help/help_viewer.h"
@@ -248,13 +249,15 @@ std::string message_box_text(std::string_view text)
     return std::string(text.substr(0, head)).append(cut).append(text.substr(text.size() - (kept - head)));
 }
 
-int message_box(std::string_view whole_text, int kind)
+namespace {
+
+// The box of message_box for a text area of width by lines + 1 (the last
+// for the buttons); draw_text writes the text into it.
+int run_message_box(int width, int lines, int kind, const std::function<void(int left, int top, int right, int bottom)>& draw_text)
 {
     auto bar = saved_window_open(1, 25, 79, 25);
     key_bar(empty_key_bar);
     if (kind < 0 || kind > 2) kind = 0;
-    const std::string text = message_box_text(whole_text);
-    const auto [width, lines] = message_box_layout(text);
     const int left = 41 - width / 2;
     const int top = 13 - lines / 2;
     const int right = left + width - 1;
@@ -267,9 +270,7 @@ int message_box(std::string_view whole_text, int kind)
         for (int x = left - 4; x <= right + 3; ++x) con::putch(' ');
     }
     draw_box(left - 2, top - 1, right + 1, bottom + 1, 2, 0);
-    con::window(left, top, right, bottom);
-    con::cputs(text);
-    con::window(1, 1, con::screen_width, con::screen_height);
+    draw_text(left, top, right, bottom);
     discard_keys();
 
     int result = 0;
@@ -309,4 +310,92 @@ int message_box(std::string_view whole_text, int kind)
     saved_window_close(box);
     saved_window_close(bar);
     return result;
+}
+
+// Where a line may break: at a line end, after a blank, or after a comma that is not
+// inside a number ("1,5" stays whole).
+bool breaks_after(std::string_view text, size_t i)
+{
+    if (text[i] == ' ') return true;
+    if (text[i] != ',') return false;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return !(i > 0 && i + 1 < text.size() && digit(text[i - 1]) && digit(text[i + 1]));
+}
+
+}  // namespace
+
+int message_box(std::string_view whole_text, int kind)
+{
+    const std::string text = message_box_text(whole_text);
+    const auto [width, lines] = message_box_layout(text);
+    return run_message_box(width, lines, kind, [&](int left, int top, int right, int bottom) {
+        con::window(left, top, right, bottom);
+        con::cputs(text);
+        con::window(1, 1, con::screen_width, con::screen_height);
+    });
+}
+
+std::vector<std::string> wrapped_lines(std::string_view text, int width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    while (start < text.size()) {
+        // The next piece: up to and with its break, or the rest.
+        size_t end = start;
+        while (end < text.size() && text[end] != '\n' && !breaks_after(text, end)) ++end;
+        const bool new_line = end < text.size() && text[end] == '\n';
+        std::string_view piece = text.substr(start, end - start + (new_line ? 0 : 1));
+        start = std::min(end + 1, text.size());
+        std::string_view bare = piece;
+        while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
+        const std::string_view blanks = piece.substr(bare.size());
+        if (!line.empty() && static_cast<int>(line.size() + bare.size()) > width) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        // A piece wider than the box is cut where the box ends.
+        while (static_cast<int>(bare.size()) > width) {
+            lines.emplace_back(bare.substr(0, width));
+            bare.remove_prefix(width);
+        }
+        line.append(bare).append(blanks);
+        if (new_line) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+int text_message_box(std::string_view whole_text, int kind)
+{
+    const std::string text = message_box_text(whole_text);
+    const int most_lines = static_cast<int>(wrapped_lines(text, box_max_width).size());
+    // The narrowest width that keeps as few lines as the widest box needs.
+    int width = 20;
+    while (width < box_max_width && static_cast<int>(wrapped_lines(text, width).size()) > most_lines) width += 2;
+    std::vector<std::string> lines = wrapped_lines(text, width);
+    if (static_cast<int>(lines.size()) > box_max_lines) {
+        // Its start (the file and line) and its end (the reason) stay in view.
+        constexpr int head = box_max_lines / 2;
+        lines.erase(lines.begin() + head, lines.end() - (box_max_lines - head));
+        std::string& cut = lines[head - 1];
+        cut.resize(std::min<size_t>(cut.size(), static_cast<size_t>(width - 3)));
+        cut += "...";
+    }
+    // As wide as its longest line, in the even widths of message_box.
+    size_t longest = 0;
+    for (const std::string& l : lines) longest = std::max(longest, l.size());
+    width = std::max(20, static_cast<int>(longest + longest % 2));
+    return run_message_box(width, static_cast<int>(lines.size()), kind, [&](int left, int top, int, int) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            con::gotoxy(left, top + static_cast<int>(i));
+            con::cputs(lines[i]);
+        }
+    });
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +71,14 @@ void saved_window_close(saved_window_handle& handle);
 // 1 for Yes, 0 for No, OK or Esc; kind 0 shows [ OK ], 1 and 2 [ Yes ] [ No ].
 // A text longer than the box holds is shown as message_box_text gives it.
 int message_box(std::string_view text, int kind);
+
+// The box of message_box for a reader's text (a file's faults, what a load
+// left out): broken into lines at its line ends, blanks and commas, never
+// inside a number ("103.5"), and as wide as its lines need. The system's own messages go
+// through message_box, broken where the box ends.
+int text_message_box(std::string_view text, int kind);
+// The lines text_message_box shows for a text area that wide.
+std::vector<std::string> wrapped_lines(std::string_view text, int width);
 
 // The text as the box shows it: whole when it fits in ten lines, else with
 // its middle cut out ("..."), so that both its start (a file and its line)

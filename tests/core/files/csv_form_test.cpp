@@ -168,18 +168,17 @@ TEST(CsvForm, ABaseWithoutFactoryDataHoldsTheStartUpRange)
     base.factory = decode_image(image_buffer{}, radio_model::rz351).factory;
     const format_result r = from_csv("Location,Frequency\n5,146.520000\n6,175.000000\n", "a.csv", base);
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(r.errors[0].text(), "a.csv:3: Frequency 175.0000 is outside the permitted range 130.0000-174.0000");
+    EXPECT_EQ(r.errors[0].text(), "a.csv:3:3: Frequency 175.000000 is outside the permitted range 130.0000-174.0000");
     EXPECT_TRUE(from_csv("Location,Frequency\n5,146.520000\n", "a.csv", base).ok());
 }
 
 TEST(CsvForm, AsASpreadsheetWritesIt)
 {
-    // BOM, CR LF, quoted fields with commas and doubled quotes, a comment,
-    // an unknown column, no RxDtcsCode/CrossMode/Power columns, and rows
-    // that stop before the last columns.
+    // BOM, CR LF, quoted fields with commas and doubled quotes, an unknown
+    // column, no RxDtcsCode/CrossMode/Power columns, and rows that stop
+    // before the last columns.
     const std::string text =
         "\xEF\xBB\xBF"
-        "# exported from a spreadsheet\r\n"
         "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,TStep,Skip,"
         "Comment,Extra\r\n"
         "1,\"Repeater, north\",145.600000,-,0.600000,Tone,88.5,88.5,023,NN,FM,12.50,,\"says \"\"hi\"\"\",x\r\n"
@@ -211,7 +210,7 @@ TEST(CsvForm, PowerInWatts)
     };
     const std::vector<row> rows = {
         {"5.0W", "", 3}, {"4W", "", 3}, {"3.9W", "", 2}, {"1.0W", "", 2}, {"0.9W", "", 1},
-        {"0.5", "", 1},  {"", "", 3},   {"5.0W", "Low", 1}, {"0.1W", "Hi", 3},
+        {"0.5", "", 1},  {"", "", 3},   {"5.0W", "Hi", 3}, {"", "Low", 1}, {"0.5W", "???", 0},
     };
     for (const row& c : rows) {
         const std::string text =
@@ -222,48 +221,63 @@ TEST(CsvForm, PowerInWatts)
     }
 }
 
+// Where the field of that index starts on the line, 1-based.
+int column_of_field(const std::string& line, int field)
+{
+    size_t at = 0;
+    for (int i = 0; i < field; ++i) at = line.find(',', at) + 1;
+    return static_cast<int>(at) + 1;
+}
+
 TEST(CsvForm, RowsTheRadioCannotHoldAreAllListedAndNothingChanges)
 {
     const std::string header = "Location,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,CrossMode,Mode\n";
     struct row {
         const char* name;
         std::string line;
+        int field;  // the column the error points at
         std::string message;
     };
     const std::vector<row> rows = {
-        {"location above 39", "40,145.500000,,0,,88.5,88.5,,FM", "Location 40 is not a memory channel 0-39"},
-        {"location not a number", "x,145.500000,,0,,88.5,88.5,,FM", "Location x is not a memory channel 0-39"},
-        {"frequency out of range", "0,175.000000,,0,,88.5,88.5,,FM",
-         "Frequency 175.0000 is outside the permitted range 130.0000-174.0000"},
-        {"frequency off the raster", "0,145.501000,,0,,88.5,88.5,,FM",
-         "Frequency 145.5010 is off the channel raster (multiples of 5 kHz or 12.5 kHz)"},
-        {"shift out of range", "0,173.500000,+,1.000000,,88.5,88.5,,FM",
+        {"location above 39", "40,145.500000,,0,,88.5,88.5,,FM", 0, "Location 40 is not a memory channel 0-39"},
+        {"location not a number", "x,145.500000,,0,,88.5,88.5,,FM", 0, "Location x is not a memory channel 0-39"},
+        {"frequency out of range", "0,175.000000,,0,,88.5,88.5,,FM", 1,
+         "Frequency 175.000000 is outside the permitted range 130.0000-174.0000"},
+        {"frequency off the raster, as written", "0,145.501000,,0,,88.5,88.5,,FM", 1,
+         "Frequency 145.501000 is off the channel raster (multiples of 5 kHz or 12.5 kHz)"},
+        {"a digit past the hertz", "0,145.5000001,,0,,88.5,88.5,,FM", 1,
+         "Frequency 145.5000001 is off the channel raster"},
+        {"shift out of range", "0,173.500000,+,1.000000,,88.5,88.5,,FM", 3,
          "transmit frequency 174.5000 is outside the permitted range 130.0000-174.0000"},
-        {"tone not in the list", "0,145.500000,,0,Tone,88.0,88.5,,FM", "rToneFreq 88.0 is not a tone of this radio's list"},
-        {"DTCS", "0,145.500000,,0,DTCS,88.5,88.5,,FM", "Tone DTCS: this radio has no DTCS"},
-        {"cross with DTCS", "0,145.500000,,0,Cross,88.5,88.5,Tone->DTCS,FM",
+        {"tone not in the list", "0,145.500000,,0,Tone,88.0,88.5,,FM", 5, "rToneFreq 88.0 is not a tone of this radio's list"},
+        {"DTCS", "0,145.500000,,0,DTCS,88.5,88.5,,FM", 4, "Tone DTCS: this radio has no DTCS"},
+        {"cross with DTCS", "0,145.500000,,0,Cross,88.5,88.5,Tone->DTCS,FM", 7,
          "CrossMode Tone->DTCS needs DTCS, which this radio lacks"},
-        {"other tone mode", "0,145.500000,,0,Tone2,88.5,88.5,,FM", "Tone Tone2 is a tone mode this radio lacks"},
-        {"mode AM", "0,145.500000,,0,,88.5,88.5,,AM", "Mode AM is not FM or NFM"},
-        {"duplex word", "0,145.500000,x,0,,88.5,88.5,,FM", "Duplex x is not one of: empty, +, -, split, off"},
+        {"other tone mode", "0,145.500000,,0,Tone2,88.5,88.5,,FM", 4, "Tone Tone2 is a tone mode this radio lacks"},
+        {"mode AM", "0,145.500000,,0,,88.5,88.5,,AM", 8, "Mode AM is not FM or NFM"},
+        {"duplex word", "0,145.500000,x,0,,88.5,88.5,,FM", 2, "Duplex x is not one of: empty, +, -, split, off"},
+        {"a location and no frequency", "7", 1, "Frequency is empty"},
     };
     for (const row& c : rows) {
         const radio_data base = startup_radio();
         const format_result r = from_csv(header + "1,146.000000,,0,,88.5,88.5,,FM\n" + c.line + "\n", "b.csv", base);
         ASSERT_EQ(r.errors.size(), 1u) << c.name;
-        EXPECT_EQ(r.errors[0].text().substr(0, 9 + c.message.size()), "b.csv:3: " + c.message) << c.name;
+        const std::string where = "b.csv:3:" + std::to_string(c.field < 1 || c.line.size() > 2 ? column_of_field(c.line, c.field)
+                                                                                                : static_cast<int>(c.line.size()) + 1) + ": ";
+        EXPECT_EQ(r.errors[0].text().substr(0, where.size() + c.message.size()), where + c.message) << c.name;
         EXPECT_EQ(r.radio, base) << c.name << ": nothing changes";
     }
 
     // Every faulty line is listed, each with its own line number.
-    const format_result r = from_csv(header + "# note\n45,145.500000\n1,145.500000,,,,,,,AM\n1,146.000000\n3,999\n",
+    const format_result r = from_csv(header + "45,145.500000\n1,145.500000,,,,,,,AM\n1,146.000000\n3,999\n",
                                      "many.csv", startup_radio());
     std::vector<std::string> got;
     for (const format_error& e : r.errors) got.push_back(e.text());
     const std::vector<std::string> want = {
-        "many.csv:3: Location 45 is not a memory channel 0-39",
-        "many.csv:4: Mode AM is not FM or NFM",
-        "many.csv:6: Frequency 999.0000 is outside the permitted range 130.0000-174.0000",
+        "many.csv:2:1: Location 45 is not a memory channel 0-39",
+        "many.csv:3:20: Mode AM is not FM or NFM",
+        "many.csv:4:1: Location 1 is given twice (first on line 3)",
+        "many.csv:5:3: Frequency 999 is outside the permitted range 130.0000-174.0000",
     };
     EXPECT_EQ(got, want);
 }
@@ -272,16 +286,16 @@ TEST(CsvForm, HeaderWithoutTheNeededColumns)
 {
     const format_result r = from_csv("Name,Comment\nx,y\n", "h.csv", startup_radio());
     ASSERT_EQ(r.errors.size(), 2u);
-    EXPECT_EQ(r.errors[0].text(), "h.csv:1: the header has no Location column");
-    EXPECT_EQ(r.errors[1].text(), "h.csv:1: the header has no Frequency column");
-    EXPECT_EQ(from_csv("", "e.csv", startup_radio()).errors.at(0).text(), "e.csv: no header line");
+    EXPECT_EQ(r.errors[0].text(), "h.csv:1:1: the header has no Location column (found: Name, Comment)");
+    EXPECT_EQ(r.errors[1].text(), "h.csv:1:1: the header has no Frequency column (found: Name, Comment)");
+    EXPECT_EQ(from_csv("", "e.csv", startup_radio()).errors.at(0).text().substr(0, 23), "e.csv:1:1: no header li");
 }
 
 TEST(CsvForm, DuplicateLocation)
 {
     const format_result r = from_csv("Location,Frequency\n2,145.500000\n2,146.500000\n", "d.csv", startup_radio());
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(r.errors[0].text(), "d.csv:3: Location 2 is given twice (first on line 2)");
+    EXPECT_EQ(r.errors[0].text(), "d.csv:3:1: Location 2 is given twice (first on line 2)");
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ TEST(FileFormats, ChosenByContentWhateverTheName)
     };
     const std::vector<row> rows = {
         {"YAML with a comment first", "# mine\n---\nmodel: RZ-350\n", "yaml"},
-        {"CSV with a BOM and a comment", "\xEF\xBB\xBF# list\r\nLocation,Name,Frequency\r\n", "csv"},
+        {"CSV with a BOM and an empty line", "\xEF\xBB\xBF\r\nLocation,Name,Frequency\r\n", "csv"},
+        {"CSV of a spreadsheet in UTF-16", std::string("\xFF\xFEL\0o\0c\0a\0t\0i\0o\0n\0;\0F\0r\0e\0q\0u\0e\0n\0c\0y\0", 38), "csv"},
+        {"a comment is no header", "# list\nLocation,Frequency\n", ""},
         {"CSV header with quotes", "\"Location\",\"Frequency\"\n", "csv"},
         {"plain text", "hello, world\n", ""},
         {"a short KT407 file", "KT407", ""},

@@ -128,6 +128,7 @@ TEST(YamlForm, ValuesReadAsAPersonWritesThem)
     radio.channels[0].rxfreq = 145'500'000;
     radio.channels[0].prich = 1;
     radio.channels[0].prich_ch = cal_row;
+    radio.channels[5].rxfreq = 145'500'000;  // blank, but not as at start-up
     parse_dialer("0123*#ABCD", radio.dialers[0]);
     const std::string yaml = to_yaml(radio);
     for (const char* expected : {"model: RZ-351", "rx: \"145.5000\"", "decoder: \"88.5\"", "encoder: off",
@@ -182,7 +183,7 @@ TEST(YamlForm, BadValuesAreRefusedWithWhereAndWhatIsAllowed)
         {"unknown key", edit("bclo: off", "bclox: off"), "5: unknown key \"bclox\" in a channel; allowed: row, blank"},
         {"CAL never blank", edit("blank: false", "blank: true", 2), "12: blank: CAL is never blank"},
         {"model name", edit("model: RZ-351", "model: RZ-352"), "8: model \"RZ-352\" is not one of: RZ-350, RZ-351"},
-        {"row twice", edit("row: \"01\"", "row: \"00\""), "10: row \"00\" is given twice"},
+        {"row twice", edit("row: \"CAL\"", "row: \"00\""), "10: row \"00\" is given twice"},
         {"key twice", edit("    scan_skip: off", "    bclo: on"), "5: key \"bclo\" is given twice in a channel"},
         {"not YAML at all", edit("channels:", "channels: ["), ""},
     };
@@ -220,14 +221,14 @@ TEST(YamlForm, MissingRowsAndSectionsAreNamed)
     std::string text = to_yaml(startup_radio());
     const size_t dialer = text.find("dialer:");
     text.erase(dialer);
-    const size_t row39 = text.find("  - row: \"39\"");
     const size_t cal = text.find("  - row: \"CAL\"");
-    text.erase(row39, cal - row39);
+    const size_t vfo = text.find("  - row: \"VFO\"");
+    text.erase(cal, vfo - cal);
     const format_result r = from_yaml(text, "r.yaml", startup_radio());
     std::string all;
     for (const format_error& e : r.errors) all += e.reason + "\n";
     EXPECT_NE(all.find("the document has no dialer"), std::string::npos) << all;
-    EXPECT_NE(all.find("channels lack the rows 39"), std::string::npos) << all;
+    EXPECT_NE(all.find("channels lack the rows CAL (they are never blank)"), std::string::npos) << all;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "radio/codec.h"
 #include "support/file_fixtures.h"
 #include "support/headless.h"
+#include "support/key_codes.h"
 #include "support/model_ranges.h"
 #include "document/document.h"
 
@@ -198,10 +199,10 @@ TEST(ChDataFile, TextFileFaultsShowWhereAndWhy)
     };
     const std::string long_value(2000, '9');
     const std::vector<fault_case> cases = {
-        {"a name in UTF-8", "\xc3\xa9t\xc3\xa9.csv", "Location,Frequency\n41,145.5\n", "\xc3\xa9t\xc3\xa9.csv:2: Location 41",
+        {"a name in UTF-8", "\xc3\xa9t\xc3\xa9.csv", "Location,Frequency\n41,145.5\n", "\xc3\xa9t\xc3\xa9.csv:2:1: Location 41",
          "not a memory channel 0-39"},
         {"a value too long for the box", "long.csv", "Location,Frequency\n3,\"" + long_value + "\"\n",
-         "long.csv:2: Frequency \"999", "999\" is not a frequency in MHz"},
+         "long.csv:2:3: Frequency \"999", "999\" is not a frequency in MHz"},
     };
     for (const fault_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,8 +222,13 @@ TEST(ChDataFile, TextFileFaultsShowWhereAndWhy)
             const size_t from = at + std::string("\u2551 ").size();
             shown += l.substr(from, l.rfind("\u2551") - from);
         }
-        EXPECT_EQ(shown.substr(0, c.start.size()), c.start) << shown;
-        EXPECT_NE(shown.find(c.end), std::string::npos) << shown;
+        // Broken into lines at blanks: the words, without the blanks, are the text's.
+        auto words = [](std::string t) {
+            std::erase(t, ' ');
+            return t;
+        };
+        EXPECT_EQ(words(shown).substr(0, words(c.start).size()), words(c.start)) << shown;
+        EXPECT_NE(words(shown).find(words(c.end)), std::string::npos) << shown;
     }
 }
 
@@ -631,6 +637,56 @@ TEST(SaveFile, AKillAtAnyMomentLeavesNothingBehindTheNextSave)
         ASSERT_EQ(names_in(dir.path()), std::vector<std::string>{"big.351"}) << "round " << round;
         EXPECT_EQ(test::read_bytes(dir / "big.351"), bytes);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
+{
+    test::temp_dir dir;
+    const std::string list =
+        "Location,Name,Frequency,Mode\r\n3,Club,146.520000,NFM\r\n4,Home,146.550000,FM\r\n,,,\r\n";
+    test::write_bytes(dir / "plan.csv", {list.begin(), list.end()});
+    test::headless_screen hs;
+    snapshot_image();
+    file_name = dir / "plan.csv";
+    // The load goes on: the channels are in before the box is closed.
+    EXPECT_FALSE(hs.run([] { load_ch_data(1); })) << "waits at the box";
+    EXPECT_EQ(ch_table[3].rxfreq, 146'520'000);
+    std::string shown;
+    for (int y = 1; y <= 24; ++y) shown += test::line(y) + "\n";
+    for (const char* said : {"Loaded the memory channels 00-39 from plan.csv.", "option, dialer, factory, CAL and",
+                             "Line 2: Name in 2 rows left out:", "Line 2: Mode NFM in one row read as FM"}) {
+        std::string words = said;
+        // Lines break at blanks: look for each word in turn.
+        size_t at = 0;
+        for (size_t from = 0; from < words.size();) {
+            const size_t end = std::min(words.find(' ', from), words.size());
+            at = shown.find(words.substr(from, end - from), at);
+            EXPECT_NE(at, std::string::npos) << said << "\n" << shown;
+            if (at == std::string::npos) break;
+            from = end + 1;
+        }
+    }
+
+    test::headless_screen closed;
+    option_data.tuning_step = 4;
+    option_data.tot_penalty = 9;
+    dialer_memory[2].dialer_length = 3;
+    ch_table[cal_row].rxfreq = ch_table[cal_row].txfreq = 150'000'000;
+    const option_record option = option_data;
+    const auto dialers = dialer_memory;
+    const ch_record cal = ch_table[cal_row];
+    snapshot_image();
+    file_name = dir / "plan.csv";
+    closed.keys().key(test::key_codes::enter);
+    ASSERT_TRUE(closed.run([] { load_ch_data(1); }));
+    EXPECT_EQ(option_data, option);
+    EXPECT_EQ(dialer_memory, dialers);
+    EXPECT_EQ(ch_table[cal_row], cal);
+    EXPECT_EQ(ch_table[4].rxfreq, 146'550'000);
 }
 
 }  // namespace

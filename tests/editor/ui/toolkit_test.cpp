@@ -223,3 +223,55 @@ TEST(CursorType, OutOfRangeIsHidden)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextMessageBox, BreaksAtBlanksAndCommasNeverInsideANumber)
+{
+    struct row {
+        const char* name;
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<row> rows = {
+        {"a number stays whole", "rToneFreq 103.5 is not a tone", 12, {"rToneFreq", "103.5 is not", "a tone"}},
+        {"after a comma", "allowed: empty,Tone,TSQL,Cross", 20, {"allowed: empty,Tone,", "TSQL,Cross"}},
+        {"not at a decimal comma", "Frequency 146,0125 is off", 16, {"Frequency", "146,0125 is off"}},
+        {"a word wider than the box is cut", "x 123456789012345 y", 10, {"x", "1234567890", "12345 y"}},
+        {"at its line ends", "Loaded.\nLine 2: Name", 20, {"Loaded.", "Line 2: Name"}},
+        {"nothing", "", 20, {""}},
+    };
+    for (const row& c : rows) EXPECT_EQ(wrapped_lines(c.text, c.width), c.lines) << c.name;
+}
+
+TEST(TextMessageBox, IsSizedForItsWrappedLines)
+{
+    // 100 characters: message_box's own layout would break "103.5" at the
+    // box's edge; this one breaks at a blank and draws the frame round the
+    // lines it made.
+    const std::string text =
+        "radio.yaml:66:9: decoder \"103.6\" is not one of: off, 67.0, 69.3, 71.9, 74.4, 77.0, 79.7, 82.5, 103.5";
+    test::headless_screen hs;
+    ASSERT_FALSE(hs.run([&] { text_message_box(text, 0); }));
+    std::vector<std::string> shown;
+    size_t frame = 0;
+    for (int y = 1; y <= 24; ++y) {
+        const std::string l = test::line(y);
+        if (l.find("\u2554") != std::string::npos) frame = (l.rfind("\u2557") - l.find("\u2554")) / 3 - 1;
+        const size_t at = l.find("\u2551 ");
+        if (at == std::string::npos || l.find("[ OK ]") != std::string::npos) continue;
+        const size_t from = at + std::string("\u2551 ").size();
+        std::string inner = l.substr(from, l.rfind("\u2551") - from);
+        inner.erase(inner.find_last_not_of(' ') + 1);
+        if (!inner.empty()) shown.push_back(inner);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0] + " " + shown[1], text);
+    EXPECT_EQ(shown[1].substr(shown[1].size() - 5), "103.5");
+    // The frame holds the text area and a blank on its left, no wider than the longest line needs.
+    const size_t longest = std::max(shown[0].size(), shown[1].size());
+    EXPECT_EQ(frame, longest + longest % 2 + 1);
+}
+
+}  // namespace
