@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli.h"
+#include "host/paths.h"
 #include "transfer.h"
 #include "host/files.h"
 
@@ -21,9 +22,7 @@ read_args args;
 std::string unusable_output(const std::string& path)
 {
     if (path == "-") return "";
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (host::type_of(dir) != host::file_type::directory) return "no such directory";
+    if (host::type_of(host::dir_part(path)) != host::file_type::directory) return "no such directory";
     const host::file_type type = host::type_of(path);
     if (type == host::file_type::directory || type == host::file_type::other) return "not a regular file";
     return "";

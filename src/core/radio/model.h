@@ -141,5 +141,5 @@ char dialer_digit_char(uint8_t code);
 // The memory's 16-character text (blank-padded) and a terminator.
 void dialer_to_text(const dialer_record& memory, char* buffer);
 
-constexpr const char* version_text = "Version 1.22";
+constexpr const char* version_text = "Version " RZ35X_VERSION;
 constexpr const char* copyright_text = "Copyright (C) 2026 rz35x developers";

@@ -32,7 +32,7 @@ saved_window_handle open_file_window()
 // the current directory with the same kind of file.
 std::string wild_card_of(const std::string& path)
 {
-    const path_parts p = split_path(path);
+    const host::path_parts p = host::split_path(path);
     return "*" + (p.ext.empty() ? std::string(".") : p.ext);
 }
 
@@ -61,7 +61,7 @@ loaded_file read_radio_file(const std::string& path)
         f.fault = unusable_text;
         return f;
     }
-    const path_parts parts = split_path(path);
+    const host::path_parts parts = host::split_path(path);
     f.result = f.format->read(file.bytes, parts.name + parts.ext, edited().radio);
     if (!f.result.ok()) {
         // A broken channel data file keeps its own message; a text file says

@@ -220,24 +220,6 @@ void draw_page(const std::string& path, const std::vector<dir_entry>& entries, c
 
 }  // namespace
 
-path_parts split_path(const std::string& path)
-{
-    path_parts p;
-    const size_t slash = path.rfind('/');
-    const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-    p.dir = path.substr(0, name_at);
-    const std::string last = path.substr(name_at);
-    const size_t dot = last.rfind('.');
-    if (dot == std::string::npos || dot == 0 || last == "..") {
-        p.name = last;
-    } else {
-        p.name = last.substr(0, dot);
-        p.ext = last.substr(dot);
-    }
-    return p;
-}
-
-std::string join_path(const path_parts& parts) { return parts.dir + parts.name + parts.ext; }
 
 std::string shortened_path(const std::string& path, int width)
 {
@@ -338,12 +320,12 @@ bool compare_entry_names(const dir_entry& a, const dir_entry& b)
 
 int scan_directory(const std::string& pattern_path, std::vector<dir_entry>& entries, int& entry_count)
 {
-    const path_parts parts = split_path(pattern_path);
+    const host::path_parts parts = host::split_path(pattern_path);
     const std::string wild_card = parts.name + parts.ext;
     entries.clear();
     const bool readable = host::list_directory(parts.dir, [&](const host::dir_item& item) {
         // A name without extension is matched as if it ended in ".", so "*." finds it.
-        const std::string matched = split_path(item.name).ext.empty() ? item.name + "." : item.name;
+        const std::string matched = host::split_path(item.name).ext.empty() ? item.name + "." : item.name;
         if (!item.directory && !match_wildcard(matched, wild_card)) return true;
         dir_entry e;
         e.name = item.name;
@@ -413,7 +395,7 @@ int edit_pathname(std::string& path, key first_key, const std::string* default_n
 {
     host::paste_scope paste;
     std::string start = path;
-    if (default_name) start = split_path(start).dir + *default_name;
+    if (default_name) start = host::split_path(start).dir + *default_name;
     text_field field{characters_of(start)};
     if (first_key == key::backspace) {
         if (!field.chars.empty()) field.chars.pop_back();
@@ -578,7 +560,7 @@ int file_dialog(std::string_view title, std::string& path, int save_mode)
 
     for (;;) {
         if (resplit) {
-            path_parts p = split_path(working);
+            host::path_parts p = host::split_path(working);
             // "." and ".." are never files: typed, they walk.
             const bool named_dir = p.name == "." || p.name == "..";
             if (named_dir) {
@@ -594,7 +576,7 @@ int file_dialog(std::string_view title, std::string& path, int save_mode)
                     p.name.clear();
                     if (p.ext.empty()) p.ext = ".";
                 } else {
-                    working = host::absolute_path(join_path(p));
+                    working = host::absolute_path(host::join_path(p));
                     if (redisplay) draw_path_line(working);
                     path = working;
                     return 0;

@@ -2,6 +2,8 @@
 // and out of, with a path line to type on, making directories and deleting.
 #pragma once
 
+#include "host/paths.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,13 +29,6 @@ struct dir_entry {
     int64_t size = 0;  // -1 marks a message row
 };
 
-// A path in its parts: directory (with its trailing "/"), name, extension
-// (from the last "." of the last component; a leading "." is the name's).
-struct path_parts {
-    std::string dir, name, ext;
-};
-path_parts split_path(const std::string& path);
-std::string join_path(const path_parts& parts);
 
 // 0 with the chosen full path in path, 1 when cancelled, 8 when the working
 // memory could not be had. With save_mode 0 and a path naming one file (no

@@ -78,11 +78,11 @@ TEST(FileSelector, SplitsPathsAtTheLastDot)
         {"B:", "", "B:", ""},
     };
     for (const row& c : rows) {
-        const path_parts p = split_path(c.path);
+        const host::path_parts p = host::split_path(c.path);
         EXPECT_EQ(p.dir, c.dir) << c.path;
         EXPECT_EQ(p.name, c.name) << c.path;
         EXPECT_EQ(p.ext, c.ext) << c.path;
-        EXPECT_EQ(join_path(p), c.path);
+        EXPECT_EQ(host::join_path(p), c.path);
     }
 }
 
