@@ -29,6 +29,10 @@ inline std::string line(int y) { return con::line_text(y); }
 // The text of columns x .. x + width - 1 of line y, as UTF-8.
 std::string text_at(int x, int y, int width);
 
+// The first column (1..80) where text (UTF-8, one character a cell) stands
+// on line y, or 0.
+int column_of(const std::string& text, int y, int width);
+
 // The attribute of every cell in the run, or -1 when they differ.
 int attr_of(int x, int y, int width);
 

@@ -85,10 +85,10 @@ int load_ch_data(int from_command_line)
         if (file_dialog(" Load CH Data", path, 0) != 0) break;
         const loaded_file f = read_radio_file(path);
         if (!f.fault.empty()) {
-            message_box(f.fault, 0);
+            message_box(f.fault, box_kind::ok);
             continue;
         }
-        if (data_modified() && message_box(load_question, 2) != 1) break;
+        if (data_modified() && message_box(load_question, box_kind::yes_no) != box_answer::yes) break;
         replace_radio(f.result.radio);
         if (f.format->whole_radio) {
             radio_image = f.image;
@@ -114,10 +114,10 @@ void save_ch_data()
         // Whether the file exists is asked of the file system, not by opening it.
         const host::file_type type = host::type_of(path);
         if (type == host::file_type::directory || type == host::file_type::other) {
-            message_box(bad_name_text, 0);
+            message_box(bad_name_text, box_kind::ok);
             continue;
         }
-        if (type == host::file_type::regular && message_box(overwrite_question, 1) != 1) continue;
+        if (type == host::file_type::regular && message_box(overwrite_question, box_kind::yes_no) != box_answer::yes) continue;
         const format_entry* format = format_by_extension(path);
         if (!format) format = &format_entry_of(file_format::ch_data);
         const radio_data radio = edited().radio;
@@ -132,13 +132,13 @@ void save_ch_data()
                 file_name = path;
                 snapshot_image();
             } else {
-                message_box(exported_text, 0);
+                message_box(exported_text, box_kind::ok);
             }
             saved_window_close(window);
             return;
-        case host::save_status::write_protected: message_box(write_protect_text, 0); break;
-        case host::save_status::write_error: message_box(write_error_text, 0); break;
-        default: message_box(bad_name_text, 0); break;
+        case host::save_status::write_protected: message_box(write_protect_text, box_kind::ok); break;
+        case host::save_status::write_error: message_box(write_error_text, box_kind::ok); break;
+        default: message_box(bad_name_text, box_kind::ok); break;
         }
     }
     saved_window_close(window);

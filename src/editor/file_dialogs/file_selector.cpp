@@ -526,7 +526,7 @@ void make_dir()
     }
     set_cursor_type(0);
     if (accepted && !field.chars.empty() && !host::make_directory(joined(field.chars)))
-        message_box(mkdir_failed_text, 0);
+        message_box(mkdir_failed_text, box_kind::ok);
     saved_window_close(window);
 }
 
@@ -536,10 +536,10 @@ void delete_entry(uint8_t attributes, const std::string& name)
     if (attributes & attr_directory) {
         // Appended, not "<" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
         const std::string question = std::string(1, '<').append(fitted_name(name, 8)).append(">").append(delete_dir_question);
-        if (message_box(question, 2) == 1 && !host::remove_directory(name)) message_box(rmdir_failed_text, 0);
+        if (message_box(question, box_kind::yes_no) == box_answer::yes && !host::remove_directory(name)) message_box(rmdir_failed_text, box_kind::ok);
     } else {
         const std::string question = fitted_name(name, 12) + " " + delete_file_question;
-        if (message_box(question, 2) == 1 && !host::remove_file(name)) message_box(write_protect_text, 0);
+        if (message_box(question, box_kind::yes_no) == box_answer::yes && !host::remove_file(name)) message_box(write_protect_text, box_kind::ok);
     }
     saved_window_close(window);
 }

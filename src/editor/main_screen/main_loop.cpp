@@ -63,17 +63,17 @@ bool do_file_menu(main_loop_state& s)
         draw_status_line();
         return true;
     case menu_print:
-        if (message_box(print_ready_text, 1) != 1) return true;
+        if (message_box(print_ready_text, box_kind::yes_no) != box_answer::yes) return true;
         if (!printer_ready()) {
-            message_box(printer_not_ready_text, 0);
+            message_box(printer_not_ready_text, box_kind::ok);
             return true;
         }
         // A printer that stops taking the job is one that is not ready.
-        if (!print_option_data() || !print_ch_data()) message_box(printer_not_ready_text, 0);
+        if (!print_option_data() || !print_ch_data()) message_box(printer_not_ready_text, box_kind::ok);
         draw_list(s.scroll_top);
         return true;
     case menu_quit:
-        return message_box(data_modified() ? quit_modified_text : quit_text, 1) != 1;
+        return message_box(data_modified() ? quit_modified_text : quit_text, box_kind::yes_no) != box_answer::yes;
     default:
         return true;
     }

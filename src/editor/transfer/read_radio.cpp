@@ -38,7 +38,7 @@ int read_ch_data()
     // Before anything else, whatever the answer below: a backup that cannot
     // be written does not stop the read.
     back_up_read(radio_image, model_350());
-    if (data_modified() && message_box(load_question, 2) != 1) {
+    if (data_modified() && message_box(load_question, box_kind::yes_no) != box_answer::yes) {
         end_transfer(window);
         return 1;
     }
@@ -47,6 +47,6 @@ int read_ch_data()
     snapshot_image();
     file_name = default_file_name(edited().radio.model);
     saved_window_close(window);
-    message_box(read_done_text, 0);
+    message_box(read_done_text, box_kind::ok);
     return 0;
 }

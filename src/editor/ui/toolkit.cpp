@@ -248,11 +248,10 @@ std::string message_box_text(std::string_view text)
     return std::string(text.substr(0, head)).append(cut).append(text.substr(text.size() - (kept - head)));
 }
 
-int message_box(std::string_view whole_text, int kind)
+box_answer message_box(std::string_view whole_text, box_kind kind)
 {
     auto bar = saved_window_open(1, 25, 79, 25);
     key_bar(empty_key_bar);
-    if (kind < 0 || kind > 2) kind = 0;
     const std::string text = message_box_text(whole_text);
     const auto [width, lines] = message_box_layout(text);
     const int left = 41 - width / 2;
@@ -272,8 +271,8 @@ int message_box(std::string_view whole_text, int kind)
     con::window(1, 1, con::screen_width, con::screen_height);
     discard_keys();
 
-    int result = 0;
-    if (kind == 0) {
+    box_answer result = box_answer::no;
+    if (kind == box_kind::ok) {
         con::gotoxy(37, bottom);
         con::textattr(attr_normal);
         con::cputs("[ OK ]");
@@ -292,16 +291,16 @@ int message_box(std::string_view whole_text, int kind)
             con::cputs("[ No ]");
             const key k = wait_key();
             if (k == key::enter) {
-                result = yes ? 1 : 0;
+                result = yes ? box_answer::yes : box_answer::no;
                 break;
             }
             if (k == key::left || k == key::right || k == key::tab || is_space_key(k)) {
                 yes = !yes;
             } else if (upper_char_of(k) == 'Y') {
-                result = 1;
+                result = box_answer::yes;
                 break;
             } else if (upper_char_of(k) == 'N' || k == key::esc) {
-                result = 0;
+                result = box_answer::no;
                 break;
             }
         }
