@@ -82,7 +82,9 @@ int load_ch_data(int from_command_line)
     std::string path = file_name;
     for (bool first = true;; first = false) {
         if (!(first && from_command_line)) path = wild_card_of(path);
-        if (file_dialog(" Load CH Data", path, 0) != 0) break;
+        const std::optional<std::string> chosen = file_dialog(" Load CH Data", path, dialog_mode::load);
+        if (!chosen) break;
+        path = *chosen;
         const loaded_file f = read_radio_file(path);
         if (!f.fault.empty()) {
             message_box(f.fault, box_kind::ok);
@@ -110,7 +112,10 @@ void save_ch_data()
 {
     auto window = open_file_window();
     std::string path = file_name;
-    while (file_dialog(" Save CH Data", path, 1) == 0) {
+    for (;;) {
+        const std::optional<std::string> chosen = file_dialog(" Save CH Data", path, dialog_mode::save);
+        if (!chosen) break;
+        path = *chosen;
         // Whether the file exists is asked of the file system, not by opening it.
         const host::file_type type = host::type_of(path);
         if (type == host::file_type::directory || type == host::file_type::other) {
