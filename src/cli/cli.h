@@ -14,6 +14,10 @@ namespace CLI {
 class App;
 }
 
+namespace host {
+class serial_trace;
+}
+
 namespace cli {
 
 // The exit statuses, worst last.
@@ -29,6 +33,7 @@ struct common_options {
     int model = 351;  // 350 or 351: which fields the texts show
     std::optional<std::string> com1, com2;
     std::optional<std::string> trace;  // the serial trace's file
+    host::serial_trace* trace_log = nullptr;  // main's, open for a command that uses a port
     bool quiet = false;
 };
 extern common_options options;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "files/escape_text.h"
 #include "host/settings.h"
 #include "radio/codec.h"
 
@@ -34,7 +35,8 @@ CLI::App* add_command(CLI::App& app, const char* name, const char* summary, cons
 
 void report_error(const std::string& what, const std::string& reason)
 {
-    std::fprintf(stderr, "rz35xc: %s: %s\n", what.c_str(), reason.c_str());
+    // Names and reasons may quote what a file holds: nothing raw reaches the terminal.
+    std::fprintf(stderr, "rz35xc: %s: %s\n", escape_text(what).c_str(), escape_text(reason).c_str());
 }
 
 namespace {
@@ -50,7 +52,7 @@ const format_entry* named_format(const std::string& name) { return name.empty() 
 
 void report_errors(const std::vector<format_error>& errors)
 {
-    for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", e.text().c_str());
+    for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", escape_text(e.text()).c_str());
 }
 
 radio_model model_of_options() { return options.model == 350 ? radio_model::rz350 : radio_model::rz351; }

@@ -2,13 +2,33 @@
 // shares, then the chosen command.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli.h"
+#include "files/escape_text.h"
 #include "host/serial_trace.h"
+
+namespace {
+
+// A full disk or a closed pipe behind standard output is an error like any
+// other file's, not a silent exit 0.
+int with_output_checked(int status)
+{
+    std::cout.flush();
+    const bool cout_failed = !std::cout.good();
+    const bool stdout_failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!cout_failed && !stdout_failed) return status;
+    cli::report_error("standard output", "write error");
+    return std::max(status, static_cast<int>(cli::status_file));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,11 +70,11 @@ int main(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return with_output_checked(app.exit(e));
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return with_output_checked(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return with_output_checked(app.exit(e));
     } catch (const CLI::ParseError& e) {
         // A mistyped command is a word CLI11 kept aside, not a missing one.
         const std::vector<std::string> left = app.remaining();
@@ -64,14 +84,24 @@ int main(int argc, char** argv)
             what += left.front();
             what += "'";
         }
-        std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n", what.c_str());
+        std::fprintf(stderr, "rz35xc: %s\nRun 'rz35xc --help' for the commands and their options.\n",
+                     escape_text(what).c_str());
         return cli::status_usage;
     }
-    if (const auto trace = host::serial_trace_path(o.trace)) {
-        if (const int error = host::start_serial_trace(*trace)) {
-            cli::report_error(*trace, std::string("cannot write the trace: ") + std::strerror(error));
+    // Only a command with a port has anything to trace: the others never
+    // touch the file.
+    host::serial_trace trace;
+    const bool uses_port = app.get_subcommands().front()->get_option_no_throw("--port") != nullptr;
+    if (const auto path = host::serial_trace_path(o.trace); path && uses_port) {
+        if (const int error = trace.open(*path)) {
+            cli::report_error(*path, std::string("cannot write the trace: ") +
+                                         (error == ENXIO ? "no reader (a FIFO that nothing reads)" : std::strerror(error)));
             return cli::status_file;
         }
+        o.trace_log = &trace;
     }
-    return run();
+    const int status = run();
+    o.trace_log = nullptr;
+    if (const auto warning = trace.finish()) cli::report_error("warning: " + trace.path(), *warning);
+    return with_output_checked(status);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "host/files.h"
 #include "host/serial_ports.h"
 
 namespace cli {
@@ -37,7 +38,7 @@ int ports_command()
         }
         std::printf("    %s\n", use_text(p.use));
         for (int n = 0; n < 2; ++n)
-            if (com[n] == p.path || com[n] == p.device) std::printf("    COM%d\n", n + 1);
+            if (host::same_file(com[n], p.path) || host::same_file(com[n], p.device)) std::printf("    COM%d\n", n + 1);
     }
     return status_ok;
 }

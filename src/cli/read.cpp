@@ -23,9 +23,7 @@ std::string unusable_output(const std::string& path)
 {
     if (path == "-") return "";
     if (host::type_of(host::dir_part(path)) != host::file_type::directory) return "no such directory";
-    const host::file_type type = host::type_of(path);
-    if (type == host::file_type::directory || type == host::file_type::other) return "not a regular file";
-    return "";
+    return save_check(path).reason;
 }
 
 int read_command()
@@ -58,6 +56,8 @@ void add_read_command(CLI::App& app, command_run& run)
                   "the file to write: .350/.351 channel data (also any other name), .yaml/.yml, .csv; '-' "
                   "standard output")
         ->required()
+        ->check(CLI::Validator(
+            [](const std::string& s) { return s.empty() ? std::string("an empty file name") : std::string(); }, ""))
         ->option_text("OUT");
     add_format_option(*c, "--to", args.format, "the format of OUT (else by its extension)");
     add_transfer_options(*c, args.transfer, false);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "files/escape_text.h"
 #include "files/value_texts.h"
 #include "radio/channel_text.h"
 #include "radio/codec.h"
@@ -81,7 +82,9 @@ int show_command()
 {
     const std::optional<radio_file> file = load_radio(file_arg, files);
     if (!file) return status_file;
-    for (const std::string& line : show_lines(file->image, file->radio.model)) std::printf("%s\n", line.c_str());
+    // A textconv shows files from others: nothing in them reaches the terminal raw.
+    for (const std::string& line : show_lines(file->image, file->radio.model))
+        std::printf("%s\n", escape_text(line).c_str());
     return status_ok;
 }
 

@@ -66,7 +66,7 @@ int status_of(const transfer_outcome& outcome)
 void run_job(port_job& job, int bps, transfer_progress& p)
 {
     job.device = port_device(job.port);
-    serial_open_result opened = open_serial_line(job.device, bps);
+    serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
     if (!opened.line) {
         job.failure = opened.reason;
         job.status = status_radio;
@@ -84,7 +84,9 @@ void run_job(port_job& job, int bps, transfer_progress& p)
             image_buffer back{};
             start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
             job.outcome = read_radio(*opened.line, back, observer);
-            if (job.outcome.result == transfer_result::done) job.image_back = back;
+            // An incomplete one is kept only for its backup.
+            if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
+                job.image_back = back;
         }
     }
     job.status = status_of(job.outcome);
@@ -98,18 +100,22 @@ void run_job(port_job& job, int bps, transfer_progress& p)
     }
 }
 
-// Every image a radio gave is kept before anything else is done with it;
-// a backup that cannot be made costs a warning, never the command.
+// Every image a radio gave is kept before anything else is done with it,
+// and what an incomplete read brought is kept too, marked so; a backup that
+// cannot be made costs a warning, never the command.
 void back_up(const port_job& job)
 {
-    const image_buffer* read = job.kind == job_kind::read && job.status == status_ok ? &job.image
-                               : job.image_back                                    ? &*job.image_back
-                                                                                   : nullptr;
+    const bool incomplete = job.outcome.result == transfer_result::incomplete_read;
+    const bool whole = job.outcome.result == transfer_result::done;
+    const image_buffer* read = job.kind == job_kind::read && (whole || incomplete) ? &job.image
+                               : job.image_back                                 ? &*job.image_back
+                                                                                : nullptr;
     if (!read) return;
-    const backup_result r = back_up_read(*read, options.model == 350);
+    backup_info info;
+    info.complete = !incomplete;
+    const backup_result r = back_up_read(*read, options.model == 350, info);
     if (r.problem)
-        std::fprintf(stderr, "rz35xc: warning: %s: the radio's data was not backed up: %s\n", job.port.c_str(),
-                     r.problem);
+        report_error("warning: " + job.port, std::string("the radio's data was not backed up: ") + r.problem);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "cli.h"
 #include "transfer.h"
+#include "host/files.h"
 #include "host/stop_signals.h"
 #include "link/wire_protocol.h"
 
@@ -95,7 +96,7 @@ bool ports_distinct()
     const std::vector<std::string>& ports = args.transfer.ports;
     for (size_t i = 0; i < ports.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (port_device(ports[i]) == port_device(ports[j])) {
+            if (host::same_file(port_device(ports[i]), port_device(ports[j]))) {
                 std::string what = ports[j];
                 if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
                 report_error(what, "the same port given twice");
@@ -146,9 +147,11 @@ void add_write_command(CLI::App& app, command_run& run)
     c->add_flag("--verify", args.verify,
                 "read every radio back afterwards and compare the part that was written (exit status 1 when it "
                 "differs)");
+    // The clone loop waits for Enter before every radio already.
     c->add_flag("--repeat", args.repeat,
                 "the clone loop: wait for Enter, write (and verify), report, and again, until Ctrl-D or q; at the "
-                "end how many radios succeeded and which attempts failed");
+                "end how many radios succeeded and which attempts failed")
+        ->excludes(c->get_option("--wait"));
     c->callback([&run] { run = write_command; });
 }
 

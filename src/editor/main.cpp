@@ -1,5 +1,6 @@
 // The program's entry: the host's options, the memory check, the terminal,
 // then the editor.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "host/process.h"
 #include "host/serial_trace.h"
 #include "host/settings.h"
+#include "terminal/signals.h"
 #include "document/document.h"
 #include "transfer/com_ports.h"
 #include "terminal/terminal.h"
@@ -17,6 +19,11 @@
 namespace {
 
 constexpr size_t working_memory = 30000;
+
+const char* trace_error_text(int error)
+{
+    return error == ENXIO ? "no reader (a FIFO that nothing reads)" : std::strerror(error);
+}
 
 void apply_host_settings(const command_line& cl)
 {
@@ -53,11 +60,13 @@ int main(int argc, char** argv)
         return 1;
     }
     apply_host_settings(cl);
-    if (const auto trace = host::serial_trace_path(cl.trace)) {
-        if (const int error = host::start_serial_trace(*trace)) {
-            std::fprintf(stderr, "rz35x: %s: cannot write the trace: %s\n", trace->c_str(), std::strerror(error));
+    host::serial_trace trace;
+    if (const auto path = host::serial_trace_path(cl.trace)) {
+        if (const int error = trace.open(*path)) {
+            std::fprintf(stderr, "rz35x: %s: cannot write the trace: %s\n", path->c_str(), trace_error_text(error));
             return 1;
         }
+        host::set_stop_trace(&trace);
     }
 
     std::string error;
@@ -70,11 +79,16 @@ int main(int argc, char** argv)
     // The COM port is given back as this block ends, or by the hang-up
     // handler on the way out of a stop.
     com_ports port;
+    if (trace.on()) port.set_trace(&trace);
     this_session().port = &port;
     const int status = run_editor(cl);
     port.close();
     this_session().port = nullptr;
     host::close_terminal();
     host::install(nullptr);
+    // The port went before its trace.
+    host::set_stop_trace(nullptr);
+    if (const auto warning = trace.finish())
+        std::fprintf(stderr, "rz35x: warning: %s: %s\n", trace.path().c_str(), warning->c_str());
     return status;
 }

@@ -136,7 +136,8 @@ enum class transfer { write, read };
 
 stopwatch run(transfer what, long pace, const std::string& trace = "")
 {
-    if (!trace.empty() && host::start_serial_trace(trace) != 0) std::exit(1);
+    host::serial_trace trace_file;
+    if (!trace.empty() && trace_file.open(trace) != 0) std::exit(1);
     sim_process sim(pace ? std::vector<std::string>{"--pace=" + std::to_string(pace)}
                          : std::vector<std::string>{});
     this_session().com_device[0] = sim.path;
@@ -145,6 +146,7 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     reset_radio(radio_model::rz351);
     snapshot_image();
     com_ports port;
+    if (trace_file.on()) port.set_trace(&trace_file);
     this_session().port = &port;
 
     stopwatch watch;
@@ -166,7 +168,6 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     this_session().port->set_observer(nullptr);
     this_session().port->close();
     this_session().port = nullptr;
-    host::stop_serial_trace();
     return watch;
 }
 

@@ -66,7 +66,9 @@ class CliSafetyNets(unittest.TestCase):
         return read
 
     def backup_names(self):
-        return sorted(os.listdir(self.backups)) if os.path.isdir(self.backups) else []
+        # Not the hidden index beside them.
+        return sorted(n for n in os.listdir(self.backups) if not n.startswith(".")) \
+            if os.path.isdir(self.backups) else []
 
     # Backups
 
@@ -225,7 +227,8 @@ class CliSafetyNets(unittest.TestCase):
         self.assertEqual(status, 0, err)
         self.assertGreater(len(self.read_trace(trace)), before + 1000)
 
-        status, _, err = self.run_cli("--trace=/nonexistent/dir/t.txt", "ports")
+        status, _, err = self.run_cli("--trace=/nonexistent/dir/t.txt", "read", "-o",
+                                      os.path.join(self.work, "r2.351"), "-p", radios[0].path)
         self.assertEqual(status, 3)
         self.assertEqual(err, "rz35xc: /nonexistent/dir/t.txt: cannot write the trace: No such file or directory\n")
 

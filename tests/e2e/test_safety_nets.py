@@ -52,7 +52,7 @@ class SafetyNets(unittest.TestCase):
                 screen = t.wait_for("F1/Help Info(H)", line=25)
                 self.assertEqual(cell(screen, 30, 7, 3), "on ", "the editor's data stays")
                 self.assertEqual(cell(screen, 6, 14, 8), "---.----")
-                names = sorted(os.listdir(backups))
+                names = sorted(n for n in os.listdir(backups) if not n.startswith("."))
                 self.assertEqual(len(names), 1, names)
                 self.assertRegex(names[0], BACKUP_NAME)
                 self.assertEqual(read_memory(os.path.join(backups, names[0])), image,
@@ -65,7 +65,7 @@ class SafetyNets(unittest.TestCase):
                 t.keys("Enter")
                 screen = t.wait_until(lambda s: cell(s, 6, 14, 8) == "146.5200", what="the radio's channel 07")
                 self.assertEqual(cell(screen, 30, 7, 3), "off")
-                second = sorted(set(os.listdir(backups)) - set(names))
+                second = sorted(set(n for n in os.listdir(backups) if not n.startswith(".")) - set(names))
                 self.assertEqual(len(second), 1, os.listdir(backups))
                 self.assertRegex(second[0], BACKUP_NAME)
                 self.assertEqual(read_memory(os.path.join(backups, second[0])), image)

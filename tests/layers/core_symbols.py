@@ -5,15 +5,9 @@ sets. Usage: core_symbols.py NM ARCHIVE"""
 import subprocess
 import sys
 
-# What a signal handler must reach, and the serial trace's writer, which is
-# still one per process.
+# What a signal handler must reach.
 ALLOWED = {
     "host::(anonymous namespace)::noted_signal",
-    "host::(anonymous namespace)::trace_fd",
-    "host::(anonymous namespace)::trace_mutex",
-    "host::(anonymous namespace)::tracing",
-    "host::(anonymous namespace)::pending",
-    "host::(anonymous namespace)::exit_hook_set",
 }
 
 

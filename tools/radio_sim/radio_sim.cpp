@@ -46,6 +46,10 @@ constexpr const char* usage =
     "  --bad-row            the first channel block names row 40\n"
     "  --bad-memory         the first dialer block names memory 0\n"
     "  --tail               send the tail block (\"6\") after the dialer blocks\n"
+    "  --end-after=N        answer a read with \"Q\" after read block N\n"
+    "  --no-factory         leave the factory blocks (\"1\", \"2\") out of a read\n"
+    "  --same-row           every channel block of a read is row 00's\n"
+    "  --repeat-block=N     send read block N again after every \"Y\", for ever\n"
     "  --pace=BPS           take 10 bit times a byte on the line (9600 or 2400)\n";
 
 // Blocks counted from 1 in the order they pass; -1 for "never".
@@ -62,6 +66,10 @@ struct options {
     bool bad_row = false;
     bool bad_memory = false;
     bool tail = false;
+    long end_after = -1;
+    bool same_row = false;
+    bool no_factory = false;
+    long repeat_block = -1;
     long pace_bps = 0;
 };
 
@@ -138,6 +146,10 @@ bool parse_options(int argc, char** argv, options& o)
         else if (a == "--bad-row") o.bad_row = true;
         else if (a == "--bad-memory") o.bad_memory = true;
         else if (a == "--tail") o.tail = true;
+        else if (a == "--same-row") o.same_row = true;
+        else if (a == "--no-factory") o.no_factory = true;
+        else if (value("--end-after=", v) && parse_number(v, n)) o.end_after = n;
+        else if (value("--repeat-block=", v) && parse_number(v, n)) o.repeat_block = n;
         else if (value("--refuse=", v) && parse_number(v, n)) o.refuse = n;
         else if (value("--bad-check=", v) && parse_number(v, n)) o.bad_check = n;
         else if (value("--no-echo-after=", v) && parse_number(v, n)) o.no_echo_after = n;
@@ -248,7 +260,7 @@ private:
             break;
         case state::read_answer:
             if (byte == answer_accepted) {
-                ++read_index_;
+                if (static_cast<long>(read_index_) + 1 != o_.repeat_block) ++read_index_;
                 send_read_block();
             } else if (byte == answer_refused) {
                 send_read_block();
@@ -295,12 +307,12 @@ private:
     {
         reads_.clear();
         for (const wire_block& kind : wire_blocks) {
-            const int count = kind.count > 0 ? kind.count : (o_.tail ? 1 : 0);
+            const int count = kind.factory && o_.no_factory ? 0 : kind.count > 0 ? kind.count : (o_.tail ? 1 : 0);
             for (int n = 0; n < count; ++n) {
                 // The type byte, the data bytes and the check byte.
                 std::vector<uint8_t> b(kind.length + 2);
                 b[0] = kind.type;
-                const int first = kind.offset + kind.length * n;
+                const int first = kind.offset + kind.length * (kind.type == '4' && o_.same_row ? 0 : n);
                 for (int i = 0; i < kind.length; ++i) b[1 + i] = memory.image[first + i];
                 if (n == 0 && kind.type == '4' && o_.bad_row) {
                     b[1] = 0x00;
@@ -311,6 +323,7 @@ private:
                 reads_.push_back(std::move(b));
             }
         }
+        if (o_.end_after >= 0 && static_cast<size_t>(o_.end_after) < reads_.size()) reads_.resize(o_.end_after);
         read_index_ = 0;
         zero_sent_ = false;
         bad_sent_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "files/ch_data_format.h"
@@ -16,6 +17,9 @@ namespace {
 // Reads within one second past this many are not kept apart any more.
 constexpr int max_same_second = 1000;
 constexpr size_t stamp_length = 15;  // YYYYMMDD-HHMMSS
+// What the radio held is the user's alone.
+constexpr unsigned private_dir_mode = 0700;
+constexpr unsigned private_file_mode = 0600;
 
 // "YYYYMMDD-HHMMSS" of the local time at t; names in this form sort by time.
 std::string stamp_at(int64_t t)
@@ -36,9 +40,14 @@ struct backup_name {
     std::string name;
     std::string stamp;
     int number = 1;  // 2, 3... for later reads within the same second
+    bool complete = true;
+    int64_t sequence = 0;  // from the index; 0 when it has none
 };
 
-// YYYYMMDD-HHMMSS-RZ35M[-N].35M; any other file in the directory is left alone.
+constexpr std::string_view incomplete_mark = "-incomplete";
+
+// YYYYMMDD-HHMMSS-RZ35M[-incomplete][-N].35M; any other file in the
+// directory is left alone.
 std::optional<backup_name> parse_backup_name(const std::string& name)
 {
     const std::string_view n = name;
@@ -49,8 +58,12 @@ std::optional<backup_name> parse_backup_name(const std::string& name)
     if (model != '0' && model != '1') return std::nullopt;
     const std::string ext = std::string(".35") + model;
     if (n.substr(n.size() - ext.size()) != ext) return std::nullopt;
-    const std::string_view middle = n.substr(stamp_length + 6, n.size() - ext.size() - stamp_length - 6);
+    std::string_view middle = n.substr(stamp_length + 6, n.size() - ext.size() - stamp_length - 6);
     backup_name b{name, name.substr(0, stamp_length)};
+    if (middle.starts_with(incomplete_mark)) {
+        b.complete = false;
+        middle.remove_prefix(incomplete_mark.size());
+    }
     if (!middle.empty()) {
         const std::string_view digits = middle.substr(1);
         if (middle[0] != '-' || !all_digits(digits) || digits[0] == '0' || digits.size() > 6)
@@ -61,8 +74,60 @@ std::optional<backup_name> parse_backup_name(const std::string& name)
     return b;
 }
 
+// One line of the index: the file's name, then KEY=VALUE fields.
+struct index_line {
+    std::string name;
+    int64_t sequence = 0;
+    std::vector<std::string> other_fields;  // kept as they were read
+};
+
+constexpr size_t index_limit = 1 << 20;
+
+std::vector<index_line> read_index(const std::string& dir)
+{
+    std::vector<index_line> lines;
+    const host::file_contents file = host::read_regular_file(dir + "/" + backup_index_name, index_limit);
+    if (file.status != host::read_status::ok) return lines;
+    const std::string text(file.bytes.begin(), file.bytes.end());
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        index_line entry;
+        size_t field = 0;
+        for (size_t i = 0; field != std::string::npos; i++) {
+            const size_t tab = line.find('\t', field);
+            const std::string f = line.substr(field, tab == std::string::npos ? tab : tab - field);
+            field = tab == std::string::npos ? tab : tab + 1;
+            if (i == 0) {
+                entry.name = f;
+            } else if (f.starts_with("sequence=") && all_digits(std::string_view(f).substr(9)) && f.size() < 28) {
+                entry.sequence = std::stoll(f.substr(9));
+            } else {
+                entry.other_fields.push_back(f);
+            }
+        }
+        if (!entry.name.empty()) lines.push_back(std::move(entry));
+    }
+    return lines;
+}
+
+std::vector<uint8_t> index_bytes(const std::vector<index_line>& lines)
+{
+    std::string text = "# rz35x backups: FILE<TAB>KEY=VALUE...; sequence= gives the order they were made\n";
+    for (const index_line& l : lines) {
+        text.append(l.name).append("\tsequence=").append(std::to_string(l.sequence));
+        for (const std::string& f : l.other_fields) text.append("\t").append(f);
+        text += '\n';
+    }
+    return {text.begin(), text.end()};
+}
+
 // The backups in dir, newest first.
-std::vector<backup_name> scan_backups(const std::string& dir)
+std::vector<backup_name> scan_backups(const std::string& dir, const std::vector<index_line>& index)
 {
     std::vector<backup_name> found;
     host::list_directory(dir, [&found](const host::dir_item& item) {
@@ -70,7 +135,11 @@ std::vector<backup_name> scan_backups(const std::string& dir)
             if (auto b = parse_backup_name(item.name)) found.push_back(*b);
         return true;
     });
+    for (backup_name& b : found)
+        for (const index_line& l : index)
+            if (l.name == b.name) b.sequence = std::max(b.sequence, l.sequence);
     std::sort(found.begin(), found.end(), [](const backup_name& a, const backup_name& b) {
+        if (a.sequence != b.sequence) return a.sequence > b.sequence;
         if (a.stamp != b.stamp) return a.stamp > b.stamp;
         if (a.number != b.number) return a.number > b.number;
         return a.name > b.name;
@@ -78,20 +147,28 @@ std::vector<backup_name> scan_backups(const std::string& dir)
     return found;
 }
 
-void prune_backups(const std::string& dir, int64_t now)
+// Removes the old backups, then keeps the index to the backups still there.
+bool prune_backups(const std::string& dir, int64_t now, std::vector<index_line>& index)
 {
     const std::string cutoff = stamp_at(now - backup_lifetime_seconds);
-    const std::vector<backup_name> found = scan_backups(dir);
-    for (size_t i = backups_always_kept; i < found.size(); ++i)
-        if (found[i].stamp < cutoff) host::remove_file(dir + "/" + found[i].name);
+    const std::vector<backup_name> found = scan_backups(dir, index);
+    std::set<std::string> kept;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i >= backups_always_kept && found[i].stamp < cutoff && host::remove_file(dir + "/" + found[i].name))
+            continue;
+        kept.insert(found[i].name);
+    }
+    std::erase_if(index, [&kept](const index_line& l) { return !kept.count(l.name); });
+    return host::save_file(dir + "/" + backup_index_name, index_bytes(index), false, private_file_mode) ==
+           host::save_status::ok;
 }
 
-// Every missing directory of the path, from the top down.
+// Every missing directory of the path, from the top down, for the user alone.
 bool make_directories(const std::string& dir)
 {
     for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
         const std::string part = dir.substr(0, slash);
-        if (host::type_of(part) == host::file_type::none) host::make_directory(part);
+        if (host::type_of(part) == host::file_type::none) host::make_directory(part, private_dir_mode);
         if (slash == std::string::npos) break;
     }
     return host::type_of(dir) == host::file_type::directory;
@@ -101,6 +178,7 @@ const char* problem_of(host::save_status status)
 {
     switch (status) {
     case host::save_status::write_protected: return "the backup directory is write-protected";
+    case host::save_status::foreign_link: return "refusing to follow a link owned by another user";
     case host::save_status::write_error: return "write error (disk full?)";
     default: return "the backup file cannot be made";
     }
@@ -120,39 +198,49 @@ std::string backup_dir()
     return data_home + "/rz35x/backups";
 }
 
-backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, bool model_350)
+backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, bool model_350,
+                          const backup_info& info)
 {
     if (dir.empty()) return {"", "no home directory for the backups"};
     if (!make_directories(dir)) return {"", "the backup directory cannot be made"};
+    // Two programs backing up at once take turns, so no sequence number is given twice.
+    const host::directory_lock lock(dir);
+    std::vector<index_line> index = read_index(dir);
+    int64_t sequence = 0;
+    for (const index_line& l : index) sequence = std::max(sequence, l.sequence);
     const std::vector<uint8_t> bytes = ch_data_file_bytes(image);
     const char model = model_350 ? '0' : '1';
-    const std::string base = dir + "/" + stamp_at(now) + "-RZ35" + model;
+    std::string base = dir + "/" + stamp_at(now) + "-RZ35" + model;
+    if (!info.complete) base += incomplete_mark;
     const std::string ext = std::string(".35") + model;
     for (int n = 1; n <= max_same_second; ++n) {
         std::string path = base;
         if (n > 1) path.append("-").append(std::to_string(n));  // not "-" + ...: GCC 12's false -Wrestrict
         path += ext;
-        const host::save_status status = host::save_file(path, bytes, true);
+        const host::save_status status = host::save_file(path, bytes, true, private_file_mode);
         if (status == host::save_status::exists) continue;
         if (status != host::save_status::ok) return {"", problem_of(status)};
-        prune_backups(dir, now);
+        index.push_back({path.substr(dir.size() + 1), sequence + 1, {}});
+        if (!prune_backups(dir, now, index)) return {path, "the backups' index cannot be written"};
         return {path, nullptr};
     }
     return {"", "too many backups within one second"};
 }
 
-backup_result back_up_read(const image_buffer& image, bool model_350)
+backup_result back_up_read(const image_buffer& image, bool model_350, const backup_info& info)
 {
-    return save_backup(image, backup_dir(), host::calendar_seconds(), model_350);
+    return save_backup(image, backup_dir(), host::calendar_seconds(), model_350, info);
 }
 
 std::vector<backup_entry> list_backups(const std::string& dir)
 {
     std::vector<backup_entry> entries;
-    for (const backup_name& b : scan_backups(dir)) {
+    for (const backup_name& b : scan_backups(dir, read_index(dir))) {
         backup_entry e;
         e.name = b.name;
         e.path = dir + "/" + b.name;
+        e.info.sequence = b.sequence;
+        e.info.complete = b.complete;
         const host::file_contents file = host::read_regular_file(e.path, ch_data_file_size);
         image_buffer image;
         if (file.status == host::read_status::ok && parse_ch_data_file(file.bytes, image)) {
@@ -163,4 +251,11 @@ std::vector<backup_entry> list_backups(const std::string& dir)
         entries.push_back(std::move(e));
     }
     return entries;
+}
+
+const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_first)
+{
+    for (const backup_entry& e : newest_first)
+        if (e.info.complete && e.channels >= 0) return &e;
+    return nullptr;
 }

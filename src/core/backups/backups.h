@@ -16,31 +16,55 @@ constexpr int backups_always_kept = 20;
 // ${XDG_DATA_HOME:-~/.local/share}/rz35x/backups; "" when there is no home.
 std::string backup_dir();
 
+// What the backups' index keeps of each one beside its bytes. The index is
+// a line per backup of tab-separated KEY=VALUE fields, unknown keys kept as
+// they are, so that more can be said of a backup later.
+struct backup_info {
+    // 1, 2, 3... in the order the backups were made, given by save_backup;
+    // 0 for a backup the index does not know. The clock can be set back, the
+    // sequence cannot: it, not a time, says which backup is the newest.
+    int64_t sequence = 0;
+    // False: the read ended before every block came. The name says it too.
+    bool complete = true;
+};
+
+// The index's name in the backup directory; a hidden file.
+constexpr const char* backup_index_name = ".rz35x-backups";
+
 struct backup_result {
     std::string path;              // the file written; "" when none was
     const char* problem = nullptr;  // why not, for a warning line
 };
 
 // Saves image into dir as YYYYMMDD-HHMMSS-RZ351.351 (RZ350 and .350 for the
-// RZ-350) by the local time at now, "-2", "-3"... before the extension when
-// that second has one already; makes the directory when it is missing; then
+// RZ-350; "-incomplete" after the model for a read that ended early) by the
+// local time at now, "-2", "-3"... before the extension when that second has
+// one already, and enters it in the index with the next sequence number;
+// makes the directory (0700) when it is missing, and the file is 0600; then
 // removes the backups older than a year but the newest 20. Never replaces a
 // file, and never fails louder than its result.
-backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, bool model_350);
+backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, bool model_350,
+                          const backup_info& info = {});
 
-// What every successful read does first: save_backup into backup_dir() at
-// the calendar clock's time.
-backup_result back_up_read(const image_buffer& image, bool model_350);
+// What every read does first: save_backup into backup_dir() at the calendar
+// clock's time.
+backup_result back_up_read(const image_buffer& image, bool model_350, const backup_info& info = {});
 
 struct backup_entry {
     std::string name;  // the file's name in the directory
     std::string path;
+    backup_info info;
     int channels = -1;                // memory channels in use; -1: not a usable file
     std::vector<int32_t> first_freqs;  // receive frequencies of the first few, Hz
 };
 
 constexpr int backup_freqs_listed = 4;
 
-// The backups in dir, newest first, each with enough of its contents for a
+// The backups in dir, newest first (by the index's sequence; those it does
+// not know after, by their names), each with enough of its contents for a
 // person to tell two apart.
 std::vector<backup_entry> list_backups(const std::string& dir);
+
+// The newest backup that is worth restoring: a whole read that loads; nullptr
+// when there is none.
+const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_first);

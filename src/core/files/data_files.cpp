@@ -59,6 +59,24 @@ const format_entry& save_format_for(const std::string& path, const format_entry*
     return format_entry_of(file_format::ch_data);
 }
 
+namespace {
+
+data_file_result result_of(host::save_status status)
+{
+    switch (status) {
+    case host::save_status::ok: return {};
+    case host::save_status::write_protected: return {false, "write protected"};
+    case host::save_status::bad_name: return {false, "not a regular file"};
+    case host::save_status::exists: return {false, "file exists"};
+    case host::save_status::foreign_link: return {false, "refusing to follow a link owned by another user"};
+    case host::save_status::name_too_long: return {false, "file name too long"};
+    case host::save_status::write_error: break;
+    }
+    return {false, "write error"};
+}
+
+}  // namespace
+
 data_file_result save_data_file(const std::string& path, const format_entry& format, const radio_file& file)
 {
     const std::vector<uint8_t> bytes = format.write_image ? format.write_image(file.image) : format.write(file.radio);
@@ -66,12 +84,12 @@ data_file_result save_data_file(const std::string& path, const format_entry& for
         if (host::write_standard_output(bytes)) return {};
         return {false, "write error"};
     }
-    switch (host::save_file(path, bytes)) {
-    case host::save_status::ok: return {};
-    case host::save_status::write_protected: return {false, "write protected"};
-    case host::save_status::bad_name: return {false, "not a regular file"};
-    case host::save_status::exists: return {false, "file exists"};
-    case host::save_status::write_error: break;
-    }
-    return {false, "write error"};
+    return result_of(host::save_file(path, bytes));
 }
+
+data_file_result save_check(const std::string& path)
+{
+    if (path == "-") return {};
+    return result_of(host::save_problem(path));
+}
+

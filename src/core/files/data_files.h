@@ -48,3 +48,7 @@ struct data_file_result {
 // old one), so a failure leaves whatever was there untouched; "-" writes
 // standard output, all at once.
 data_file_result save_data_file(const std::string& path, const format_entry& format, const radio_file& file);
+// Whether a save of path can be tried, asked before the data is there (a
+// read from the radio checks its output first): the reason save_data_file
+// would give without writing anything, or ok.
+data_file_result save_check(const std::string& path);

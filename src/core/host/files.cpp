@@ -33,13 +33,27 @@ struct fd_guard {
     }
 };
 
+// Whether a link in dir may be followed, by the rule of the kernel's
+// protected symlinks: in a sticky directory that anyone may write to (/tmp)
+// only a link of the user's own or of the directory's owner is, since
+// anyone else may have put it there to point a save at the user's files.
+bool may_follow(const struct stat& link, const std::string& dir)
+{
+    struct stat d;
+    if (::stat(dir.c_str(), &d) != 0) return true;
+    const bool shared = (d.st_mode & S_ISVTX) && (d.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
+}
+
 // The file a chain of symbolic links ends at (which need not exist yet), so
-// that a save replaces the target and leaves the link in place.
-std::string final_target(std::string path)
+// that a save replaces the target and leaves the link in place; nothing when
+// a link of the chain may not be followed.
+std::optional<std::string> final_target(std::string path)
 {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (!may_follow(st, dir_part(path))) return std::nullopt;
         std::string link(PATH_MAX, '\0');
         const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
         if (n <= 0) return path;
@@ -159,6 +173,15 @@ file_type type_of(const std::string& path)
     return file_type::other;
 }
 
+bool same_file(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
+    const bool devices = (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) || (S_ISBLK(sa.st_mode) && S_ISBLK(sb.st_mode));
+    if (devices) return sa.st_rdev == sb.st_rdev;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool writable_by_user(const std::string& path)
 {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
@@ -220,27 +243,64 @@ file_contents read_standard_input(size_t limit)
 
 bool write_standard_output(const std::vector<uint8_t>& bytes) { return write_all(STDOUT_FILENO, bytes); }
 
+namespace {
+
+// Where a save of path writes and how it stands there: the checks made
+// before anything is written.
+struct save_target {
+    save_status status = save_status::ok;
+    std::string target;  // the file that gets replaced (links followed)
+    bool exists = false;
+    struct stat st {};
+};
+
+save_target check_save(const std::string& path, bool keep_existing)
+{
+    save_target t;
+    auto fail = [&t](save_status status) {
+        t.status = status;
+        return t;
+    };
+    if (path.empty() || path.back() == '/') return fail(save_status::bad_name);
+    if (path.size() > max_path_length()) return fail(save_status::name_too_long);
+    if (keep_existing && ::lstat(path.c_str(), &t.st) == 0) return fail(save_status::exists);
+    const std::optional<std::string> followed = final_target(path);
+    if (!followed) return fail(save_status::foreign_link);
+    t.target = *followed;
+    t.exists = ::stat(t.target.c_str(), &t.st) == 0;
+    if (t.exists) {
+        if (keep_existing) return fail(save_status::exists);
+        if (!S_ISREG(t.st.st_mode)) return fail(save_status::bad_name);
+        if (!writable_by_user(t.target)) return fail(save_status::write_protected);
+    } else if (errno == ENAMETOOLONG) {
+        return fail(save_status::name_too_long);
+    } else if (errno != ENOENT) {
+        return fail(creation_failure(errno));
+    }
+
+    const std::string dir = dir_part(t.target);
+    struct stat dst;
+    if (::stat(dir.c_str(), &dst) != 0)
+        return fail(errno == ENAMETOOLONG ? save_status::name_too_long : creation_failure(errno));
+    if (!S_ISDIR(dst.st_mode)) return fail(save_status::bad_name);
+    if (!writable_by_user(dir)) return fail(save_status::write_protected);
+    if (!t.exists && base_part(t.target).size() > max_name_length(dir)) return fail(save_status::name_too_long);
+    return t;
+}
+
+}  // namespace
+
+save_status save_problem(const std::string& path) { return check_save(path, false).status; }
+
 save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing,
                       std::optional<unsigned> mode_if_new)
 {
-    if (path.empty() || path.back() == '/') return save_status::bad_name;
-    struct stat st;
-    if (keep_existing && ::lstat(path.c_str(), &st) == 0) return save_status::exists;
-    const std::string target = final_target(path);
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists) {
-        if (keep_existing) return save_status::exists;
-        if (!S_ISREG(st.st_mode)) return save_status::bad_name;
-        if (!writable_by_user(target)) return save_status::write_protected;
-    } else if (errno != ENOENT) {
-        return creation_failure(errno);
-    }
-
+    const save_target checked = check_save(path, keep_existing);
+    if (checked.status != save_status::ok) return checked.status;
+    const std::string& target = checked.target;
+    const bool exists = checked.exists;
+    const struct stat& st = checked.st;
     const std::string dir = dir_part(target);
-    struct stat dst;
-    if (::stat(dir.c_str(), &dst) != 0) return creation_failure(errno);
-    if (!S_ISDIR(dst.st_mode)) return save_status::bad_name;
-    if (!writable_by_user(dir)) return save_status::write_protected;
 
     remove_abandoned_temps(dir, target);
     // The temporary is a hidden sibling, so the rename stays in one file system.
@@ -315,7 +375,22 @@ bool list_directory(const std::string& dir, const std::function<bool(const dir_i
     return true;
 }
 
-bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+bool make_directory(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), mode) == 0; }
+
+directory_lock::directory_lock(const std::string& dir)
+    : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (fd_ < 0) return;
+    int r;
+    while ((r = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    held_ = r == 0;
+}
+
+directory_lock::~directory_lock()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 

@@ -26,6 +26,12 @@ enum class file_type { none, regular, directory, other };
 // What stat says the path names (symbolic links followed).
 file_type type_of(const std::string& path);
 
+// Whether two paths name one file or device, whatever the names (a
+// /dev/serial/by-id link and its device, /dev/pts//3 and /dev/pts/3): the
+// same device number for two device files, else the same inode. Paths that
+// cannot be looked at are the same only when they are equal.
+bool same_file(const std::string& a, const std::string& b);
+
 // Whether the user may write the file or directory (the effective ids, as
 // the kernel would judge an actual write).
 bool writable_by_user(const std::string& path);
@@ -51,17 +57,31 @@ file_contents read_standard_input(size_t limit);
 // The bytes on standard output, all of them; false on a write error.
 bool write_standard_output(const std::vector<uint8_t>& bytes);
 
-enum class save_status { ok, write_protected, bad_name, write_error, exists };
+enum class save_status {
+    ok,
+    write_protected,
+    bad_name,
+    write_error,
+    exists,
+    foreign_link,  // a link of another user in a sticky, world-writable directory
+    name_too_long,  // longer than the directory takes, or than a path may be
+};
 
 // Writes bytes into path through a temporary file in the same directory,
 // flushed to disk and renamed over the old file, which keeps its mode; a
-// symbolic link's target is what gets replaced. Anything failing leaves the
+// symbolic link's target is what gets replaced, but a link that another
+// user put in a sticky directory anyone may write to (/tmp) is never
+// followed (foreign_link), at any step of a chain. Anything failing leaves the
 // old file as it was and removes the temporary. With keep_existing the save
 // refuses (exists) to replace a file that is already there. A new file gets
 // mode_if_new, or 0666 less the umask. Temporary files that an earlier save
 // of the same file left when its editor was killed are removed first.
 save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing = false,
                       std::optional<unsigned> mode_if_new = std::nullopt);
+
+// What save_file would say of path before anything is written: ok when the
+// save can be tried (it may still fail, a full disk for one).
+save_status save_problem(const std::string& path);
 
 struct dir_item {
     std::string name;  // the bytes the file system has
@@ -77,9 +97,26 @@ struct dir_item {
 // cannot be read.
 bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit);
 
-bool make_directory(const std::string& path);
+// A new directory with mode (less the umask).
+bool make_directory(const std::string& path, unsigned mode = 0777);
 bool remove_file(const std::string& path);
 bool remove_directory(const std::string& path);
+
+// An exclusive lock (flock) on a directory for as long as it lives, so that
+// programs changing what is in it take turns. Where the file system has no
+// locks, nothing is held and the program goes on.
+class directory_lock {
+public:
+    explicit directory_lock(const std::string& dir);
+    ~directory_lock();
+    directory_lock(const directory_lock&) = delete;
+    directory_lock& operator=(const directory_lock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
 
 // The name of the group that owns the file (symbolic links followed), ""
 // when it cannot be found out.

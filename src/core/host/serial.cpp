@@ -148,7 +148,7 @@ int serial_device::open(const std::string& path)
     else if (ioctl(fd, TIOCEXCL) != 0) error = errno;
     if (error != 0) {
         if (fd >= 0) ::close(fd);
-        trace_serial_event(path, 0, words({"open failed: ", std::strerror(error)}));
+        if (trace_) trace_->event(path, 0, words({"open failed: ", std::strerror(error)}));
         return last_error_ = error;
     }
     fd_ = fd;
@@ -227,8 +227,6 @@ void serial_device::close()
     path_.clear();
     bps_ = 0;
     saved_.reset();
-    // Whatever happened on the line is in the file once the port is given back.
-    flush_serial_trace();
     hung_up_ = false;
     decoder_ = parmrk_decoder{};
     raw_next_ = raw_end_ = 0;
@@ -247,12 +245,11 @@ void serial_device::hang_up(int error)
     hung_up_ = true;
     last_error_ = error != 0 ? error : EIO;
     trace(words({"line error: ", std::strerror(last_error_)}));
-    flush_serial_trace();
 }
 
 void serial_device::trace(std::string_view event) const
 {
-    if (serial_trace_on()) trace_serial_event(path_, monotonic_us() - opened_us_, event);
+    if (trace_) trace_->event(path_, monotonic_us() - opened_us_, event);
 }
 
 // The next raw byte from the device, waiting until deadline_ms.
@@ -329,7 +326,6 @@ uint16_t serial_device::send_byte(uint8_t byte)
         if (left <= 0) {
             trace(words(
                 {"time-out: ", byte_text(byte), " not sent within ", std::to_string(serial_timeout_ms()), " ms"}));
-            flush_serial_trace();
             return line_timeout;
         }
         pollfd p{fd_, POLLOUT, 0};
@@ -340,7 +336,7 @@ uint16_t serial_device::send_byte(uint8_t byte)
         }
     }
     if (observer_) observer_->sent(byte);
-    if (serial_trace_on()) trace(words({"sent ", byte_text(byte)}));
+    if (trace_) trace(words({"sent ", byte_text(byte)}));
     return 0;
 }
 
@@ -355,7 +351,6 @@ uint16_t serial_device::receive_byte(int wait_ms)
             // A hang-up has told of itself.
             if (!hung_up_) {
                 trace(words({"time-out: nothing received within ", std::to_string(wait_ms), " ms"}));
-                flush_serial_trace();
             }
             return line_timeout;
         }
@@ -366,7 +361,7 @@ uint16_t serial_device::receive_byte(int wait_ms)
             return line_framing_error | line_parity_error;
         }
         if (observer_) observer_->received(decoded->byte);
-        if (serial_trace_on()) trace(words({"received ", byte_text(decoded->byte)}));
+        if (trace_) trace(words({"received ", byte_text(decoded->byte)}));
         return decoded->byte;
     }
 }

@@ -14,6 +14,8 @@
 
 namespace host {
 
+class serial_trace;
+
 // High byte: line status; low byte: modem status (or the received byte).
 constexpr uint16_t line_timeout = 0x8000;
 constexpr uint16_t line_framing_error = 0x0800;
@@ -96,6 +98,8 @@ public:
     uint16_t receive_byte(int wait_ms);
 
     void set_observer(serial_observer* observer) { observer_ = observer; }
+    // Where the device's events go, nullptr for nowhere; before open().
+    void set_trace(serial_trace* trace) { trace_ = trace; }
     // A long wait also watches fd, and calls on_wake when it is readable
     // (the signal pipe: a stop must not wait for the transfer).
     void set_wake(int fd, void (*on_wake)())
@@ -123,6 +127,7 @@ private:
     int raw_next_ = 0;
     int raw_end_ = 0;
     serial_observer* observer_ = nullptr;
+    serial_trace* trace_ = nullptr;
     int wake_fd_ = -1;
     void (*on_wake_)() = nullptr;
     int64_t opened_us_ = 0;  // monotonic clock

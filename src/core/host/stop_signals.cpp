@@ -16,14 +16,23 @@ void note(int signal_number) { noted_signal.store(signal_number); }
 
 }  // namespace
 
+std::vector<int> stop_signal_numbers()
+{
+    std::vector<int> numbers = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+                                SIGPROF, SIGXCPU, SIGPWR, SIGSYS,  SIGTRAP, SIGSTKFLT, SIGIO};
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) numbers.push_back(s);
+    return numbers;
+}
+
 void install_stop_signals()
 {
     struct sigaction action{};
     action.sa_handler = note;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a wait in poll() returns at once and the transfer asks.
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    for (int s : stop_signal_numbers()) sigaction(s, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 int stop_signal() { return noted_signal.load(); }

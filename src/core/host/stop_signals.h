@@ -1,11 +1,21 @@
-// Stopping a command-line program between bytes: SIGINT, SIGTERM and SIGHUP
-// only note that the program is to stop, so a transfer can cancel cleanly,
-// give its ports back and leave no half-written file.
+// Stopping a command-line program between bytes: SIGINT, SIGTERM, SIGHUP
+// and every other signal that would end it only note that the program is
+// to stop, so a transfer can cancel cleanly, give its ports back and leave
+// no half-written file.
 #pragma once
+
+#include <vector>
 
 namespace host {
 
-// Also ignores SIGPIPE (a failed write is an error return).
+// Every signal whose default action ends the program, the real-time ones
+// included, but the faults and abort (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT: the program cannot go on after them) and SIGPIPE and SIGXFSZ
+// (ignored: a failed write is an error return). The editor and rz35xc stop
+// on the same list.
+std::vector<int> stop_signal_numbers();
+
+// Notes every stop signal; also ignores SIGPIPE and SIGXFSZ.
 void install_stop_signals();
 
 // The signal that asked to stop, 0 while none has.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "radio/model.h"
+
 namespace {
 
 // One transfer: the port, the observer, and how it ended once it has.
@@ -204,9 +206,15 @@ answer receive_block(session& s, const wire_block& kind, std::span<uint8_t> imag
         return answer::ended;
     }
     std::copy(data.begin(), data.end(), image.begin() + offset);
+    s.outcome().received.add(kind, offset);
     s.observer().block_received(kind, offset);
     s.count_block(read_block_count());
-    return s.send(answer_accepted) ? answer::accepted : answer::ended;
+    if (!s.send(answer_accepted)) return answer::ended;
+    if (s.outcome().blocks > max_read_blocks) {
+        s.fail(transfer_result::line_error);
+        return answer::ended;
+    }
+    return answer::accepted;
 }
 
 // The radio's blocks until "Q".
@@ -259,7 +267,44 @@ std::string printable(const std::string& bytes)
 
 std::string type_text(uint8_t type) { return printable(std::string(1, static_cast<char>(type))); }
 
+// "0 of 42 channel rows, 3 of 9 dialer memories, no option block": what a
+// write sends and the read did not bring.
+std::string missing_text(const blocks_received& r)
+{
+    std::string text;
+    auto add = [&text](const std::string& part) { text.append(text.empty() ? "" : ", ").append(part); };
+    if (const int rows = r.count('4'); rows < channel_rows)
+        add(std::to_string(rows) + " of " + std::to_string(channel_rows) + " channel rows");
+    if (const int memories = r.count('5'); memories < dialer_memories)
+        add(std::to_string(memories) + " of " + std::to_string(dialer_memories) + " dialer memories");
+    if (r.count('3') == 0) add("no option block");
+    return text;
+}
+
+int type_index(uint8_t type) { return type - '1'; }
+
 }  // namespace
+
+void blocks_received::add(const wire_block& kind, int offset)
+{
+    const int i = type_index(kind.type);
+    const int n = (offset - kind.offset) / kind.length;
+    if (i >= 0 && i < static_cast<int>(places.size()) && n >= 0 && n < static_cast<int>(places[i].size()))
+        places[i].set(static_cast<size_t>(n));
+}
+
+int blocks_received::count(uint8_t type) const
+{
+    const int i = type_index(type);
+    return i >= 0 && i < static_cast<int>(places.size()) ? static_cast<int>(places[i].count()) : 0;
+}
+
+bool blocks_received::complete() const
+{
+    for (const wire_block& kind : wire_blocks)
+        if (kind.count > 0 && !kind.factory && count(kind.type) < kind.count) return false;
+    return true;
+}
 
 bool block_in_part(const wire_block& kind, write_part part)
 {
@@ -295,7 +340,9 @@ transfer_outcome read_radio(byte_port& port, std::span<uint8_t> image, transfer_
     session s(port, observer);
     s.take_stale_byte();
     uint8_t type = 0;
-    if (identify_radio(s) && request_data(s, type)) receive_blocks(s, type, image);
+    if (identify_radio(s) && request_data(s, type) && receive_blocks(s, type, image) &&
+        !s.outcome().received.complete())
+        s.fail(transfer_result::incomplete_read);
     return s.finish();
 }
 
@@ -307,6 +354,8 @@ std::string describe(const transfer_outcome& o)
     case transfer_result::cancelled:
         return "cancelled";
     case transfer_result::line_error:
+        if (o.blocks > max_read_blocks)
+            return "line error: the radio sent more than " + std::to_string(max_read_blocks) + " blocks";
         return o.os_error != 0 ? std::string("line error: ") + std::strerror(o.os_error) : "line error";
     case transfer_result::no_answer:
         return "no answer from the radio";
@@ -316,6 +365,8 @@ std::string describe(const transfer_outcome& o)
         return "block \"" + type_text(o.block_type) + "\" refused";
     case transfer_result::unusable_block:
         return "unusable block \"" + type_text(o.block_type) + "\"";
+    case transfer_result::incomplete_read:
+        return "incomplete read: " + missing_text(o.received);
     }
     return "?";
 }

@@ -6,6 +6,8 @@
 // keys, so one program can run it on several ports at once.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -44,7 +46,25 @@ enum class transfer_result {
     wrong_radio,     // another identification than "KT407"
     refused_block,   // a write block refused at both attempts
     unusable_block,  // a read block naming a row or memory outside the image
+    incomplete_read, // "Q" before every block a write sends had come
 };
+
+// Which blocks a read took, each counted once however often it came.
+struct blocks_received {
+    // By type "1".."6", the blocks of that type by their place in the image.
+    std::array<std::bitset<64>, 6> places{};
+
+    void add(const wire_block& kind, int offset);
+    int count(uint8_t type) const;
+    // Every radio holds what every write sends: the option block, the 42
+    // channel rows and the nine dialer memories. The factory blocks and the
+    // tail block are not in every radio.
+    bool complete() const;
+};
+
+// A radio holds 55 blocks; a read that accepts more than this is a radio
+// sending the same blocks again and again.
+constexpr int max_read_blocks = 200;
 
 struct transfer_outcome {
     transfer_result result = transfer_result::done;
@@ -52,6 +72,7 @@ struct transfer_outcome {
     std::string identification;  // wrong_radio: the bytes the radio sent
     uint8_t block_type = 0;      // refused_block, unusable_block: its type byte
     int blocks = 0;              // blocks accepted before the end
+    blocks_received received;    // a read's blocks, each once
 };
 
 // "done", "line error: Input/output error", "wrong radio (KT408)"...: one
@@ -94,7 +115,9 @@ transfer_outcome write_radio(byte_port& port, std::span<const uint8_t> image, wr
                              transfer_observer& observer);
 
 // Reads the radio into image (all of it zeroed first, so blocks the radio
-// does not send, the factory part among them, read as zeros).
+// does not send, the factory part among them, read as zeros). A read that
+// ends without every block of received.complete() is incomplete_read; the
+// image then holds what did come.
 transfer_outcome read_radio(byte_port& port, std::span<uint8_t> image, transfer_observer& observer);
 
 // Whether a write of the part sends blocks of this kind.

@@ -51,10 +51,11 @@ const std::string& serial_line::path() const { return device_->path(); }
 
 int serial_line::bps() const { return device_->bps(); }
 
-serial_open_result open_serial_line(const std::string& path, int bps)
+serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace)
 {
     serial_open_result result;
     auto device = std::make_unique<host::serial_device>();
+    device->set_trace(trace);
     int error = device->open(path);
     if (error == 0) error = device->configure(bps);
     if (error == 0) device->discard_input();

@@ -11,6 +11,7 @@
 
 namespace host {
 class serial_device;
+class serial_trace;
 }
 
 // The byte port over a serial device that someone else owns (the editor's
@@ -59,8 +60,8 @@ struct serial_open_result {
 
 // Opens path at bps (9600 or 2400), drops whatever input was already waiting
 // (the rest of a cancelled transfer), and checks DSR (present where the
-// device has no modem lines).
-serial_open_result open_serial_line(const std::string& path, int bps);
+// device has no modem lines). Its events go to trace when one is given.
+serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace = nullptr);
 
 // Why path could not be opened, for a person: serial_error_text, and for a
 // lack of rights the fix too ("permission denied (add yourself to the group

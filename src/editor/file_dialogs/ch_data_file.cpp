@@ -129,8 +129,9 @@ void save_ch_data()
         const host::save_status status = host::save_file(path, format->write(radio));
         // An existing file that cannot be replaced stops the save before the
         // data is encoded, so radio_image keeps what it held.
-        if (format->whole_radio && !(type == host::file_type::regular && status == host::save_status::write_protected))
-            radio_image = encode_image(radio);
+        const bool refused =
+            status == host::save_status::write_protected || status == host::save_status::foreign_link;
+        if (format->whole_radio && !(type == host::file_type::regular && refused)) radio_image = encode_image(radio);
         switch (status) {
         case host::save_status::ok:
             if (format->whole_radio) {
@@ -141,7 +142,9 @@ void save_ch_data()
             }
             saved_window_close(window);
             return;
-        case host::save_status::write_protected: message_box(write_protect_text, box_kind::ok); break;
+        // A link another user planted is to be left alone as a protected file is.
+        case host::save_status::write_protected:
+        case host::save_status::foreign_link: message_box(write_protect_text, box_kind::ok); break;
         case host::save_status::write_error: message_box(write_error_text, box_kind::ok); break;
         default: message_box(bad_name_text, box_kind::ok); break;
         }

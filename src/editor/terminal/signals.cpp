@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "terminal/backend.h"
+#include "host/stop_signals.h"
 #include "host/serial_trace.h"
 #include "terminal/terminal.h"
 
@@ -21,13 +23,7 @@ volatile sig_atomic_t suspend_pending = 0;
 volatile sig_atomic_t continued = 0;
 int wake_pipe[2] = {-1, -1};
 bool stopping = false;
-
-// Every signal whose default action would end the program, save for the
-// faults and abort (the terminal's own handlers) and the two ignored ones:
-// each ends it the way SIGTERM does, unsaved data saved first. The real-time
-// signals are added at installation.
-constexpr int stop_signals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM,
-                                SIGPROF, SIGXCPU, SIGPWR, SIGSYS,  SIGTRAP,   SIGSTKFLT, SIGIO};
+serial_trace* stop_trace = nullptr;
 
 void wake()
 {
@@ -65,8 +61,9 @@ void install_signal_handlers()
     sigaction(SIGWINCH, &sa, nullptr);
     sigaction(SIGTSTP, &sa, nullptr);
     sigaction(SIGCONT, &sa, nullptr);
-    for (int sig : stop_signals) sigaction(sig, &sa, nullptr);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &sa, nullptr);
+    // Each ends the program the way SIGTERM does, unsaved data saved first;
+    // the faults and abort are the terminal's own handlers'.
+    for (int sig : stop_signal_numbers()) sigaction(sig, &sa, nullptr);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -117,11 +114,15 @@ void handle_pending_signals()
     }
     close_terminal();
     // The exit-time hooks are skipped below: the trace must be out before.
-    flush_serial_trace();
+    if (stop_trace)
+        if (const auto warning = stop_trace->finish())
+            std::fprintf(stderr, "rz35x: warning: %s: %s\n", stop_trace->path().c_str(), warning->c_str());
     // Everything is saved and put back: end here, without the exit-time
     // hooks, which must not hold up a program told to stop.
     _exit(128 + sig);
 }
+
+void set_stop_trace(serial_trace* trace) { stop_trace = trace; }
 
 bool stop_requested() { return stop_pending != 0; }
 

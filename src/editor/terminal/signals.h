@@ -4,6 +4,8 @@
 
 namespace host {
 
+class serial_trace;
+
 // SIGWINCH, SIGTSTP, SIGCONT and every signal that would end the program
 // (SIGTERM, SIGHUP, SIGUSR1, the real-time ones...) are noted; SIGPIPE and
 // SIGXFSZ are ignored (a failed write is an error return); the faults and
@@ -25,6 +27,10 @@ void handle_pending_signals();
 // will then end it). A long wait that polls signal_wake_fd() uses it to
 // clean up before it lets the program go.
 bool stop_requested();
+
+// The trace that a stop by signal writes out (and warns of) before the
+// program ends; nullptr for none.
+void set_stop_trace(serial_trace* trace);
 
 // As if the signal had arrived (a terminal found hung up when read).
 void request_stop(int signal_number);

@@ -10,6 +10,7 @@ bool com_ports::open(int port, const std::string& device, int bps)
     if (!same || line_->device().line_gone()) close();
     if (!line_) {
         auto d = std::make_unique<host::serial_device>();
+        d->set_trace(trace_);
         if (d->open(device) != 0) return false;
         d->set_observer(observer_);
         // A hang-up of the terminal or a kill must not wait for the transfer.

@@ -12,6 +12,7 @@
 
 namespace host {
 struct serial_observer;
+class serial_trace;
 }
 
 class com_ports {
@@ -37,9 +38,13 @@ public:
 
     // Watches every byte of the ports opened from now on (measurements).
     void set_observer(host::serial_observer* observer);
+    // Where the events of the ports opened from now on go (the trace the
+    // editor's main owns), nullptr for nowhere.
+    void set_trace(host::serial_trace* trace) { trace_ = trace; }
 
 private:
     std::unique_ptr<serial_line> line_;
     int open_port_ = -1;  // 0 or 1 while line_ is COM1 or COM2
     host::serial_observer* observer_ = nullptr;
+    host::serial_trace* trace_ = nullptr;
 };

@@ -29,15 +29,23 @@ int read_ch_data()
     con::cputs(" Data being obtained.\r\n ");
     host::flush();
     transfer_marks marks(true);
-    const bool done =
-        transfer_on_com_port([&](byte_port& port) { return read_radio(port, radio_image, marks); });
+    const bool done = transfer_on_com_port([&](byte_port& port) {
+        const transfer_outcome outcome = read_radio(port, radio_image, marks);
+        // Before anything else, whatever the answer to the load question,
+        // and what an incomplete read brought too, marked so; a backup that
+        // cannot be written does not stop the read.
+        const bool incomplete = outcome.result == transfer_result::incomplete_read;
+        if (outcome.result == transfer_result::done || incomplete) {
+            backup_info info;
+            info.complete = !incomplete;
+            back_up_read(radio_image, model_350(), info);
+        }
+        return outcome;
+    });
     if (!done) {
         end_transfer(window);
         return 1;
     }
-    // Before anything else, whatever the answer below: a backup that cannot
-    // be written does not stop the read.
-    back_up_read(radio_image, model_350());
     if (data_modified() && message_box(load_question, box_kind::yes_no) != box_answer::yes) {
         end_transfer(window);
         return 1;

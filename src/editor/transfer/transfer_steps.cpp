@@ -123,6 +123,7 @@ void report_outcome(const transfer_outcome& outcome)
     case transfer_result::line_error:
     case transfer_result::no_answer:
     case transfer_result::refused_block:
+    case transfer_result::incomplete_read:
         report_line_error();
         return;
     }

@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-#include "host/serial_trace.h"
 #include "link/engine.h"
 #include "ui/toolkit.h"
 
@@ -55,8 +54,6 @@ bool transfer_on_com_port(run&& transfer)
         return false;
     }
     const transfer_outcome outcome = transfer(*port);
-    // The port stays open after a transfer: its trace is in the file now.
-    host::flush_serial_trace();
     if (outcome.result == transfer_result::done) return true;
     report_outcome(outcome);
     return false;

@@ -64,7 +64,8 @@ image_buffer image_with(std::initializer_list<std::pair<int, int32_t>> channels)
 std::set<std::string> names_in(const std::string& dir)
 {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != backup_index_name) names.insert(e.path().filename().string());
     return names;
 }
 
@@ -260,3 +261,63 @@ TEST_F(Backups, ListedNewestFirstWithTheirChannels)
 }
 
 }  // namespace
+
+TEST_F(Backups, TheNewestIsTheLastMadeWhateverTheClockSays)
+{
+    test::temp_dir dir;
+    const image_buffer one = image_with({{0, 145000000}});
+    const image_buffer two = image_with({{0, 145000000}, {1, 146000000}});
+    const image_buffer three = image_with({{0, 145000000}, {1, 146000000}, {2, 147000000}});
+    // The clock is set back a day between the first and the second read,
+    // and a file's time says nothing either.
+    const std::string first = save_backup(one, dir.path(), now, false).path;
+    const std::string second = save_backup(two, dir.path(), now - day, false).path;
+    backup_info cut;
+    cut.complete = false;
+    const std::string third = save_backup(three, dir.path(), now - 2 * day, false, cut).path;
+    fs::last_write_time(first, fs::file_time_type::clock::now() + std::chrono::hours(48));
+    EXPECT_EQ(third, dir / (stamp(now - 2 * day) + "-RZ351-incomplete.351"));
+
+    const std::vector<backup_entry> list = list_backups(dir.path());
+    std::vector<std::string> names;
+    for (const backup_entry& e : list) names.push_back(e.path);
+    EXPECT_EQ(names, (std::vector<std::string>{third, second, first}));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].info.sequence, 3);
+    EXPECT_FALSE(list[0].info.complete);
+    EXPECT_EQ(list[1].info.sequence, 2);
+    EXPECT_TRUE(list[1].info.complete);
+    ASSERT_NE(backup_to_restore(list), nullptr);
+    EXPECT_EQ(backup_to_restore(list)->path, second) << "an incomplete read is never the one to restore";
+
+    // Backups from before the index was kept come after those it knows.
+    test::write_bytes(dir / (stamp(now + day) + "-RZ351.351"), ch_data_file_bytes(one));
+    EXPECT_EQ(list_backups(dir.path()).back().name, stamp(now + day) + "-RZ351.351");
+    // The index keeps fields it does not know, and drops the files gone.
+    const std::string index = dir / std::string(backup_index_name);
+    const std::string line = "\nname-gone.351\tsequence=9\n" + fs::path(second).filename().string() +
+                             "\tsequence=2\tkind=read\n";
+    test::write_bytes(index, std::vector<uint8_t>(line.begin(), line.end()));
+    const std::string fourth = save_backup(one, dir.path(), now, false).path;
+    EXPECT_EQ(list_backups(dir.path()).front().path, fourth);
+    const std::vector<uint8_t> after = test::read_bytes(index);
+    const std::string text(after.begin(), after.end());
+    EXPECT_NE(text.find(fs::path(second).filename().string() + "\tsequence=2\tkind=read\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(fs::path(fourth).filename().string() + "\tsequence=10\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("name-gone"), std::string::npos) << text;
+}
+
+TEST_F(Backups, OnlyTheUserCanReadThem)
+{
+    test::temp_dir dir;
+    const mode_t mask = ::umask(0);  // the most open umask: the modes must not come from it
+    const std::string made = save_backup(image_with({}), dir / "share/rz35x/backups", now, false).path;
+    ::umask(mask);
+    ASSERT_NE(made, "");
+    for (const std::string& d : {dir / "share", dir / "share/rz35x", dir / "share/rz35x/backups"})
+        EXPECT_EQ(fs::status(d).permissions(), fs::perms::owner_all) << d;
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir / (std::string("share/rz35x/backups/") + backup_index_name)).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}

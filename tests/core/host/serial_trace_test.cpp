@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -80,8 +83,8 @@ std::vector<std::string> bytes_seen_by_radio(const std::vector<trace_line>& trac
 class SerialTrace : public ::testing::Test {
 protected:
     void SetUp() override { setenv("RZ35X_SERIAL_TIMEOUT_MS", "300", 1); }
-    void TearDown() override { host::stop_serial_trace(); }
     temp_dir dir;
+    host::serial_trace trace;
 };
 
 // A read and a write on two radios at once, traced into one file: each
@@ -89,7 +92,7 @@ protected:
 TEST_F(SerialTrace, MatchesWhatTheRadiosLogged)
 {
     const std::string trace_path = dir.path + "/trace.txt";
-    ASSERT_EQ(host::start_serial_trace(trace_path), 0);
+    ASSERT_EQ(trace.open(trace_path), 0);
     const std::string logs[] = {dir.path + "/read.log", dir.path + "/write.log"};
     test::radio_sim_process read_sim({"--log=" + logs[0]});
     test::radio_sim_process write_sim({"--log=" + logs[1]});
@@ -98,8 +101,8 @@ TEST_F(SerialTrace, MatchesWhatTheRadiosLogged)
     const image_buffer written = encode_image(start_up_radio_data(radio_model::rz351));
     transfer_outcome outcomes[2];
     {
-        serial_open_result a = open_serial_line(ports[0], 9600);
-        serial_open_result b = open_serial_line(ports[1], 9600);
+        serial_open_result a = open_serial_line(ports[0], 9600, &trace);
+        serial_open_result b = open_serial_line(ports[1], 9600, &trace);
         ASSERT_TRUE(a.line && b.line) << a.reason << b.reason;
         std::thread reader([&] {
             image_buffer image{};
@@ -115,7 +118,7 @@ TEST_F(SerialTrace, MatchesWhatTheRadiosLogged)
     }
     read_sim.stop();
     write_sim.stop();
-    host::stop_serial_trace();
+    EXPECT_EQ(trace.finish(), std::nullopt);
     ASSERT_EQ(outcomes[0].result, transfer_result::done);
     ASSERT_EQ(outcomes[1].result, transfer_result::done);
 
@@ -145,8 +148,8 @@ TEST_F(SerialTrace, MatchesWhatTheRadiosLogged)
 TEST_F(SerialTrace, TimeOutsLineErrorsParityMarksAndClose)
 {
     const std::string trace_path = dir.path + "/trace.txt";
-    ASSERT_EQ(host::start_serial_trace(trace_path), 0);
-    EXPECT_FALSE(open_serial_line("/nonexistent/ttyUSB7", 9600).line);
+    ASSERT_EQ(trace.open(trace_path), 0);
+    EXPECT_FALSE(open_serial_line("/nonexistent/ttyUSB7", 9600, &trace).line);
 
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(master, 0);
@@ -154,7 +157,7 @@ TEST_F(SerialTrace, TimeOutsLineErrorsParityMarksAndClose)
     ASSERT_EQ(unlockpt(master), 0);
     const std::string path = ptsname(master);
     {
-        serial_open_result opened = open_serial_line(path, 2400);
+        serial_open_result opened = open_serial_line(path, 2400, &trace);
         ASSERT_TRUE(opened.line) << opened.reason;
         serial_line& line = *opened.line;
         uint8_t byte = 0;
@@ -167,7 +170,7 @@ TEST_F(SerialTrace, TimeOutsLineErrorsParityMarksAndClose)
         close(master);
         EXPECT_EQ(line.receive(byte), port_status::line_failed);
     }
-    host::stop_serial_trace();
+    EXPECT_EQ(trace.finish(), std::nullopt);
 
     std::vector<std::string> events;
     for (const trace_line& t : parse_trace(trace_path)) events.push_back(t.port + " " + t.event);
@@ -195,8 +198,9 @@ TEST(SerialTraceFile, OptionWinsOverTheEnvironment)
     EXPECT_EQ(host::serial_trace_path(std::nullopt), std::nullopt) << "empty counts as unset";
     unsetenv("RZ35X_TRACE");
     EXPECT_EQ(host::serial_trace_path(std::nullopt), std::nullopt);
-    EXPECT_NE(host::start_serial_trace("/nonexistent/dir/trace.txt"), 0);
-    EXPECT_FALSE(host::serial_trace_on());
+    host::serial_trace trace;
+    EXPECT_NE(trace.open("/nonexistent/dir/trace.txt"), 0);
+    EXPECT_FALSE(trace.on());
 }
 
 // What the radio sent after a cancelled transfer waits in the port's input
@@ -270,3 +274,69 @@ TEST(SerialLineOpen, PermissionDeniedSaysHowToGetTheRight)
 }
 
 }  // namespace
+
+// A trace that nobody reads, or that cannot be written, never holds up a
+// transfer: the open fails at once, a stuck reader costs lines (counted and
+// told), and the end waits only a moment for it.
+TEST_F(SerialTrace, NeverWaitsForItsFile)
+{
+    const std::string fifo = dir.path + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(trace.open(fifo), ENXIO) << "a FIFO with no reader";
+    EXPECT_FALSE(trace.on());
+
+    // A reader that opens the FIFO and never reads from it.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(trace.open(fifo), 0);
+    test::radio_sim_process sim({});
+    {
+        serial_open_result opened = open_serial_line(sim.path(), 9600, &trace);
+        ASSERT_TRUE(opened.line) << opened.reason;
+        image_buffer image{};
+        transfer_observer quiet;
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(read_radio(*opened.line, image, quiet).result, transfer_result::done) << "read " << n;
+    }
+    EXPECT_EQ(trace.lost_lines(), 0u) << "three reads fit in the queue";
+    // Far more than the queue holds: the lines beyond it are lost, at once.
+    const std::string event(1000, 'e');
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t n = 0; n < host::serial_trace::queue_limit / event.size() + 100; ++n) trace.event("port", 0, event);
+    EXPECT_GT(trace.lost_lines(), 0u);
+    const auto warning = trace.finish();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the end gives up on the reader";
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->ends_with(" lines of the trace lost: its reader did not keep up")) << *warning;
+    close(reader);
+
+    // Every line comes out once the reader reads.
+    const int reading = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_EQ(trace.open(fifo), 0);
+    for (int n = 0; n < 20000; ++n) trace.event("port", n, "sent 0x41 'A'");
+    std::string got;
+    std::thread drain([&] {
+        char buffer[65536];
+        for (;;) {
+            pollfd p{reading, POLLIN, 0};
+            if (poll(&p, 1, 2000) <= 0) return;
+            const ssize_t n = read(reading, buffer, sizeof buffer);
+            if (n <= 0) return;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+    });
+    EXPECT_EQ(trace.finish(), std::nullopt);
+    drain.join();
+    close(reading);
+    EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 20000);
+    EXPECT_TRUE(got.ends_with("port 19999us sent 0x41 'A'\n"));
+}
+
+TEST_F(SerialTrace, AFullDiskGivesOneWarning)
+{
+    ASSERT_EQ(trace.open("/dev/full"), 0);
+    for (int n = 0; n < 1000; ++n) trace.event("port", n, "received 0x59 'Y'");
+    const auto warning = trace.finish();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(*warning, "the trace cannot be written (No space left on device): 1000 lines lost");
+}

@@ -95,6 +95,7 @@ struct engine_case {
     uint8_t block_type = 0;           // refused_block, unusable_block
     bool os_error = false;            // a line error that carries the OS reason
     int cancel_after = -1;
+    const char* text = nullptr;  // what describe says, where the fields above do not tell it
 };
 
 TEST_F(Engine, OutcomeOfEveryFault)
@@ -184,6 +185,48 @@ TEST_F(Engine, OutcomeOfEveryFault)
          0,
          true},
         {"read: cancelled", op::read, {}, transfer_result::cancelled, 7, "", 0, false, 7},
+        {"read: \"Q\" after the factory and option blocks",
+         op::read,
+         {"--end-after=3"},
+         transfer_result::incomplete_read,
+         3,
+         "",
+         0,
+         false,
+         -1,
+         "incomplete read: 0 of 42 channel rows, 0 of 9 dialer memories"},
+        {"read: \"Q\" before the last dialer memory",
+         op::read,
+         {"--end-after=53"},
+         transfer_result::incomplete_read,
+         53,
+         "",
+         0,
+         false,
+         -1,
+         "incomplete read: 8 of 9 dialer memories"},
+        {"read: \"Q\" at once after the request", op::read, {"--end-after=0"}, transfer_result::no_answer, 0},
+        {"read: row 00 forty-two times counts once",
+         op::read,
+         {"--same-row"},
+         transfer_result::incomplete_read,
+         54,
+         "",
+         0,
+         false,
+         -1,
+         "incomplete read: 1 of 42 channel rows"},
+        {"read: the factory blocks are not needed", op::read, {"--no-factory"}, transfer_result::done, 52},
+        {"read: one block for ever",
+         op::read,
+         {"--repeat-block=20"},
+         transfer_result::line_error,
+         max_read_blocks + 1,
+         "",
+         0,
+         false,
+         -1,
+         "line error: the radio sent more than 200 blocks"},
     };
     const image_buffer memory = radio_memory();
     const image_buffer written = written_image();
@@ -203,8 +246,8 @@ TEST_F(Engine, OutcomeOfEveryFault)
                               c.what == op::write_all ? write_part::all : write_part::user, watch);
         opened.line.reset();
 
-        EXPECT_EQ(describe(o),
-                  describe(transfer_outcome{c.result, o.os_error, c.identification, c.block_type, c.blocks}));
+        transfer_outcome expected_outcome{c.result, o.os_error, c.identification, c.block_type, c.blocks, {}};
+        EXPECT_EQ(describe(o), c.text ? c.text : describe(expected_outcome));
         EXPECT_EQ(o.result, c.result);
         EXPECT_EQ(o.blocks, c.blocks);
         EXPECT_EQ(o.identification, c.identification);
@@ -216,10 +259,22 @@ TEST_F(Engine, OutcomeOfEveryFault)
 
         const image_buffer after = sim.stop_and_read_memory();
         if (c.what == op::read) {
+            if (c.result == transfer_result::incomplete_read) {
+                EXPECT_FALSE(o.received.complete());
+                EXPECT_EQ(o.received.count('4') + o.received.count('5') + o.received.count('3') +
+                              o.received.count('1') + o.received.count('2'),
+                          std::find(c.sim_args.begin(), c.sim_args.end(), "--same-row") != c.sim_args.end()
+                              ? 1 + 1 + 1 + 1 + 9
+                              : c.blocks)
+                    << "a block sent twice counts once";
+            }
             if (c.result != transfer_result::done) continue;
+            EXPECT_TRUE(o.received.complete());
             image_buffer expected = memory;
             if (std::find(c.sim_args.begin(), c.sim_args.end(), "--tail") == c.sim_args.end())
                 std::fill(expected.begin() + 1656, expected.end(), 0);
+            if (std::find(c.sim_args.begin(), c.sim_args.end(), "--no-factory") != c.sim_args.end())
+                std::fill(expected.begin(), expected.begin() + 80, 0);
             EXPECT_EQ(image, expected) << "every block in its place, zeros where none came";
             EXPECT_EQ(watch.total, std::max(54, c.blocks)) << "the tail is one more than expected";
             EXPECT_EQ(after, memory) << "a read changes nothing in the radio";

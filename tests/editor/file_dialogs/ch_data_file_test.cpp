@@ -634,3 +634,52 @@ TEST(SaveFile, AKillAtAnyMomentLeavesNothingBehindTheNextSave)
 }
 
 }  // namespace
+
+// In a sticky directory anyone may write to (/tmp), a link that another user
+// put there is not followed by a save, at any step of a chain: it would
+// point the save at the user's own files. The user's own links, and the
+// directory owner's, still are.
+TEST(ChDataFile, SaveRefusesAnotherUsersLinkInASharedDirectory)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+    constexpr uid_t nobody = 65534;
+    struct link_case {
+        const char* name;
+        std::vector<std::pair<std::string, uid_t>> chain;  // links from the one saved to, each with its owner
+        uid_t dir_owner;
+        bool followed;
+    };
+    const uid_t me = ::geteuid();
+    const link_case cases[] = {
+        {"another user's link", {{"theirs.351", nobody}}, me, false},
+        {"my link to another user's link", {{"mine.351", me}, {"theirs.351", nobody}}, me, false},
+        {"my own link", {{"mine.351", me}}, me, true},
+        {"the directory owner's link", {{"owners.351", nobody}}, nobody, true},
+    };
+    for (const link_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::temp_dir dir;
+        const std::vector<uint8_t> old_bytes = file_of_model(15);
+        test::write_bytes(dir / "target.351", old_bytes);
+        fs::create_directory(dir / "shared");
+        ASSERT_EQ(::chown((dir / "shared").c_str(), c.dir_owner, 0), 0);
+        ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
+        for (size_t i = 0; i < c.chain.size(); ++i) {
+            const std::string to = i + 1 < c.chain.size() ? c.chain[i + 1].first : "../target.351";
+            const std::string link = dir / ("shared/" + c.chain[i].first);
+            fs::create_symlink(to, link);
+            ASSERT_EQ(::lchown(link.c_str(), c.chain[i].second, 0), 0);
+        }
+
+        test::headless_screen hs;
+        distinctive_model(16);
+        const image_buffer model = encoded_model();
+        file_name = dir / ("shared/" + c.chain.front().first);
+        hs.keys().key(0x1C0D).text("Y");
+        const bool returned = hs.run([] { save_ch_data(); });
+        EXPECT_EQ(returned, c.followed);
+        EXPECT_EQ(test::screen_shows(write_protect), !c.followed);
+        EXPECT_EQ(test::read_bytes(dir / "target.351"), c.followed ? file_of(model) : old_bytes);
+        for (const auto& [name, owner] : c.chain) EXPECT_TRUE(fs::is_symlink(dir / ("shared/" + name))) << name;
+    }
+}

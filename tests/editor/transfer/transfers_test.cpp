@@ -158,6 +158,7 @@ struct fault_case {
     const char* marks;  // nullptr: not looked at
     bool model_replaced;
     int written_up_to = 80;  // a write: the radio holds the editor's bytes 80 up to here
+    bool incomplete_backup = false;  // a read that ended early: what came is backed up, so marked
 };
 
 TEST_F(Transfers, FaultTable)
@@ -187,6 +188,10 @@ TEST_F(Transfers, FaultTable)
          ".............................................", false},
         {"read: tail block", transfer::read, {"--tail"}, read_done, nullptr, true},
         {"read: hang-up mid-block", transfer::read, {"--hangup-after=120"}, line_error, "..x", false},
+        {"read: \"Q\" after the factory and option blocks", transfer::read, {"--end-after=3"}, line_error, "...",
+         false, 80, true},
+        {"read: row 00 forty-two times", transfer::read, {"--same-row"}, line_error, nullptr, false, 80, true},
+        {"read: one block for ever", transfer::read, {"--repeat-block=5"}, line_error, nullptr, false},
     };
     const image_buffer memory = radio_memory();
     for (const fault_case& c : cases) {
@@ -209,9 +214,14 @@ TEST_F(Transfers, FaultTable)
             EXPECT_EQ(progress_marks(), c.marks);
         }
         const image_buffer after = sim.stop_and_read_memory();
+        const std::vector<backup_entry> listed = list_backups(backup_dir());
         const std::vector<image_buffer> backups = take_backups();
-        if (c.what == transfer::read && c.model_replaced) {
+        if (c.what == transfer::read && (c.model_replaced || c.incomplete_backup)) {
             EXPECT_EQ(backups, std::vector<image_buffer>{radio_image}) << "one backup, the image received";
+            ASSERT_EQ(listed.size(), 1u);
+            EXPECT_EQ(listed[0].info.complete, !c.incomplete_backup);
+            EXPECT_EQ(listed[0].name.find("-incomplete") != std::string::npos, c.incomplete_backup) << listed[0].name;
+            EXPECT_EQ(backup_to_restore(listed) != nullptr, !c.incomplete_backup);
         } else {
             EXPECT_TRUE(backups.empty()) << "only a read that succeeded is backed up";
         }

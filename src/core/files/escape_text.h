@@ -1,0 +1,12 @@
+// Text from a file (or from anyone else) made safe to show on a terminal:
+// a YAML value or a CSV field quoted in a message must not set the window
+// title, clear the screen or cut the line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// C0 control bytes, DEL, the C1 controls U+0080..U+009F, bytes that are not
+// valid UTF-8 and the backslash itself escaped ("\x1b", "\xc2\x9b", "\\");
+// valid UTF-8 as it is ("Zürich" stays "Zürich").
+std::string escape_text(std::string_view text);

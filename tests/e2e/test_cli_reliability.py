@@ -1,0 +1,339 @@
+"""rz35xc against radios and files that misbehave: reads that end early or
+never end, the order of the backups, a trace nobody reads, stop signals,
+links in shared directories, bytes from files on the terminal, and the
+results that must not mislead."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import test_cli as base
+
+RZ35XC = base.RZ35XC
+
+
+class CliReliability(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="rz35x-cli-rel-")
+        fresh = os.path.join(cls.dir, "fresh.351")
+        base.Radio(fresh).stop()
+        cls.start_up = base.read_memory(fresh)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(dir=self.dir)
+        self.backups = os.path.join(self.work, "rz35x", "backups")
+        self.radios = []
+
+    def tearDown(self):
+        for r in self.radios:
+            r.stop()
+
+    def env(self, **extra):
+        e = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500",
+                 RZ35X_SERIAL_BY_ID=os.path.join(self.work, "no-by-id"))
+        for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
+            e.pop(name, None)
+        e.update(extra)
+        return e
+
+    def run_cli(self, *args, env=None, stdin=None, timeout=60):
+        p = subprocess.run([RZ35XC, *args], capture_output=True, text=True, env=self.env(**(env or {})),
+                           timeout=timeout, stdin=stdin)
+        return p.returncode, p.stdout, p.stderr
+
+    def radio(self, *faults, image=None):
+        memory = os.path.join(self.work, "radio%d.351" % len(self.radios))
+        base.write_memory(memory, self.start_up if image is None else image)
+        r = base.Radio(memory, *faults)
+        self.radios.append(r)
+        return r
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def backup_names(self):
+        return sorted(n for n in os.listdir(self.backups) if n.endswith(".351")) \
+            if os.path.isdir(self.backups) else []
+
+    # Reads that end early or never end
+
+    def test_a_read_that_ends_early_leaves_no_file_and_an_incomplete_backup(self):
+        cases = (
+            ("\"Q\" after the factory and option blocks", ["--end-after=3"],
+             "incomplete read: 0 of 42 channel rows, 0 of 9 dialer memories"),
+            ("row 00 forty-two times", ["--same-row"], "incomplete read: 1 of 42 channel rows"),
+            ("the last dialer memory missing", ["--end-after=53"], "incomplete read: 8 of 9 dialer memories"),
+        )
+        for name, faults, reason in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.backups, ignore_errors=True)
+                radio = self.radio(*faults)
+                out = self.path("out.351")
+                status, stdout, err = self.run_cli("read", "-o", out, "-p", radio.path)
+                self.assertEqual(status, 4, err)
+                self.assertIn("rz35xc: %s: %s\n" % (radio.path, reason), err)
+                self.assertFalse(os.path.exists(out), "no output file")
+                names = self.backup_names()
+                self.assertEqual(len(names), 1, names)
+                self.assertRegex(names[0], r"^\d{8}-\d{6}-RZ351-incomplete\.351$")
+
+        # The list marks it and never offers it as the one to restore.
+        good = self.radio()
+        self.assertEqual(self.run_cli("read", "-o", self.path("good.351"), "-p", good.path)[0], 0)
+        cut = self.radio("--end-after=3")
+        self.assertEqual(self.run_cli("read", "-o", self.path("cut.351"), "-p", cut.path)[0], 4)
+        status, out, err = self.run_cli("backups")
+        self.assertEqual(status, 0, err)
+        lines = out.splitlines()
+        self.assertRegex(lines[1], r"^\S+-RZ351-incomplete(-\d+)?\.351 +incomplete read: ")
+        complete = [line.split()[0] for line in lines[1:-1] if "incomplete" not in line]
+        self.assertEqual(len(complete), 1, out)
+        self.assertEqual(lines[-1], "To restore one: rz35xc write %s/%s (or Load CH Data in the editor, "
+                                    "from that directory)" % (self.backups, complete[0]))
+
+    def test_a_radio_that_repeats_a_block_for_ever(self):
+        radio = self.radio("--repeat-block=7")
+        out = self.path("out.351")
+        status, _, err = self.run_cli("read", "-o", out, "-p", radio.path, timeout=30)
+        self.assertEqual(status, 4, err)
+        self.assertIn("line error: the radio sent more than 200 blocks", err)
+        self.assertFalse(os.path.exists(out))
+
+    def test_newest_backup_by_the_order_made_not_the_clock(self):
+        # Two reads; the clock, as the names and the files' times show it,
+        # then says the second came first.
+        first = self.radio()
+        self.assertEqual(self.run_cli("read", "-o", self.path("a.351"), "-p", first.path)[0], 0)
+        [older] = self.backup_names()
+        self.assertEqual(self.run_cli("read", "-o", self.path("b.351"), "-p", first.path)[0], 0)
+        [newer] = [n for n in self.backup_names() if n != older]
+        backdated = "19990101-000000" + newer[15:]
+        os.rename(os.path.join(self.backups, newer), os.path.join(self.backups, backdated))
+        index = os.path.join(self.backups, ".rz35x-backups")
+        with open(index) as f:
+            text = f.read()
+        with open(index, "w") as f:
+            f.write(text.replace(newer, backdated))
+        os.utime(os.path.join(self.backups, backdated), (0, 0))
+        status, out, err = self.run_cli("backups")
+        self.assertEqual(status, 0, err)
+        lines = out.splitlines()
+        self.assertEqual([line.split()[0] for line in lines[1:-1]], [backdated, older])
+        self.assertIn(backdated, lines[-1])
+        self.assertEqual(os.stat(self.backups).st_mode & 0o777, 0o700)
+        self.assertEqual(os.stat(os.path.join(self.work, "rz35x")).st_mode & 0o777, 0o700)
+        self.assertEqual(os.stat(os.path.join(self.backups, older)).st_mode & 0o777, 0o600)
+
+    # The trace
+
+    def test_a_trace_nobody_reads_never_holds_anything_up(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        radio = self.radio()
+        # Without a reader: commands without a port never touch it, the
+        # others say so at once; the editor too.
+        status, out, err = self.run_cli("show", image, env={"RZ35X_TRACE": fifo}, timeout=10)
+        self.assertEqual(status, 0, err)
+        status, _, err = self.run_cli("--trace", fifo, "read", "-o", self.path("b.351"), "-p", radio.path,
+                                      timeout=10)
+        self.assertEqual((status, err), (3, "rz35xc: %s: cannot write the trace: no reader (a FIFO that "
+                                            "nothing reads)\n" % fifo))
+        editor = subprocess.run([base.tmuxlib.EDITOR], capture_output=True, text=True, timeout=10,
+                                env=self.env(RZ35X_TRACE=fifo))
+        self.assertEqual(editor.returncode, 1)
+        self.assertIn("rz35x: %s: cannot write the trace: no reader" % fifo, editor.stderr)
+
+        # A reader that reads nothing: the read is done, the lines lost are told.
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            status, _, err = self.run_cli("--trace", fifo, "read", "-o", self.path("b.351"), "-p", radio.path,
+                                          timeout=20)
+            self.assertEqual(status, 0, err)
+            self.assertRegex(err, r"rz35xc: warning: %s: \d+ lines of the trace lost: its reader did not keep "
+                                  r"up\n" % fifo)
+            # SIGTERM in the middle of a write does not wait for the reader either.
+            slow = self.radio("--pace=2400")
+            p = subprocess.Popen([RZ35XC, "--trace", fifo, "write", image, "-p", slow.path],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.env())
+            time.sleep(1.0)
+            p.send_signal(signal.SIGTERM)
+            _, err = p.communicate(timeout=10)
+            self.assertEqual(p.returncode, 128 + signal.SIGTERM, err)
+        finally:
+            os.close(reader)
+
+    def test_a_trace_that_cannot_be_written_warns_once(self):
+        radio = self.radio()
+        status, _, err = self.run_cli("--trace", "/dev/full", "read", "-o", self.path("b.351"), "-p", radio.path)
+        self.assertEqual(status, 0, err)
+        warnings = [line for line in err.splitlines() if "warning" in line]
+        self.assertEqual(len(warnings), 1, err)
+        self.assertRegex(warnings[0], r"^rz35xc: warning: /dev/full: the trace cannot be written \(No space left "
+                                      r"on device\): \d+ lines lost$")
+        self.assertTrue(os.path.exists(self.path("b.351")))
+
+    # Signals
+
+    def test_every_stop_signal_cancels_and_gives_the_port_back(self):
+        radio = self.radio("--pace=2400")
+        out = self.path("out.351")
+        for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM, signal.SIGRTMIN + 3, signal.SIGINT):
+            with self.subTest(signal.Signals(sig).name if sig in signal.Signals._value2member_map_ else sig):
+                p = subprocess.Popen([RZ35XC, "read", "-o", out, "-p", radio.path], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True, env=self.env())
+                time.sleep(0.7)
+                p.send_signal(sig)
+                _, err = p.communicate(timeout=10)
+                self.assertEqual(p.returncode, 128 + sig, err)
+                self.assertFalse(os.path.exists(out), "no output file")
+                self.assertEqual(self.backup_names(), [], "nothing backed up of a cancelled read")
+                # The radio finishes the block it was sending, then gives up on the PC.
+                time.sleep(1.5)
+        # The port is neither held nor marked exclusive: the next read has it.
+        fast = self.radio()
+        self.assertEqual(self.run_cli("read", "-o", out, "-p", fast.path)[0], 0)
+        slow_again = self.run_cli("read", "-o", self.path("again.351"), "-p", radio.path, timeout=30)
+        self.assertEqual(slow_again[0], 0, slow_again[2])
+
+    # Links in shared directories
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to give a link to another user")
+    def test_another_users_link_in_a_sticky_directory_is_not_followed(self):
+        nobody = 65534
+        shared = self.path("shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        target = self.path("target.351")
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        with open(target, "wb") as f:
+            f.write(b"mine")
+        theirs = os.path.join(shared, "theirs.351")
+        os.symlink(target, theirs)
+        os.lchown(theirs, nobody, nobody)
+        radio = self.radio()
+        for name, args in (("convert", ["convert", image, theirs]),
+                           ("read -o", ["read", "-o", theirs, "-p", radio.path])):
+            with self.subTest(name):
+                status, _, err = self.run_cli(*args)
+                self.assertEqual(status, 3, err)
+                self.assertIn("rz35xc: %s: refusing to follow a link owned by another user\n" % theirs, err)
+                with open(target, "rb") as f:
+                    self.assertEqual(f.read(), b"mine")
+                self.assertTrue(os.path.islink(theirs))
+        # The user's own link in the same directory saves through to its target.
+        mine = os.path.join(shared, "mine.351")
+        os.symlink(target, mine)
+        status, _, err = self.run_cli("convert", image, mine)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(base.read_memory(target), self.start_up)
+        self.assertTrue(os.path.islink(mine))
+
+    # Bytes from files
+
+    def test_bytes_from_files_never_reach_the_terminal_raw(self):
+        evil = "\x1b]0;owned\x07\x1b[2J\x9b\\"
+        shown = "\\x1b]0;owned\\x07\\x1b[2J\\xc2\\x9b\\\\"
+        yaml_path = self.path("evil.yaml")
+        with open(yaml_path, "w", encoding="utf-8") as f:
+            f.write('model: "RZ-351"\n"%s": 1\n' % evil.replace("\\", "\\\\").replace("\x1b", "\\e")
+                    .replace("\x07", "\\a").replace("\x9b", "\\x9b"))
+        csv_path = self.path("evil.csv")
+        with open(csv_path, "wb") as f:
+            f.write(b"Location,Frequency\n0,\"Z\xc3\xbcrich \x1b[31m\x00cut\xff\"\n")
+        name_path = self.path("name\x1b[2J.yaml")
+        with open(name_path, "w") as f:
+            f.write(":\n")
+        for args in (["show", yaml_path], ["show", csv_path], ["convert", csv_path, self.path("o.351")],
+                     ["show", name_path]):
+            with self.subTest(args[0] + " " + os.path.basename(args[1])):
+                p = subprocess.run([RZ35XC, *args], capture_output=True, env=self.env(), timeout=30)
+                self.assertEqual(p.returncode, 3, p.stderr)
+                err = p.stderr
+                self.assertNotRegex(err, rb"[\x00-\x09\x0b-\x1f\x7f]", err)
+                self.assertNotIn(b"\xc2\x9b", err)
+                err.decode("utf-8")  # valid UTF-8 through and through
+                if args[1] == yaml_path:
+                    self.assertIn(shown.encode(), err)
+                if args[1] == csv_path:
+                    self.assertIn("Z\u00fcrich \\x1b[31m\\x00cut\\xff".encode(), err)
+                if args[1] == name_path:
+                    self.assertIn(b"name\\x1b[2J.yaml", err)
+
+    # Results that must not mislead
+
+    def test_one_port_under_two_names_is_caught(self):
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        radio = self.radio()
+        link = self.path("by-id-link")
+        os.symlink(radio.path, link)
+        doubled = radio.path.replace("/dev/pts/", "/dev/pts//")
+        for other in (link, doubled):
+            with self.subTest(other):
+                status, _, err = self.run_cli("write", image, "-p", radio.path, "-p", other)
+                self.assertEqual((status, err), (2, "rz35xc: %s and %s: the same port given twice\n"
+                                                 % (radio.path, other)))
+        self.assertEqual(radio.stop(), self.start_up, "nothing was written")
+
+    def test_a_failed_write_to_standard_output_is_an_error(self):
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        for args in (["--help"], ["--version"], ["show", "--help"], ["show", image], ["dump", image],
+                     ["convert", image, "-"], ["backups"]):
+            with self.subTest(" ".join(args)):
+                with open("/dev/full", "w") as full:
+                    p = subprocess.run([RZ35XC, *args], stdout=full, stderr=subprocess.PIPE, text=True,
+                                       env=self.env(), timeout=30)
+                if args == ["backups"]:
+                    # Nothing to print to standard output: no backups yet.
+                    self.assertEqual(p.returncode, 0, p.stderr)
+                    continue
+                self.assertEqual(p.returncode, 3, p.stderr)
+                self.assertTrue(p.stderr.endswith("rz35xc: standard output: write error\n"), p.stderr)
+
+    def test_read_checks_its_output_before_the_radio(self):
+        # A silent radio: a check made after the transfer would say "no answer" (exit 4).
+        radio = self.radio("--silent")
+        long_name = self.path("x" * 300 + ".351")
+        os.mkdir(self.path("a-dir"))
+        cases = (("name too long", long_name, 3, "rz35xc: %s: file name too long\n" % long_name),
+                 ("a directory", self.path("a-dir"), 3, "rz35xc: %s: not a regular file\n" % self.path("a-dir")),
+                 ("no such directory", self.path("none/x.351"), 3,
+                  "rz35xc: %s: no such directory\n" % self.path("none/x.351")),
+                 ("empty", "", 2, None))
+        for name, out, expected, text in cases:
+            with self.subTest(name):
+                status, _, err = self.run_cli("read", "-o", out, "-p", radio.path)
+                self.assertEqual(status, expected, err)
+                if text:
+                    self.assertEqual(err, text)
+                else:
+                    self.assertIn("an empty file name", err)
+        if os.geteuid() != 0:
+            os.mkdir(self.path("locked"))
+            os.chmod(self.path("locked"), 0o555)
+            status, _, err = self.run_cli("read", "-o", self.path("locked/x.351"), "-p", radio.path)
+            self.assertEqual((status, err), (3, "rz35xc: %s: write protected\n" % self.path("locked/x.351")))
+
+    def test_wait_and_repeat_together_are_a_usage_error(self):
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        status, _, err = self.run_cli("write", image, "--wait", "--repeat", stdin=subprocess.DEVNULL)
+        self.assertEqual(status, 2, err)
+        self.assertIn("--wait excludes --repeat", err)
+
+
+if __name__ == "__main__":
+    unittest.main()
