@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "ui/keys.h"
 #include "file_dialogs/file_selector.h"
 #include "host/process.h"
 #include "support/file_fixtures.h"
@@ -12,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint16_t enter = 0x1C0D, esc = 0x011B, tab = 0x0F09, backspace = 0x0E08;
-constexpr uint16_t f2 = 0x3C00, f3 = 0x3D00, down = 0x5000, end_key = 0x4F00, pgdn = 0x5100;
+constexpr uint16_t enter = code_of(key::enter), esc = code_of(key::esc), tab = code_of(key::tab), backspace = code_of(key::backspace);
+constexpr uint16_t f2 = code_of(key::f2), f3 = code_of(key::f3), down = code_of(key::down), end_key = code_of(key::end), pgdn = code_of(key::pgdn);
 
 std::vector<std::string> listed_names(const std::vector<dir_entry>& entries)
 {
@@ -134,7 +135,7 @@ TEST(FileSelector, ListsTheFirst320)
 // The list keys page through 25 files, ten lines at a time.
 TEST(FileSelector, ListKeysScrollAndPage)
 {
-    constexpr uint16_t up = 0x4800, pgup = 0x4900, home = 0x4700;
+    constexpr uint16_t up = code_of(key::up), pgup = code_of(key::pgup), home = code_of(key::home);
     std::vector<dir_entry> entries;
     for (int i = 0; i < 25; ++i) {
         char name[16];

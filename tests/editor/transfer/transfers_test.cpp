@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/keys.h"
 #include "backups/backups.h"
 #include "files/ch_data_format.h"
 #include "help/help_viewer.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr uint16_t space = 0x3920;
+constexpr uint16_t space = code_of(key::space);
 constexpr const char* line_error = "Error in RS232C line. Data transfer unabled.";
 constexpr const char* wrong_radio = "Wrong Radio!";
 constexpr const char* unusable = "Unable to use data in received data. Interrupting converion process of the channel data.";
@@ -126,7 +127,18 @@ protected:
     {
         this_session().port->set_observer(nullptr);
         this_session().port->close();
+        sim_.reset();
         unsetenv("XDG_DATA_HOME");
+    }
+
+    // A simulated radio on COM1 with the fault arguments, holding memory;
+    // it replaces the one before and lives until the end of the test.
+    test::radio_sim_process& radio_on_com1(const std::vector<std::string>& args, const image_buffer& memory)
+    {
+        sim_.reset();
+        sim_.emplace(args, memory);
+        this_session().com_device[0] = sim_->path();
+        return *sim_;
     }
 
     // The backups the reads made, oldest first, and a clean directory after.
@@ -146,6 +158,7 @@ protected:
     }
 
     test::temp_dir data_home;
+    std::optional<test::radio_sim_process> sim_;
 };
 
 enum class transfer { write_user, write_all, read };
@@ -196,10 +209,9 @@ TEST_F(Transfers, FaultTable)
     const image_buffer memory = radio_memory();
     for (const fault_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::radio_sim_process sim(c.sim_args, memory);
+        test::radio_sim_process& sim = radio_on_com1(c.sim_args, memory);
         test::headless_screen hs;
         editor_model();
-        this_session().com_device[0] = sim.path();
         const model_copy before;
         // "Y" answers the question about unsaved changes; a message box
         // with [ OK ] ignores it.
@@ -254,11 +266,10 @@ TEST_F(Transfers, FaultTable)
 TEST_F(Transfers, PortBusy)
 {
     const image_buffer memory = radio_memory();
-    test::radio_sim_process sim({}, memory);
+    test::radio_sim_process& sim = radio_on_com1({}, memory);
     const int other = open(sim.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    this_session().com_device[0] = sim.path();
     for (transfer what : {transfer::write_user, transfer::read}) {
         test::headless_screen hs;
         editor_model();
@@ -282,10 +293,9 @@ TEST_F(Transfers, WriteLeavesTheEncodedImageInTheRadio)
     for (const write_case c : {write_case{"user write", 0, 80, 52}, write_case{"write of all data", 1, 0, 54}}) {
         SCOPED_TRACE(c.name);
         const image_buffer memory = radio_memory();
-        test::radio_sim_process sim({}, memory);
+        test::radio_sim_process& sim = radio_on_com1({}, memory);
         test::headless_screen hs;
         editor_model();
-        this_session().com_device[0] = sim.path();
         const model_copy before;
         end_watch watch;
         this_session().port->set_observer(&watch);
@@ -312,16 +322,15 @@ TEST_F(Transfers, ReadReplacesTheModel)
         bool replaced;
     };
     const read_case cases[] = {
-        {"unsaved changes, Yes", {'Y', 0x1C0D}, 0, true},
+        {"unsaved changes, Yes", {'Y', code_of(key::enter)}, 0, true},
         {"unsaved changes, No", {'N'}, 1, false},
-        {"unsaved changes, Esc", {0x011B}, 1, false},
+        {"unsaved changes, Esc", {code_of(key::esc)}, 1, false},
     };
     for (const read_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::radio_sim_process sim({}, memory);
+        radio_on_com1({}, memory);
         test::headless_screen hs;
         editor_model();
-        this_session().com_device[0] = sim.path();
         const model_copy before;
         end_watch watch;
         this_session().port->set_observer(&watch);
@@ -352,10 +361,9 @@ TEST_F(Transfers, ReadGoesOnWhenItsBackupCannotBeWritten)
     const std::string blocked = data_home / "blocked";
     test::write_bytes(blocked, {1});
     setenv("XDG_DATA_HOME", blocked.c_str(), 1);
-    test::radio_sim_process sim({}, radio_memory());
+    radio_on_com1({}, radio_memory());
     test::headless_screen hs;
     editor_model();
-    this_session().com_device[0] = sim.path();
     hs.keys().key(space).key(space).key('Y');
     int result = -1;
     EXPECT_FALSE(hs.run([&] { result = read_ch_data(); })) << "waits in the closing message";
@@ -373,17 +381,16 @@ TEST_F(Transfers, KeysBeforeTheTransfer)
         bool sent;  // whether anything reached the radio
     };
     const key_case cases[] = {
-        {"Esc at the first space bar", {0x011B}, false},
-        {"F4 at the first space bar", {0x3E00}, false},
-        {"Esc at the second space bar", {space, 0x011B}, false},
-        {"other keys are ignored", {'a', 0x1C0D, space, 'q', space}, true},
+        {"Esc at the first space bar", {code_of(key::esc)}, false},
+        {"F4 at the first space bar", {code_of(key::f4)}, false},
+        {"Esc at the second space bar", {space, code_of(key::esc)}, false},
+        {"other keys are ignored", {'a', code_of(key::enter), space, 'q', space}, true},
     };
     for (const key_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::radio_sim_process sim({}, radio_memory());
+        radio_on_com1({}, radio_memory());
         test::headless_screen hs;
         editor_model();
-        this_session().com_device[0] = sim.path();
         struct counter : host::serial_observer {
             int bytes = 0;
             void sent(uint8_t) override { ++bytes; }
@@ -447,13 +454,12 @@ TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
         const char* heading;
     };
     const help_case cases[] = {
-        {"write, first space bar", false, {0x3B00}, "WRITING THE DATA INTO THE RADIO"},
-        {"read, second space bar", true, {space, 0x3B00}, "READING THE DATA FROM THE RADIO"},
+        {"write, first space bar", false, {code_of(key::f1)}, "WRITING THE DATA INTO THE RADIO"},
+        {"read, second space bar", true, {space, code_of(key::f1)}, "READING THE DATA FROM THE RADIO"},
     };
     for (const help_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::radio_sim_process sim({}, radio_memory());
-        this_session().com_device[0] = sim.path();
+        radio_on_com1({}, radio_memory());
         test::headless_screen hs;
         for (uint16_t k : c.keys) hs.keys().key(k);
         EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data() : write_ch_data(0); }));
@@ -467,8 +473,7 @@ TEST_F(Transfers, ByteWaitingBeforeTheWriteIsDiscarded)
 {
     // A byte left on the line before the transfer must not be taken for an
     // echo. Writing one on the radio's line makes the cable echo it back.
-    test::radio_sim_process sim({}, radio_memory());
-    this_session().com_device[0] = sim.path();
+    test::radio_sim_process& sim = radio_on_com1({}, radio_memory());
     const int fd = open(sim.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "x", 1), 1);
