@@ -108,7 +108,7 @@ command_line parse_command_line(const std::vector<std::string>& args, const comm
         cl.file_named = true;
         cl.file_name = arg;
     }
-    // Factory mode edits the RZ-351, whose image shows every field.
+    // Factory mode edits the RZ-351, whose screens offer every field.
     if (cl.factory_mode == 1) cl.model_350 = 0;
     return cl;
 }
