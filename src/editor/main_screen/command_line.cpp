@@ -42,15 +42,15 @@ bool host_option(std::string_view arg, std::string_view name, std::optional<std:
 bool apply_switch(std::string_view word, const std::string& factory_word, command_line& cl)
 {
     if (word == factory_word) {
-        cl.factory_mode = 1;
+        cl.factory_mode = true;
         return true;
     }
     if (word == "350") {
-        cl.model_350 = 1;
+        cl.model = radio_model::rz350;
         return true;
     }
     if (word == "351") {
-        cl.model_350 = 0;
+        cl.model = radio_model::rz351;
         return true;
     }
     if (!word.empty() && (word[0] == 'C' || word[0] == 'c')) {
@@ -109,6 +109,6 @@ command_line parse_command_line(const std::vector<std::string>& args, const comm
         cl.file_name = arg;
     }
     // Factory mode edits the RZ-351, whose screens offer every field.
-    if (cl.factory_mode == 1) cl.model_350 = 0;
+    if (cl.factory_mode) cl.model = radio_model::rz351;
     return cl;
 }

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "radio/model.h"
+
 struct command_line {
     enum class action { run, show_help, show_version, usage_error };
     action what = action::run;
     std::string bad_option;  // for usage_error
 
-    int16_t model_350 = 0;
-    int16_t factory_mode = 0;
+    radio_model model = radio_model::rz351;
+    bool factory_mode = false;
     int16_t com_port = 0;
     int16_t com_speed = 0;
     bool file_named = false;

@@ -294,11 +294,11 @@ bool main_loop_key(main_loop_state& s, key k)
 
 int run_editor(const command_line& cl)
 {
-    const radio_model model = cl.model_350 ? radio_model::rz350 : radio_model::rz351;
-    factory_mode = cl.factory_mode;
+    const radio_model model = cl.model;
+    factory_mode = cl.factory_mode ? 1 : 0;
     com_port = cl.com_port;
     com_speed = cl.com_speed;
-    title_text = model == radio_model::rz350 ? "RZ-350 CH Data Editor" : "RZ-351 CH Data Editor";
+    title_text = std::string(model_name(model)) + " CH Data Editor";
     file_name = cl.file_named ? cl.file_name : default_file_name(model);
 
     const std::string saved_dir = host::current_dir();

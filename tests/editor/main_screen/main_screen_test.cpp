@@ -246,7 +246,7 @@ TEST(MainLoop, Movement)
     for (const auto& r : rows) {
         test::headless_screen hs;
         const command_line cl = args_of(r.args);
-        edited().radio.model = cl.model_350 ? radio_model::rz350 : radio_model::rz351;
+        edited().radio.model = cl.model;
         main_loop_state s = r.start;
         for (uint16_t k : r.keys) ASSERT_TRUE(main_loop_key(s, static_cast<key>(k))) << r.name;
         EXPECT_EQ(s.cursor_row, r.end.cursor_row) << r.name;
