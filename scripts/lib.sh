@@ -20,7 +20,7 @@ need_packages() {
     fi
 }
 
-build_packages=(cmake make g++ libgtest-dev libgmock-dev libcli11-dev libudev-dev pkg-config libyaml-cpp-dev)
+build_packages=(cmake make g++ libgtest-dev libgmock-dev libcli11-dev libudev-dev pkg-config libyaml-cpp-dev nettle-dev)
 # scripts/package (dpkg-buildpackage from debian/) and scripts/test's checks
 # of the package: lintian, desktop-file-validate, the zsh and fish
 # completions, and the help viewer run in tmux.

@@ -2,6 +2,7 @@
 // with enough of each for a person to tell them apart.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli.h"
@@ -24,6 +25,8 @@ std::string contents_text(const backup_entry& e)
     return text;
 }
 
+std::string port_filter;
+
 int backups_command()
 {
     const std::string dir = backup_dir();
@@ -31,20 +34,52 @@ int backups_command()
         report_error("backups", "no home directory (HOME and XDG_DATA_HOME are unset)");
         return status_file;
     }
-    const std::vector<backup_entry> found = list_backups(dir);
+    std::vector<backup_entry> found = list_backups(dir);
+    if (!port_filter.empty())
+        std::erase_if(found, [](const backup_entry& e) {
+            return e.info.port != port_filter && port_device(e.info.port) != port_device(port_filter);
+        });
     if (found.empty()) {
-        if (!options.quiet) std::fprintf(stderr, "no backups in %s\n", dir.c_str());
+        if (!options.quiet && !options.json)
+            std::fprintf(stderr, "no backups%s%s in %s\n", port_filter.empty() ? "" : " of ", port_filter.c_str(),
+                         dir.c_str());
         return status_ok;
     }
-    size_t width = 0;
-    for (const backup_entry& e : found) width = std::max(width, e.name.size());
-    if (!options.quiet) std::printf("Backups of the radios read, in %s (newest first):\n", dir.c_str());
-    for (const backup_entry& e : found)
-        std::printf("%-*s  %s\n", static_cast<int>(width), e.name.c_str(), contents_text(e).c_str());
+    size_t width = 0, kind_width = 0, port_width = 0;
+    for (const backup_entry& e : found) {
+        width = std::max(width, e.name.size());
+        kind_width = std::max(kind_width, std::string(backup_kind_text(e.info.kind)).size());
+        port_width = std::max(port_width, e.info.port.size());
+    }
+    if (!options.quiet && !options.json)
+        std::printf("Backups of the radios read, in %s (newest first):\n", dir.c_str());
+    for (const backup_entry& e : found) {
+        char text[512];
+        std::snprintf(text, sizeof text, "%-*s  %-*s  %-*s  %s", static_cast<int>(width), e.name.c_str(),
+                      static_cast<int>(kind_width), backup_kind_text(e.info.kind), static_cast<int>(port_width),
+                      e.info.port.c_str(), contents_text(e).c_str());
+        json_line json;
+        json.add("name", e.name)
+            .add("path", e.path)
+            .add("kind", backup_kind_word(e.info.kind))
+            .add_or_null("port", e.info.port)
+            .add("channels", static_cast<long long>(e.channels))
+            .add_or_null("sha256", file_sha256(e.path));
+        emit(text, json, record::listing);
+    }
+    // What puts a radio back as it was before the last write into it.
+    const auto before = std::find_if(found.begin(), found.end(), [](const backup_entry& e) {
+        return e.info.kind == backup_kind::before_write && e.info.complete && e.channels >= 0;
+    });
     const backup_entry* restore = backup_to_restore(found);
-    if (!options.quiet && restore)
-        std::printf("To restore one: rz35xc write %s (or Load CH Data in the editor, from that directory)\n",
-                    restore->path.c_str());
+    if (!options.quiet && !options.json) {
+        if (before != found.end() && !before->info.port.empty())
+            std::printf("To put back what %s held before the last write: rz35xc write %s -p %s\n",
+                        before->info.port.c_str(), before->path.c_str(), before->info.port.c_str());
+        else if (restore)
+            std::printf("To restore one: rz35xc write %s (or Load CH Data in the editor, from that directory)\n",
+                        restore->path.c_str());
+    }
     return status_ok;
 }
 
@@ -54,14 +89,17 @@ void add_backups_command(CLI::App& app, command_run& run)
 {
     CLI::App* c = add_command(
         app, "backups", "list the backups of every radio read",
-        "Every read (read, verify, and the read-back of write --verify, as the editor's Read CH "
-        "Data) first keeps what the radio sent as a channel data file in "
+        "Every read (read, verify, the read before each write, and the read-back of write --verify, as the "
+        "editor's Read CH Data) first keeps what the radio sent as a channel data file in "
         "${XDG_DATA_HOME:-~/.local/share}/rz35x/backups, named YYYYMMDD-HHMMSS-RZ351.351 (RZ350 and .350 with "
         "--model 350; -RZ351-incomplete for a read that ended early, which is never the one to restore); "
         "those older than a year go, never the newest 20. Lists them newest first (in the order they were "
-        "made, whatever the clock said), with the "
-        "channels in use and the first receive frequencies. To restore one, write it into the radio: rz35xc "
+        "made, whatever the clock said), with the kind of read (a read, before a write, a write's "
+        "read-back), the port, the channels in use and the first receive frequencies. To restore one, write "
+        "it into the radio: rz35xc "
         "write FILE (or Load CH Data in the editor, then Write CH Data).");
+    c->add_option("-p,--port", port_filter, "list only the backups of this port (as the summaries name it)")
+        ->option_text("PORT");
     c->callback([&run] { run = backups_command; });
 }
 

@@ -35,6 +35,8 @@ struct common_options {
     std::optional<std::string> trace;  // the serial trace's file
     host::serial_trace* trace_log = nullptr;  // main's, open for a command that uses a port
     bool quiet = false;
+    bool json = false;               // JSON objects in place of the summaries
+    std::optional<std::string> log;  // the job log the summaries are appended to
 };
 extern common_options options;
 
@@ -49,6 +51,7 @@ void add_diff_command(CLI::App& app, command_run& run);
 void add_dump_command(CLI::App& app, command_run& run);
 void add_backups_command(CLI::App& app, command_run& run);
 void add_convert_command(CLI::App& app, command_run& run);
+void add_clone_command(CLI::App& app, command_run& run);
 
 // Said under every command's help: ports and exit statuses.
 extern const char* const help_footer;
@@ -68,7 +71,10 @@ struct file_args {
 // --from FMT (input) or --to FMT (output), one of the format table's names.
 void add_format_option(CLI::App& command, const char* name, std::string& format, const char* what);
 // --from FMT (from_text says of what) and --base FILE: how an input is read.
-void add_input_options(CLI::App& command, file_args& files, const char* from_text);
+// base_default says what a CSV lands on without --base, where that is not
+// the start-up data.
+void add_input_options(CLI::App& command, file_args& files, const char* from_text,
+                       const char* base_default = nullptr);
 
 // The radio in a data file ("-" standard input), or nothing (already
 // reported, one line per error). The model name, which a channel data file
@@ -87,6 +93,52 @@ radio_file radio_of_read(const image_buffer& image);
 // The device a PORT argument names: COM1 and COM2 as the editor resolves
 // them, anything else as a device path.
 std::string port_device(const std::string& port);
+
+// A file to write into radios. A CSV read without --base lands on each
+// radio's own data from the read before the write: its bytes are kept.
+struct plan {
+    std::string path;
+    radio_file file;  // on --base, else on the start-up data
+    const format_entry* format = nullptr;
+    std::vector<uint8_t> bytes;  // the file's
+    bool lands_on_radio = false;
+};
+// The plan in path, or nothing (already reported).
+std::optional<plan> load_plan(const std::string& path, const file_args& args);
+// The image to write into a radio that held read: a CSV landing on the
+// radio has its channels on what the radio held (rows it does not list
+// blank, all else as the radio had it); any other plan as it is. Nothing,
+// with the first error, when the file does not fit that radio (a frequency
+// outside the range it permits).
+std::optional<image_buffer> plan_on_read(const plan& p, const image_buffer& read, std::string& error);
+
+// One JSON object, keys in the order added.
+class json_line {
+public:
+    json_line& add(const char* key, const std::string& value);
+    json_line& add(const char* key, const char* value) { return add(key, std::string(value)); }
+    json_line& add_or_null(const char* key, const std::string& value);  // "" as null
+    json_line& add(const char* key, double value);
+    json_line& add(const char* key, long long value);
+    json_line& add(const char* key, const std::vector<std::string>& values);
+    std::string text() const;
+
+private:
+    void add_key(const char* key);
+    std::string text_;
+};
+
+// A record of a command's output: the JSON object with --json, else the
+// text (unless --quiet, for a summary), on standard output (standard error
+// when it holds a file), and the same line appended to --log's file.
+enum class record { summary, listing };
+void emit(const std::string& text, const json_line& json, record kind, bool stdout_taken = false);
+
+// "2026-12-22T11:20:50Z" of calendar seconds.
+std::string utc_time_text(int64_t t);
+// In lower-case hex; "" for a file that cannot be read (or "-").
+std::string sha256_hex(const std::vector<uint8_t>& bytes);
+std::string file_sha256(const std::string& path);
 
 // Field-by-field differences between two images, one line each, with the
 // names the editor shows; empty when they hold the same data. Bytes that

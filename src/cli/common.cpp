@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "files/ch_data_format.h"
 #include "files/escape_text.h"
+#include "host/files.h"
 #include "host/settings.h"
 #include "radio/codec.h"
 
@@ -15,15 +17,16 @@ const char* const help_footer =
     "PORT is a device path, or COM1 / COM2 (COM1 when no -p is given): --com1=/--com2=, else "
     "RZ35X_COM1 / RZ35X_COM2, else the first / second USB serial adapter in /dev/serial/by-id (by name), "
     "else /dev/ttyS0 / /dev/ttyS1.\n"
-    "Output: texts and summaries on standard output; progress on standard error (a bar per port, "
-    "redrawn in place, on a terminal; else one line per port as it ends); errors on standard error, one "
+    "Output: texts and summaries on standard output (a summary line per radio: time, port, file, outcome, "
+    "seconds; --json one JSON object a line instead); progress on standard error, a bar per port redrawn "
+    "in place on a terminal (else the summary is a radio's only line); errors on standard error, one "
     "line each: 'rz35xc: WHAT: REASON'. Ctrl-C or SIGTERM during a transfer cancels it, gives the ports "
     "back and leaves no output file.\n"
     "Environment: RZ35X_COM1, RZ35X_COM2 (the devices behind COM1 and COM2), RZ35X_SERIAL_TIMEOUT_MS "
     "(what one byte may take, 1000 ms), RZ35X_SERIAL_BY_ID (where USB adapters are looked for, "
     "/dev/serial/by-id), RZ35X_TRACE (the serial trace's file, as --trace), XDG_DATA_HOME (the backups "
     "are in its rz35x/backups, else in ~/.local/share/rz35x/backups).\n"
-    "Exit status: 0 success; 1 diff or verify found differences; 2 usage error; 3 a file could not "
+    "Exit status: 0 success; 1 diff, verify or write --dry-run found differences; 2 usage error; 3 a file could not "
     "be read, written or parsed; 4 the radio or the line failed; 128 + the signal when stopped by one.";
 
 CLI::App* add_command(CLI::App& app, const char* name, const char* summary, const char* details)
@@ -99,14 +102,15 @@ void add_format_option(CLI::App& command, const char* name, std::string& format,
         ->option_text("FMT");
 }
 
-void add_input_options(CLI::App& command, file_args& files, const char* from_text)
+void add_input_options(CLI::App& command, file_args& files, const char* from_text, const char* base_default)
 {
     add_format_option(command, "--from", files.format, from_text);
     command
         .add_option("--base", files.base,
-                    "for a CSV input: the channel data file or YAML radio whose option, dialer and factory data "
-                    "(and model) the channels land on; channels not in the CSV become blank (default: the "
-                    "editor's start-up data for --model)")
+                    std::string("for a CSV input: the channel data file or YAML radio whose option, dialer and "
+                                "factory data (and model) the channels land on; channels not in the CSV become "
+                                "blank (default: ") +
+                        (base_default ? base_default : "the editor's start-up data for --model") + ")")
         ->option_text("FILE");
 }
 
@@ -121,6 +125,69 @@ std::optional<radio_file> load_radio(const std::string& path, const file_args& a
         return std::nullopt;
     }
     return load.file;
+}
+
+std::optional<plan> load_plan(const std::string& path, const file_args& args)
+{
+    // As the readers take it; a radio's file is 1694 bytes.
+    constexpr size_t largest_plan = 4 << 20;
+    const std::optional<radio_data> base = base_radio(args.base);
+    if (!base) return std::nullopt;
+    if (standard_input_taken(path)) return std::nullopt;
+    plan p;
+    p.path = path;
+    if (path == "-") {
+        // Read here, not by load_data_file, so that the bytes stay for a CSV
+        // to land on each radio.
+        const host::file_contents c = host::read_standard_input(largest_plan);
+        if (c.status != host::read_status::ok || c.size > static_cast<int64_t>(largest_plan)) {
+            report_error(standard_input_name, c.status != host::read_status::ok ? "read error" : "too large");
+            return std::nullopt;
+        }
+        p.bytes = c.bytes;
+        p.format = named_format(args.format);
+        if (!p.format) p.format = format_by_content(p.bytes);
+        if (!p.format) {
+            report_error(standard_input_name, "not a channel data file, a YAML radio or a CSV channel list");
+            return std::nullopt;
+        }
+        format_result r = p.format->read(p.bytes, standard_input_name, *base);
+        if (!r.ok()) {
+            report_errors(r.errors);
+            return std::nullopt;
+        }
+        p.file.radio = std::move(r.radio);
+        if (!parse_ch_data_file(p.bytes, p.file.image)) p.file.image = encode_image(p.file.radio);
+    } else {
+        const data_file_load load = load_data_file(path, named_format(args.format), *base);
+        if (!load.ok()) {
+            report_errors(load.errors);
+            return std::nullopt;
+        }
+        p.file = load.file;
+        p.format = load.format;
+        const host::file_contents c = host::read_regular_file(path, largest_plan);
+        if (c.status == host::read_status::ok) p.bytes = c.bytes;
+    }
+    p.lands_on_radio = !p.format->whole_radio && args.base.empty() && !p.bytes.empty();
+    return p;
+}
+
+std::optional<image_buffer> plan_on_read(const plan& p, const image_buffer& read, std::string& error)
+{
+    if (!p.lands_on_radio) return p.file.image;
+    const radio_data held = radio_of_read(read).radio;
+    const format_result landed = p.format->read(p.bytes, p.path == "-" ? standard_input_name : p.path, held);
+    if (!landed.ok()) {
+        error = landed.errors.front().text();
+        return std::nullopt;
+    }
+    // Only what the file changes: the bits no field shows stay as the radio had them.
+    const image_buffer fields = encode_image(held), planned = encode_image(landed.radio);
+    image_buffer out = read;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (planned[i] != fields[i]) out[i] = planned[i];
+    return out;
 }
 
 bool save_radio(const std::string& path, const std::string& format, const radio_file& file)

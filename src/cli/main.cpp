@@ -55,6 +55,12 @@ int main(int argc, char** argv)
                    "append every event of the serial lines to FILE, for a bug report (else RZ35X_TRACE)")
         ->option_text("FILE");
     app.add_flag("-q,--quiet", o.quiet, "print only errors (no progress, no summary)");
+    app.add_flag("--json", o.json,
+                 "print one JSON object a line on standard output in place of the summaries and of the lists of "
+                 "ports and backups (the fields are in the manual)");
+    app.add_option("--log", o.log,
+                   "append each radio's summary line (its JSON object with --json) to FILE, a job log")
+        ->option_text("FILE");
 
     cli::command_run run;
     cli::add_ports_command(app, run);
@@ -66,6 +72,7 @@ int main(int argc, char** argv)
     cli::add_dump_command(app, run);
     cli::add_backups_command(app, run);
     cli::add_convert_command(app, run);
+    cli::add_clone_command(app, run);
 
     try {
         app.parse(argc, argv);

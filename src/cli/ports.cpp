@@ -25,8 +25,20 @@ int ports_command()
 {
     const std::vector<host::serial_port_entry> ports = host::list_serial_ports();
     const std::string com[] = {port_device("COM1"), port_device("COM2")};
-    if (ports.empty() && !options.quiet) std::fputs("no serial ports found\n", stderr);
+    if (ports.empty() && !options.quiet && !options.json) std::fputs("no serial ports found\n", stderr);
     for (const host::serial_port_entry& p : ports) {
+        std::vector<std::string> coms;
+        for (int n = 0; n < 2; ++n)
+            if (host::same_file(com[n], p.path) || host::same_file(com[n], p.device))
+                coms.push_back("COM" + std::to_string(n + 1));
+        if (options.json) {
+            json_line json;
+            json.add("port", p.path).add("device", p.device).add("usb", p.usb ? "yes" : "no");
+            if (p.usb) json.add("vendor", p.vendor).add("model", p.model).add_or_null("serial", p.serial_number);
+            json.add("use", use_text(p.use)).add("com", coms);
+            emit("", json, record::listing);
+            continue;
+        }
         std::printf("%s\n", p.path.c_str());
         if (p.device != p.path) std::printf("    device: %s\n", p.device.c_str());
         if (p.usb) {
@@ -37,8 +49,7 @@ int ports_command()
             std::printf("    built-in\n");
         }
         std::printf("    %s\n", use_text(p.use));
-        for (int n = 0; n < 2; ++n)
-            if (host::same_file(com[n], p.path) || host::same_file(com[n], p.device)) std::printf("    COM%d\n", n + 1);
+        for (const std::string& c : coms) std::printf("    %s\n", c.c_str());
     }
     return status_ok;
 }

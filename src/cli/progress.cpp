@@ -43,9 +43,9 @@ std::string minutes_text(double seconds)
 }
 
 progress_display::progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports,
-                                   int bps)
+                                   int bps, bool end_lines)
     : names_(std::move(names)), ports_(ports), reported_(ports.size(), false), bps_(bps),
-      terminal_(host::stderr_is_terminal()), quiet_(options.quiet)
+      terminal_(host::stderr_is_terminal()), quiet_(options.quiet), end_lines_(end_lines)
 {
     for (const std::string& n : names_) name_width_ = std::max(name_width_, n.size());
 }
@@ -114,6 +114,7 @@ void progress_display::update()
 {
     if (quiet_) return;
     if (!terminal_) {
+        if (!end_lines_) return;
         for (size_t i = 0; i < ports_.size(); ++i) {
             if (reported_[i] || !ports_[i]->finished) continue;
             reported_[i] = true;

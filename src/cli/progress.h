@@ -25,7 +25,10 @@ struct transfer_progress {
 
 class progress_display {
 public:
-    progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports, int bps);
+    // end_lines: off a terminal, a line per port as it ends (else the
+    // summary that follows is the only line of a port).
+    progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports, int bps,
+                     bool end_lines = true);
     // Redraws (at most ten times a second, the caller's pace) or prints the
     // lines of ports that have ended since.
     void update();
@@ -46,6 +49,7 @@ private:
     int bps_;
     bool terminal_;
     bool quiet_;
+    bool end_lines_;
     bool drawn_ = false;
 };
 

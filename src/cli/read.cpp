@@ -1,10 +1,13 @@
 // rz35xc read: the radio's memory into a channel data file.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 #include "cli.h"
 #include "host/paths.h"
 #include "transfer.h"
 #include "host/files.h"
+#include "host/stop_signals.h"
 
 namespace cli {
 
@@ -26,19 +29,69 @@ std::string unusable_output(const std::string& path)
     return save_check(path).reason;
 }
 
+// {port} of an output pattern: the port's name as a file name's part.
+std::string port_field(const std::string& port)
+{
+    std::string name = port.rfind("/dev/", 0) == 0 ? port.substr(5) : port;
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
+}
+
+// OUT with {port} and {n} (from 1) put in.
+std::string output_for(const std::string& pattern, const std::string& port, size_t n)
+{
+    std::string out;
+    for (size_t i = 0; i < pattern.size();) {
+        if (pattern.compare(i, 6, "{port}") == 0) {
+            out += port_field(port);
+            i += 6;
+        } else if (pattern.compare(i, 3, "{n}") == 0) {
+            out += std::to_string(n);
+            i += 3;
+        } else {
+            out += pattern[i++];
+        }
+    }
+    return out;
+}
+
 int read_command()
 {
-    if (const std::string reason = unusable_output(args.output); !reason.empty()) {
-        report_error(args.output, reason);
-        return status_file;
+    std::optional<std::vector<port_job>> jobs = jobs_for_ports(args.transfer.ports);
+    if (!jobs) return status_usage;
+    for (size_t i = 0; i < jobs->size(); ++i) {
+        port_job& job = (*jobs)[i];
+        job.file = output_for(args.output, job.port, i + 1);
+        for (size_t j = 0; j < i; ++j)
+            if ((*jobs)[j].file == job.file) {
+                report_error(args.output, "gives " + (*jobs)[j].port + " and " + job.port +
+                                              " one file: put {port} or {n} in it");
+                return status_usage;
+            }
+        if (const std::string reason = unusable_output(job.file); !reason.empty()) {
+            report_error(job.file, reason);
+            return status_file;
+        }
     }
-    port_job job;
-    if (const int status = read_one_radio(args.transfer, job)) return status;
-    // Only a whole read is saved: a failed one leaves no file behind.
-    if (!save_radio(args.output, args.format, radio_of_read(job.image))) return status_file;
-    // Standard output holds the file then.
-    if (args.output != "-") print_summary({job});
-    return status_ok;
+    host::install_stop_signals();
+    if (!wait_for_start(args.transfer)) return stop_status();
+    run_step(*jobs, args.transfer.bps, job_step::read);
+    if (const int stopped = stop_status()) return stopped;
+    keep_reads(*jobs, backup_kind::read, false);
+    for (port_job& job : *jobs) {
+        job.line.reset();
+        // Only a whole read is saved: a failed one leaves no file behind.
+        if (job.failed()) continue;
+        if (!save_radio(job.file, args.format, radio_of_read(*job.image_read))) {
+            job.status = status_file;
+            job.note = "not saved";
+            continue;
+        }
+        job.note = "read";
+    }
+    const int status = report_failures(*jobs);
+    print_summary(*jobs, "read", args.output == "-");
+    return status;
 }
 
 }  // namespace
@@ -51,16 +104,18 @@ void add_read_command(CLI::App& app, command_run& run)
         "CSV channel list). The radio must be on and connected; the read "
         "starts at once (--wait waits for Enter first). Blocks the radio does not send (the factory part "
         "of most radios) are zeros in the file. OUT is written only when the read succeeds, and never "
-        "half-written.");
+        "half-written. Several -p read several radios at once, each into its own file: OUT is then a pattern "
+        "with {port} (the port's name, without /dev/ and with - for /) or {n} (the port's place among the -p, "
+        "from 1), such as -o 'radio-{port}.yaml'.");
     c->add_option("-o,--output", args.output,
                   "the file to write: .350/.351 channel data (also any other name), .yaml/.yml, .csv; '-' "
-                  "standard output")
+                  "standard output; with several -p a pattern with {port} or {n}")
         ->required()
         ->check(CLI::Validator(
             [](const std::string& s) { return s.empty() ? std::string("an empty file name") : std::string(); }, ""))
         ->option_text("OUT");
     add_format_option(*c, "--to", args.format, "the format of OUT (else by its extension)");
-    add_transfer_options(*c, args.transfer, false);
+    add_transfer_options(*c, args.transfer, true);
     c->callback([&run] { run = read_command; });
 }
 

@@ -13,6 +13,8 @@
 #include "cli.h"
 #include "progress.h"
 #include "backups/backups.h"
+#include "host/calendar.h"
+#include "host/files.h"
 #include "host/stop_signals.h"
 #include "link/serial_line.h"
 #include "link/wire_protocol.h"
@@ -20,8 +22,6 @@
 namespace cli {
 
 namespace {
-
-constexpr const char* verify_failed_text = "verify found differences";
 
 int part_bytes(write_part part)
 {
@@ -34,7 +34,11 @@ int part_bytes(write_part part)
 // Engine events become counts the display reads.
 class job_observer final : public transfer_observer {
 public:
-    explicit job_observer(transfer_progress& p) : p_(p) {}
+    explicit job_observer(transfer_progress& p, bool* sent = nullptr) : p_(p), sent_(sent) {}
+    void sending_block(const wire_block&, int) override
+    {
+        if (sent_) *sent_ = true;
+    }
     void block_sent(const wire_block& kind) override { p_.bytes_done += kind.length; }
     void block_received(const wire_block& kind, int) override { p_.bytes_done += kind.length; }
     void progress(int done, int total) override
@@ -46,6 +50,7 @@ public:
 
 private:
     transfer_progress& p_;
+    bool* sent_;
 };
 
 void start_phase(transfer_progress& p, const char* phase, int blocks, int bytes, int later_line_bytes = 0)
@@ -58,67 +63,134 @@ void start_phase(transfer_progress& p, const char* phase, int blocks, int bytes,
     p.bytes_total = bytes;
 }
 
-int status_of(const transfer_outcome& outcome)
+void fail(port_job& job, const transfer_outcome& outcome)
 {
-    return outcome.result == transfer_result::done ? status_ok : status_radio;
+    job.status = outcome.result == transfer_result::cancelled ? std::max(stop_status(), int{status_radio})
+                                                              : int{status_radio};
+    job.failure = describe(outcome);
 }
 
-void run_job(port_job& job, int bps, transfer_progress& p)
+void run_job(port_job& job, int bps, job_step step, transfer_progress& p)
 {
     job.device = port_device(job.port);
-    serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
-    if (!opened.line) {
-        job.failure = opened.reason;
-        job.status = status_radio;
+    if (!job.line) {
+        serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
+        if (!opened.line) {
+            job.failure = opened.reason;
+            job.status = status_radio;
+            return;
+        }
+        job.line = std::move(opened.line);
+    }
+    if (step == job_step::read) {
+        job_observer observer(p);
+        image_buffer image{};
+        start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
+        job.outcome = read_radio(*job.line, image, observer);
+        // An incomplete one is kept only for its backup.
+        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
+            job.image_read = image;
+        if (job.outcome.result != transfer_result::done) fail(job, job.outcome);
         return;
     }
-    job_observer observer(p);
-    if (job.kind == job_kind::read) {
-        start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
-        job.outcome = read_radio(*opened.line, job.image, observer);
-    } else {
-        start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part),
-                    job.verify ? line_bytes(read_block_count(), part_bytes(write_part::all)) : 0);
-        job.outcome = write_radio(*opened.line, job.image, job.part, observer);
-        if (job.outcome.result == transfer_result::done && job.verify) {
-            image_buffer back{};
-            start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
-            job.outcome = read_radio(*opened.line, back, observer);
-            // An incomplete one is kept only for its backup.
-            if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
-                job.image_back = back;
-        }
+    job_observer observer(p, &job.wrote);
+    start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part),
+                job.verify ? line_bytes(read_block_count(), part_bytes(write_part::all)) : 0);
+    job.outcome = write_radio(*job.line, job.image, job.part, observer);
+    if (job.outcome.result == transfer_result::done && job.verify) {
+        image_buffer back{};
+        start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
+        job.outcome = read_radio(*job.line, back, observer);
+        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
+            job.image_back = back;
     }
-    job.status = status_of(job.outcome);
-    if (job.outcome.result == transfer_result::cancelled) job.status = std::max(stop_status(), int{status_radio});
-    if (job.status != status_ok) {
-        job.failure = describe(job.outcome);
-    } else if (job.image_back && with_part_from(job.image, *job.image_back, job.part) != job.image) {
+    if (job.outcome.result != transfer_result::done) {
+        fail(job, job.outcome);
+        if (job.outcome.result == transfer_result::no_answer && job.image_read && !job.wrote)
+            job.failure = no_answer_after_read_text;
+        return;
+    }
+    job.note = job.verify ? "written and verified" : "written";
+    if (job.image_back && with_part_from(job.image, *job.image_back, job.part) != job.image) {
         // The differences are named after the jobs, with the others' results.
         job.status = status_differences;
-        job.failure = verify_failed_text;
+        job.note = "differs";
     }
 }
 
-// Every image a radio gave is kept before anything else is done with it,
-// and what an incomplete read brought is kept too, marked so; a backup that
-// cannot be made costs a warning, never the command.
-void back_up(const port_job& job)
+void warn(const port_job& job, const std::string& text)
 {
-    const bool incomplete = job.outcome.result == transfer_result::incomplete_read;
-    const bool whole = job.outcome.result == transfer_result::done;
-    const image_buffer* read = job.kind == job_kind::read && (whole || incomplete) ? &job.image
-                               : job.image_back                                 ? &*job.image_back
-                                                                                : nullptr;
-    if (!read) return;
-    backup_info info;
-    info.complete = !incomplete;
-    const backup_result r = back_up_read(*read, options.model == 350, info);
-    if (r.problem)
-        report_error("warning: " + job.port, std::string("the radio's data was not backed up: ") + r.problem);
+    report_error("warning: " + job.port, text);
 }
 
 }  // namespace
+
+const char* const no_answer_after_read_text =
+    "no answer to the write after the read: turn the radio off and on, then run again";
+
+std::optional<std::vector<port_job>> jobs_for_ports(const std::vector<std::string>& ports)
+{
+    // Two -p for one device would use it once and then find it busy.
+    for (size_t i = 0; i < ports.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (host::same_file(port_device(ports[i]), port_device(ports[j]))) {
+                std::string what = ports[j];
+                if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
+                report_error(what, "the same port given twice");
+                return std::nullopt;
+            }
+    std::vector<port_job> jobs(ports.size());
+    for (size_t i = 0; i < ports.size(); ++i) {
+        jobs[i].port = ports[i];
+        jobs[i].device = port_device(ports[i]);
+    }
+    return jobs;
+}
+
+void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
+{
+    for (port_job& job : jobs) {
+        const std::optional<image_buffer>& read = kind == backup_kind::read_back ? job.image_back : job.image_read;
+        if (!read) continue;
+        // Run right after the step that read, so the outcome is that read's.
+        backup_info info;
+        info.complete = job.outcome.result != transfer_result::incomplete_read;
+        info.kind = kind;
+        info.port = job.port;
+        const backup_result r = back_up_read(*read, options.model == 350, info);
+        if (kind != backup_kind::read_back) job.backup = r.path;
+        if (!r.problem) continue;
+        if (required && r.path.empty() && !job.failed()) {
+            job.failure = std::string("the radio's data could not be backed up (") + r.problem +
+                          "), so it is not written (--no-backup writes without one)";
+            job.status = status_file;
+        } else {
+            warn(job, std::string("the radio's data was not backed up: ") + r.problem);
+        }
+    }
+}
+
+int report_failures(std::vector<port_job>& jobs)
+{
+    int worst = status_ok;
+    for (port_job& job : jobs) {
+        if (job.status == status_differences && job.image_back)
+            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part), job.model);
+        // COM1 and COM2 name the device they stand for.
+        const std::string what = job.device == job.port ? job.port : job.port + " (" + job.device + ")";
+        if (job.failed()) {
+            std::string text = job.failure;
+            if (job.wrote && !job.backup.empty())
+                text += "; the radio may now hold part of the file: rz35xc write " + job.backup + " -p " +
+                        job.port + " puts back what it held";
+            else if (job.wrote)
+                text += "; the radio may now hold part of the file";
+            report_error(what, text);
+        }
+        worst = std::max(worst, job.status);
+    }
+    return worst;
+}
 
 void add_transfer_options(CLI::App& command, transfer_options& o, bool several_ports)
 {
@@ -151,36 +223,42 @@ int stop_status()
     return s ? 128 + s : 0;
 }
 
-int run_jobs(std::vector<port_job>& jobs, int bps)
+void run_step(std::vector<port_job>& jobs, int bps, job_step step)
 {
+    std::vector<port_job*> active;
+    for (port_job& job : jobs)
+        if (!job.failed()) active.push_back(&job);
+    if (active.empty()) return;
     std::vector<std::unique_ptr<transfer_progress>> progress;
     std::vector<transfer_progress*> views;
     std::vector<std::string> names;
-    for (const port_job& job : jobs) {
+    for (const port_job* job : active) {
         progress.push_back(std::make_unique<transfer_progress>());
         views.push_back(progress.back().get());
-        names.push_back(job.port);
+        names.push_back(job->port);
     }
     std::mutex mutex;
     std::condition_variable ended;
-    int running = static_cast<int>(jobs.size());
+    int running = static_cast<int>(active.size());
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < jobs.size(); ++i) {
+    for (size_t i = 0; i < active.size(); ++i) {
         threads.emplace_back([&, i] {
-            port_job& job = jobs[i];
+            port_job& job = *active[i];
             transfer_progress& p = *progress[i];
-            run_job(job, bps, p);
+            run_job(job, bps, step, p);
             p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
-            job.seconds = p.seconds;
-            p.result = job.failure.empty() ? "done" : job.failure;
-            p.failed = !job.failure.empty();
+            job.seconds += p.seconds;
+            job.ended = host::calendar_seconds();
+            p.result = job.failed() ? job.failure : !job.note.empty() ? job.note : "done";
+            p.failed = job.failed();
             p.finished = true;
             std::lock_guard lock(mutex);
             --running;
             ended.notify_all();
         });
     }
-    progress_display display(names, views, bps);
+    // Off a terminal the summary is each port's one line.
+    progress_display display(names, views, bps, false);
     {
         // Ten redraws a second at most, and the last one once all have ended.
         constexpr auto redraw = std::chrono::milliseconds(100);
@@ -195,30 +273,9 @@ int run_jobs(std::vector<port_job>& jobs, int bps)
     }
     for (std::thread& t : threads) t.join();
     display.finish();
-
-    for (const port_job& job : jobs) back_up(job);
-    int worst = status_ok;
-    for (port_job& job : jobs) {
-        if (job.status == status_differences)
-            job.differences = differences(job.image, with_part_from(job.image, *job.image_back, job.part), job.model);
-        // COM1 and COM2 name the device they stand for.
-        const std::string what = job.device == job.port ? job.port : job.port + " (" + job.device + ")";
-        if (!job.failure.empty()) report_error(what, job.failure);
-        worst = std::max(worst, job.status);
-    }
-    return worst;
-}
-
-void print_summary(const std::vector<port_job>& jobs)
-{
-    if (options.quiet) return;
-    size_t width = 0;
-    for (const port_job& job : jobs) width = std::max(width, job.port.size());
-    for (const port_job& job : jobs) {
-        const std::string outcome = !job.failure.empty() ? job.failure : !job.note.empty() ? job.note : "done";
-        std::printf("%-*s  %s  %.1f s\n", static_cast<int>(width), job.port.c_str(), outcome.c_str(), job.seconds);
-    }
-    std::fflush(stdout);
+    // A job that failed is done with its port.
+    for (port_job* job : active)
+        if (job->failed()) job->line.reset();
 }
 
 bool wait_for_enter(const std::string& prompt)
@@ -236,19 +293,6 @@ bool wait_for_enter(const std::string& prompt)
 bool wait_for_start(const transfer_options& o)
 {
     return !o.wait || wait_for_enter("Connect the radio, switch it on and press Enter: ");
-}
-
-int read_one_radio(const transfer_options& o, port_job& job)
-{
-    host::install_stop_signals();
-    if (!wait_for_start(o)) return stop_status();
-    job.port = o.ports.front();
-    job.kind = job_kind::read;
-    std::vector<port_job> jobs(1, job);
-    const int status = run_jobs(jobs, o.bps);
-    job = std::move(jobs[0]);
-    if (const int stopped = stop_status()) return stopped;
-    return status;
 }
 
 }  // namespace cli

@@ -2,10 +2,13 @@
 // progress shown as it goes and the outcome of every port at the end.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "backups/backups.h"
 #include "link/engine.h"
 #include "radio/model.h"
 
@@ -14,7 +17,11 @@ class App;
 class Option;
 }
 
+class serial_line;
+
 namespace cli {
+
+struct plan;
 
 struct transfer_options {
     std::vector<std::string> ports{"COM1"};
@@ -25,33 +32,57 @@ struct transfer_options {
 // -p PORT (once, or many times with several), -s SPEED, --wait.
 void add_transfer_options(CLI::App& command, transfer_options& o, bool several_ports);
 
-enum class job_kind { read, write };
+// What a step does on each port: a read brings image_read, a write sends
+// image (and, verifying, brings image_back).
+enum class job_step { read, write };
 
 struct port_job {
     std::string port;  // as given on the command line
-    job_kind kind = job_kind::read;
+    std::string file;  // the file written into the radio, or read into; "" for none
+    std::string sha256;  // of file's bytes, "" to be found from file
     write_part part = write_part::user;
-    bool verify = false;  // a write reads the radio back and compares
-    image_buffer image{};  // written, or read
+    bool verify = false;   // a write reads the radio back and compares
+    image_buffer image{};  // to write
     radio_model model = radio_model::rz351;  // names the fields of the differences
 
     // The results.
-    std::string device;   // the port resolved
+    std::string device;  // the port resolved
+    std::shared_ptr<serial_line> line;  // kept open from one step to the next
     transfer_outcome outcome;
     std::string failure;  // empty on success: what went wrong, for a person
+    std::optional<image_buffer> image_read;  // what a read step brought
     std::optional<image_buffer> image_back;  // what a verifying write read back
-    std::vector<std::string> differences;    // between the two, in the written part
-    std::string note;  // the summary's word instead of "done"
+    std::vector<std::string> differences;    // of a verify, a dry run or a read-back
+    std::string backup;      // the backup of what the radio held, "" for none
+    std::string note;        // the outcome in the summary: "written", "read", "differs"...
+    bool wrote = false;      // the write step began sending blocks
     double seconds = 0;
-    int status = 0;  // the exit status this port asks for
+    int64_t ended = 0;  // calendar seconds
+    int status = 0;     // the exit status this port asks for
+
+    bool failed() const { return !failure.empty(); }
 };
 
-// Runs every job at once, showing progress on standard error, and returns
-// the worst status. A stop signal cancels all of them.
-int run_jobs(std::vector<port_job>& jobs, int bps);
+// One job a port; two -p for one device are refused (already reported).
+std::optional<std::vector<port_job>> jobs_for_ports(const std::vector<std::string>& ports);
 
-// One summary line per port on standard output (unless --quiet).
-void print_summary(const std::vector<port_job>& jobs);
+// Runs the step on every job that has not failed, all at once, showing
+// progress on standard error. A stop signal cancels all of them.
+void run_step(std::vector<port_job>& jobs, int bps, job_step step);
+
+// Keeps what each job's read step brought as a backup of the kind.
+// required: a job whose backup cannot be made fails (it is not to be
+// written); else that costs a warning.
+void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required);
+
+// The errors on standard error, one line a failed port, and the worst
+// status. A failed write names the backup that puts the radio back.
+int report_failures(std::vector<port_job>& jobs);
+
+// One summary line per port: time, port, file, outcome, seconds (or its
+// --json object), and the same line in --log's file. stdout_taken: standard
+// output holds a file, so the lines go to standard error.
+void print_summary(const std::vector<port_job>& jobs, const char* command, bool stdout_taken = false);
 
 // Waits for Enter on standard input with the prompt on standard error;
 // false at the end of input or on "q".
@@ -60,15 +91,35 @@ bool wait_for_enter(const std::string& prompt);
 // With --wait, waits for Enter; false when the input ended first.
 bool wait_for_start(const transfer_options& o);
 
-// read and verify: waits as --wait asks, then reads the radio on the one
-// port into job.image. The exit status: 0 when the image is there.
-int read_one_radio(const transfer_options& o, port_job& job);
-
 // The image with the bytes of the part (a write's part) taken from source:
 // what a compare of that part looks at.
 image_buffer with_part_from(const image_buffer& base, const image_buffer& source, write_part part);
 
+struct write_settings {
+    transfer_options transfer;
+    write_part part = write_part::user;
+    bool verify = false;
+    bool dry_run = false;
+    bool backup = true;  // read each radio and keep what it held first
+    bool repeat = false;
+};
+
+// --verify, --repeat and (dry_run) --dry-run.
+void add_write_settings(CLI::App& command, write_settings& w, bool dry_run);
+
+// Writes plans[i] into jobs[i] (each job's port, file and sha256 set) as w
+// says, reports, and returns the worst status.
+int write_once(std::vector<port_job>& jobs, const std::vector<const plan*>& plans, const write_settings& w,
+               const char* command);
+// The clone loop: write_once on fresh jobs of fleet's ports for every Enter.
+int write_loop(const std::vector<port_job>& fleet, const std::vector<const plan*>& plans, const write_settings& w,
+               const char* command);
+
 // The exit status for a stop by signal, or 0 while none has come.
 int stop_status();
+
+// The message of a write that got no answer just after a read of the same
+// radio: some radios need turning off and on between two sessions.
+extern const char* const no_answer_after_read_text;
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "transfer.h"
+#include "host/stop_signals.h"
 
 namespace cli {
 
@@ -20,19 +21,36 @@ verify_args args;
 
 int verify_command()
 {
+    std::optional<std::vector<port_job>> jobs = jobs_for_ports(args.transfer.ports);
+    if (!jobs) return status_usage;
     if (!input_leaves_enter(args.file, args.transfer.wait)) return status_usage;
     const std::optional<radio_file> file = load_radio(args.file, args.files);
     if (!file) return status_file;
     const image_buffer& image = file->image;
-    port_job job;
-    if (const int status = read_one_radio(args.transfer, job)) return status;
+    host::install_stop_signals();
+    if (!wait_for_start(args.transfer)) return stop_status();
+    run_step(*jobs, args.transfer.bps, job_step::read);
+    if (const int stopped = stop_status()) return stopped;
+    keep_reads(*jobs, backup_kind::read, false);
     const write_part part = args.all ? write_part::all : write_part::user;
-    const std::vector<std::string> found = differences(image, with_part_from(image, job.image, part), file->radio.model);
-    for (const std::string& d : found) std::printf("%s\n", d.c_str());
-    job.note = found.empty() ? "same as " : "differs from ";
-    job.note += args.file;
-    print_summary({job});
-    return found.empty() ? status_ok : status_differences;
+    for (port_job& job : *jobs) {
+        job.line.reset();
+        job.file = args.file;
+        if (job.failed()) continue;
+        job.differences = differences(image, with_part_from(image, *job.image_read, part), file->radio.model);
+        job.note = job.differences.empty() ? "same" : "differs";
+        if (!job.differences.empty()) job.status = status_differences;
+    }
+    const int status = report_failures(*jobs);
+    if (!options.json)
+        for (const port_job& job : *jobs)
+            for (const std::string& d : job.differences) {
+                // One radio's lines as diff prints them; several say whose.
+                if (jobs->size() > 1) std::printf("%s: ", job.port.c_str());
+                std::printf("%s\n", d.c_str());
+            }
+    print_summary(*jobs, "verify");
+    return status;
 }
 
 }  // namespace
@@ -43,12 +61,13 @@ void add_verify_command(CLI::App& app, command_run& run)
         app, "verify", "read the radio and compare it with a radio's file",
         "Reads the radio and compares it with FILE, field by field, in the part a write writes (the "
         "factory part too with --all); changes nothing in the radio or the file. Prints the differences "
-        "as diff does (FILE first, the radio second); exit status 1 when there are any.");
+        "as diff does (FILE first, the radio second), each line after its port's name when several -p read "
+        "several radios at once; exit status 1 when there are any.");
     c->add_option("FILE", args.file, "the channel data file, YAML radio or CSV to compare with ('-' standard input)")
         ->required();
     add_input_options(*c, args.files, "the format of FILE (else by its extension)");
     c->add_flag("--all", args.all, "compare the factory part too");
-    add_transfer_options(*c, args.transfer, false);
+    add_transfer_options(*c, args.transfer, true);
     c->callback([&run] { run = verify_command; });
 }
 

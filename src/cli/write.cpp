@@ -1,9 +1,10 @@
-// rz35xc write: a channel data file into one radio or several at once, and
-// the shop's clone loop (--repeat).
+// rz35xc write: a radio's file into one radio or several at once, a plan
+// per port, the dry run, and the shop's clone loop (--repeat).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "cli.h"
 #include "transfer.h"
@@ -18,64 +19,18 @@ namespace {
 struct write_args {
     transfer_options transfer;
     std::string file;
+    write_settings settings;
+    bool no_backup = false;
     bool all = false;
-    bool verify = false;
-    bool repeat = false;
     file_args files;
 };
 write_args args;
 
-std::vector<port_job> jobs_for(const image_buffer& image, radio_model model)
+void print_differences(const std::vector<port_job>& jobs)
 {
-    std::vector<port_job> jobs;
-    for (const std::string& port : args.transfer.ports) {
-        port_job job;
-        job.port = port;
-        job.kind = job_kind::write;
-        job.part = args.all ? write_part::all : write_part::user;
-        job.verify = args.verify;
-        job.image = image;
-        job.model = model;
-        jobs.push_back(std::move(job));
-    }
-    return jobs;
-}
-
-int write_once(std::vector<port_job>& jobs)
-{
-    const int status = run_jobs(jobs, args.transfer.bps);
+    if (options.json) return;  // the JSON objects hold them
     for (const port_job& job : jobs)
         for (const std::string& d : job.differences) std::printf("%s: %s\n", job.port.c_str(), d.c_str());
-    print_summary(jobs);
-    return status;
-}
-
-// Wait for Enter, write, report, again, until the end of input or "q".
-int clone_loop(const image_buffer& image, radio_model model)
-{
-    int attempts = 0, radios = 0, succeeded = 0, worst = status_ok;
-    std::vector<std::string> failed;
-    while (!stop_status()) {
-        const std::string prompt = "Attempt " + std::to_string(attempts + 1) +
-                                   ": connect the radio, switch it on and press Enter (q or Ctrl-D ends): ";
-        if (!wait_for_enter(prompt)) break;
-        ++attempts;
-        std::vector<port_job> jobs = jobs_for(image, model);
-        worst = std::max(worst, write_once(jobs));
-        for (const port_job& job : jobs) {
-            ++radios;
-            if (job.status == status_ok) ++succeeded;
-            else failed.push_back("attempt " + std::to_string(attempts) + " on " + job.port + " (" + job.failure + ")");
-        }
-        if (!options.quiet)
-            std::fprintf(stderr, "%d programmed, %zu failed so far\n", succeeded, failed.size());
-    }
-    if (const int stopped = stop_status()) return stopped;
-    if (!options.quiet) {
-        std::printf("%d of %d radios programmed\n", succeeded, radios);
-        for (const std::string& f : failed) std::printf("failed: %s\n", f.c_str());
-    }
-    return worst;
 }
 
 // A file read from a radio that sends no factory blocks holds zeros there;
@@ -90,43 +45,174 @@ bool factory_part_zero(const image_buffer& image)
     return true;
 }
 
-// Two -p for one device would write it once and then find it busy.
-bool ports_distinct()
+// One pass over every port: read (and back up) where anything needs it,
+// then write, or with dry_run name what the write would change.
+int write_pass(std::vector<port_job>& jobs, const std::vector<const plan*>& plans, const write_settings& w,
+               const char* command)
 {
-    const std::vector<std::string>& ports = args.transfer.ports;
-    for (size_t i = 0; i < ports.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (host::same_file(port_device(ports[i]), port_device(ports[j]))) {
-                std::string what = ports[j];
-                if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
-                report_error(what, "the same port given twice");
-                return false;
-            }
-    return true;
+    const bool lands = std::any_of(plans.begin(), plans.end(), [](const plan* p) { return p->lands_on_radio; });
+    if (w.backup || w.dry_run || lands) {
+        run_step(jobs, w.transfer.bps, job_step::read);
+        // A dry run writes nothing, so what it read is a plain read.
+        keep_reads(jobs, w.dry_run ? backup_kind::read : backup_kind::before_write, w.backup && !w.dry_run);
+    }
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        port_job& job = jobs[i];
+        if (job.failed()) continue;
+        if (!job.image_read) {
+            job.image = plans[i]->file.image;
+        } else if (std::string error; const auto image = plan_on_read(*plans[i], *job.image_read, error)) {
+            job.image = *image;
+        } else {
+            job.failure = error;
+            job.status = status_file;
+            continue;
+        }
+        if (job.part == write_part::all && factory_part_zero(job.image)) {
+            job.failure = "the factory part is all zeros (the radio sends none); not written with --all";
+            job.status = status_file;
+            continue;
+        }
+        if (w.dry_run) {
+            job.differences =
+                differences(*job.image_read, with_part_from(*job.image_read, job.image, job.part), job.model);
+            job.note = job.differences.empty() ? "nothing to change" : "would change";
+            if (!job.differences.empty()) job.status = status_differences;
+        }
+    }
+    if (!w.dry_run && !stop_status()) {
+        run_step(jobs, w.transfer.bps, job_step::write);
+        if (w.verify) keep_reads(jobs, backup_kind::read_back, false);
+    }
+    for (port_job& job : jobs) job.line.reset();
+    const int status = report_failures(jobs);
+    print_differences(jobs);
+    print_summary(jobs, command);
+    return status;
 }
 
 int write_command()
 {
-    if (!ports_distinct()) return status_usage;
-    if (!input_leaves_enter(args.file, args.repeat || args.transfer.wait)) return status_usage;
-    const std::optional<radio_file> file = load_radio(args.file, args.files);
-    if (!file) return status_file;
-    const image_buffer& image = file->image;
-    if (args.all && factory_part_zero(image)) {
-        report_error(args.file,
-                     "the factory part is all zeros (read from a radio that sends none); not written with --all");
-        return status_file;
+    // -p PORT=FILE: that port's own plan.
+    std::vector<std::string> ports, files;
+    for (const std::string& p : args.transfer.ports) {
+        const size_t equals = p.find('=');
+        ports.push_back(p.substr(0, equals));
+        files.push_back(equals == std::string::npos ? args.file : p.substr(equals + 1));
+        if (ports.back().empty() || files.back().empty()) {
+            report_error(p, files.back().empty() && args.file.empty()
+                                ? "no FILE to write into this port (give FILE, or -p PORT=FILE)"
+                                : "not PORT or PORT=FILE");
+            return status_usage;
+        }
     }
+    if (args.all) args.settings.part = write_part::all;
+    std::optional<std::vector<port_job>> jobs = jobs_for_ports(ports);
+    if (!jobs) return status_usage;
+    const bool reads_enter = args.settings.repeat || args.transfer.wait;
+    std::map<std::string, plan> loaded;
+    for (const std::string& f : files) {
+        if (loaded.count(f)) continue;
+        if (!input_leaves_enter(f, reads_enter)) return status_usage;
+        std::optional<plan> p = load_plan(f, args.files);
+        if (!p) return status_file;
+        if (args.settings.part == write_part::all && factory_part_zero(p->file.image) && !p->lands_on_radio) {
+            report_error(f, "the factory part is all zeros (read from a radio that sends none); not written with --all");
+            return status_file;
+        }
+        loaded.emplace(f, std::move(*p));
+    }
+    // Where the plan check is to run on every plan, before anything is written.
+    std::vector<const plan*> plans;
+    for (size_t i = 0; i < jobs->size(); ++i) {
+        plans.push_back(&loaded.at(files[i]));
+        (*jobs)[i].file = files[i];
+        (*jobs)[i].sha256 = sha256_hex(plans.back()->bytes);
+        (*jobs)[i].model = plans.back()->file.radio.model;
+    }
+    write_settings w = args.settings;
+    w.transfer = args.transfer;
+    w.backup = !args.no_backup;
     host::install_stop_signals();
-    if (args.repeat) return clone_loop(image, file->radio.model);
+    if (w.repeat) return write_loop(*jobs, plans, w, "write");
     if (!wait_for_start(args.transfer)) return stop_status();
-    std::vector<port_job> jobs = jobs_for(image, file->radio.model);
-    const int status = write_once(jobs);
+    const int status = write_once(*jobs, plans, w, "write");
     if (const int stopped = stop_status()) return stopped;
     return status;
 }
 
 }  // namespace
+
+void prepare_write(std::vector<port_job>& jobs, const write_settings& w)
+{
+    for (port_job& job : jobs) {
+        job.part = w.part;
+        job.verify = w.verify;
+    }
+}
+
+int write_once(std::vector<port_job>& jobs, const std::vector<const plan*>& plans, const write_settings& w,
+               const char* command)
+{
+    prepare_write(jobs, w);
+    return write_pass(jobs, plans, w, command);
+}
+
+// Wait for Enter, write, report, again, until the end of input or "q".
+int write_loop(const std::vector<port_job>& fleet, const std::vector<const plan*>& plans, const write_settings& w,
+               const char* command)
+{
+    int attempts = 0, radios = 0, succeeded = 0, worst = status_ok;
+    std::vector<std::string> failed;
+    while (!stop_status()) {
+        const std::string prompt = "Attempt " + std::to_string(attempts + 1) +
+                                   ": connect the radio, switch it on and press Enter (q or Ctrl-D ends): ";
+        if (!wait_for_enter(prompt)) break;
+        ++attempts;
+        std::vector<port_job> jobs;
+        for (const port_job& f : fleet) {
+            port_job job;
+            job.port = f.port;
+            job.device = f.device;
+            job.file = f.file;
+            job.sha256 = f.sha256;
+            job.model = f.model;
+            jobs.push_back(std::move(job));
+        }
+        worst = std::max(worst, write_once(jobs, plans, w, command));
+        for (const port_job& job : jobs) {
+            ++radios;
+            if (job.status == status_ok) ++succeeded;
+            else failed.push_back("attempt " + std::to_string(attempts) + " on " + job.port + " (" +
+                                  (job.failed() ? job.failure : job.note) + ")");
+        }
+        if (!options.quiet)
+            std::fprintf(stderr, "%d programmed, %zu failed so far\n", succeeded, failed.size());
+    }
+    if (const int stopped = stop_status()) return stopped;
+    if (!options.quiet && !options.json) {
+        std::printf("%d of %d radios programmed\n", succeeded, radios);
+        for (const std::string& f : failed) std::printf("failed: %s\n", f.c_str());
+    }
+    return worst;
+}
+
+void add_write_settings(CLI::App& command, write_settings& w, bool dry_run)
+{
+    command.add_flag("--verify", w.verify,
+                     "read every radio back afterwards and compare the part that was written (exit status 1 "
+                     "when it differs)");
+    // The clone loop waits for Enter before every radio already.
+    command
+        .add_flag("--repeat", w.repeat,
+                  "the clone loop: wait for Enter, write (and verify), report, and again, until Ctrl-D or q; at "
+                  "the end how many radios succeeded and which attempts failed")
+        ->excludes(command.get_option("--wait"));
+    if (dry_run)
+        command.add_flag("--dry-run", w.dry_run,
+                         "do everything but write: read each radio and print, per port, the differences the "
+                         "write would make (as diff does); exit status 1 when there are any");
+}
 
 void add_write_command(CLI::App& app, command_run& run)
 {
@@ -134,24 +220,24 @@ void add_write_command(CLI::App& app, command_run& run)
         app, "write", "write a radio's file into one radio or several at once",
         "Writes FILE into the radio: the option data, the 42 channels and the dialer memories (and the "
         "factory part with --all). The radio must be on and connected; the write starts at once (--wait "
-        "waits for Enter first). Several -p write several radios at the same time; a summary line per "
-        "port (port, outcome, time) follows, and the exit status is the worst outcome. A CSV brings the "
-        "channels; the rest comes from --base (else the editor's start-up data).");
-    c->add_option("FILE", args.file, "the channel data file, YAML radio or CSV to write ('-' standard input)")
-        ->required();
-    add_input_options(*c, args.files, "the format of FILE (else by its extension)");
+        "waits for Enter first). Each radio is read first and what it held kept as a backup ('before a "
+        "write', see rz35xc backups); a radio whose read fails is not written. Several -p write several "
+        "radios at the same time, -p PORT=FILE a plan of its own into that port; a summary line per port "
+        "(time, port, file, outcome, seconds) follows, and the exit status is the worst outcome. A CSV "
+        "brings the channels; the rest comes from --base, else from what the radio held.");
+    c->add_option("FILE", args.file,
+                  "the channel data file, YAML radio or CSV to write ('-' standard input); may be left out when "
+                  "every -p is PORT=FILE");
+    add_input_options(*c, args.files, "the format of FILE (else by its extension)",
+                      "what each radio held, from its read before the write");
     add_transfer_options(*c, args.transfer, true);
     c->add_flag("--all", args.all,
                 "write the factory part too, as the factory editor's Write All Data does (refused for a file whose "
                 "factory part is all zeros)");
-    c->add_flag("--verify", args.verify,
-                "read every radio back afterwards and compare the part that was written (exit status 1 when it "
-                "differs)");
-    // The clone loop waits for Enter before every radio already.
-    c->add_flag("--repeat", args.repeat,
-                "the clone loop: wait for Enter, write (and verify), report, and again, until Ctrl-D or q; at the "
-                "end how many radios succeeded and which attempts failed")
-        ->excludes(c->get_option("--wait"));
+    add_write_settings(*c, args.settings, true);
+    c->add_flag("--no-backup", args.no_backup,
+                "write without reading the radio first (a CSV without --base and --dry-run still read it): "
+                "faster, but what the radio held is lost");
     c->callback([&run] { run = write_command; });
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""rz35xc write against paced simulated radios (the real bit rate): the time
-of one write, of four at once, and their ratio. Four radios should take about
-as long as one. Run by hand after a build:
+"""rz35xc against paced simulated radios (the real bit rate): the time of
+one write and of four at once, and of one read and verify against six read
+and verified at once, with their ratios. Many radios should take about as
+long as one. Run by hand after a build:
 
     python3 tests/bench/cli_bench.py [BUILD_DIR]
 """
@@ -28,18 +29,22 @@ def start_radio(directory, n, bps):
     return p, path
 
 
-def timed_write(directory, radios, bps):
+def timed(directory, radios, bps, *commands):
+    """The seconds each command takes on the same radios, in turn."""
     started = [start_radio(directory, n, bps) for n in range(radios)]
+    env = dict(os.environ, XDG_DATA_HOME=directory)
     try:
-        args = [rz35xc, "-q", "write", os.path.join(directory, "radio0.351"), "-s", str(bps)]
-        for _, path in started:
-            args += ["-p", path]
-        begin = time.monotonic()
-        status = subprocess.run(args).returncode
-        seconds = time.monotonic() - begin
-        if status != 0:
-            sys.exit("rz35xc write failed with status %d" % status)
-        return seconds
+        times = []
+        for command in commands:
+            args = [rz35xc, "-q", *command, "-s", str(bps)]
+            for _, path in started:
+                args += ["-p", path]
+            begin = time.monotonic()
+            status = subprocess.run(args, env=env).returncode
+            times.append(time.monotonic() - begin)
+            if status != 0:
+                sys.exit("rz35xc %s failed with status %d" % (command[0], status))
+        return times
     finally:
         for p, _ in started:
             p.send_signal(signal.SIGTERM)
@@ -53,10 +58,21 @@ def main():
         p, _ = start_radio(directory, 0, 9600)
         p.send_signal(signal.SIGTERM)
         p.wait()
+        plan = os.path.join(directory, "radio0.351")
         for bps in (9600,):
-            one = timed_write(directory, 1, bps)
-            four = timed_write(directory, 4, bps)
+            # A plain write reads each radio first, for its backup.
+            one = timed(directory, 1, bps, ["write", plan])[0]
+            four = timed(directory, 4, bps, ["write", plan])[0]
             print("paced at %d bps: one write %.2f s, four at once %.2f s, ratio %.2f" % (bps, one, four, four / one))
+            bare = timed(directory, 1, bps, ["write", "--no-backup", plan])[0]
+            print("paced at %d bps: one write without the backup %.2f s" % (bps, bare))
+            reads = os.path.join(directory, "read-{n}.351")
+            one_read, one_verify = timed(directory, 1, bps, ["read", "-o", reads], ["verify", plan])
+            six_read, six_verify = timed(directory, 6, bps, ["read", "-o", reads], ["verify", plan])
+            print("paced at %d bps: one read %.2f s, six at once %.2f s, ratio %.2f"
+                  % (bps, one_read, six_read, six_read / one_read))
+            print("paced at %d bps: one verify %.2f s, six at once %.2f s, ratio %.2f"
+                  % (bps, one_verify, six_verify, six_verify / one_verify))
     finally:
         shutil.rmtree(directory, ignore_errors=True)
 

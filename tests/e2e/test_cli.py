@@ -415,7 +415,8 @@ class Cli(unittest.TestCase):
         expected[TAIL:] = bytes(IMAGE - TAIL)  # the radio sends no tail block
         self.assertEqual(read_memory(out_path), expected)
         self.assertIn(radio.path, out)
-        self.assertIn("done", err, "one line per port when stderr is no terminal")
+        self.assertIn("  read  ", out)
+        self.assertEqual(err, "", "off a terminal the summary is the port's only line")
 
         for name, faults, reason in (("silent", ["--silent"], "no answer"),
                                      ("wrong radio", ["--ident=KT408"], "KT408"),
@@ -469,7 +470,7 @@ class Cli(unittest.TestCase):
                 radio = self.radio(before)
                 status, out, err = self.run_cli("write", path, "-p", radio.path, "--verify", *args)
                 self.assertEqual(status, 0, err)
-                self.assertIn("done", out)
+                self.assertIn("written and verified", out)
                 expected = bytearray(before)
                 expected[first:TAIL] = mine[first:TAIL]
                 self.radios.remove(radio)
@@ -498,7 +499,7 @@ class Cli(unittest.TestCase):
         radio = self.radio(same)
         status, out, err = self.run_cli("verify", path, "-p", radio.path)
         self.assertEqual(status, 0, err)
-        self.assertIn("same as", out)
+        self.assertIn("  same  ", out)
         status, out, err = self.run_cli("verify", path, "-p", radio.path, "--all")
         self.assertEqual(status, 1, err)
         self.assertIn("factory data byte 000: %02X -> 11" % mine[0], out)
@@ -521,9 +522,9 @@ class Cli(unittest.TestCase):
         self.assertEqual(status, 4, err)
         summary = out.splitlines()
         self.assertEqual(len(summary), 3, out)
-        self.assertTrue(summary[0].startswith(good1.path) and " done " in summary[0], summary)
-        self.assertTrue(summary[1].startswith(refusing.path) and "refused" in summary[1], summary)
-        self.assertTrue(summary[2].startswith(good2.path) and " done " in summary[2], summary)
+        self.assertTrue(good1.path in summary[0] and " written " in summary[0], summary)
+        self.assertTrue(refusing.path in summary[1] and "refused" in summary[1], summary)
+        self.assertTrue(good2.path in summary[2] and " written " in summary[2], summary)
         self.assertIn("rz35xc: %s: " % refusing.path, err)
         for r in (good1, good2):
             self.radios.remove(r)

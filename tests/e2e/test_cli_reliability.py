@@ -4,6 +4,7 @@ links in shared directories, bytes from files on the terminal, and the
 results that must not mislead."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -94,7 +95,8 @@ class CliReliability(unittest.TestCase):
         status, out, err = self.run_cli("backups")
         self.assertEqual(status, 0, err)
         lines = out.splitlines()
-        self.assertRegex(lines[1], r"^\S+-RZ351-incomplete(-\d+)?\.351 +incomplete read: ")
+        self.assertRegex(lines[1], r"^\S+-RZ351-incomplete(-\d+)?\.351 +a read +%s +incomplete read: "
+                         % re.escape(cut.path))
         complete = [line.split()[0] for line in lines[1:-1] if "incomplete" not in line]
         self.assertEqual(len(complete), 1, out)
         self.assertEqual(lines[-1], "To restore one: rz35xc write %s/%s (or Load CH Data in the editor, "

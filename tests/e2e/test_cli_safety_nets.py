@@ -78,28 +78,27 @@ class CliSafetyNets(unittest.TestCase):
         mine = os.path.join(self.work, "mine.351")
         base.write_memory(mine, self.image_with(5, [0x01, 0x45, 0x01, 0x25]))
         out_path = os.path.join(self.work, "out.351")
-        steps = (("read", ["read", "-o", out_path]), ("verify", ["verify", mine]),
-                 ("write without --verify", ["write", mine]), ("write --verify", ["write", mine, "--verify"]))
+        steps = (("read", ["read", "-o", out_path], 1), ("verify", ["verify", mine], 1),
+                 ("write without --verify", ["write", mine], 1), ("write --verify", ["write", mine, "--verify"], 2))
         made = []
-        for name, args in steps:
+        for name, args, count in steps:
             with self.subTest(name):
                 before = self.backup_names()
                 status, _, err = self.run_cli(*args, "-p", radio.path)
                 self.assertIn(status, (0, 1), err)
                 self.assertNotIn("warning", err)
-                new = [n for n in self.backup_names() if n not in before]
-                if name == "write without --verify":
-                    self.assertEqual(new, [], "a write reads nothing")
-                    continue
-                self.assertEqual(len(new), 1, new)
-                self.assertRegex(new[0], r"^\d{8}-\d{6}-RZ351(-\d+)?\.351$")
-                made.append(new[0])
+                new = sorted((n for n in self.backup_names() if n not in before), key=lambda n: (n[:15], len(n), n))
+                self.assertEqual(len(new), count, new)
+                for n in new:
+                    self.assertRegex(n, r"^\d{8}-\d{6}-RZ351(-\d+)?\.351$")
+                made.extend(new)
         radio_now = self.radios[0].stop()
         self.radios.clear()
-        # The read and the verify saw the radio's data, the read-back the file written.
+        # The read, the verify and the read before each write saw the radio's
+        # data, the read-back the file written.
         with open(os.path.join(self.backups, made[0]), "rb") as f:
             self.assertEqual(f.read(), base.file_bytes(self.sent_back(theirs)))
-        with open(os.path.join(self.backups, made[2]), "rb") as f:
+        with open(os.path.join(self.backups, made[4]), "rb") as f:
             self.assertEqual(f.read(), base.file_bytes(self.sent_back(radio_now)))
 
         status, out, err = self.run_cli("backups")
@@ -107,11 +106,13 @@ class CliSafetyNets(unittest.TestCase):
         lines = out.splitlines()
         self.assertEqual(lines[0], "Backups of the radios read, in %s (newest first):" % self.backups)
         listed = [line.split()[0] for line in lines[1:-1]]
-        self.assertEqual(listed, sorted(made, key=lambda n: (n[:15], len(n), n), reverse=True))
-        self.assertRegex(lines[1], r"^\S+ +2 channels  130\.0000  145\.0125$")
-        self.assertRegex(lines[3], r"^\S+ +2 channels  130\.0000  146\.5200$")
-        self.assertEqual(lines[-1], "To restore one: rz35xc write %s/%s (or Load CH Data in the editor, "
-                                    "from that directory)" % (self.backups, listed[0]))
+        self.assertEqual(listed, made[::-1])
+        port = re.escape(radio.path)
+        self.assertRegex(lines[1], r"^\S+ +a write's read-back +%s +2 channels  130\.0000  145\.0125$" % port)
+        self.assertRegex(lines[2], r"^\S+ +before a write +%s +2 channels  130\.0000  145\.0125$" % port)
+        self.assertRegex(lines[5], r"^\S+ +a read +%s +2 channels  130\.0000  146\.5200$" % port)
+        self.assertEqual(lines[-1], "To put back what %s held before the last write: rz35xc write %s/%s -p %s"
+                         % (radio.path, self.backups, listed[1], radio.path))
         status, out, _ = self.run_cli("-q", "backups")
         self.assertEqual(out.splitlines(), lines[1:-1])
 

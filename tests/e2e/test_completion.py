@@ -179,7 +179,7 @@ class FishCompletion(Fixture):
     def test_what_is_offered(self):
         data = ["B.350", "a.351", "by-id/", "club.YAML", "plan.csv", "plans/"]
         for line, expected in [
-            ("", ["backups", "convert", "diff", "dump", "ports", "read", "show", "verify", "write"]),
+            ("", ["backups", "clone", "convert", "diff", "dump", "ports", "read", "show", "verify", "write"]),
             ("d", ["diff", "dump"]),
             ("--model 350 s", ["show"]),
             ("write --ver", ["--verify", "--version"]),

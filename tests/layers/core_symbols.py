@@ -2,6 +2,7 @@
 """The core keeps no state of its own at namespace scope: among the objects
 its archive defines, none is writable but the stop flag a signal handler
 sets. Usage: core_symbols.py NM ARCHIVE"""
+import re
 import subprocess
 import sys
 
@@ -19,8 +20,10 @@ def writable(section):
 
 
 def of_its_own(name):
-    # The compiler's and the libraries' own (exception tables, <iostream>).
-    return not name.startswith(("DW.ref.", "std::", "__gnu", "YAML::", "typeinfo", "vtable"))
+    # The compiler's and the libraries' own (exception tables, <iostream>),
+    # and what a sanitizer adds (source locations of its checks).
+    return not name.startswith(("DW.ref.", "std::", "__gnu", "YAML::", "typeinfo", "vtable",
+                                "__unnamed_", "__asan", "__ubsan", "__sancov", "___asan"))
 
 
 def main():
@@ -33,7 +36,8 @@ def main():
         if len(fields) < 7 or fields[2] in ("U", "w", "v") or fields[3] != "OBJECT":
             continue
         objects += 1
-        name, section = fields[0], fields[6]
+        # A sanitizer's copy of a global carries a suffix such as " (.0)".
+        name, section = re.sub(r" \(\.\d+\)$", "", fields[0]), fields[6]
         if writable(section) and of_its_own(name) and name not in ALLOWED:
             found.append(f"{name} ({section})")
     if objects == 0:

@@ -50,7 +50,8 @@ constexpr const char* usage =
     "  --no-factory         leave the factory blocks (\"1\", \"2\") out of a read\n"
     "  --same-row           every channel block of a read is row 00's\n"
     "  --repeat-block=N     send read block N again after every \"Y\", for ever\n"
-    "  --pace=BPS           take 10 bit times a byte on the line (9600 or 2400)\n";
+    "  --pace=BPS           take 10 bit times a byte on the line (9600 or 2400)\n"
+    "  --sessions=N         answer only the first N wake-ups (a radio to be turned off and on)\n";
 
 // Blocks counted from 1 in the order they pass; -1 for "never".
 struct options {
@@ -71,6 +72,7 @@ struct options {
     bool no_factory = false;
     long repeat_block = -1;
     long pace_bps = 0;
+    long sessions = -1;
 };
 
 // A session falls back to waiting for the wake-up string after this long
@@ -155,6 +157,7 @@ bool parse_options(int argc, char** argv, options& o)
         else if (value("--no-echo-after=", v) && parse_number(v, n)) o.no_echo_after = n;
         else if (value("--hangup-after=", v) && parse_number(v, n)) o.hangup_after = n;
         else if (value("--zero-before=", v) && parse_number(v, n)) o.zero_before = n;
+        else if (value("--sessions=", v) && parse_number(v, n)) o.sessions = n;
         else if (value("--pace=", v) && parse_number(v, n) && (n == 9600 || n == 2400)) o.pace_bps = n;
         else return false;
     }
@@ -204,7 +207,7 @@ public:
             window_.clear();
             held_.clear();
             state_ = state::waiting;
-            if (!o_.silent) {
+            if (!o_.silent && (o_.sessions < 0 || sessions_++ < o_.sessions)) {
                 for (char c : o_.ident) put(static_cast<uint8_t>(c));
                 state_ = state::identified;
             }
@@ -367,6 +370,7 @@ private:
     bool bad_sent_ = false;
     int id_bytes_ = 0;
     int64_t last_byte_ns_ = 0;
+    long sessions_ = 0;  // wake-ups answered
 };
 
 // The one wire of the cable: the PC's bytes and the radio's take turns on it.

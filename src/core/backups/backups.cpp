@@ -115,6 +115,31 @@ std::vector<index_line> read_index(const std::string& dir)
     return lines;
 }
 
+// The index's fields of a backup's kind and port; a port's tabs and line
+// ends would break its line.
+std::vector<std::string> index_fields(const backup_info& info)
+{
+    std::vector<std::string> fields;
+    if (info.kind != backup_kind::unknown) fields.push_back(std::string("kind=") + backup_kind_word(info.kind));
+    if (!info.port.empty()) {
+        std::string port = info.port;
+        for (char& c : port)
+            if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        fields.push_back("port=" + port);
+    }
+    return fields;
+}
+
+void read_fields(const std::vector<std::string>& fields, backup_info& info)
+{
+    for (const std::string& f : fields) {
+        if (f.starts_with("port=")) info.port = f.substr(5);
+        if (!f.starts_with("kind=")) continue;
+        for (backup_kind k : {backup_kind::read, backup_kind::before_write, backup_kind::read_back})
+            if (f.substr(5) == backup_kind_word(k)) info.kind = k;
+    }
+}
+
 std::vector<uint8_t> index_bytes(const std::vector<index_line>& lines)
 {
     std::string text = "# rz35x backups: FILE<TAB>KEY=VALUE...; sequence= gives the order they were made\n";
@@ -220,7 +245,7 @@ backup_result save_backup(const image_buffer& image, const std::string& dir, int
         const host::save_status status = host::save_file(path, bytes, true, private_file_mode);
         if (status == host::save_status::exists) continue;
         if (status != host::save_status::ok) return {"", problem_of(status)};
-        index.push_back({path.substr(dir.size() + 1), sequence + 1, {}});
+        index.push_back({path.substr(dir.size() + 1), sequence + 1, index_fields(info)});
         if (!prune_backups(dir, now, index)) return {path, "the backups' index cannot be written"};
         return {path, nullptr};
     }
@@ -235,12 +260,15 @@ backup_result back_up_read(const image_buffer& image, bool model_350, const back
 std::vector<backup_entry> list_backups(const std::string& dir)
 {
     std::vector<backup_entry> entries;
-    for (const backup_name& b : scan_backups(dir, read_index(dir))) {
+    const std::vector<index_line> index = read_index(dir);
+    for (const backup_name& b : scan_backups(dir, index)) {
         backup_entry e;
         e.name = b.name;
         e.path = dir + "/" + b.name;
         e.info.sequence = b.sequence;
         e.info.complete = b.complete;
+        for (const index_line& l : index)
+            if (l.name == b.name && l.sequence == b.sequence) read_fields(l.other_fields, e.info);
         const host::file_contents file = host::read_regular_file(e.path, ch_data_file_size);
         image_buffer image;
         if (file.status == host::read_status::ok && parse_ch_data_file(file.bytes, image)) {
@@ -251,6 +279,28 @@ std::vector<backup_entry> list_backups(const std::string& dir)
         entries.push_back(std::move(e));
     }
     return entries;
+}
+
+const char* backup_kind_text(backup_kind kind)
+{
+    switch (kind) {
+    case backup_kind::read: return "a read";
+    case backup_kind::before_write: return "before a write";
+    case backup_kind::read_back: return "a write's read-back";
+    case backup_kind::unknown: break;
+    }
+    return "";
+}
+
+const char* backup_kind_word(backup_kind kind)
+{
+    switch (kind) {
+    case backup_kind::read: return "read";
+    case backup_kind::before_write: return "before-write";
+    case backup_kind::read_back: return "read-back";
+    case backup_kind::unknown: break;
+    }
+    return "unknown";
 }
 
 const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_first)

@@ -16,6 +16,15 @@ constexpr int backups_always_kept = 20;
 // ${XDG_DATA_HOME:-~/.local/share}/rz35x/backups; "" when there is no home.
 std::string backup_dir();
 
+// Why a backup was made; unknown for those the index does not say it of.
+enum class backup_kind { unknown, read, before_write, read_back };
+
+// "a read", "before a write", "a write's read-back"; "" for unknown.
+const char* backup_kind_text(backup_kind kind);
+// The one word of the index and of --json: "read", "before-write",
+// "read-back", "unknown".
+const char* backup_kind_word(backup_kind kind);
+
 // What the backups' index keeps of each one beside its bytes. The index is
 // a line per backup of tab-separated KEY=VALUE fields, unknown keys kept as
 // they are, so that more can be said of a backup later.
@@ -26,6 +35,8 @@ struct backup_info {
     int64_t sequence = 0;
     // False: the read ended before every block came. The name says it too.
     bool complete = true;
+    backup_kind kind = backup_kind::unknown;
+    std::string port;  // the port the radio was read on, as the summaries name it; "" when unknown
 };
 
 // The index's name in the backup directory; a hidden file.

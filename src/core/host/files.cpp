@@ -243,6 +243,14 @@ file_contents read_standard_input(size_t limit)
 
 bool write_standard_output(const std::vector<uint8_t>& bytes) { return write_all(STDOUT_FILENO, bytes); }
 
+bool append_to_file(const std::string& path, const std::string& text, unsigned mode_if_new)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, mode_if_new & 07777);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, std::vector<uint8_t>(text.begin(), text.end()));
+    return (::close(fd) == 0) && written;
+}
+
 namespace {
 
 // Where a save of path writes and how it stands there: the checks made

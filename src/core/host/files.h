@@ -98,6 +98,11 @@ struct dir_item {
 bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit);
 
 // A new directory with mode (less the umask).
+// Appends text to path in one write (so lines from several processes do
+// not interleave), making the file with mode_if_new (less the umask) when
+// it is missing. False when it cannot be written.
+bool append_to_file(const std::string& path, const std::string& text, unsigned mode_if_new = 0666);
+
 bool make_directory(const std::string& path, unsigned mode = 0777);
 bool remove_file(const std::string& path);
 bool remove_directory(const std::string& path);

@@ -138,4 +138,20 @@ std::vector<serial_port_entry> list_serial_ports()
     return ports;
 }
 
+std::string adapter_serial_number(const std::string& device)
+{
+    const std::string target = resolved(device);
+    for (const std::string& path : usb_serial_adapters()) {
+        if (resolved(path) != target) continue;
+        serial_port_entry entry;
+        entry.device = target;
+        split_by_id_name(path.substr(path.rfind('/') + 1), entry);
+        udev* context = udev_new();
+        describe_from_udev(context, entry);
+        if (context) udev_unref(context);
+        return entry.serial_number;
+    }
+    return "";
+}
+
 }  // namespace host

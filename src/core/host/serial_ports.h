@@ -28,6 +28,10 @@ std::vector<std::string> usb_serial_adapters();
 // Finding out whether another program holds a port opens it for a moment.
 std::vector<serial_port_entry> list_serial_ports();
 
+// The serial number of the USB adapter that device (any name of it) is,
+// "" for a port that is no USB adapter or has none. Opens no port.
+std::string adapter_serial_number(const std::string& device);
+
 // Vendor, model and serial number from a by-id name such as
 // "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", for adapters the device
 // database knows nothing of.

@@ -321,3 +321,34 @@ TEST_F(Backups, OnlyTheUserCanReadThem)
     EXPECT_EQ(fs::status(dir / (std::string("share/rz35x/backups/") + backup_index_name)).permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
 }
+
+namespace {
+
+// The kind and the port go into the index with the backup and come back in
+// the list; a port's tab or line end cannot break the index's line.
+TEST_F(Backups, KindsAndPortsKeptInTheIndex)
+{
+    test::temp_dir dir;
+    const image_buffer image = image_with({{0, 145000000}});
+    backup_info read, before, back;
+    read.kind = backup_kind::read;
+    read.port = "/dev/ttyUSB0";
+    before.kind = backup_kind::before_write;
+    before.port = "/dev/serial/by-id/usb-X\tY\nZ";
+    back.kind = backup_kind::read_back;
+    back.port = "COM2";
+    save_backup(image, dir.path(), now, false, read);
+    save_backup(image, dir.path(), now, false, before);
+    save_backup(image, dir.path(), now, false, back);
+    save_backup(image, dir.path(), now, false);  // as the editor's reads
+    std::vector<std::string> got;
+    for (const backup_entry& e : list_backups(dir.path()))
+        got.push_back(std::string(backup_kind_word(e.info.kind)) + " " + e.info.port);
+    const std::vector<std::string> expected = {"unknown ", "read-back COM2",
+                                               "before-write /dev/serial/by-id/usb-X Y Z", "read /dev/ttyUSB0"};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(std::string(backup_kind_text(backup_kind::before_write)), "before a write");
+    EXPECT_EQ(std::string(backup_kind_text(backup_kind::unknown)), "");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// What rz35xc reports of each radio: a summary line, or a JSON object a
+// line with --json, and the same line appended to --log's job log.
+#include <nettle/sha2.h>
+
+#include <cstdio>
+#include <map>
+
+#include "cli.h"
+#include "files/escape_text.h"
+#include "transfer.h"
+#include "host/files.h"
+#include "host/serial_ports.h"
+
+namespace cli {
+
+namespace {
+
+void append_escaped(std::string& out, const std::string& text)
+{
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", byte);
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// Days since 1970-01-01 as a proleptic Gregorian date.
+void civil_from_days(int64_t z, int& y, int& m, int& d)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+}  // namespace
+
+json_line& json_line::add(const char* key, const std::string& value)
+{
+    add_key(key);
+    append_escaped(text_, value);
+    return *this;
+}
+
+json_line& json_line::add_or_null(const char* key, const std::string& value)
+{
+    if (value.empty()) {
+        add_key(key);
+        text_ += "null";
+        return *this;
+    }
+    return add(key, value);
+}
+
+json_line& json_line::add(const char* key, double value)
+{
+    add_key(key);
+    char number[32];
+    std::snprintf(number, sizeof number, "%.1f", value);
+    text_ += number;
+    return *this;
+}
+
+json_line& json_line::add(const char* key, long long value)
+{
+    add_key(key);
+    text_ += std::to_string(value);
+    return *this;
+}
+
+json_line& json_line::add(const char* key, const std::vector<std::string>& values)
+{
+    add_key(key);
+    text_ += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) text_ += ',';
+        append_escaped(text_, values[i]);
+    }
+    text_ += ']';
+    return *this;
+}
+
+void json_line::add_key(const char* key)
+{
+    text_ += text_.empty() ? "{" : ",";
+    append_escaped(text_, key);
+    text_ += ':';
+}
+
+std::string json_line::text() const { return text_.empty() ? "{}" : text_ + "}"; }
+
+void emit(const std::string& text, const json_line& json, record kind, bool stdout_taken)
+{
+    // A file's or a port's name may hold bytes a terminal would act on.
+    const std::string line = options.json ? json.text() : escape_text(text);
+    if (options.json || !options.quiet || kind == record::listing) {
+        std::FILE* out = stdout_taken ? stderr : stdout;
+        std::fprintf(out, "%s\n", line.c_str());
+        std::fflush(out);
+    }
+    if (options.log && kind == record::summary && !host::append_to_file(*options.log, line + "\n")) {
+        // Said once: a job log that cannot be written is no reason to stop a fleet.
+        static bool said = false;
+        if (!said) report_error(*options.log, "cannot append to the log");
+        said = true;
+    }
+}
+
+std::string utc_time_text(int64_t t)
+{
+    const int64_t days = (t >= 0 ? t : t - 86399) / 86400;
+    const int64_t second_of_day = t - days * 86400;
+    int y = 0, m = 0, d = 0;
+    civil_from_days(days, y, m, d);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, m, d,
+                  static_cast<int>(second_of_day / 3600), static_cast<int>(second_of_day / 60 % 60),
+                  static_cast<int>(second_of_day % 60));
+    return text;
+}
+
+std::string sha256_hex(const std::vector<uint8_t>& bytes)
+{
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, bytes.size(), bytes.data());
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, sizeof digest, digest);
+    std::string hex;
+    for (const uint8_t b : digest) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    return hex;
+}
+
+std::string file_sha256(const std::string& path)
+{
+    if (path.empty() || path == "-") return "";
+    const host::file_contents file = host::read_regular_file(path, 1 << 24);
+    if (file.status != host::read_status::ok || static_cast<int64_t>(file.bytes.size()) != file.size) return "";
+    return sha256_hex(file.bytes);
+}
+
+void print_summary(const std::vector<port_job>& jobs, const char* command, bool stdout_taken)
+{
+    size_t width = 0, file_width = 0;
+    for (const port_job& job : jobs) {
+        width = std::max(width, job.port.size());
+        file_width = std::max(file_width, job.file.size());
+    }
+    std::map<std::string, std::string> sums;
+    for (const port_job& job : jobs) {
+        const std::string outcome = job.failed() ? job.failure : !job.note.empty() ? job.note : "done";
+        const std::string time = utc_time_text(job.ended);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f s", job.seconds);
+        std::string line = time + "  " + job.port + std::string(width - job.port.size(), ' ') + "  ";
+        if (file_width) line += job.file + std::string(file_width - job.file.size(), ' ') + "  ";
+        line += outcome + "  " + text;
+        std::string sha = job.sha256;
+        if (sha.empty() && !job.file.empty()) {
+            if (!sums.count(job.file)) sums[job.file] = file_sha256(job.file);
+            sha = sums[job.file];
+        }
+        json_line json;
+        json.add("time", time)
+            .add("command", command)
+            .add("port", job.port)
+            .add("device", job.device)
+            .add_or_null("serial", host::adapter_serial_number(job.device))
+            .add_or_null("file", job.file)
+            .add_or_null("sha256", sha)
+            .add("outcome", outcome)
+            .add("status", static_cast<long long>(job.status))
+            .add("seconds", job.seconds)
+            .add_or_null("backup", job.backup)
+            .add("differences", job.differences);
+        emit(line, json, record::summary, stdout_taken);
+    }
+}
+
+}  // namespace cli

@@ -1,0 +1,348 @@
+"""rz35xc for a shop's fleet against simulated radios on pseudo-terminals:
+the backup before each write, the dry run, a CSV landing on the radio,
+several radios read and verified at once, clone, a plan per port, and one
+line per radio in summaries, logs and JSON."""
+
+import hashlib
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import tmuxlib
+from radiolib import IMAGE, Radio, channel, read_memory, write_memory
+
+RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
+TAIL = 1656  # the radio sends no tail block
+USER = slice(80, TAIL)  # the part a write sends
+TIME = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"
+
+
+def set_rx(image, row, bcd):
+    """Puts a channel in use on the receive frequency given as 4 BCD bytes."""
+    image[channel(row) + 2] |= 0x80
+    image[channel(row) + 3:channel(row) + 7] = bytes(bcd)
+    image[channel(row) + 24:channel(row) + 28] = bytes(bcd)
+
+
+def sent_back(image):
+    read = bytearray(image)
+    read[TAIL:] = bytes(IMAGE - TAIL)
+    return read
+
+
+class Fleet(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="rz35x-fleet-")
+        fresh = os.path.join(cls.dir, "fresh.351")
+        Radio(fresh).stop()
+        cls.start_up = read_memory(fresh)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(dir=self.dir)
+        self.backups = os.path.join(self.work, "rz35x", "backups")
+        self.radios = []
+
+    def tearDown(self):
+        for r in self.radios:
+            r.stop()
+
+    def run_cli(self, *args, stdin=None, env=None):
+        e = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500",
+                 RZ35X_SERIAL_BY_ID=os.path.join(self.work, "no-by-id"))
+        for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
+            e.pop(name, None)
+        e.update(env or {})
+        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=True, env=e, timeout=60)
+        return p.returncode, p.stdout, p.stderr
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def file(self, name, image):
+        write_memory(self.path(name), image)
+        return self.path(name)
+
+    def radio(self, image, *faults):
+        memory = self.path("radio%d.351" % len(self.radios))
+        write_memory(memory, image)
+        r = Radio(memory, *faults)
+        self.radios.append(r)
+        return r
+
+    def held(self, radio):
+        """What the radio keeps, once it is ended."""
+        self.radios.remove(radio)
+        return radio.stop()
+
+    def image(self, row, bcd, factory=None):
+        image = bytearray(self.start_up)
+        set_rx(image, row, bcd)
+        if factory is not None:
+            image[0:80] = bytes([factory] * 80)
+        return image
+
+    def mine(self):
+        return self.image(5, [0x01, 0x45, 0x01, 0x25])
+
+    def theirs(self):
+        image = self.image(9, [0x01, 0x46, 0x52, 0x00], factory=0x11)
+        image[1440 + 24 * 4 + 1] = 5  # a dialer memory
+        return image
+
+    def written(self, before, plan):
+        """A radio that held before, after a write of plan."""
+        after = bytearray(before)
+        after[USER] = plan[USER]
+        return after
+
+    # Never lose what the radio held
+
+    def test_a_write_keeps_each_radios_contents_as_a_backup_named_by_port(self):
+        mine = self.file("mine.351", self.mine())
+        theirs, other = self.theirs(), self.image(7, [0x01, 0x47, 0x00, 0x00], factory=0x22)
+        a, b, silent = self.radio(theirs), self.radio(other), self.radio(theirs, "--silent")
+        status, out, err = self.run_cli("write", mine, "-p", a.path, "-p", silent.path, "-p", b.path)
+        self.assertEqual(status, 4, err)
+        self.assertIn("rz35xc: %s: no answer" % silent.path, err)
+        self.assertEqual(self.held(silent), theirs, "a radio whose read fails is not written")
+        self.assertEqual(self.held(a), self.written(theirs, self.mine()), "the others go on")
+
+        status, out, err = self.run_cli("backups")
+        self.assertEqual(status, 0, err)
+        lines = out.splitlines()[1:-1]
+        self.assertEqual(len(lines), 2, out)
+        ports = [re.match(r"^\S+ +before a write +(\S+) ", line) for line in lines]
+        self.assertTrue(all(ports), lines)
+        self.assertEqual(sorted(m.group(1) for m in ports), sorted([a.path, b.path]))
+
+        status, out, err = self.run_cli("backups", "--port", b.path)
+        self.assertEqual(status, 0, err)
+        (line,) = out.splitlines()[1:-1]
+        name = line.split()[0]
+        with open(os.path.join(self.backups, name), "rb") as f:
+            self.assertEqual(read_memory(f.name), sent_back(other), "what b held")
+        hint = out.splitlines()[-1]
+        self.assertEqual(hint, "To put back what %s held before the last write: rz35xc write %s -p %s"
+                         % (b.path, os.path.join(self.backups, name), b.path))
+        # The hint's command puts it back.
+        status, _, err = self.run_cli(*hint.split("rz35xc ")[1].split())
+        self.assertEqual(status, 0, err)
+        self.assertEqual(self.held(b)[USER], other[USER])
+
+        # --no-backup reads nothing, so keeps nothing.
+        before = sorted(os.listdir(self.backups))
+        c = self.radio(theirs)
+        self.assertEqual(self.run_cli("write", mine, "-p", c.path, "--no-backup")[0], 0)
+        self.assertEqual(sorted(os.listdir(self.backups)), before)
+
+    def test_a_dry_run_prints_the_diff_and_changes_nothing(self):
+        mine = self.file("mine.351", self.mine())
+        theirs = self.theirs()
+        radio, same = self.radio(theirs), self.radio(self.mine())
+        status, out, err = self.run_cli("write", mine, "--dry-run", "-p", radio.path, "-p", same.path)
+        self.assertEqual(status, 1, err)
+        lines = out.splitlines()
+        self.assertIn("%s: channel 05 Rx Freq.: ---.---- -> 145.0125" % radio.path, lines)
+        self.assertIn("%s: channel 09 Rx Freq.: 146.5200 -> ---.----" % radio.path, lines)
+        self.assertFalse([line for line in lines if line.startswith(same.path + ":")], "nothing to change there")
+        self.assertFalse([line for line in lines if "factory" in line], "the factory part is not written")
+        self.assertEqual(self.held(radio), theirs)
+        self.assertEqual(self.held(same), self.mine())
+        self.assertEqual(self.run_cli("write", mine, "--dry-run", "-p", self.radio(self.mine()).path)[0], 0)
+
+    def test_a_csv_without_base_lands_on_the_radios_own_data(self):
+        csv = self.path("list.csv")
+        self.assertEqual(self.run_cli("-q", "convert", self.file("mine.351", self.mine()), csv)[0], 0)
+        theirs = self.theirs()
+        theirs[0:80] = self.start_up[0:80]  # whose permitted range the channels are in
+        radio = self.radio(theirs)
+        status, _, err = self.run_cli("write", csv, "-p", radio.path, "--verify")
+        self.assertEqual(status, 0, err)
+        expected = bytearray(theirs)
+        for row in (5, 9):  # the only rows the two tell apart
+            expected[channel(row):channel(row) + 32] = self.mine()[channel(row):channel(row) + 32]
+        self.assertEqual(self.held(radio), expected, "channel 09 blank, options, dialer and factory the radio's")
+        # The radio's own permitted range decides: 130-140 MHz leaves out channel 05.
+        yaml_path, narrow_path = self.path("narrow.yaml"), self.path("narrow.351")
+        self.assertEqual(self.run_cli("convert", self.file("start.351", self.start_up), yaml_path)[0], 0)
+        with open(yaml_path) as f:
+            text = f.read().replace('freq_range3_max: "174.0000"', 'freq_range3_max: "140.0000"')
+        with open(yaml_path, "w") as f:
+            f.write(text)
+        self.assertEqual(self.run_cli("convert", yaml_path, narrow_path)[0], 0)
+        narrow_image = read_memory(narrow_path)
+        narrow = self.radio(narrow_image)
+        status, _, err = self.run_cli("write", csv, "-p", narrow.path)
+        self.assertEqual(status, 3, err)
+        self.assertIn("outside the permitted range", err)
+        self.assertEqual(self.held(narrow), narrow_image)
+
+    def test_a_write_after_the_read_without_answer_asks_to_turn_the_radio_off_and_on(self):
+        mine = self.file("mine.351", self.mine())
+        radio = self.radio(self.theirs(), "--sessions=1")
+        status, _, err = self.run_cli("write", mine, "-p", radio.path)
+        self.assertEqual(status, 4, err)
+        self.assertEqual(err, "rz35xc: %s: no answer to the write after the read: turn the radio off and on, "
+                              "then run again\n" % radio.path)
+        self.assertEqual(self.held(radio), self.theirs())
+
+    def test_a_failed_write_names_the_backup_that_puts_it_back(self):
+        mine = self.file("mine.351", self.mine())
+        radio = self.radio(self.theirs(), "--refuse=5")
+        status, _, err = self.run_cli("write", mine, "-p", radio.path)
+        self.assertEqual(status, 4, err)
+        m = re.search(r"the radio may now hold part of the file: rz35xc write (\S+) -p (\S+) puts back what it held",
+                      err)
+        self.assertTrue(m, err)
+        self.assertEqual(m.group(2), radio.path)
+        self.assertEqual(read_memory(m.group(1)), sent_back(self.theirs()))
+
+    def test_a_cancelled_write_names_the_backup_that_puts_it_back(self):
+        mine = self.file("mine.351", self.mine())
+        radio = self.radio(self.theirs(), "--pace=9600")
+        e = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work)
+        p = subprocess.Popen([RZ35XC, "write", mine, "-p", radio.path], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, env=e)
+        # The paced read takes about two seconds; stop half-way through the write.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not (os.path.isdir(self.backups) and
+                                                   [n for n in os.listdir(self.backups) if n.endswith(".351")]):
+            time.sleep(0.05)
+        time.sleep(1.0)
+        p.send_signal(signal.SIGINT)
+        _, err = p.communicate(timeout=20)
+        self.assertEqual(p.returncode, 128 + signal.SIGINT, err)
+        m = re.search(r"cancelled; the radio may now hold part of the file: rz35xc write (\S+) -p \S+ puts back", err)
+        self.assertTrue(m, err)
+        self.assertEqual(read_memory(m.group(1)), sent_back(self.theirs()))
+
+    # Whole fleets
+
+    def test_six_radios_read_and_verified_at_once(self):
+        mine = self.mine()
+        path = self.file("mine.351", mine)
+        images = [self.image(row, [0x01, 0x44, 0x50, 0x00]) for row in (1, 2, 3)] + [mine] * 3
+        radios = [self.radio(image) for image in images]
+        ports = [arg for r in radios for arg in ("-p", r.path)]
+        status, out, err = self.run_cli("read", *ports, "-o", self.path("{n}-{port}.351"))
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(out.splitlines()), 6, out)
+        for n, (r, image) in enumerate(zip(radios, images), 1):
+            name = "%d-%s.351" % (n, r.path[len("/dev/"):].replace("/", "-"))
+            self.assertEqual(read_memory(self.path(name)), sent_back(image), name)
+
+        status, out, err = self.run_cli("verify", path, *ports)
+        self.assertEqual(status, 1, err)
+        summary = [line for line in out.splitlines() if re.match(TIME, line)]
+        self.assertEqual([line.split()[3] for line in summary], ["differs"] * 3 + ["same"] * 3, out)
+        self.assertIn("%s: channel 01 Rx Freq.: ---.---- -> 144.5000" % radios[0].path, out.splitlines())
+
+        for pattern in ("one.351", "-"):
+            with self.subTest(pattern):
+                status, _, err = self.run_cli("read", *ports[:4], "-o", pattern)
+                self.assertEqual(status, 2)
+                self.assertIn("one file: put {port} or {n} in it", err)
+
+    def test_a_clone_from_one_radio_into_four(self):
+        source = self.theirs()
+        src = self.radio(source)
+        targets = [self.radio(self.image(1, [0x01, 0x44, 0x00, 0x00], factory=0x33)) for _ in range(4)]
+        ports = [arg for r in targets for arg in ("-p", r.path)]
+        status, out, err = self.run_cli("clone", "--from", src.path, *ports, "--verify")
+        self.assertEqual(status, 0, err)
+        lines = out.splitlines()
+        self.assertEqual(len(lines), 5, out)
+        self.assertRegex(lines[0], r"^%s  %s +\S+\.351  read \(the source\)  " % (TIME, re.escape(src.path)))
+        self.assertTrue(all("written and verified" in line for line in lines[1:]), out)
+        for r in targets:
+            held = self.held(r)
+            self.assertEqual(held[USER], source[USER])
+            self.assertEqual(held[0:80], bytes([0x33] * 80), "the factory part only with --all")
+        self.assertEqual(self.held(src), source)
+
+        status, _, err = self.run_cli("clone", "--from", src.path, "-p", src.path)
+        self.assertEqual(status, 2)
+        self.assertIn("the same port given twice", err)
+
+    def test_a_plan_per_port(self):
+        taxi, supervisor = self.mine(), self.image(3, [0x01, 0x46, 0x00, 0x00])
+        taxi_path, sup_path = self.file("taxi.351", taxi), self.file("sup.351", supervisor)
+        a, b, c = (self.radio(self.theirs()) for _ in range(3))
+        args = ["write", taxi_path, "-p", a.path, "-p", "%s=%s" % (b.path, sup_path), "-p", c.path]
+        status, out, err = self.run_cli(*args, "--dry-run")
+        self.assertEqual(status, 1, err)
+        self.assertIn("%s: channel 03 Rx Freq.: ---.---- -> 146.0000" % b.path, out.splitlines())
+        self.assertFalse([line for line in out.splitlines() if line.startswith(a.path + ": channel 03")])
+        status, out, err = self.run_cli(*args)
+        self.assertEqual(status, 0, err)
+        self.assertIn("sup.351", [line for line in out.splitlines() if b.path in line][0])
+        self.assertEqual(self.held(a), self.written(self.theirs(), taxi))
+        self.assertEqual(self.held(b), self.written(self.theirs(), supervisor))
+        self.assertEqual(self.held(c), self.written(self.theirs(), taxi))
+        status, _, err = self.run_cli("write", "-p", self.radio(self.theirs()).path)
+        self.assertEqual(status, 2)
+        self.assertIn("no FILE to write into this port", err)
+
+    def test_one_line_per_radio_in_the_summary_the_log_and_json(self):
+        path = self.file("mine.351", self.mine())
+        radios = [self.radio(self.theirs()) for _ in range(2)]
+        ports = [arg for r in radios for arg in ("-p", r.path)]
+        log = self.path("job.log")
+        status, out, err = self.run_cli("--log", log, "write", path, *ports, "--verify")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(err, "", "no progress line beside the summary off a terminal")
+        lines = out.splitlines()
+        self.assertEqual(len(lines), 2, out)
+        for line, r in zip(lines, radios):
+            self.assertRegex(line, r"^%s  %s +%s  written and verified  \d+\.\d s$"
+                             % (TIME, re.escape(r.path), re.escape(path)))
+        with open(log) as f:
+            self.assertEqual(f.read(), out, "the log has the same lines")
+
+        # A USB adapter's serial number comes from its by-id name.
+        by_id = self.path("by-id")
+        os.mkdir(by_id)
+        link = os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")
+        os.symlink(radios[0].path, link)
+        status, out, err = self.run_cli("--json", "--log", log, "write", path, "-p", link, "-p", radios[1].path,
+                                        env={"RZ35X_SERIAL_BY_ID": by_id})
+        self.assertEqual(status, 0, err)
+        records = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual(len(records), 2, out)
+        with open(path, "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        for record, port, device, serial in ((records[0], link, link, "A50285BI"),
+                                             (records[1], radios[1].path, radios[1].path, None)):
+            self.assertRegex(record["time"], "^%s$" % TIME)
+            self.assertEqual((record["command"], record["port"], record["device"], record["serial"]),
+                             ("write", port, device, serial))
+            self.assertEqual((record["file"], record["sha256"], record["outcome"], record["status"]),
+                             (path, digest, "written", 0))
+            self.assertIsInstance(record["seconds"], float)
+            self.assertEqual(read_memory(record["backup"]), sent_back(self.written(self.theirs(), self.mine())))
+        with open(log) as f:
+            self.assertEqual(f.read().splitlines()[2:], out.splitlines())
+
+        status, out, err = self.run_cli("--json", "backups", "-p", link)
+        self.assertEqual(status, 0, err)
+        (record,) = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual((record["kind"], record["port"], record["path"]), ("before-write", link, records[0]["backup"]))
+        status, out, err = self.run_cli("--json", "ports", env={"RZ35X_SERIAL_BY_ID": by_id})
+        self.assertEqual(status, 0, err)
+        first = json.loads(out.splitlines()[0])
+        self.assertEqual((first["port"], first["serial"], first["usb"]), (link, "A50285BI", "yes"))
+
+
+if __name__ == "__main__":
+    unittest.main()
