@@ -22,6 +22,7 @@
 #include "radio/codec.h"
 #include "radio/model.h"
 #include "support/file_fixtures.h"
+#include "support/editor_driver.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
 #include "document/document.h"
@@ -484,6 +485,29 @@ TEST_F(Transfers, ByteWaitingBeforeTheWriteIsDiscarded)
     hs.keys().key(space).key(space);
     EXPECT_FALSE(hs.run([] { write_ch_data(0); }));
     EXPECT_EQ(message_shown(write_done), write_done);
+}
+
+// A radio that sends no factory blocks leaves range 3 at zero: the editor
+// then works in the start-up range and takes a typed frequency.
+TEST_F(Transfers, AReadWithoutFactoryBlocksLeavesFrequenciesTypable)
+{
+    radio_on_com1({"--no-factory"}, radio_memory());
+    test::headless_screen hs;
+    snapshot_image();
+    hs.keys().key(space).key(space).key(code_of(key::enter));
+    int result = -1;
+    ASSERT_TRUE(hs.run([&] { result = read_ch_data(); }));
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(factory_data.freq_range3_min, 0);
+    EXPECT_EQ(factory_data.freq_range3_max, 0);
+    take_backups();
+
+    test::script(hs, "146.52\r");
+    main_loop_state s = test::cursor_on(0, 1);
+    hs.run([&] { test::main_loop(s); });
+    EXPECT_EQ(ch_table[0].rxfreq, 146'520'000);
+    EXPECT_FALSE(test::screen_contains(freq_range_text));
+    EXPECT_EQ(test::text_at(2, 3, 23), "Range:130.0000-174.0000");
 }
 
 }  // namespace
