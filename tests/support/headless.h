@@ -10,7 +10,7 @@
 
 namespace test {
 
-// A fresh screen, a fresh headless backend and the start-up model.
+// A fresh screen, a fresh headless backend and the start-up document.
 class headless_screen {
 public:
     headless_screen();
@@ -39,7 +39,7 @@ int attr_of(int x, int y, int width);
 // Whether any screen line holds text as it stands.
 bool screen_contains(const std::string& text);
 
-// Puts the editing model and the global flags back to their start-up state.
+// Puts the editor's document and session back to their start-up state.
 void reset_model();
 
 }  // namespace test
