@@ -20,6 +20,7 @@
 #include "support/radio_sim_process.h"
 #include "transfer/transfers.h"
 #include "radio/codec.h"
+#include "radio/image_layout.h"
 #include "radio/model.h"
 #include "support/file_fixtures.h"
 #include "support/editor_driver.h"
@@ -92,15 +93,16 @@ image_buffer radio_memory()
     ch_table[5].rxfreq = ch_table[5].txfreq = 145500000;
     dialer_memory[2].dialer_length = 3;
     image_buffer image = encode_image(edited().radio);
-    for (int i = 0; i < 80; ++i) image[i] = static_cast<uint8_t>(0x10 + i);
+    using namespace image_layout;
+    for (int i = 0; i < option_block_offset; ++i) image[i] = static_cast<uint8_t>(0x10 + i);
     for (int row = 0; row < channel_rows; ++row) {
-        uint8_t* b = image.data() + 96 + 32 * row;
-        b[0] = row == 40 ? 0x0C : row == 41 ? 0x0A : 0x00;
-        b[1] = row < 40 ? static_cast<uint8_t>((row / 10) << 4 | row % 10) : 0;
-        b[31] = static_cast<uint8_t>(row);
+        uint8_t* b = image.data() + channel_block_offset(row);
+        b[0] = row == cal_row ? 0x0C : row == vfo_row ? 0x0A : 0x00;
+        b[1] = row < memory_channels ? static_cast<uint8_t>((row / 10) << 4 | row % 10) : 0;
+        b[channel_block_size - 1] = static_cast<uint8_t>(row);
     }
-    for (int k = 0; k < dialer_memories; ++k) image[1440 + 24 * k] = static_cast<uint8_t>(k + 1);
-    for (int i = 1656; i < image_size; ++i) image[i] = 0xFF;  // a tail that decodes to nothing
+    for (int k = 0; k < dialer_memories; ++k) image[dialer_block_offset(k)] = static_cast<uint8_t>(k + 1);
+    for (int i = tail_block_offset; i < image_size; ++i) image[i] = 0xFF;  // a tail that decodes to nothing
     return image;
 }
 
