@@ -29,23 +29,9 @@ struct image_part {
     std::vector<std::pair<std::string, std::string>> fields;  // name, text
 };
 
-std::string trimmed(std::string s)
-{
-    s.erase(s.find_last_not_of(' ') + 1);
-    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
-    return s;
-}
-
-std::string row_name(int row)
-{
-    if (row == cal_row) return "CAL";
-    if (row == vfo_row) return "VFO";
-    return trimmed(prich_name(row));
-}
-
 std::string column_name(int col)
 {
-    return trimmed(std::string(column_headings[col].heading_5) + " " + column_headings[col].heading_6);
+    return std::string(trimmed(std::string(column_headings[col].heading_5) + " " + column_headings[col].heading_6));
 }
 
 // The image in the order of its bytes, each part with its fields' texts.
@@ -68,7 +54,7 @@ std::vector<image_part> parts_of(const image_buffer& image, radio_model model)
     for (int row = 0; row < channel_rows; ++row) {
         image_part channel{"channel " + row_name(row), channel_block_offset(row), channel_block_size, {}};
         for (int col = 1; col < column_count; ++col)
-            channel.fields.emplace_back(channel.name + " " + column_name(col), trimmed(channel_cell_text(radio, col, row)));
+            channel.fields.emplace_back(channel.name + " " + column_name(col), std::string(trimmed(channel_cell_text(radio, col, row))));
         parts.push_back(std::move(channel));
     }
     for (int m = 0; m < dialer_memories; ++m) {

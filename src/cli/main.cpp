@@ -37,7 +37,7 @@ int main(int argc, char** argv)
                  "rz35xc"};
     app.require_subcommand(1);
     app.fallthrough();
-    app.set_version_flag("--version", "rz35xc Version 1.22");
+    app.set_version_flag("--version", std::string("rz35xc ") + version_text);
     app.footer(std::string(cli::help_footer) + "\nRun 'rz35xc COMMAND --help' for the options of a command.");
     cli::command_context context;
     cli::common_options& o = context.options;

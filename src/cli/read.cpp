@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cli.h"
+#include "host/paths.h"
 #include "transfer.h"
 #include "host/files.h"
 #include "host/stop_signals.h"
@@ -25,9 +26,7 @@ struct read_args {
 std::string unusable_output(const std::string& path)
 {
     if (path == "-") return "";
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (host::type_of(dir) != host::file_type::directory) return "no such directory";
+    if (host::type_of(host::dir_part(path)) != host::file_type::directory) return "no such directory";
     return save_check(path).reason;
 }
 

@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         std::fputs(usage_text, stdout);
         return 0;
     case command_line::action::show_version:
-        std::puts("rz35x Version 1.22");
+        std::printf("rz35x %s\n", version_text);
         return 0;
     case command_line::action::usage_error:
         std::fprintf(stderr, "rz35x: unknown option '%s'\n%s", cl.bad_option.c_str(), usage_text);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/keys.h"
 #include "main_screen/main_loop.h"
 #include "support/headless_backend.h"
 #include "host/process.h"
@@ -85,7 +86,7 @@ struct user_clock : host::backend {
     std::optional<host::key_event> poll_key() override
     {
         auto k = script.poll_key();
-        if (k && k->code == 0x3920 && ++spaces == 2) second_space = clock_type::now();
+        if (k && k->code == code_of(key::space) && ++spaces == 2) second_space = clock_type::now();
         return k;
     }
     void wait(int timeout_ms) override
@@ -153,7 +154,7 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     this_session().port->set_observer(&watch);
     {
         host::headless_session session;
-        session.script().key(0x3920).key(0x3920).key('Y');
+        session.script().key(code_of(key::space)).key(code_of(key::space)).key('Y');
         user_clock user(session.script());
         host::install(&user);
         try {

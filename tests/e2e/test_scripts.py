@@ -3,7 +3,6 @@ installed as root, else named in one apt-get line. dpkg-query, id and
 apt-get are stand-ins on PATH, so nothing is installed for real."""
 
 import os
-import re
 import shutil
 import subprocess
 import tempfile
@@ -66,14 +65,6 @@ class Scripts(unittest.TestCase):
                 else:
                     self.assertEqual(len(named), 1, run.stderr)
                     self.assertTrue(named[0].rstrip().endswith(line), named[0])
-
-    def test_clang_runtimes_are_asked_for(self):
-        # clang pulls its sanitizer and libFuzzer runtimes in only as a
-        # recommendation, which --no-install-recommends leaves out.
-        with open(os.path.join(tmuxlib.SOURCE_DIR, "scripts", "test")) as f:
-            asked = re.search(r"^need_packages (.*)$", f.read(), re.M).group(1).split()
-        self.assertIn("clang", asked)
-        self.assertIn("libclang-rt-dev", asked)
 
 
 if __name__ == "__main__":

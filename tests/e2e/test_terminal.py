@@ -248,16 +248,21 @@ class Terminal(unittest.TestCase):
             self.assertEqual(quit_editor(t), 0)
 
     def test_stop_and_continue(self):
-        # The pane's shell has no job control, so the kernel does not stop
-        # the editor here (how a stop gives the terminal back was checked
-        # by hand in an interactive shell); the editor must come out of it
-        # with its screen and keys as before.
+        # Under a shell with job control a stop is real: the editor gives the
+        # terminal back and stops, and comes back with its screen and keys
+        # when the shell's fg continues it.
         with Tmux() as t:
-            start_editor(t)
+            t.start("set -m; %s; echo RZ35X-STOPPED; read go; fg" % tmuxlib.editor_command())
+            t.wait_for("Version 1.22")
+            t.keys("Space")
+            t.wait_for("F1/Help Info(H)", line=25)
             pid = editor_pid(t)
             os.kill(pid, signal.SIGTSTP)
-            time.sleep(0.3)
-            os.kill(pid, signal.SIGCONT)
+            t.wait_for("RZ35X-STOPPED")
+            with open("/proc/%d/stat" % pid) as f:
+                stat = f.read()
+            self.assertEqual(stat[stat.rindex(")") + 2], "T", "the editor is stopped")
+            t.keys("Enter")
             t.wait_for("F1/Help Info(H)", line=25)
             t.keys("Down")
             t.wait_until(lambda s: t.reverse_at(2, 8, 2), what="keys read again")

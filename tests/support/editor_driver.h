@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ui/keys.h"
 #include "main_screen/channel_table.h"
 #include "main_screen/main_loop.h"
 #include "terminal/keycodes.h"
@@ -18,14 +19,14 @@ namespace test {
 inline uint16_t key_code(char c)
 {
     switch (c) {
-    case '!': return 0x3E00;
-    case '?': return 0x3B00;
-    case 'U': return 0x4800;
-    case 'D': return 0x5000;
-    case 'L': return 0x4B00;
-    case 'R': return 0x4D00;
-    case 'N': return 0x5100;
-    case 'P': return 0x4900;
+    case '!': return code_of(key::f4);
+    case '?': return code_of(key::f1);
+    case 'U': return code_of(key::up);
+    case 'D': return code_of(key::down);
+    case 'L': return code_of(key::left);
+    case 'R': return code_of(key::right);
+    case 'N': return code_of(key::pgdn);
+    case 'P': return code_of(key::pgup);
     default: return host::bios_code_for_char(static_cast<uint8_t>(c));
     }
 }

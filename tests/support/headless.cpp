@@ -33,6 +33,13 @@ std::string text_at(int x, int y, int width)
     return out;
 }
 
+int column_of(const std::string& text, int y, int width)
+{
+    for (int x = 1; x + width - 1 <= con::screen_width; ++x)
+        if (text_at(x, y, width) == text) return x;
+    return 0;
+}
+
 int attr_of(int x, int y, int width)
 {
     const int first = con::attr_at(x, y);

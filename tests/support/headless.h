@@ -10,7 +10,7 @@
 
 namespace test {
 
-// A fresh screen, a fresh headless backend and the start-up model.
+// A fresh screen, a fresh headless backend and the start-up document.
 class headless_screen {
 public:
     headless_screen();
@@ -29,13 +29,17 @@ inline std::string line(int y) { return con::line_text(y); }
 // The text of columns x .. x + width - 1 of line y, as UTF-8.
 std::string text_at(int x, int y, int width);
 
+// The first column (1..80) where text (UTF-8, one character a cell) stands
+// on line y, or 0.
+int column_of(const std::string& text, int y, int width);
+
 // The attribute of every cell in the run, or -1 when they differ.
 int attr_of(int x, int y, int width);
 
 // Whether any screen line holds text as it stands.
 bool screen_contains(const std::string& text);
 
-// Puts the editing model and the global flags back to their start-up state.
+// Puts the editor's document and session back to their start-up state.
 void reset_model();
 
 }  // namespace test

@@ -16,4 +16,8 @@ constexpr uint16_t up = code_of(key::up), down = code_of(key::down), left = code
                    right = code_of(key::right), pgup = code_of(key::pgup),
                    pgdn = code_of(key::pgdn), ins = code_of(key::ins), del = code_of(key::del);
 
+// Letters as the keyboard reports them, scan code and character.
+constexpr uint16_t letter_n = 0x316E, letter_o = 0x186F, letter_O = 0x184F, letter_x = 0x2D78,
+                   letter_y = 0x1579, letter_Y = 0x1559;
+
 }  // namespace test::key_codes

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/ch_data_format.h"
+#include "host/files.h"
 #include "host/serial_trace.h"
 #include "link/wire_protocol.h"
 #include "radio/codec.h"
@@ -172,19 +174,10 @@ struct memory_file {
 
     bool load(const std::string& path)
     {
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return errno == ENOENT ? fresh() : false;
-        uint8_t bytes[1695];
-        size_t got = 0;
-        ssize_t n = 0;
-        while (got < sizeof bytes && (n = read(fd, bytes + got, sizeof bytes - got)) > 0) got += n;
-        close(fd);
-        if (got != 1694 || std::memcmp(bytes, radio_id.data(), radio_id.size()) != 0) return false;
-        uint8_t sum = 0;
-        for (int i = 0; i < image_size; ++i) sum = static_cast<uint8_t>(sum + bytes[5 + i]);
-        if (bytes[1693] != (0xFF ^ sum)) return false;
-        std::memcpy(image.data(), bytes + 5, image_size);
-        return true;
+        const host::file_contents file = host::read_regular_file(path, ch_data_file_size);
+        if (file.status == host::read_status::not_found)
+            return host::type_of(path) == host::file_type::none ? fresh() : false;
+        return file.status == host::read_status::ok && parse_ch_data_file(file.bytes, image);
     }
 
     // A radio fresh from the factory holds the editor's start-up data.
@@ -198,21 +191,7 @@ struct memory_file {
     void save(const std::string& path)
     {
         if (path.empty() || !dirty) return;
-        uint8_t bytes[1694];
-        std::memcpy(bytes, radio_id.data(), radio_id.size());
-        std::memcpy(bytes + 5, image.data(), image_size);
-        uint8_t sum = 0;
-        for (uint8_t b : image) sum = static_cast<uint8_t>(sum + b);
-        bytes[1693] = 0xFF ^ sum;
-        const std::string temp = path + ".tmp";
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) return;
-        const bool ok = write(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
-        if (close(fd) == 0 && ok && rename(temp.c_str(), path.c_str()) == 0) {
-            dirty = false;
-        } else {
-            unlink(temp.c_str());
-        }
+        if (host::save_file(path, ch_data_file_bytes(image), false, 0644) == host::save_status::ok) dirty = false;
     }
 };
 

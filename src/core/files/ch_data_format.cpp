@@ -1,13 +1,10 @@
 #include "files/ch_data_format.h"
 
 #include <algorithm>
-#include <numeric>
 
-uint8_t image_checksum(const image_buffer& image)
-{
-    const unsigned sum = std::accumulate(image.begin(), image.end(), 0u);
-    return static_cast<uint8_t>(0xFF ^ (sum & 0xFF));
-}
+#include "link/wire_protocol.h"
+
+uint8_t image_checksum(const image_buffer& image) { return check_byte(image); }
 
 std::vector<uint8_t> ch_data_file_bytes(const image_buffer& image)
 {

@@ -8,7 +8,7 @@
 
 #include "radio/model.h"
 
-constexpr std::string_view ch_data_signature = "KT407";  // the radio's identification
+constexpr std::string_view ch_data_signature = radio_id;
 constexpr int64_t ch_data_file_size = 5 + image_size + 1;
 
 // The ones' complement of the 8-bit sum of the image bytes.

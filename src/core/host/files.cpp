@@ -1,4 +1,5 @@
 #include "host/files.h"
+#include "host/paths.h"
 
 #include <cerrno>
 #include <climits>
@@ -31,20 +32,6 @@ struct fd_guard {
         return f;
     }
 };
-
-std::string dir_part(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string base_part(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Whether a link in dir may be followed, by the rule of the kernel's
 // protected symlinks: in a sticky directory that anyone may write to (/tmp)

@@ -192,11 +192,11 @@ void serial_device::discard_input()
     if (waiting > 0) trace(words({"input discarded: ", std::to_string(waiting), " bytes waiting"}));
 }
 
-std::optional<uint16_t> serial_device::modem_status()
+std::optional<bool> serial_device::dsr()
 {
     if (!ready()) return std::nullopt;
     int lines = 0;
-    uint16_t status = modem_dsr;
+    bool status = true;
     if (ioctl(fd_, TIOCMGET, &lines) != 0) {
         if (errno != ENOTTY && errno != EINVAL) {
             last_error_ = errno;
@@ -204,11 +204,11 @@ std::optional<uint16_t> serial_device::modem_status()
             return std::nullopt;
         }
     } else if (!(lines & TIOCM_DSR)) {
-        status = 0;
+        status = false;
     }
     // The status is asked for between bytes all the time: only a change is news.
-    if (traced_dsr_ != (status != 0)) {
-        traced_dsr_ = status != 0;
+    if (traced_dsr_ != status) {
+        traced_dsr_ = status;
         trace(status ? "DSR present" : "no DSR");
     }
     return status;
@@ -291,28 +291,30 @@ std::optional<uint8_t> serial_device::raw_byte(int64_t deadline_ms)
     }
 }
 
-uint16_t serial_device::line_status()
+line_state serial_device::line_status()
 {
-    if (!ready()) return 0;
-    uint16_t status = 0;
+    line_state status;
+    if (!ready()) return status;
     if (raw_next_ < raw_end_) {
-        status |= line_data_ready;
+        status.byte_waiting = true;
     } else {
         pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, 0) > 0) {
-            if (p.revents & POLLIN) status |= line_data_ready;
+            if (p.revents & POLLIN) status.byte_waiting = true;
             else hang_up(EIO);
         }
     }
-    if (hung_up_) return status | line_timeout;
-    const auto modem = modem_status();
-    if (!modem) return status | line_timeout;
-    return status | *modem;
+    status.failed = hung_up_;
+    if (status.failed) return status;
+    const auto present = dsr();
+    status.failed = !present;
+    status.dsr = present.value_or(false);
+    return status;
 }
 
-uint16_t serial_device::send_byte(uint8_t byte)
+bool serial_device::send_byte(uint8_t byte)
 {
-    if (!ready()) return line_timeout;
+    if (!ready()) return false;
     last_error_ = 0;
     const int64_t deadline = monotonic_ms() + serial_timeout_ms();
     for (;;) {
@@ -320,29 +322,29 @@ uint16_t serial_device::send_byte(uint8_t byte)
         if (n == 1) break;
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
             hang_up(errno);
-            return line_timeout;
+            return false;
         }
         const int64_t left = deadline - monotonic_ms();
         if (left <= 0) {
             trace(words(
                 {"time-out: ", byte_text(byte), " not sent within ", std::to_string(serial_timeout_ms()), " ms"}));
-            return line_timeout;
+            return false;
         }
         pollfd p{fd_, POLLOUT, 0};
         const int r = poll(&p, 1, static_cast<int>(left));
         if ((r < 0 && errno != EINTR) || (r > 0 && !(p.revents & POLLOUT))) {
             hang_up(r < 0 ? errno : EIO);
-            return line_timeout;
+            return false;
         }
     }
     if (observer_) observer_->sent(byte);
     if (trace_) trace(words({"sent ", byte_text(byte)}));
-    return 0;
+    return true;
 }
 
-uint16_t serial_device::receive_byte(int wait_ms)
+received serial_device::receive_byte(int wait_ms)
 {
-    if (!ready()) return line_timeout;
+    if (!ready()) return {};
     last_error_ = 0;
     const int64_t deadline = monotonic_ms() + wait_ms;
     for (;;) {
@@ -352,17 +354,17 @@ uint16_t serial_device::receive_byte(int wait_ms)
             if (!hung_up_) {
                 trace(words({"time-out: nothing received within ", std::to_string(wait_ms), " ms"}));
             }
-            return line_timeout;
+            return {};
         }
         const auto decoded = decoder_.take(*raw);
         if (!decoded) continue;
         if (decoded->error) {
             trace(words({"parity mark: ", byte_text(decoded->byte), " came with a parity or framing error"}));
-            return line_framing_error | line_parity_error;
+            return {receive_state::marked, 0};
         }
         if (observer_) observer_->received(decoded->byte);
         if (trace_) trace(words({"received ", byte_text(decoded->byte)}));
-        return decoded->byte;
+        return {receive_state::byte, decoded->byte};
     }
 }
 

@@ -1,9 +1,7 @@
 // Serial devices on termios. A serial_device is one open line, set up for
 // the radio; several may be open at once, each used by one thread, and each
 // is given back (settings, exclusive mark) when it is closed or destroyed:
-// its owner's lifetime, not an exit hook, decides when. The status words
-// keep the line's and the modem's bits together, as the transfer engine's
-// port reads them in one go.
+// its owner's lifetime, not an exit hook, decides when.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +14,21 @@ namespace host {
 
 class serial_trace;
 
-// High byte: line status; low byte: modem status (or the received byte).
-constexpr uint16_t line_timeout = 0x8000;
-constexpr uint16_t line_framing_error = 0x0800;
-constexpr uint16_t line_parity_error = 0x0400;
-constexpr uint16_t line_overrun_error = 0x0200;
-constexpr uint16_t line_data_ready = 0x0100;
-constexpr uint16_t line_error_mask = 0x8E00;
-constexpr uint16_t modem_dsr = 0x0020;
+// What a wait for one byte brought: the byte, nothing in time (or a line
+// that has failed), or a byte that came marked with a parity or framing
+// error.
+enum class receive_state : uint8_t { byte, time_out, marked };
+struct received {
+    receive_state state = receive_state::time_out;
+    uint8_t byte = 0;  // 0 unless state is byte
+};
+
+// The line as it stands between bytes.
+struct line_state {
+    bool byte_waiting = false;
+    bool dsr = false;
+    bool failed = false;  // hung up, or its modem lines could not be read
+};
 
 // Milliseconds one byte in or out may take: 1000, or RZ35X_SERIAL_TIMEOUT_MS.
 int serial_timeout_ms();
@@ -71,9 +76,9 @@ public:
     // Drops the bytes that wait in the input queue: what a radio sent after
     // a cancelled transfer must not meet the next one.
     void discard_input();
-    // modem_dsr when DSR is present (always, for a device without modem
-    // lines), 0 when it is not; nothing when the device fails.
-    std::optional<uint16_t> modem_status();
+    // Whether DSR is present (always, for a device without modem lines);
+    // nothing when the device fails.
+    std::optional<bool> dsr();
     // Gives the device back its settings from before and its exclusive
     // mark, and closes it. A hung-up line takes no settings.
     void close();
@@ -88,14 +93,12 @@ public:
     // errno of the last failure, 0 where there was none (a time-out).
     int last_error() const { return last_error_; }
 
-    // line_data_ready when a byte waits, with the modem status, or
-    // line_timeout when the line has failed.
-    uint16_t line_status();
-    // line_timeout when the byte could not be sent in time.
-    uint16_t send_byte(uint8_t byte);
-    // One byte in the low byte, or an error bit in the high byte (and 0
-    // below), waiting at most wait_ms for it.
-    uint16_t receive_byte(int wait_ms);
+    // Nothing waiting, no DSR and not failed for a device that is not open.
+    line_state line_status();
+    // False when the byte could not be sent in time or the line failed.
+    bool send_byte(uint8_t byte);
+    // One byte, waiting at most wait_ms for it.
+    received receive_byte(int wait_ms);
 
     void set_observer(serial_observer* observer) { observer_ = observer; }
     // Where the device's events go, nullptr for nowhere; before open().

@@ -8,25 +8,30 @@
 
 namespace {
 
-port_status status_of(uint16_t word, const host::serial_device& device)
+// Nothing in time is a time-out on a line still there, else its failure.
+port_status nothing_from(const host::serial_device& device)
 {
-    if (!(word & host::line_error_mask)) return port_status::ok;
-    if (!(word & host::line_timeout)) return port_status::bad_byte;
     return device.ready() ? port_status::time_out : port_status::line_failed;
 }
 
 port_status receive_within(host::serial_device& device, uint8_t& byte, int wait_ms)
 {
-    byte = 0;
-    const uint16_t word = device.receive_byte(wait_ms);
-    const port_status status = status_of(word, device);
-    if (status == port_status::ok) byte = static_cast<uint8_t>(word & 0xFF);
-    return status;
+    const host::received r = device.receive_byte(wait_ms);
+    byte = r.byte;
+    switch (r.state) {
+    case host::receive_state::byte: return port_status::ok;
+    case host::receive_state::marked: return port_status::bad_byte;
+    case host::receive_state::time_out: break;
+    }
+    return nothing_from(device);
 }
 
 }  // namespace
 
-port_status device_port::send(uint8_t byte) { return status_of(device_.send_byte(byte), device_); }
+port_status device_port::send(uint8_t byte)
+{
+    return device_.send_byte(byte) ? port_status::ok : nothing_from(device_);
+}
 
 port_status device_port::receive(uint8_t& byte)
 {
@@ -59,9 +64,9 @@ serial_open_result open_serial_line(const std::string& path, int bps, host::seri
     int error = device->open(path);
     if (error == 0) error = device->configure(bps);
     if (error == 0) device->discard_input();
-    std::optional<uint16_t> modem;
+    std::optional<bool> modem;  // DSR
     if (error == 0) {
-        modem = device->modem_status();
+        modem = device->dsr();
         if (!modem) error = device->last_error() != 0 ? device->last_error() : EIO;
     }
     if (error != 0) {
@@ -69,7 +74,7 @@ serial_open_result open_serial_line(const std::string& path, int bps, host::seri
         result.reason = serial_open_failure_text(path, error);
         return result;
     }
-    if (!(*modem & host::modem_dsr)) {
+    if (!*modem) {
         result.reason = "no DSR from the cable (is it plugged in?)";
         return result;
     }

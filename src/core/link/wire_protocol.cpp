@@ -2,16 +2,11 @@
 
 #include <array>
 
-#include "radio/model.h"
+#include "radio/image_layout.h"
 
 namespace {
 
-constexpr int option_offset = 80;
-constexpr int channel_offset = 96;
-constexpr int channel_length = 32;
-constexpr int dialer_offset = 1440;
-constexpr int dialer_length = 24;
-constexpr int tail_offset = 1656;
+using namespace image_layout;
 
 template <int Offset>
 int fixed_place(std::span<const uint8_t>)
@@ -19,47 +14,28 @@ int fixed_place(std::span<const uint8_t>)
     return Offset;
 }
 
-// Bytes 0..1 name the row: 00 and two BCD digits for 00..39, 0C for CAL and
-// 0A for VFO; only the low four bits of byte 0 are looked at.
+// Bytes 0..1 name the row, by the row code of the image.
 int channel_place(std::span<const uint8_t> data)
 {
-    int row = -1;
-    switch (data[0] & 0x0F) {
-    case 0x0:
-        row = (data[1] >> 4) * 10 + (data[1] & 0x0F);
-        if (row >= 40) return -1;
-        break;
-    case 0xC:
-        row = 40;
-        break;
-    case 0xA:
-        row = 41;
-        break;
-    default:
-        return -1;
-    }
-    return channel_offset + channel_length * row;
+    const int row = row_of_code(data[0], data[1]);
+    return row < 0 ? -1 : channel_block_offset(row);
 }
 
 // Byte 0 is the memory number 1..9.
 int dialer_place(std::span<const uint8_t> data)
 {
-    if (data[0] < 1 || data[0] > 9) return -1;
-    return dialer_offset + dialer_length * (data[0] - 1);
+    if (data[0] < 1 || data[0] > dialer_memories) return -1;
+    return dialer_block_offset(data[0] - 1);
 }
 
 constexpr std::array<wire_block, 6> blocks = {{
-    {'1', 32, 0, 1, true, fixed_place<0>},
-    {'2', 48, 32, 1, true, fixed_place<32>},
-    {'3', 16, option_offset, 1, false, fixed_place<option_offset>},
-    {'4', channel_length, channel_offset, channel_rows, false, channel_place},
-    {'5', dialer_length, dialer_offset, dialer_memories, false, dialer_place},
-    {'6', 32, tail_offset, 0, false, fixed_place<tail_offset>},
+    {'1', factory_block_size, settings_offset, 1, true, fixed_place<settings_offset>},
+    {'2', alignment_block_size, alignment_block_offset, 1, true, fixed_place<alignment_block_offset>},
+    {'3', option_block_size, option_block_offset, 1, false, fixed_place<option_block_offset>},
+    {'4', channel_block_size, channel_blocks_offset, channel_rows, false, channel_place},
+    {'5', dialer_block_size, dialer_blocks_offset, dialer_memories, false, dialer_place},
+    {'6', tail_block_size, tail_block_offset, 0, false, fixed_place<tail_block_offset>},
 }};
-
-static_assert(tail_offset + 32 == image_size);
-static_assert(dialer_offset + dialer_length * dialer_memories == tail_offset);
-static_assert(channel_offset + channel_length * channel_rows == dialer_offset);
 
 }  // namespace
 

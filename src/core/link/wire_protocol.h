@@ -6,8 +6,9 @@
 #include <span>
 #include <string_view>
 
+#include "radio/model.h"
+
 constexpr std::string_view wake_string = "ARE YOU READY ?";
-constexpr std::string_view radio_id = "KT407";
 constexpr uint8_t answer_accepted = 'Y';
 constexpr uint8_t answer_refused = 'N';
 constexpr uint8_t read_request = 'R';
@@ -31,5 +32,6 @@ extern const std::span<const wire_block> wire_blocks;
 // The block type's entry, or nullptr for a byte that is no block type.
 const wire_block* find_wire_block(uint8_t type);
 
-// The complement of the 8-bit sum of the data bytes.
+// The complement of the 8-bit sum of the data bytes: a block's check byte,
+// and a channel data file's checksum of its image.
 uint8_t check_byte(std::span<const uint8_t> data);

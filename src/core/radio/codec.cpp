@@ -137,9 +137,9 @@ int32_t snapped_frequency(int64_t hz, uint8_t tuning_step)
 void write_row_code(image_buffer& image, int at, int row)
 {
     if (row == cal_row) {
-        image[at] = 0x0C;
+        image[at] = row_code_cal;
     } else if (row == vfo_row || row < 0 || row >= channel_rows) {
-        image[at] = 0x0A;
+        image[at] = row_code_vfo;
     } else {
         write_bcd(image, at + 1, 2, row);
     }
@@ -147,7 +147,8 @@ void write_row_code(image_buffer& image, int at, int row)
 
 uint8_t read_priority_row(const image_buffer& image, int at)
 {
-    if (image[at] == 0x0C) return cal_row;
+    // Looser than a block's own code: anything but CAL or a row is VFO.
+    if (image[at] == row_code_cal) return cal_row;
     if (image[at] != 0x00) return vfo_row;
     const int row = static_cast<int>(read_bcd(image, at + 1, 2));
     return static_cast<uint8_t>(row < memory_channels ? row : vfo_row);

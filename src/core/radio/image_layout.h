@@ -11,16 +11,48 @@
 
 namespace image_layout {
 
-// Regions of the image.
+// Regions of the image, each sent as one block or a run of blocks.
 constexpr int settings_offset = 0;
+constexpr int factory_block_size = 32;  // model, serial number, ranges...
+constexpr int alignment_block_offset = 32;
+constexpr int alignment_block_size = 48;
+constexpr int option_block_offset = 80;
+constexpr int option_block_size = 16;
 constexpr int channel_blocks_offset = 96;
 constexpr int channel_block_size = 32;
 constexpr int dialer_blocks_offset = 1440;
 constexpr int dialer_block_size = 24;
 constexpr int tail_block_offset = 1656;  // filled only by a read from the radio
+constexpr int tail_block_size = 32;
+
+static_assert(alignment_block_offset == settings_offset + factory_block_size);
+static_assert(option_block_offset == alignment_block_offset + alignment_block_size);
+static_assert(channel_blocks_offset == option_block_offset + option_block_size);
+static_assert(dialer_blocks_offset == channel_blocks_offset + channel_block_size * channel_rows);
+static_assert(tail_block_offset == dialer_blocks_offset + dialer_block_size * dialer_memories);
+static_assert(tail_block_offset + tail_block_size == image_size);
 
 constexpr int channel_block_offset(int row) { return channel_blocks_offset + channel_block_size * row; }
 constexpr int dialer_block_offset(int k) { return dialer_blocks_offset + dialer_block_size * k; }
+
+// The row code of a channel block (and of its priority row): 00 and two BCD
+// digits for rows 00..39, 0C 00 for CAL, 0A 00 for VFO.
+constexpr uint8_t row_code_cal = 0x0C;
+constexpr uint8_t row_code_vfo = 0x0A;
+// The row a received block names; only the low four bits of the first byte
+// are looked at. -1 for a code that names no row.
+constexpr int row_of_code(uint8_t first, uint8_t second)
+{
+    switch (first & 0x0F) {
+    case 0x0: {
+        const int row = (second >> 4) * 10 + (second & 0x0F);
+        return row < memory_channels ? row : -1;
+    }
+    case row_code_cal: return cal_row;
+    case row_code_vfo: return vfo_row;
+    default: return -1;
+    }
+}
 
 // Bytes within a channel block that the codec handles outside the table.
 constexpr int ch_row_code = 0;       // 2 bytes

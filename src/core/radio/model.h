@@ -118,6 +118,10 @@ using image_buffer = std::array<uint8_t, image_size>;
 
 enum class radio_model : uint8_t { rz351, rz350 };
 
+// The radio's identification: its answer to the wake-up string, and the
+// first bytes of a channel data file.
+constexpr std::string_view radio_id = "KT407";
+
 // "RZ-351" or "RZ-350".
 constexpr const char* model_name(radio_model model) { return model == radio_model::rz350 ? "RZ-350" : "RZ-351"; }
 
@@ -137,5 +141,5 @@ char dialer_digit_char(uint8_t code);
 // The memory's 16-character text (blank-padded) and a terminator.
 void dialer_to_text(const dialer_record& memory, char* buffer);
 
-constexpr const char* version_text = "Version 1.22";
+constexpr const char* version_text = "Version " RZ35X_VERSION;
 constexpr const char* copyright_text = "Copyright (C) 2026 rz35x developers";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/settings.h"
 #include "radio/radio_data.h"
 
 struct document {
@@ -27,7 +28,7 @@ struct session {
     int16_t com_port = 0;   // 0 COM1, 1 COM2
     int16_t com_speed = 0;  // 0 9600 bps, 1 2400 bps
     // The devices behind COM1 and COM2.
-    std::array<std::string, 2> com_device = {"/dev/ttyS0", "/dev/ttyS1"};
+    std::array<std::string, 2> com_device = {host::builtin_com_devices[0], host::builtin_com_devices[1]};
     // The open COM port, owned by main; nullptr before it is set up.
     com_ports* port = nullptr;
     // "lp:QUEUE", a file path, or empty for the default queue of lp.

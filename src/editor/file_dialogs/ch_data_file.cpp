@@ -32,7 +32,7 @@ saved_window_handle open_file_window()
 // the current directory with the same kind of file.
 std::string wild_card_of(const std::string& path)
 {
-    const path_parts p = split_path(path);
+    const host::path_parts p = host::split_path(path);
     return "*" + (p.ext.empty() ? std::string(".") : p.ext);
 }
 
@@ -72,7 +72,7 @@ loaded_file read_radio_file(const std::string& path)
         f.fault = unusable_text;
         return f;
     }
-    const path_parts parts = split_path(path);
+    const host::path_parts parts = host::split_path(path);
     f.result = f.format->read(file.bytes, parts.name + parts.ext, edited().radio);
     if (!f.result.ok()) {
         // A broken channel data file keeps its own message; a text file says
@@ -93,16 +93,18 @@ int load_ch_data(int from_command_line)
     std::string path = file_name;
     for (bool first = true;; first = false) {
         if (!(first && from_command_line)) path = wild_card_of(path);
-        if (file_dialog(" Load CH Data", path, 0) != 0) break;
+        const std::optional<std::string> chosen = file_dialog(" Load CH Data", path, dialog_mode::load);
+        if (!chosen) break;
+        path = *chosen;
         const loaded_file f = read_radio_file(path);
         if (!f.fault.empty()) {
             if (f.fault_is_text)
-                text_message_box(f.fault, 0);
+                text_message_box(f.fault, box_kind::ok);
             else
-                message_box(f.fault, 0);
+                message_box(f.fault, box_kind::ok);
             continue;
         }
-        if (data_modified() && message_box(load_question, 2) != 1) break;
+        if (data_modified() && message_box(load_question, box_kind::yes_no) != box_answer::yes) break;
         replace_radio(f.result.radio);
         if (f.format->whole_radio) {
             radio_image = f.image;
@@ -112,8 +114,8 @@ int load_ch_data(int from_command_line)
             // Only the channel table came from the file: the model is now
             // unsaved, under a name a Save cannot mistake for the list's.
             file_name = default_file_name(edited().radio.model);
-            const path_parts parts = split_path(path);
-            text_message_box(list_loaded_text(parts.name + parts.ext, f.result), 0);
+            const host::path_parts parts = host::split_path(path);
+            text_message_box(list_loaded_text(parts.name + parts.ext, f.result), box_kind::ok);
         }
         saved_window_close(window);
         return 0;
@@ -126,14 +128,17 @@ void save_ch_data()
 {
     auto window = open_file_window();
     std::string path = file_name;
-    while (file_dialog(" Save CH Data", path, 1) == 0) {
+    for (;;) {
+        const std::optional<std::string> chosen = file_dialog(" Save CH Data", path, dialog_mode::save);
+        if (!chosen) break;
+        path = *chosen;
         // Whether the file exists is asked of the file system, not by opening it.
         const host::file_type type = host::type_of(path);
         if (type == host::file_type::directory || type == host::file_type::other) {
-            message_box(bad_name_text, 0);
+            message_box(bad_name_text, box_kind::ok);
             continue;
         }
-        if (type == host::file_type::regular && message_box(overwrite_question, 1) != 1) continue;
+        if (type == host::file_type::regular && message_box(overwrite_question, box_kind::yes_no) != box_answer::yes) continue;
         const format_entry* format = format_by_extension(path);
         if (!format) format = &format_entry_of(file_format::ch_data);
         const radio_data radio = edited().radio;
@@ -149,15 +154,15 @@ void save_ch_data()
                 file_name = path;
                 snapshot_image();
             } else {
-                message_box(exported_text, 0);
+                message_box(exported_text, box_kind::ok);
             }
             saved_window_close(window);
             return;
         // A link another user planted is to be left alone as a protected file is.
         case host::save_status::write_protected:
-        case host::save_status::foreign_link: message_box(write_protect_text, 0); break;
-        case host::save_status::write_error: message_box(write_error_text, 0); break;
-        default: message_box(bad_name_text, 0); break;
+        case host::save_status::foreign_link: message_box(write_protect_text, box_kind::ok); break;
+        case host::save_status::write_error: message_box(write_error_text, box_kind::ok); break;
+        default: message_box(bad_name_text, box_kind::ok); break;
         }
     }
     saved_window_close(window);

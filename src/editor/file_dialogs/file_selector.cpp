@@ -220,24 +220,6 @@ void draw_page(const std::string& path, const std::vector<dir_entry>& entries, c
 
 }  // namespace
 
-path_parts split_path(const std::string& path)
-{
-    path_parts p;
-    const size_t slash = path.rfind('/');
-    const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-    p.dir = path.substr(0, name_at);
-    const std::string last = path.substr(name_at);
-    const size_t dot = last.rfind('.');
-    if (dot == std::string::npos || dot == 0 || last == "..") {
-        p.name = last;
-    } else {
-        p.name = last.substr(0, dot);
-        p.ext = last.substr(dot);
-    }
-    return p;
-}
-
-std::string join_path(const path_parts& parts) { return parts.dir + parts.name + parts.ext; }
 
 std::string shortened_path(const std::string& path, int width)
 {
@@ -338,12 +320,12 @@ bool compare_entry_names(const dir_entry& a, const dir_entry& b)
 
 int scan_directory(const std::string& pattern_path, std::vector<dir_entry>& entries, int& entry_count)
 {
-    const path_parts parts = split_path(pattern_path);
+    const host::path_parts parts = host::split_path(pattern_path);
     const std::string wild_card = parts.name + parts.ext;
     entries.clear();
     const bool readable = host::list_directory(parts.dir, [&](const host::dir_item& item) {
         // A name without extension is matched as if it ended in ".", so "*." finds it.
-        const std::string matched = split_path(item.name).ext.empty() ? item.name + "." : item.name;
+        const std::string matched = host::split_path(item.name).ext.empty() ? item.name + "." : item.name;
         if (!item.directory && !match_wildcard(matched, wild_card)) return true;
         dir_entry e;
         e.name = item.name;
@@ -409,11 +391,11 @@ void draw_file_row(int line, const dir_entry* entry, bool normal)
     put_text(list_x, y, row, attr);
 }
 
-int edit_pathname(std::string& path, key first_key, const std::string* default_name)
+selector_outcome edit_pathname(std::string& path, key first_key, const std::string* default_name)
 {
     host::paste_scope paste;
     std::string start = path;
-    if (default_name) start = split_path(start).dir + *default_name;
+    if (default_name) start = host::split_path(start).dir + *default_name;
     text_field field{characters_of(start)};
     if (first_key == key::backspace) {
         if (!field.chars.empty()) field.chars.pop_back();
@@ -425,7 +407,7 @@ int edit_pathname(std::string& path, key first_key, const std::string* default_n
     key_bar(cancel_key_bar);
     con::textattr(attr_reverse);
     size_t offset = 0;
-    int result = 0;
+    selector_outcome result = selector_outcome::cancelled;
     for (;;) {
         set_cursor_type(0);
         offset = path_offset(offset, field.cursor);
@@ -436,17 +418,14 @@ int edit_pathname(std::string& path, key first_key, const std::string* default_n
         con::gotoxy(path_x + static_cast<int>(field.cursor - offset), status_y);
         set_cursor_type(field.insert ? 1 : 2);
         const key k = wait_key();
-        if (k == key::esc || k == key::f4) {
-            result = 0;
-            break;
-        }
+        if (k == key::esc || k == key::f4) break;
         if (k == key::tab) {
-            result = 3;
+            result = selector_outcome::path_left;
             break;
         }
         if (k == key::enter) {
             path = joined(field.chars);
-            result = 3;
+            result = selector_outcome::path_left;
             break;
         }
         if (k == key::f1) {
@@ -463,8 +442,8 @@ int edit_pathname(std::string& path, key first_key, const std::string* default_n
     return result;
 }
 
-int select_files(std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
-                 int entry_count, int start_in_edit, const std::string* default_name)
+selector_outcome select_files(std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
+                              int entry_count, bool start_in_edit, const std::string* default_name)
 {
     draw_box(box_left, box_top, box_right, box_bottom, 1, 1);
     put_text(title_x, status_y, con::format_text("%-14.14s", std::string(title).c_str()), attr_reverse);
@@ -475,18 +454,18 @@ int select_files(std::string_view title, std::string& path, const std::vector<di
         key k = key::tab;
         const int current = v.top + v.sel;
         const dir_entry* highlighted = current < static_cast<int>(entries.size()) ? &entries[current] : nullptr;
-        const bool opening_edit = start_in_edit != 0;
+        const bool opening_edit = start_in_edit;
         if (!opening_edit) {
             draw_file_row(v.sel, highlighted, false);
             k = wait_key();
             draw_file_row(v.sel, highlighted, true);
         }
-        start_in_edit = 0;
+        start_in_edit = false;
 
-        if (k == key::esc || k == key::f4) return 0;
+        if (k == key::esc || k == key::f4) return selector_outcome::cancelled;
         if (k == key::enter && v.count > 0) {
             path = highlighted->name;
-            return highlighted->attributes & attr_directory ? 1 : 2;
+            return highlighted->attributes & attr_directory ? selector_outcome::rescan : selector_outcome::file_chosen;
         }
         if (k == key::enter || k == key::tab || k == key::backspace || k == key::ins || k == key::del)
             return edit_pathname(path, k == key::enter ? key::tab : k, opening_edit ? default_name : nullptr);
@@ -497,12 +476,12 @@ int select_files(std::string_view title, std::string& path, const std::vector<di
         }
         if (k == key::f2) {
             make_dir();
-            return 1;
+            return selector_outcome::rescan;
         }
         if (k == key::f3) {
             if (v.count == 0) continue;
             delete_entry(highlighted->attributes, highlighted->name);
-            return 1;
+            return selector_outcome::rescan;
         }
         for (const navigation& n : navigation_keys)
             if (n.k == k && n.move(v)) draw_page(path, entries, v);
@@ -544,7 +523,7 @@ void make_dir()
     }
     set_cursor_type(0);
     if (accepted && !field.chars.empty() && !host::make_directory(joined(field.chars)))
-        message_box(mkdir_failed_text, 0);
+        message_box(mkdir_failed_text, box_kind::ok);
     saved_window_close(window);
 }
 
@@ -554,31 +533,31 @@ void delete_entry(uint8_t attributes, const std::string& name)
     if (attributes & attr_directory) {
         // Appended, not "<" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
         const std::string question = std::string(1, '<').append(fitted_name(name, 8)).append(">").append(delete_dir_question);
-        if (message_box(question, 2) == 1 && !host::remove_directory(name)) message_box(rmdir_failed_text, 0);
+        if (message_box(question, box_kind::yes_no) == box_answer::yes && !host::remove_directory(name)) message_box(rmdir_failed_text, box_kind::ok);
     } else {
         const std::string question = fitted_name(name, 12) + " " + delete_file_question;
-        if (message_box(question, 2) == 1 && !host::remove_file(name)) message_box(write_protect_text, 0);
+        if (message_box(question, box_kind::yes_no) == box_answer::yes && !host::remove_file(name)) message_box(write_protect_text, box_kind::ok);
     }
     saved_window_close(window);
 }
 
-int file_dialog(std::string_view title, std::string& path, int save_mode)
+std::optional<std::string> file_dialog(std::string_view title, const std::string& path, dialog_mode mode)
 {
     std::vector<dir_entry> entries;
     try {
         entries.reserve(max_listed_entries + 1);
     } catch (const std::bad_alloc&) {
-        return 8;
+        return std::nullopt;
     }
     std::string working = path;
     std::string pattern_name = "*", pattern_ext = ".*", saved_name;
     int entry_count = 0;
-    bool resplit = true, redisplay = false, start_in_edit = save_mode != 0;
+    bool resplit = true, redisplay = false, start_in_edit = mode == dialog_mode::save;
     set_cursor_type(0);
 
     for (;;) {
         if (resplit) {
-            path_parts p = split_path(working);
+            host::path_parts p = host::split_path(working);
             // "." and ".." are never files: typed, they walk.
             const bool named_dir = p.name == "." || p.name == "..";
             if (named_dir) {
@@ -594,10 +573,9 @@ int file_dialog(std::string_view title, std::string& path, int save_mode)
                     p.name.clear();
                     if (p.ext.empty()) p.ext = ".";
                 } else {
-                    working = host::absolute_path(join_path(p));
+                    working = host::absolute_path(host::join_path(p));
                     if (redisplay) draw_path_line(working);
-                    path = working;
-                    return 0;
+                    return working;
                 }
             } else {
                 start_in_edit = false;
@@ -623,22 +601,21 @@ int file_dialog(std::string_view title, std::string& path, int save_mode)
         if (entry_count == 0) entries.assign(1, message_row(readable ? no_match_text : unreadable_text));
 
         key_bar(selector_key_bar);
-        const int result =
+        const selector_outcome outcome =
             select_files(title, working, entries, entry_count, start_in_edit, saved_name.empty() ? nullptr : &saved_name);
-        if (result == 0) break;
-        if (result == 1) {
+        if (outcome == selector_outcome::cancelled) break;
+        if (outcome == selector_outcome::rescan) {
             resplit = false;
-        } else if (result == 2) {
+        } else if (outcome == selector_outcome::file_chosen) {
             // A chosen name is returned as it is: its bytes need no parsing.
             const std::string chosen = cwd + working;
             draw_path_line(chosen);
-            path = chosen;
-            return 0;
+            return chosen;
         } else {
             resplit = true;
         }
         start_in_edit = false;
         redisplay = true;
     }
-    return 1;
+    return std::nullopt;
 }

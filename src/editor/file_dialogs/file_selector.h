@@ -2,7 +2,10 @@
 // and out of, with a path line to type on, making directories and deleting.
 #pragma once
 
+#include "host/paths.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,26 +30,27 @@ struct dir_entry {
     int64_t size = 0;  // -1 marks a message row
 };
 
-// A path in its parts: directory (with its trailing "/"), name, extension
-// (from the last "." of the last component; a leading "." is the name's).
-struct path_parts {
-    std::string dir, name, ext;
+
+// A save opens on the path line with the name given; a load opens on the list.
+enum class dialog_mode : uint8_t { load, save };
+
+// The chosen full path, starting from path; nothing when cancelled or when
+// the working memory could not be had. A load of a path naming one file (no
+// wild card) returns that file at once without drawing.
+std::optional<std::string> file_dialog(std::string_view title, const std::string& path, dialog_mode mode);
+
+// How the list or the path line was left, and what path then holds.
+enum class selector_outcome : uint8_t {
+    cancelled,
+    rescan,       // path: a directory name, or unchanged
+    file_chosen,  // path: its bare name
+    path_left,    // path: the text typed (after Enter), or unchanged (Tab)
 };
-path_parts split_path(const std::string& path);
-std::string join_path(const path_parts& parts);
-
-// 0 with the chosen full path in path, 1 when cancelled, 8 when the working
-// memory could not be had. With save_mode 0 and a path naming one file (no
-// wild card) it returns that file at once without drawing.
-int file_dialog(std::string_view title, std::string& path, int save_mode);
-
-// 0 cancel, 1 rescan (path: a directory name, or unchanged), 2 a file was
-// chosen (path: its bare name), 3 the path line was left (path: the text).
-int select_files(std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
-                 int entry_count, int start_in_edit, const std::string* default_name);
-// 0 cancel, 3 done (after Enter path holds the text; after Tab unchanged).
-// A default_name replaces the last name of path, extension and all.
-int edit_pathname(std::string& path, key first_key, const std::string* default_name);
+selector_outcome select_files(std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
+                              int entry_count, bool start_in_edit, const std::string* default_name);
+// cancelled or path_left. A default_name replaces the last name of path,
+// extension and all.
+selector_outcome edit_pathname(std::string& path, key first_key, const std::string* default_name);
 void make_dir();
 void delete_entry(uint8_t attributes, const std::string& name);
 

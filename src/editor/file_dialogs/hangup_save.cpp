@@ -34,7 +34,7 @@ std::string fitted_name(const std::string& name, const std::string& ext, const s
 
 // Tries NAME.save, NAME.save.1, NAME.save.2 ... in dir ("" or ending in
 // "/"); never replaces a file that is there.
-std::string save_beside(const std::string& dir, const path_parts& p, unsigned mode,
+std::string save_beside(const std::string& dir, const host::path_parts& p, unsigned mode,
                         const std::vector<uint8_t>& bytes)
 {
     const size_t max = host::max_name_length(dir.empty() ? "." : dir);
@@ -59,7 +59,7 @@ std::string save_on_hangup()
     const std::string name = file_name.empty() ? default_file_name(edited().radio.model) : file_name;
     // No more readable than the file it stands for.
     const unsigned mode = host::file_mode(name).value_or(0600);
-    const path_parts p = split_path(name);
+    const host::path_parts p = host::split_path(name);
     std::string written = save_beside(p.dir, p, mode, bytes);
     const std::string home = host::home_dir();
     if (written.empty() && !home.empty()) written = save_beside(home + "/", p, mode, bytes);

@@ -229,12 +229,12 @@ void help(std::string_view topic)
         draw_help_box("Help", 43, "[\x18\x19] [PgUp/PgDn] [F1] [Esc]");
         host::read_file file;
         if (!open_help_file(file)) {
-            message_box(help_not_found_text, 0);
+            message_box(help_not_found_text, box_kind::ok);
             break;
         }
         int32_t position = 0;
         if (const help_topic* t = find_topic(current)) position = t->offset;
-        else message_box(no_help_text, 0);
+        else message_box(no_help_text, box_kind::ok);
         help_reader reader(file, window.get());
         const view_end end = reader.start(position) ? text_view(reader).run() : view_end::failed;
         file.close();

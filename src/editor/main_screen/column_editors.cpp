@@ -83,7 +83,7 @@ bool enter_freq(int col, int32_t current, int line, key k, int32_t& value)
     if (freq_entry(c.help_topic, value, c.x, screen_line(line), k) != 0) return false;
     value = snap_to_raster(value, option_data.tuning_step);
     if (!in_permitted_range(value, factory_data)) {
-        message_box(freq_range_text, 0);
+        message_box(freq_range_text, box_kind::ok);
         return false;
     }
     return true;

@@ -22,7 +22,8 @@ const char* const usage_text =
 
 namespace {
 
-constexpr std::string_view designed_factory_word = "KESTRAL";
+// Case matters: only the exact word opens the factory data to editing.
+constexpr std::string_view default_factory_word = "KESTRAL";
 
 bool starts_with(std::string_view text, std::string_view prefix)
 {
@@ -36,19 +37,20 @@ bool host_option(std::string_view arg, std::string_view name, std::optional<std:
     return true;
 }
 
-// A designed switch (the text after "/"); false when it is none of them.
+// A switch (the text after "/"); false when it is none of them, so that
+// the argument may still name a file that begins with "/".
 bool apply_switch(std::string_view word, const std::string& factory_word, command_line& cl)
 {
     if (word == factory_word) {
-        cl.factory_mode = 1;
+        cl.factory_mode = true;
         return true;
     }
     if (word == "350") {
-        cl.model_350 = 1;
+        cl.model = radio_model::rz350;
         return true;
     }
     if (word == "351") {
-        cl.model_350 = 0;
+        cl.model = radio_model::rz351;
         return true;
     }
     if (!word.empty() && (word[0] == 'C' || word[0] == 'c')) {
@@ -71,7 +73,7 @@ std::string factory_switch_word(const command_line_env& env)
     if (env.environment) {
         if (auto word = env.environment("RZ35X_FACTORY_SWITCH")) return *word;
     }
-    return std::string(designed_factory_word);
+    return std::string(default_factory_word);
 }
 
 command_line parse_command_line(const std::vector<std::string>& args, const command_line_env& env)
@@ -106,6 +108,7 @@ command_line parse_command_line(const std::vector<std::string>& args, const comm
         cl.file_named = true;
         cl.file_name = arg;
     }
-    if (cl.factory_mode == 1) cl.model_350 = 0;
+    // Factory mode edits the RZ-351, whose screens offer every field.
+    if (cl.factory_mode) cl.model = radio_model::rz351;
     return cl;
 }

@@ -1,5 +1,6 @@
-// The command line: the designed "/" switches, one file to load, and the
-// host's "--" options.
+// The command line: the "/" switches the editor has always taken (model,
+// factory mode, port, speed), one file to load, and the host's "--"
+// options, which a DOS-style switch cannot be mistaken for.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "radio/model.h"
+
 struct command_line {
     enum class action { run, show_help, show_version, usage_error };
     action what = action::run;
     std::string bad_option;  // for usage_error
 
-    int16_t model_350 = 0;
-    int16_t factory_mode = 0;
+    radio_model model = radio_model::rz351;
+    bool factory_mode = false;
     int16_t com_port = 0;
     int16_t com_speed = 0;
     bool file_named = false;
@@ -31,7 +34,7 @@ struct command_line_env {
 // Arguments without the program name.
 command_line parse_command_line(const std::vector<std::string>& args, const command_line_env& env);
 
-// The word of the factory switch: RZ35X_FACTORY_SWITCH, else the designed one.
+// The word of the factory switch: RZ35X_FACTORY_SWITCH, else "KESTRAL".
 std::string factory_switch_word(const command_line_env& env);
 
 extern const char* const usage_text;

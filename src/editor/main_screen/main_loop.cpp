@@ -63,17 +63,17 @@ bool do_file_menu(main_loop_state& s)
         draw_status_line();
         return true;
     case menu_print:
-        if (message_box(print_ready_text, 1) != 1) return true;
+        if (message_box(print_ready_text, box_kind::yes_no) != box_answer::yes) return true;
         if (!printer_ready()) {
-            message_box(printer_not_ready_text, 0);
+            message_box(printer_not_ready_text, box_kind::ok);
             return true;
         }
         // A printer that stops taking the job is one that is not ready.
-        if (!print_option_data() || !print_ch_data()) message_box(printer_not_ready_text, 0);
+        if (!print_option_data() || !print_ch_data()) message_box(printer_not_ready_text, box_kind::ok);
         draw_list(s.scroll_top);
         return true;
     case menu_quit:
-        return message_box(data_modified() ? quit_modified_text : quit_text, 1) != 1;
+        return message_box(data_modified() ? quit_modified_text : quit_text, box_kind::yes_no) != box_answer::yes;
     default:
         return true;
     }
@@ -294,11 +294,11 @@ bool main_loop_key(main_loop_state& s, key k)
 
 int run_editor(const command_line& cl)
 {
-    const radio_model model = cl.model_350 ? radio_model::rz350 : radio_model::rz351;
-    factory_mode = cl.factory_mode;
+    const radio_model model = cl.model;
+    factory_mode = cl.factory_mode ? 1 : 0;
     com_port = cl.com_port;
     com_speed = cl.com_speed;
-    title_text = model == radio_model::rz350 ? "RZ-350 CH Data Editor" : "RZ-351 CH Data Editor";
+    title_text = std::string(model_name(model)) + " CH Data Editor";
     file_name = cl.file_named ? cl.file_name : default_file_name(model);
 
     const std::string saved_dir = host::current_dir();

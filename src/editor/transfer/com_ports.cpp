@@ -20,26 +20,25 @@ bool com_ports::open(int port, const std::string& device, int bps)
     }
     host::serial_device& d = line_->device();
     if (d.configure(bps) != 0) return false;
-    const auto modem = d.modem_status();
-    return modem && (*modem & host::modem_dsr);
+    return d.dsr().value_or(false);
 }
 
 bool com_ports::status(int port, bool& ready)
 {
     ready = false;
     if (!line_ || open_port_ != port) return false;
-    const uint16_t word = line_->device().line_status();
-    ready = (word & host::line_data_ready) != 0;
-    return !(word & host::line_error_mask) && (word & host::modem_dsr);
+    const host::line_state line = line_->device().line_status();
+    ready = line.byte_waiting;
+    return !line.failed && line.dsr;
 }
 
 bool com_ports::receive(int port, uint8_t& byte)
 {
     byte = 0;
     if (!line_ || open_port_ != port || !line_->device().ready()) return false;
-    const uint16_t word = line_->device().receive_byte(host::serial_timeout_ms());
-    if (word & host::line_error_mask) return false;
-    byte = static_cast<uint8_t>(word & 0xFF);
+    const host::received r = line_->device().receive_byte(host::serial_timeout_ms());
+    if (r.state != host::receive_state::byte) return false;
+    byte = r.byte;
     return true;
 }
 

@@ -46,7 +46,7 @@ int read_ch_data()
         end_transfer(window);
         return 1;
     }
-    if (data_modified() && message_box(load_question, 2) != 1) {
+    if (data_modified() && message_box(load_question, box_kind::yes_no) != box_answer::yes) {
         end_transfer(window);
         return 1;
     }
@@ -55,6 +55,6 @@ int read_ch_data()
     snapshot_image();
     file_name = default_file_name(edited().radio.model);
     saved_window_close(window);
-    message_box(read_done_text, 0);
+    message_box(read_done_text, box_kind::ok);
     return 0;
 }

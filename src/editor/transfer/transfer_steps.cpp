@@ -115,10 +115,10 @@ void report_outcome(const transfer_outcome& outcome)
     case transfer_result::cancelled:
         return;
     case transfer_result::wrong_radio:
-        message_box(wrong_radio_text, 0);
+        message_box(wrong_radio_text, box_kind::ok);
         return;
     case transfer_result::unusable_block:
-        message_box(unusable_block_text, 0);
+        message_box(unusable_block_text, box_kind::ok);
         return;
     case transfer_result::line_error:
     case transfer_result::no_answer:
@@ -129,6 +129,6 @@ void report_outcome(const transfer_outcome& outcome)
     }
 }
 
-void report_line_error() { message_box(line_error_text, 0); }
+void report_line_error() { message_box(line_error_text, box_kind::ok); }
 
 byte_port* com_line() { return this_session().port ? this_session().port->line() : nullptr; }

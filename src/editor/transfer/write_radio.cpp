@@ -31,5 +31,5 @@ void write_ch_data(int write_all)
     if (!done) return end_transfer(window);
 
     saved_window_close(window);
-    message_box(write_done_text, 0);
+    message_box(write_done_text, box_kind::ok);
 }

@@ -253,11 +253,10 @@ namespace {
 
 // The box of message_box for a text area of width by lines + 1 (the last
 // for the buttons); draw_text writes the text into it.
-int run_message_box(int width, int lines, int kind, const std::function<void(int left, int top, int right, int bottom)>& draw_text)
+box_answer run_message_box(int width, int lines, box_kind kind, const std::function<void(int left, int top, int right, int bottom)>& draw_text)
 {
     auto bar = saved_window_open(1, 25, 79, 25);
     key_bar(empty_key_bar);
-    if (kind < 0 || kind > 2) kind = 0;
     const int left = 41 - width / 2;
     const int top = 13 - lines / 2;
     const int right = left + width - 1;
@@ -273,8 +272,8 @@ int run_message_box(int width, int lines, int kind, const std::function<void(int
     draw_text(left, top, right, bottom);
     discard_keys();
 
-    int result = 0;
-    if (kind == 0) {
+    box_answer result = box_answer::no;
+    if (kind == box_kind::ok) {
         con::gotoxy(37, bottom);
         con::textattr(attr_normal);
         con::cputs("[ OK ]");
@@ -293,16 +292,16 @@ int run_message_box(int width, int lines, int kind, const std::function<void(int
             con::cputs("[ No ]");
             const key k = wait_key();
             if (k == key::enter) {
-                result = yes ? 1 : 0;
+                result = yes ? box_answer::yes : box_answer::no;
                 break;
             }
             if (k == key::left || k == key::right || k == key::tab || is_space_key(k)) {
                 yes = !yes;
             } else if (upper_char_of(k) == 'Y') {
-                result = 1;
+                result = box_answer::yes;
                 break;
             } else if (upper_char_of(k) == 'N' || k == key::esc) {
-                result = 0;
+                result = box_answer::no;
                 break;
             }
         }
@@ -324,7 +323,7 @@ bool breaks_after(std::string_view text, size_t i)
 
 }  // namespace
 
-int message_box(std::string_view whole_text, int kind)
+box_answer message_box(std::string_view whole_text, box_kind kind)
 {
     const std::string text = message_box_text(whole_text);
     const auto [width, lines] = message_box_layout(text);
@@ -372,7 +371,7 @@ std::vector<std::string> wrapped_lines(std::string_view text, int width)
     return lines;
 }
 
-int text_message_box(std::string_view whole_text, int kind)
+box_answer text_message_box(std::string_view whole_text, box_kind kind)
 {
     const std::string text = message_box_text(whole_text);
     const int most_lines = static_cast<int>(wrapped_lines(text, box_max_width).size());

@@ -68,15 +68,19 @@ using saved_window_handle = std::unique_ptr<saved_window>;
 saved_window_handle saved_window_open(int left, int top, int right, int bottom);
 void saved_window_close(saved_window_handle& handle);
 
-// 1 for Yes, 0 for No, OK or Esc; kind 0 shows [ OK ], 1 and 2 [ Yes ] [ No ].
+// What a message box offers: [ OK ], or [ Yes ] [ No ] (No selected first).
+enum class box_kind : uint8_t { ok, yes_no };
+// Yes, or no for No, OK and Esc alike.
+enum class box_answer : uint8_t { no, yes };
+
 // A text longer than the box holds is shown as message_box_text gives it.
-int message_box(std::string_view text, int kind);
+box_answer message_box(std::string_view text, box_kind kind);
 
 // The box of message_box for a reader's text (a file's faults, what a load
 // left out): broken into lines at its line ends, blanks and commas, never
 // inside a number ("103.5"), and as wide as its lines need. The system's own messages go
 // through message_box, broken where the box ends.
-int text_message_box(std::string_view text, int kind);
+box_answer text_message_box(std::string_view text, box_kind kind);
 // The lines text_message_box shows for a text area that wide.
 std::vector<std::string> wrapped_lines(std::string_view text, int width);
 

@@ -10,12 +10,11 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "radio/radio_data.h"
 #include "backups/backups.h"
 #include "files/ch_data_format.h"
 #include "radio/codec.h"
 #include "support/file_fixtures.h"
-#include "support/headless.h"
-#include "document/document.h"
 
 namespace {
 
@@ -53,12 +52,12 @@ private:
 // An image with the given memory channels in use on the given frequencies.
 image_buffer image_with(std::initializer_list<std::pair<int, int32_t>> channels)
 {
-    test::headless_screen hs;
+    radio_data radio = start_up_radio_data(radio_model::rz351);
     for (const auto& [row, hz] : channels) {
-        ch_table[row].blank = 0;
-        ch_table[row].rxfreq = ch_table[row].txfreq = hz;
+        radio.channels[row].blank = 0;
+        radio.channels[row].rxfreq = radio.channels[row].txfreq = hz;
     }
-    return encode_image(edited().radio);
+    return encode_image(radio);
 }
 
 std::set<std::string> names_in(const std::string& dir)

@@ -5,19 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "radio/radio_data.h"
 #include "files/csv_form.h"
 #include "files/file_formats.h"
-#include "document/document.h"
 #include "radio/codec.h"
-#include "support/headless.h"
 #include "support/model_ranges.h"
 
 namespace {
 
 radio_data startup_radio()
 {
-    test::reset_model();
-    return edited().radio;
+    return start_up_radio_data(radio_model::rz351);
 }
 
 // A memory channel in use as a fresh row has it (130 MHz, Hi, all off).
@@ -115,9 +113,8 @@ TEST(CsvForm, ChannelPartComesBackFromBinaryThroughCsv)
     // and the hidden data of blank rows.
     std::mt19937 rng(1494);
     for (int round = 0; round < 100; ++round) {
-        test::reset_model();
-        test::random_editor_model(rng, edited().radio);
-        radio_data radio = edited().radio;
+        radio_data radio = startup_radio();
+        test::random_editor_model(rng, radio);
         const radio_data blank_rows = startup_radio();
         for (int row = 0; row < memory_channels; ++row) {
             ch_record& c = radio.channels[row];

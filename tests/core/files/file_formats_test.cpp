@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "radio/radio_data.h"
 #include "files/file_formats.h"
-#include "document/document.h"
-#include "support/headless.h"
 
 namespace {
 
@@ -32,8 +31,7 @@ TEST(FileFormats, ChosenByExtension)
 
 TEST(FileFormats, ChosenByContentWhateverTheName)
 {
-    test::reset_model();
-    const radio_data radio = edited().radio;
+    const radio_data radio = start_up_radio_data(radio_model::rz351);
     for (const format_entry& e : file_formats()) {
         const std::vector<uint8_t> written = e.write(radio);
         const format_entry* found = format_by_content(written);
@@ -66,8 +64,7 @@ TEST(FileFormats, ChosenByContentWhateverTheName)
 
 TEST(FileFormats, ABrokenChannelDataFileIsRefused)
 {
-    test::reset_model();
-    const radio_data radio = edited().radio;
+    const radio_data radio = start_up_radio_data(radio_model::rz351);
     std::vector<uint8_t> file = to_ch_data(radio);
     file[100] ^= 1;  // the checksum no longer matches
     const format_result r = from_ch_data(file, "bad.351", radio);

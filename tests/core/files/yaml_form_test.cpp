@@ -6,20 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "radio/radio_data.h"
 #include "files/file_formats.h"
 #include "files/value_texts.h"
 #include "files/yaml_form.h"
-#include "support/headless.h"
 #include "support/model_ranges.h"
-#include "document/document.h"
 #include "radio/codec.h"
 
 namespace {
 
 radio_data startup_radio()
 {
-    test::reset_model();
-    return edited().radio;
+    return start_up_radio_data(radio_model::rz351);
 }
 
 // file -> YAML -> file, through the table's channel data file pair.
@@ -111,10 +109,9 @@ TEST(YamlForm, RandomEditorModelsComeBackByteForByte)
 {
     std::mt19937 rng(14);
     for (int round = 0; round < 200; ++round) {
-        test::reset_model();
-        test::random_editor_model(rng, edited().radio);
-        edited().radio.model = round % 2 ? radio_model::rz350 : radio_model::rz351;
-        const radio_data radio = edited().radio;
+        radio_data radio = startup_radio();
+        test::random_editor_model(rng, radio);
+        radio.model = round % 2 ? radio_model::rz350 : radio_model::rz351;
         const std::vector<uint8_t> file = to_ch_data(radio);
         ASSERT_EQ(through_yaml(file, radio), file) << "round " << round;
     }

@@ -22,9 +22,9 @@ using namespace test::key_codes;
 
 // Key codes; Shift rides above 0xFFFF. Characters below 0x80 are typed.
 constexpr uint32_t shifted = 0x10000;
-constexpr uint32_t ctrl_z = 0x2C1A, ctrl_y = 0x1519, ctrl_shift_z = shifted | 0x2C1A;
-constexpr uint32_t shift_home = shifted | 0x4700, shift_ins = shifted | 0x5200, shift_del = shifted | 0x5300;
-constexpr uint32_t shift_right = shifted | 0x4D00;
+constexpr uint32_t ctrl_z = code_of(key::ctrl_z), ctrl_y = code_of(key::ctrl_y), ctrl_shift_z = shifted | code_of(key::ctrl_z);
+constexpr uint32_t shift_home = shifted | code_of(key::home), shift_ins = shifted | code_of(key::ins), shift_del = shifted | code_of(key::del);
+constexpr uint32_t shift_right = shifted | code_of(key::right);
 
 void press(test::headless_screen& hs, const std::vector<uint32_t>& keys)
 {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ui/keys.h"
 #include "file_dialogs/ch_data_file.h"
 #include "files/ch_data_format.h"
 #include "file_dialogs/hangup_save.h"
@@ -240,14 +241,14 @@ TEST(ChDataFile, AfterAFailureTheSelectorListsTheSameKind)
     fs::current_path(dir.path());
     test::headless_screen hs;
     file_name = dir / "b.351";
-    hs.keys().key(0x1C0D);  // OK on the message
+    hs.keys().key(code_of(key::enter));  // OK on the message
     EXPECT_FALSE(hs.run([] { load_ch_data(1); }));
     EXPECT_EQ(test::text_at(26, 19, 45).substr(0, dir.path().size() + 6), dir.path() + "/*.351");
     EXPECT_TRUE(test::screen_shows("b.351"));
     EXPECT_FALSE(test::screen_shows("other.350"));
 
     test::headless_screen again;
-    again.keys().key(0x1C0D).key(0x011B);  // OK, then Esc in the selector
+    again.keys().key(code_of(key::enter)).key(code_of(key::esc));  // OK, then Esc in the selector
     int result = -1;
     ASSERT_TRUE(again.run([&] { result = load_ch_data(1); }));
     EXPECT_EQ(result, 1);
@@ -263,7 +264,7 @@ TEST(ChDataFile, CommandLineWildCardOpensTheSelector)
     snapshot_image();
     file_name = dir / "*.351";
     int result = -1;
-    hs.keys().key(0x5000).key(0x1C0D);  // Enter on the only file, after ".."
+    hs.keys().key(code_of(key::down)).key(code_of(key::enter));  // Enter on the only file, after ".."
     ASSERT_TRUE(hs.run([&] { result = load_ch_data(1); }));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(file_name, dir / "x.351");
@@ -298,7 +299,7 @@ std::string run_save_row(const save_row& c, const test::temp_dir& dir)
     const image_buffer model = encoded_model();
     radio_image.fill(0x5A);
     file_name = target;
-    hs.keys().key(0x1C0D).text(c.keys);
+    hs.keys().key(code_of(key::enter)).text(c.keys);
 
     struct rlimit saved{};
     ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -394,7 +395,7 @@ TEST(ChDataFile, SaveKeepsModeAndLinks)
     distinctive_model(14);
     const image_buffer model = encoded_model();
     file_name = dir / "link.351";
-    hs.keys().key(0x1C0D).text("Y");
+    hs.keys().key(code_of(key::enter)).text("Y");
     ASSERT_TRUE(hs.run([] { save_ch_data(); }));
     EXPECT_TRUE(fs::is_symlink(dir / "link.351")) << "the link stays a link";
     EXPECT_EQ(test::read_bytes(dir / "target.351"), file_of(model)) << "its target is replaced";
@@ -410,7 +411,7 @@ TEST(ChDataFile, OverwriteNoReturnsToTheSelector)
     test::headless_screen hs;
     distinctive_model(15);
     file_name = dir / "old.351";
-    hs.keys().key(0x1C0D).text("N");
+    hs.keys().key(code_of(key::enter)).text("N");
     EXPECT_FALSE(hs.run([] { save_ch_data(); }));
     EXPECT_EQ(test::text_at(11, 19, 13), " Save CH Data");
     EXPECT_TRUE(test::screen_shows("old.351"));
@@ -424,7 +425,7 @@ TEST(ChDataFile, SaveThenLoadGivesTheSameImage)
     distinctive_model(16);
     const image_buffer model = encoded_model();
     file_name = dir / "round.351";
-    hs.keys().key(0x1C0D);
+    hs.keys().key(code_of(key::enter));
     ASSERT_TRUE(hs.run([] { save_ch_data(); }));
     test::reset_model();
     snapshot_image();
@@ -731,7 +732,7 @@ TEST(ChDataFile, SaveRefusesAnotherUsersLinkInASharedDirectory)
         distinctive_model(16);
         const image_buffer model = encoded_model();
         file_name = dir / ("shared/" + c.chain.front().first);
-        hs.keys().key(0x1C0D).text("Y");
+        hs.keys().key(code_of(key::enter)).text("Y");
         const bool returned = hs.run([] { save_ch_data(); });
         EXPECT_EQ(returned, c.followed);
         EXPECT_EQ(test::screen_shows(write_protect), !c.followed);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "ui/keys.h"
 #include "file_dialogs/file_selector.h"
 #include "host/process.h"
 #include "support/file_fixtures.h"
@@ -12,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint16_t enter = 0x1C0D, esc = 0x011B, tab = 0x0F09, backspace = 0x0E08;
-constexpr uint16_t f2 = 0x3C00, f3 = 0x3D00, down = 0x5000, end_key = 0x4F00, pgdn = 0x5100;
+constexpr uint16_t enter = code_of(key::enter), esc = code_of(key::esc), tab = code_of(key::tab), backspace = code_of(key::backspace);
+constexpr uint16_t f2 = code_of(key::f2), f3 = code_of(key::f3), down = code_of(key::down), end_key = code_of(key::end), pgdn = code_of(key::pgdn);
 
 std::vector<std::string> listed_names(const std::vector<dir_entry>& entries)
 {
@@ -78,11 +79,11 @@ TEST(FileSelector, SplitsPathsAtTheLastDot)
         {"B:", "", "B:", ""},
     };
     for (const row& c : rows) {
-        const path_parts p = split_path(c.path);
+        const host::path_parts p = host::split_path(c.path);
         EXPECT_EQ(p.dir, c.dir) << c.path;
         EXPECT_EQ(p.name, c.name) << c.path;
         EXPECT_EQ(p.ext, c.ext) << c.path;
-        EXPECT_EQ(join_path(p), c.path);
+        EXPECT_EQ(host::join_path(p), c.path);
     }
 }
 
@@ -126,7 +127,7 @@ TEST(FileSelector, ListsTheFirst320)
     fs::current_path(dir.path());
     std::string path = "*.351";
     hs.keys().key(end_key);
-    EXPECT_FALSE(hs.run([&] { file_dialog(" Load CH Data", path, 0); }));
+    EXPECT_FALSE(hs.run([&] { file_dialog(" Load CH Data", path, dialog_mode::load); }));
     EXPECT_EQ(test::text_at(11, 17, 10), " " + entries[319].name);
     EXPECT_EQ(con::attr_at(12, 17), 0x07) << "highlight on the last line";
 }
@@ -134,7 +135,7 @@ TEST(FileSelector, ListsTheFirst320)
 // The list keys page through 25 files, ten lines at a time.
 TEST(FileSelector, ListKeysScrollAndPage)
 {
-    constexpr uint16_t up = 0x4800, pgup = 0x4900, home = 0x4700;
+    constexpr uint16_t up = code_of(key::up), pgup = code_of(key::pgup), home = code_of(key::home);
     std::vector<dir_entry> entries;
     for (int i = 0; i < 25; ++i) {
         char name[16];
@@ -164,7 +165,7 @@ TEST(FileSelector, ListKeysScrollAndPage)
         test::headless_screen hs;
         for (uint16_t k : r.keys) hs.keys().key(k);
         std::string path = "/x/*.351";
-        EXPECT_FALSE(hs.run([&] { select_files(" Load CH Data", path, entries, 25, 0, nullptr); })) << r.name;
+        EXPECT_FALSE(hs.run([&] { select_files(" Load CH Data", path, entries, 25, false, nullptr); })) << r.name;
         EXPECT_EQ(test::text_at(12, 8, 7), r.first_shown) << r.name;
         int highlighted = -1;
         for (int line = 0; line < 10; ++line)
@@ -262,7 +263,14 @@ protected:
     int open(std::string& path, int save_mode = 0)
     {
         int result = -1;
-        returned = hs.run([&] { result = file_dialog(save_mode ? " Save CH Data" : " Load CH Data", path, save_mode); });
+        // 0 with path the chosen one, 1 cancelled, -1 still open.
+        returned = hs.run([&] {
+            const std::optional<std::string> chosen =
+                file_dialog(save_mode ? " Save CH Data" : " Load CH Data", path,
+                            save_mode ? dialog_mode::save : dialog_mode::load);
+            if (chosen) path = *chosen;
+            result = chosen ? 0 : 1;
+        });
         return result;
     }
     test::temp_dir dir;
@@ -365,9 +373,8 @@ TEST(FileSelector, EmptyList)
     test::headless_screen hs;
     const std::vector<dir_entry> entries = {{" < No file matching wild-card. > ", 0, 0, 0, 0, 0, 0, -1}};
     std::string path = "/x/*.351";
-    int result = -1;
     hs.keys().key(f3).key(enter).text("y");
-    EXPECT_FALSE(hs.run([&] { result = select_files(" Load CH Data", path, entries, 0, 0, nullptr); }));
+    EXPECT_FALSE(hs.run([&] { select_files(" Load CH Data", path, entries, 0, false, nullptr); }));
     EXPECT_EQ(test::text_at(11, 8, 33), " < No file matching wild-card. > ") << "row 0 shows the message";
     EXPECT_EQ(test::text_at(26, 19, 10), "/x/*.351y ") << "F3 did nothing, Enter opened the path line";
 }
@@ -485,14 +492,14 @@ TEST(FileSelector, ChosenNameKeepsItsBytes)
     test::headless_screen hs;
     std::string path = "*.351";
     hs.keys().key(down);
-    EXPECT_FALSE(hs.run([&] { file_dialog(" Load CH Data", path, 0); }));
+    EXPECT_FALSE(hs.run([&] { file_dialog(" Load CH Data", path, dialog_mode::load); }));
     EXPECT_EQ(test::text_at(12, 9, 10), "caf\u00e9 ?.351");
     hs.keys().key(down).key(enter);
     path = "*.351";
-    int result = -1;
-    ASSERT_TRUE(hs.run([&] { result = file_dialog(" Load CH Data", path, 0); }));
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(path, dir / name);
+    std::optional<std::string> chosen;
+    ASSERT_TRUE(hs.run([&] { chosen = file_dialog(" Load CH Data", path, dialog_mode::load); }));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, dir / name);
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST(DialerEditor, SeventeenthCharacter)
 TEST(DialerEditor, KeysThatOpenNoEntry)
 {
     for (uint16_t k : {space, static_cast<uint16_t>(0x1265), static_cast<uint16_t>(0x0D2B), f2,
-                       static_cast<uint16_t>(0x4100), static_cast<uint16_t>(backspace)}) {
+                       static_cast<uint16_t>(code_of(key::f7)), static_cast<uint16_t>(backspace)}) {
         test::headless_screen hs;
         set_memory(0, {1, 2});
         hs.keys().key(k);

@@ -126,8 +126,8 @@ TEST(OptionEditor, SpaceAndShiftSpaceStepValues)
          "Off"},
         {"digit changes nothing", 15, [] {}, {{0x0B30, false}}, [&] { return o.tuning_step; }, 0,
          "5KHz"},
-        {"tab changes nothing", 4, [] {}, {{0x0F09, false}}, [&] { return o.auto_power_off; }, 0, "Off"},
-        {"F2 changes nothing", 4, [] {}, {{0x3C00, false}}, [&] { return o.auto_power_off; }, 0, "Off"},
+        {"tab changes nothing", 4, [] {}, {{code_of(key::tab), false}}, [&] { return o.auto_power_off; }, 0, "Off"},
+        {"F2 changes nothing", 4, [] {}, {{code_of(key::f2), false}}, [&] { return o.auto_power_off; }, 0, "Off"},
     };
     for (const auto& r : rows) {
         test::headless_screen hs;

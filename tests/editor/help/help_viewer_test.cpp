@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/keys.h"
 #include "main_screen/channel_table.h"
 #include "main_screen/main_loop.h"
 #include "help/help_file.h"
@@ -22,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint16_t k_enter = 0x1C0D, k_esc = 0x011B, k_f1 = 0x3B00, k_up = 0x4800, k_down = 0x5000,
-                   k_pgup = 0x4900, k_pgdn = 0x5100;
+constexpr uint16_t k_enter = code_of(key::enter), k_esc = code_of(key::esc), k_f1 = code_of(key::f1), k_up = code_of(key::up), k_down = code_of(key::down),
+                   k_pgup = code_of(key::pgup), k_pgdn = code_of(key::pgdn);
 
 // The lines joined with CR LF, the last one ended too.
 std::string crlf(const std::vector<std::string>& lines)

@@ -31,7 +31,6 @@ TEST(HexDump, LineTextAndSum)
     for (int i = 0; i < 16; ++i) radio_image[0x20 + i] = static_cast<uint8_t>(0xF0 + i);
     // 16 x 0xF0 + (0 + 1 + ... + 15) = 0xF78; the sum keeps the low byte.
     EXPECT_EQ(dump_line_text(0x20), "020: F0 F1 F2 F3 F4 F5 F6 F7  F8 F9 FA FB FC FD FE FF | 78");
-    EXPECT_EQ(dump_line_text(0x20).size(), 58u);
     // The last line of the last page reaches past the image: its tail is 00.
     radio_image.fill(0x11);
     EXPECT_EQ(dump_line_text(0x690), "690: 11 11 11 11 11 11 11 11  00 00 00 00 00 00 00 00 | 88");
@@ -49,7 +48,7 @@ TEST(HexDump, PositionLimits)
     const std::vector<row> rows = {
         {"up at 0 stays", 0, key::up, 0},
         {"pgup at 0 stays", 0, key::pgup, 0},
-        {"pgup from 100 goes to 0", 96, key::pgup, 0},
+        {"pgup from 96 goes to 0", 96, key::pgup, 0},
         {"pgup from 128 goes to 0", 128, key::pgup, 0},
         {"pgup from 144", 144, key::pgup, 16},
         {"up from 16", 16, key::up, 0},

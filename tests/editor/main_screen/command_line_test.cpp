@@ -56,8 +56,8 @@ TEST(CommandLine, SwitchesAndNames)
     for (const auto& r : rows) {
         const command_line cl = parse_command_line(r.args, plain_env());
         EXPECT_EQ(cl.what, action::run) << r.name;
-        EXPECT_EQ(cl.model_350, r.model_350) << r.name;
-        EXPECT_EQ(cl.factory_mode, r.factory_mode) << r.name;
+        EXPECT_EQ(cl.model == radio_model::rz350, r.model_350 == 1) << r.name;
+        EXPECT_EQ(cl.factory_mode, r.factory_mode == 1) << r.name;
         EXPECT_EQ(cl.com_port, r.com_port) << r.name;
         EXPECT_EQ(cl.com_speed, r.com_speed) << r.name;
         EXPECT_EQ(cl.file_named, r.file_named) << r.name;

@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "ui/keys.h"
 #include "radio/model.h"
 #include "support/editor_driver.h"
 #include "document/document.h"
 
 namespace {
 
-constexpr uint16_t shift_home = 0x4700;
-constexpr uint16_t shift_ins = 0x5200;
-constexpr uint16_t shift_del = 0x5300;
+constexpr uint16_t shift_home = code_of(key::home);
+constexpr uint16_t shift_ins = code_of(key::ins);
+constexpr uint16_t shift_del = code_of(key::del);
 
 void use(int row, int32_t f)
 {

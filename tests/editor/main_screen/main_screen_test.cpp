@@ -68,9 +68,20 @@ TEST(StartScreen, BoxTitleAndVersion)
     EXPECT_EQ(test::text_at(4, 7, 73), "┌" + repeat("─", 71) + "┐");
     EXPECT_EQ(test::text_at(4, 15, 73), "└" + repeat("─", 71) + "┘");
     EXPECT_EQ(test::attr_of(4, 7, 73), 0x70);
-    EXPECT_EQ(test::text_at(30, 11, 21), "RZ-351 CH Data Editor");  // (73 - 21) / 2 + 4
-    EXPECT_EQ(test::text_at(34, 13, 12), "Version 1.22");
-    EXPECT_EQ(test::text_at(23, 9, 35), copyright_text);  // (73 - 35) / 2 + 4
+    // Each line centred inside the box: a margin on the left as wide as the
+    // one on the right, or one column narrower.
+    struct centred {
+        int y;
+        std::string text;
+    };
+    for (const centred& c : {centred{11, "RZ-351 CH Data Editor"}, centred{13, "Version 1.22"},
+                             centred{9, copyright_text}}) {
+        const int width = static_cast<int>(c.text.size());
+        const int x = test::column_of(c.text, c.y, width);
+        ASSERT_NE(x, 0) << c.text;
+        const int left = x - 5, right = 75 - (x + width - 1);
+        EXPECT_TRUE(right == left || right == left + 1) << c.text << ": " << left << " left, " << right << " right";
+    }
 }
 
 TEST(StartScreen, EndsAfterFiveSeconds)
@@ -235,7 +246,7 @@ TEST(MainLoop, Movement)
     for (const auto& r : rows) {
         test::headless_screen hs;
         const command_line cl = args_of(r.args);
-        edited().radio.model = cl.model_350 ? radio_model::rz350 : radio_model::rz351;
+        edited().radio.model = cl.model;
         main_loop_state s = r.start;
         for (uint16_t k : r.keys) ASSERT_TRUE(main_loop_key(s, static_cast<key>(k))) << r.name;
         EXPECT_EQ(s.cursor_row, r.end.cursor_row) << r.name;

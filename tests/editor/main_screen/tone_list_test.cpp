@@ -40,8 +40,20 @@ TEST(ToneList, OpensWithEveryToneAndPreviewsTheCursor)
     EXPECT_EQ(test::text_at(27, 7, 19), " Select CTCSS Tone ");
     EXPECT_EQ(test::text_at(24, 7, 1), "┌");
     EXPECT_EQ(test::text_at(60, 18, 1), "┘");
-    for (int i = 0; i < ctcss_tone_count; ++i)
-        EXPECT_EQ(test::text_at(list_x(i), list_y(i), 5), ctcss_tone_texts[i]) << "tone " << i;
+    // The 50 standard CTCSS tones, five to a line.
+    const char* const lines[] = {
+        " 67.0   69.3   71.9   74.4   77.0",
+        " 79.7   82.5   85.4   88.5   91.5",
+        " 94.8   97.4  100.0  103.5  107.2",
+        "110.9  114.8  118.8  123.0  127.3",
+        "131.8  136.5  141.3  146.2  151.4",
+        "156.7  159.8  162.2  165.5  167.9",
+        "171.3  173.8  177.3  179.9  183.5",
+        "186.2  189.9  192.8  196.6  199.5",
+        "203.5  206.5  210.7  218.1  225.7",
+        "229.1  233.6  241.8  250.3  254.1",
+    };
+    for (int y = 0; y < 10; ++y) EXPECT_EQ(test::text_at(26, 8 + y, 33), lines[y]) << "line " << 8 + y;
     EXPECT_EQ(list_cursor(), 3);
     EXPECT_EQ(test::text_at(16, 7, 5), " 74.4") << "the cell previews the tone";
     EXPECT_EQ(test::attr_of(16, 7, 5), 0x70);
@@ -55,17 +67,18 @@ TEST(ToneList, CursorMovesAndWraps)
         int start;
         const char* keys;
         int expected;
+        const char* preview;
     };
     const move_case cases[] = {
-        {"Down from 254.1 to 77.0", 49, "D", 4},
-        {"Up from 67.0 to 229.1", 0, "U", 45},
-        {"Down within a list column", 2, "D", 7},
-        {"Up within a list column", 12, "U", 7},
-        {"Down from the bottom of the first column", 45, "D", 0},
-        {"Right from the last tone to the first", 49, "R", 0},
-        {"Left from the first tone to the last", 0, "L", 49},
-        {"Right moves along the line and on to the next", 4, "R", 5},
-        {"other keys are ignored", 10, "x5 ", 10},
+        {"Down from 254.1 to 77.0", 49, "D", 4, " 77.0"},
+        {"Up from 67.0 to 229.1", 0, "U", 45, "229.1"},
+        {"Down within a list column", 2, "D", 7, " 85.4"},
+        {"Up within a list column", 12, "U", 7, " 85.4"},
+        {"Down from the bottom of the first column", 45, "D", 0, " 67.0"},
+        {"Right from the last tone to the first", 49, "R", 0, " 67.0"},
+        {"Left from the first tone to the last", 0, "L", 49, "254.1"},
+        {"Right moves along the line and on to the next", 4, "R", 5, " 79.7"},
+        {"other keys are ignored", 10, "x5 ", 10, " 94.8"},
     };
     for (const move_case& c : cases) {
         test::headless_screen hs;
@@ -75,7 +88,7 @@ TEST(ToneList, CursorMovesAndWraps)
         main_loop_state s = test::cursor_on(0, decoder_col);
         ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
         EXPECT_EQ(list_cursor(), c.expected) << c.name;
-        EXPECT_EQ(test::text_at(16, 7, 5), ctcss_tone_texts[c.expected]) << c.name << ": preview";
+        EXPECT_EQ(test::text_at(16, 7, 5), c.preview) << c.name << ": preview";
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/keys.h"
 #include "terminal/console.h"
 #include "terminal/cp437.h"
 #include "terminal/keycodes.h"
@@ -179,9 +180,9 @@ TEST(KeyCodes, CharactersCarryPcScanCodes)
     };
     const std::vector<row> rows = {
         {'a', 0x1E61}, {'A', 0x1E41}, {'q', 0x1071}, {'y', 0x1579}, {'1', 0x0231}, {'0', 0x0B30},
-        {'.', 0x342E}, {' ', 0x3920}, {'*', 0x092A}, {'#', 0x0423}, {'-', 0x0C2D}, {'\r', 0x1C0D},
-        {'\n', 0x1C0D}, {0x7F, 0x0E08}, {0x08, 0x0E08}, {'\t', 0x0F09}, {0x1B, 0x011B},
-        {0x03, 0x2E03}, {0x1A, 0x2C1A}, {0x81, 0x0081},
+        {'.', 0x342E}, {' ', code_of(key::space)}, {'*', 0x092A}, {'#', 0x0423}, {'-', 0x0C2D}, {'\r', code_of(key::enter)},
+        {'\n', code_of(key::enter)}, {0x7F, code_of(key::backspace)}, {0x08, code_of(key::backspace)}, {'\t', code_of(key::tab)}, {0x1B, code_of(key::esc)},
+        {0x03, 0x2E03}, {0x1A, code_of(key::ctrl_z)}, {0x81, 0x0081},
     };
     for (const auto& r : rows) EXPECT_EQ(host::bios_code_for_char(r.c), r.code) << int(r.c);
 }

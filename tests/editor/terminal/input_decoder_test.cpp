@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/keys.h"
 #include "terminal/input_decoder.h"
 
 namespace {
@@ -63,60 +64,60 @@ const std::vector<decode_case> decode_cases = {
     {"letter", "a", {{0x1E61}}},
     {"capital", "A", {{0x1E41}}},
     {"digit", "7", {{0x0837}}},
-    {"space", " ", {{0x3920}}},
-    {"CR is Enter", "\r", {{0x1C0D}}},
-    {"LF is Enter", "\n", {{0x1C0D}}},
-    {"DEL is Backspace", "\x7f", {{0x0E08}}},
-    {"BS is Backspace", "\x08", {{0x0E08}}},
-    {"Tab", "\t", {{0x0F09}}},
+    {"space", " ", {{code_of(key::space)}}},
+    {"CR is Enter", "\r", {{code_of(key::enter)}}},
+    {"LF is Enter", "\n", {{code_of(key::enter)}}},
+    {"DEL is Backspace", "\x7f", {{code_of(key::backspace)}}},
+    {"BS is Backspace", "\x08", {{code_of(key::backspace)}}},
+    {"Tab", "\t", {{code_of(key::tab)}}},
     {"Ctrl-C is a key", "\x03", {{0x2E03}}},
-    {"Ctrl-Z is a key", "\x1a", {{0x2C1A}}},
+    {"Ctrl-Z is a key", "\x1a", {{code_of(key::ctrl_z)}}},
     {"Ctrl-backslash is a key", "\x1c", {{0x2B1C}}},
     {"several at once", "ab1", {{0x1E61}, {0x3062}, {0x0231}}},
     // xterm CSI and SS3
-    {"Up", "\x1b[A", {{0x4800}}},
-    {"Down", "\x1b[B", {{0x5000}}},
-    {"Right", "\x1b[C", {{0x4D00}}},
-    {"Left", "\x1b[D", {{0x4B00}}},
-    {"Home", "\x1b[H", {{0x4700}}},
-    {"End", "\x1b[F", {{0x4F00}}},
-    {"Shift+Up", "\x1b[1;2A", {{0x4800, true}}},
+    {"Up", "\x1b[A", {{code_of(key::up)}}},
+    {"Down", "\x1b[B", {{code_of(key::down)}}},
+    {"Right", "\x1b[C", {{code_of(key::right)}}},
+    {"Left", "\x1b[D", {{code_of(key::left)}}},
+    {"Home", "\x1b[H", {{code_of(key::home)}}},
+    {"End", "\x1b[F", {{code_of(key::end)}}},
+    {"Shift+Up", "\x1b[1;2A", {{code_of(key::up), true}}},
     {"Ctrl+Up", "\x1b[1;5A", {{0x8D00}}},
-    {"Shift+Home", "\x1b[1;2H", {{0x4700, true}}},
-    {"F1 xterm", "\x1bOP", {{0x3B00}}},
+    {"Shift+Home", "\x1b[1;2H", {{code_of(key::home), true}}},
+    {"F1 xterm", "\x1bOP", {{code_of(key::f1)}}},
     {"Shift+F1", "\x1b[1;2P", {{0x5400, true}}},
     {"Ctrl+F3 is not a position report", "\x1b[1;5R", {{0x6000}}},
-    {"F4 SS3", "\x1bOS", {{0x3E00}}},
-    {"Up SS3", "\x1bOA", {{0x4800}}},
-    {"Home SS3", "\x1bOH", {{0x4700}}},
-    {"keypad Enter SS3", "\x1bOM", {{0x1C0D}}},
+    {"F4 SS3", "\x1bOS", {{code_of(key::f4)}}},
+    {"Up SS3", "\x1bOA", {{code_of(key::up)}}},
+    {"Home SS3", "\x1bOH", {{code_of(key::home)}}},
+    {"keypad Enter SS3", "\x1bOM", {{code_of(key::enter)}}},
     {"keypad 0 SS3", "\x1bOp", {{0x0B30}}},
-    {"Ins", "\x1b[2~", {{0x5200}}},
-    {"Del", "\x1b[3~", {{0x5300}}},
-    {"PgUp", "\x1b[5~", {{0x4900}}},
-    {"PgDn", "\x1b[6~", {{0x5100}}},
-    {"F5", "\x1b[15~", {{0x3F00}}},
-    {"F8", "\x1b[19~", {{0x4200}}},
-    {"F9", "\x1b[20~", {{0x4300}}},
-    {"F10", "\x1b[21~", {{0x4400}}},
+    {"Ins", "\x1b[2~", {{code_of(key::ins)}}},
+    {"Del", "\x1b[3~", {{code_of(key::del)}}},
+    {"PgUp", "\x1b[5~", {{code_of(key::pgup)}}},
+    {"PgDn", "\x1b[6~", {{code_of(key::pgdn)}}},
+    {"F5", "\x1b[15~", {{code_of(key::f5)}}},
+    {"F8", "\x1b[19~", {{code_of(key::f8)}}},
+    {"F9", "\x1b[20~", {{code_of(key::f9)}}},
+    {"F10", "\x1b[21~", {{code_of(key::f10)}}},
     {"F11", "\x1b[23~", {{0x8500}}},
     {"F12", "\x1b[24~", {{0x8600}}},
-    {"Shift+Del", "\x1b[3;2~", {{0x5300, true}}},
-    {"Shift+Ins", "\x1b[2;2~", {{0x5200, true}}},
-    {"Alt+Ins counts as Shift+Ins", "\x1b[2;3~", {{0x5200, true}}},
-    {"Alt+Del counts as Shift+Del", "\x1b[3;3~", {{0x5300, true}}},
-    {"Alt+Home counts as Shift+Home", "\x1b[1;3H", {{0x4700, true}}},
+    {"Shift+Del", "\x1b[3;2~", {{code_of(key::del), true}}},
+    {"Shift+Ins", "\x1b[2;2~", {{code_of(key::ins), true}}},
+    {"Alt+Ins counts as Shift+Ins", "\x1b[2;3~", {{code_of(key::ins), true}}},
+    {"Alt+Del counts as Shift+Del", "\x1b[3;3~", {{code_of(key::del), true}}},
+    {"Alt+Home counts as Shift+Home", "\x1b[1;3H", {{code_of(key::home), true}}},
     {"Alt+Up", "\x1b[1;3A", {{0x9800}}},
     {"Shift+Tab", "\x1b[Z", {{0x0F00, true}}},
     // tmux and rxvt forms
-    {"tmux Home", "\x1b[1~", {{0x4700}}},
-    {"tmux End", "\x1b[4~", {{0x4F00}}},
-    {"rxvt Home", "\x1b[7~", {{0x4700}}},
-    {"Linux console F1", "\x1b[[A", {{0x3B00}}},
-    {"Linux console F5", "\x1b[[E", {{0x3F00}}},
+    {"tmux Home", "\x1b[1~", {{code_of(key::home)}}},
+    {"tmux End", "\x1b[4~", {{code_of(key::end)}}},
+    {"rxvt Home", "\x1b[7~", {{code_of(key::home)}}},
+    {"Linux console F1", "\x1b[[A", {{code_of(key::f1)}}},
+    {"Linux console F5", "\x1b[[E", {{code_of(key::f5)}}},
     // xterm modifyOtherKeys (tmux extended keys use it too)
-    {"Shift+Space", "\x1b[27;2;32~", {{0x3920, true}}},
-    {"Shift+Enter", "\x1b[27;2;13~", {{0x1C0D, true}}},
+    {"Shift+Space", "\x1b[27;2;32~", {{code_of(key::space), true}}},
+    {"Shift+Enter", "\x1b[27;2;13~", {{code_of(key::enter), true}}},
     {"Ctrl+c", "\x1b[27;5;99~", {{0x2E03}}},
     {"plain a", "\x1b[27;1;97~", {{0x1E61}}},
     {"Alt+x", "\x1b[27;3;120~", {{0x2D00}}},
@@ -125,22 +126,22 @@ const std::vector<decode_case> decode_cases = {
     {"no glyph is dropped", "\x1b[27;5;9999~", {}},
     {"huge code point", "\x1b[27;5;99999999999~", {}},
     // kitty
-    {"kitty Esc", "\x1b[27u", {{0x011B}}},
-    {"kitty Shift+Enter", "\x1b[13;2u", {{0x1C0D, true}}},
-    {"kitty Shift+Space", "\x1b[32;2u", {{0x3920, true}}},
+    {"kitty Esc", "\x1b[27u", {{code_of(key::esc)}}},
+    {"kitty Shift+Enter", "\x1b[13;2u", {{code_of(key::enter), true}}},
+    {"kitty Shift+Space", "\x1b[32;2u", {{code_of(key::space), true}}},
     {"kitty Ctrl+a", "\x1b[97;5u", {{0x1E01}}},
     {"kitty Shift+a", "\x1b[97;2u", {{0x1E41, true}}},
     {"kitty alternate keys", "\x1b[97:65;2u", {{0x1E41, true}}},
-    {"kitty Backspace", "\x1b[127u", {{0x0E08}}},
-    {"kitty keypad Enter", "\x1b[57414u", {{0x1C0D}}},
-    {"kitty keypad Up", "\x1b[57419;2u", {{0x4800, true}}},
+    {"kitty Backspace", "\x1b[127u", {{code_of(key::backspace)}}},
+    {"kitty keypad Enter", "\x1b[57414u", {{code_of(key::enter)}}},
+    {"kitty keypad Up", "\x1b[57419;2u", {{code_of(key::up), true}}},
     {"kitty lone Shift", "\x1b[57441;2u", {}},
-    {"kitty with lock bits", "\x1b[32;66u", {{0x3920, true}}},
+    {"kitty with lock bits", "\x1b[32;66u", {{code_of(key::space), true}}},
     // Esc-prefixed Alt
     {"Alt+x", "\x1bx", {{0x2D00}}},
     {"Alt+1", "\x1b" "1", {{0x7800}}},
     {"Alt+Up rxvt", "\x1b\x1b[A", {{0x9800}}},
-    {"Alt+Ins rxvt", "\x1b\x1b[2~", {{0x5200, true}}},
+    {"Alt+Ins rxvt", "\x1b\x1b[2~", {{code_of(key::ins), true}}},
     {"Alt+Backspace", "\x1b\x7f", {{0x0E00}}},
     {"Alt+accented letter", "\x1b\xc3\xa9", {{0x0082}}},
     // UTF-8
@@ -161,9 +162,9 @@ const std::vector<decode_case> decode_cases = {
     {"kitty flags reply", "\x1b[?1u", {}},
     {"bare CSI u", "\x1b[u", {}},
     {"paste end alone", "\x1b[201~", {}},
-    {"key after sequence", "\x1b[Ax", {{0x4800}, {0x2D78}}},
-    {"sequence broken by another", "\x1b[1\x1b[B", {{0x5000}}},
-    {"sequence broken by a control", "\x1b[1\ra", {{0x1C0D}, {0x1E61}}},
+    {"key after sequence", "\x1b[Ax", {{code_of(key::up)}, {0x2D78}}},
+    {"sequence broken by another", "\x1b[1\x1b[B", {{code_of(key::down)}}},
+    {"sequence broken by a control", "\x1b[1\ra", {{code_of(key::enter)}, {0x1E61}}},
     {"overlong sequence", "\x1b[" + std::string(100, '1') + "~a", {{0x1E61}}},
     // Bracketed paste
     {"paste", "\x1b[200~ab\x1b[201~c", {{0x1E61, false, true}, {0x3062, false, true}, {0x2E63}}},
@@ -194,18 +195,18 @@ struct timing_case {
 };
 
 const std::vector<timing_case> timing_cases = {
-    {"lone Esc after the delay", "\x1b", 40, "", {{0x011B}}},
-    {"Esc then a letter later", "\x1b", 40, "a", {{0x011B}, {0x1E61}}},
+    {"lone Esc after the delay", "\x1b", 40, "", {{code_of(key::esc)}}},
+    {"Esc then a letter later", "\x1b", 40, "a", {{code_of(key::esc)}, {0x1E61}}},
     {"Esc and a letter together are Alt", "\x1b", 10, "a", {{0x1E00}}},
-    {"sequence split within the delay", "\x1b", 10, "[A", {{0x4800}}},
-    {"sequence split further", "\x1b[1;", 20, "2A", {{0x4800, true}}},
-    {"two Escs", "\x1b\x1b", 40, "", {{0x011B}, {0x011B}}},
+    {"sequence split within the delay", "\x1b", 10, "[A", {{code_of(key::up)}}},
+    {"sequence split further", "\x1b[1;", 20, "2A", {{code_of(key::up), true}}},
+    {"two Escs", "\x1b\x1b", 40, "", {{code_of(key::esc)}, {code_of(key::esc)}}},
     {"ESC [ alone is Alt+[", "\x1b[", 40, "", {{0x1A00}}},
     {"ESC O alone is Alt+O", "\x1bO", 40, "", {{0x1800}}},
     {"cut-off sequence is dropped, not Esc", "\x1b[1;5", 40, "", {}},
     {"cut-off paste end", "\x1b[200~a\x1b[20", 40, "", {{0x1E61, false, true}}},
     {"paste without an end, then a pause: keys again", "\x1b[200~a", 600, "b\x1bOP",
-     {{0x1E61, false, true}, {0x3062}, {0x3B00}}},
+     {{0x1E61, false, true}, {0x3062}, {code_of(key::f1)}}},
     {"paste with its end cut off, then a pause", "\x1b[200~a\x1b[2", 600, "b",
      {{0x1E61, false, true}, {0x3062}}},
     {"a shorter pause keeps the paste going", "\x1b[200~a", 400, "b\x1b[201~c",
@@ -240,7 +241,7 @@ TEST(InputDecoder, PasteEndsAfterAMegabyte)
             after.push_back(*e);
     }
     EXPECT_EQ(pasted, input_decoder::max_paste_bytes);
-    const auto want = expected_keys({{0x3B00}, {0x1579}});
+    const auto want = expected_keys({{code_of(key::f1)}, {0x1579}});
     EXPECT_EQ(after, want) << "expected " << describe(want) << ", got " << describe(after);
 }
 
@@ -294,7 +295,7 @@ TEST(InputDecoder, NoStrayEscFromSequences)
         const int length = 1 + static_cast<int>(rng() % 10);
         for (int i = 0; i < length; ++i) bytes += alphabet[rng() % alphabet.size()];
         for (const key_event& e : decode(bytes, rng() % 2 == 0))
-            ASSERT_NE(e.code, 0x011B) << "stray Esc from " << bytes.substr(1);
+            ASSERT_NE(e.code, code_of(key::esc)) << "stray Esc from " << bytes.substr(1);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/keys.h"
 #include "host/serial.h"
 #include "support/radio_sim_process.h"
 #include "radio/codec.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr uint16_t space = 0x3920, enter = 0x1C0D, f2 = 0x3C00, down = 0x5000;
+constexpr uint16_t space = code_of(key::space), enter = code_of(key::enter), f2 = code_of(key::f2), down = code_of(key::down);
 
 TEST(FactoryWrite, F2SendsTheFactoryDataToo)
 {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/keys.h"
 #include "backups/backups.h"
 #include "files/ch_data_format.h"
 #include "help/help_viewer.h"
@@ -19,8 +20,10 @@
 #include "support/radio_sim_process.h"
 #include "transfer/transfers.h"
 #include "radio/codec.h"
+#include "radio/image_layout.h"
 #include "radio/model.h"
 #include "support/file_fixtures.h"
+#include "support/editor_driver.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
 #include "document/document.h"
@@ -28,7 +31,7 @@
 
 namespace {
 
-constexpr uint16_t space = 0x3920;
+constexpr uint16_t space = code_of(key::space);
 constexpr const char* line_error = "Error in RS232C line. Data transfer unabled.";
 constexpr const char* wrong_radio = "Wrong Radio!";
 constexpr const char* unusable = "Unable to use data in received data. Interrupting converion process of the channel data.";
@@ -90,15 +93,16 @@ image_buffer radio_memory()
     ch_table[5].rxfreq = ch_table[5].txfreq = 145500000;
     dialer_memory[2].dialer_length = 3;
     image_buffer image = encode_image(edited().radio);
-    for (int i = 0; i < 80; ++i) image[i] = static_cast<uint8_t>(0x10 + i);
+    using namespace image_layout;
+    for (int i = 0; i < option_block_offset; ++i) image[i] = static_cast<uint8_t>(0x10 + i);
     for (int row = 0; row < channel_rows; ++row) {
-        uint8_t* b = image.data() + 96 + 32 * row;
-        b[0] = row == 40 ? 0x0C : row == 41 ? 0x0A : 0x00;
-        b[1] = row < 40 ? static_cast<uint8_t>((row / 10) << 4 | row % 10) : 0;
-        b[31] = static_cast<uint8_t>(row);
+        uint8_t* b = image.data() + channel_block_offset(row);
+        b[0] = row == cal_row ? 0x0C : row == vfo_row ? 0x0A : 0x00;
+        b[1] = row < memory_channels ? static_cast<uint8_t>((row / 10) << 4 | row % 10) : 0;
+        b[channel_block_size - 1] = static_cast<uint8_t>(row);
     }
-    for (int k = 0; k < dialer_memories; ++k) image[1440 + 24 * k] = static_cast<uint8_t>(k + 1);
-    for (int i = 1656; i < image_size; ++i) image[i] = 0xFF;  // a tail that decodes to nothing
+    for (int k = 0; k < dialer_memories; ++k) image[dialer_block_offset(k)] = static_cast<uint8_t>(k + 1);
+    for (int i = tail_block_offset; i < image_size; ++i) image[i] = 0xFF;  // a tail that decodes to nothing
     return image;
 }
 
@@ -126,7 +130,18 @@ protected:
     {
         this_session().port->set_observer(nullptr);
         this_session().port->close();
+        sim_.reset();
         unsetenv("XDG_DATA_HOME");
+    }
+
+    // A simulated radio on COM1 with the fault arguments, holding memory;
+    // it replaces the one before and lives until the end of the test.
+    test::radio_sim_process& radio_on_com1(const std::vector<std::string>& args, const image_buffer& memory)
+    {
+        sim_.reset();
+        sim_.emplace(args, memory);
+        this_session().com_device[0] = sim_->path();
+        return *sim_;
     }
 
     // The backups the reads made, oldest first, and a clean directory after.
@@ -146,6 +161,7 @@ protected:
     }
 
     test::temp_dir data_home;
+    std::optional<test::radio_sim_process> sim_;
 };
 
 enum class transfer { write_user, write_all, read };
@@ -196,10 +212,9 @@ TEST_F(Transfers, FaultTable)
     const image_buffer memory = radio_memory();
     for (const fault_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::radio_sim_process sim(c.sim_args, memory);
+        test::radio_sim_process& sim = radio_on_com1(c.sim_args, memory);
         test::headless_screen hs;
         editor_model();
-        this_session().com_device[0] = sim.path();
         const model_copy before;
         // "Y" answers the question about unsaved changes; a message box
         // with [ OK ] ignores it.
@@ -254,11 +269,10 @@ TEST_F(Transfers, FaultTable)
 TEST_F(Transfers, PortBusy)
 {
     const image_buffer memory = radio_memory();
-    test::radio_sim_process sim({}, memory);
+    test::radio_sim_process& sim = radio_on_com1({}, memory);
     const int other = open(sim.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    this_session().com_device[0] = sim.path();
     for (transfer what : {transfer::write_user, transfer::read}) {
         test::headless_screen hs;
         editor_model();
@@ -282,10 +296,9 @@ TEST_F(Transfers, WriteLeavesTheEncodedImageInTheRadio)
     for (const write_case c : {write_case{"user write", 0, 80, 52}, write_case{"write of all data", 1, 0, 54}}) {
         SCOPED_TRACE(c.name);
         const image_buffer memory = radio_memory();
-        test::radio_sim_process sim({}, memory);
+        test::radio_sim_process& sim = radio_on_com1({}, memory);
         test::headless_screen hs;
         editor_model();
-        this_session().com_device[0] = sim.path();
         const model_copy before;
         end_watch watch;
         this_session().port->set_observer(&watch);
@@ -312,16 +325,15 @@ TEST_F(Transfers, ReadReplacesTheModel)
         bool replaced;
     };
     const read_case cases[] = {
-        {"unsaved changes, Yes", {'Y', 0x1C0D}, 0, true},
+        {"unsaved changes, Yes", {'Y', code_of(key::enter)}, 0, true},
         {"unsaved changes, No", {'N'}, 1, false},
-        {"unsaved changes, Esc", {0x011B}, 1, false},
+        {"unsaved changes, Esc", {code_of(key::esc)}, 1, false},
     };
     for (const read_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::radio_sim_process sim({}, memory);
+        radio_on_com1({}, memory);
         test::headless_screen hs;
         editor_model();
-        this_session().com_device[0] = sim.path();
         const model_copy before;
         end_watch watch;
         this_session().port->set_observer(&watch);
@@ -352,10 +364,9 @@ TEST_F(Transfers, ReadGoesOnWhenItsBackupCannotBeWritten)
     const std::string blocked = data_home / "blocked";
     test::write_bytes(blocked, {1});
     setenv("XDG_DATA_HOME", blocked.c_str(), 1);
-    test::radio_sim_process sim({}, radio_memory());
+    radio_on_com1({}, radio_memory());
     test::headless_screen hs;
     editor_model();
-    this_session().com_device[0] = sim.path();
     hs.keys().key(space).key(space).key('Y');
     int result = -1;
     EXPECT_FALSE(hs.run([&] { result = read_ch_data(); })) << "waits in the closing message";
@@ -373,17 +384,16 @@ TEST_F(Transfers, KeysBeforeTheTransfer)
         bool sent;  // whether anything reached the radio
     };
     const key_case cases[] = {
-        {"Esc at the first space bar", {0x011B}, false},
-        {"F4 at the first space bar", {0x3E00}, false},
-        {"Esc at the second space bar", {space, 0x011B}, false},
-        {"other keys are ignored", {'a', 0x1C0D, space, 'q', space}, true},
+        {"Esc at the first space bar", {code_of(key::esc)}, false},
+        {"F4 at the first space bar", {code_of(key::f4)}, false},
+        {"Esc at the second space bar", {space, code_of(key::esc)}, false},
+        {"other keys are ignored", {'a', code_of(key::enter), space, 'q', space}, true},
     };
     for (const key_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::radio_sim_process sim({}, radio_memory());
+        radio_on_com1({}, radio_memory());
         test::headless_screen hs;
         editor_model();
-        this_session().com_device[0] = sim.path();
         struct counter : host::serial_observer {
             int bytes = 0;
             void sent(uint8_t) override { ++bytes; }
@@ -447,13 +457,12 @@ TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
         const char* heading;
     };
     const help_case cases[] = {
-        {"write, first space bar", false, {0x3B00}, "WRITING THE DATA INTO THE RADIO"},
-        {"read, second space bar", true, {space, 0x3B00}, "READING THE DATA FROM THE RADIO"},
+        {"write, first space bar", false, {code_of(key::f1)}, "WRITING THE DATA INTO THE RADIO"},
+        {"read, second space bar", true, {space, code_of(key::f1)}, "READING THE DATA FROM THE RADIO"},
     };
     for (const help_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::radio_sim_process sim({}, radio_memory());
-        this_session().com_device[0] = sim.path();
+        radio_on_com1({}, radio_memory());
         test::headless_screen hs;
         for (uint16_t k : c.keys) hs.keys().key(k);
         EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data() : write_ch_data(0); }));
@@ -467,8 +476,7 @@ TEST_F(Transfers, ByteWaitingBeforeTheWriteIsDiscarded)
 {
     // A byte left on the line before the transfer must not be taken for an
     // echo. Writing one on the radio's line makes the cable echo it back.
-    test::radio_sim_process sim({}, radio_memory());
-    this_session().com_device[0] = sim.path();
+    test::radio_sim_process& sim = radio_on_com1({}, radio_memory());
     const int fd = open(sim.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "x", 1), 1);
@@ -479,6 +487,29 @@ TEST_F(Transfers, ByteWaitingBeforeTheWriteIsDiscarded)
     hs.keys().key(space).key(space);
     EXPECT_FALSE(hs.run([] { write_ch_data(0); }));
     EXPECT_EQ(message_shown(write_done), write_done);
+}
+
+// A radio that sends no factory blocks leaves range 3 at zero: the editor
+// then works in the start-up range and takes a typed frequency.
+TEST_F(Transfers, AReadWithoutFactoryBlocksLeavesFrequenciesTypable)
+{
+    radio_on_com1({"--no-factory"}, radio_memory());
+    test::headless_screen hs;
+    snapshot_image();
+    hs.keys().key(space).key(space).key(code_of(key::enter));
+    int result = -1;
+    ASSERT_TRUE(hs.run([&] { result = read_ch_data(); }));
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(factory_data.freq_range3_min, 0);
+    EXPECT_EQ(factory_data.freq_range3_max, 0);
+    take_backups();
+
+    test::script(hs, "146.52\r");
+    main_loop_state s = test::cursor_on(0, 1);
+    hs.run([&] { test::main_loop(s); });
+    EXPECT_EQ(ch_table[0].rxfreq, 146'520'000);
+    EXPECT_FALSE(test::screen_contains(freq_range_text));
+    EXPECT_EQ(test::text_at(2, 3, 23), "Range:130.0000-174.0000");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/headless.h"
 #include "support/key_codes.h"
 #include "ui/toolkit.h"
@@ -40,37 +42,39 @@ TEST(MessageBox, Answers)
 {
     struct row {
         const char* name;
-        int kind;
+        box_kind kind;
         std::vector<uint16_t> keys;
-        int result;
+        box_answer result;
         bool closes;
     };
+    constexpr box_kind ok = box_kind::ok, yes_no = box_kind::yes_no;
+    constexpr box_answer yes = box_answer::yes, no = box_answer::no;
     const std::vector<row> rows = {
-        {"enter at once is No", 1, {enter}, 0, true},
-        {"space then enter is Yes", 1, {0x3920, enter}, 1, true},
-        {"tab twice then enter is No", 1, {tab, tab, enter}, 0, true},
-        {"left then enter is Yes", 1, {left, enter}, 1, true},
-        {"right twice then enter is No", 2, {right, right, enter}, 0, true},
-        {"y answers Yes", 1, {0x1579}, 1, true},
-        {"Y answers Yes", 2, {0x1559}, 1, true},
-        {"n answers No", 1, {0x316E}, 0, true},
-        {"esc answers No", 1, {esc}, 0, true},
-        {"other keys are ignored", 1, {0x2D78, 0x3B00}, 0, false},
-        {"o closes an OK box", 0, {0x186F}, 0, true},
-        {"O closes an OK box", 0, {0x184F}, 0, true},
-        {"enter closes an OK box", 0, {enter}, 0, true},
-        {"y does not answer an OK box", 0, {0x1579}, 0, false},
-        {"x does not close an OK box", 0, {0x2D78}, 0, false},
-        {"an unknown kind is OK", 7, {0x1579, esc}, 0, true},
+        {"enter at once is No", yes_no, {enter}, no, true},
+        {"space then enter is Yes", yes_no, {space, enter}, yes, true},
+        {"tab twice then enter is No", yes_no, {tab, tab, enter}, no, true},
+        {"left then enter is Yes", yes_no, {left, enter}, yes, true},
+        {"right twice then enter is No", yes_no, {right, right, enter}, no, true},
+        {"y answers Yes", yes_no, {letter_y}, yes, true},
+        {"Y answers Yes", yes_no, {letter_Y}, yes, true},
+        {"n answers No", yes_no, {letter_n}, no, true},
+        {"esc answers No", yes_no, {esc}, no, true},
+        {"other keys are ignored", yes_no, {letter_x, f1}, no, false},
+        {"o closes an OK box", ok, {letter_o}, no, true},
+        {"O closes an OK box", ok, {letter_O}, no, true},
+        {"enter closes an OK box", ok, {enter}, no, true},
+        {"y does not answer an OK box", ok, {letter_y}, no, false},
+        {"x does not close an OK box", ok, {letter_x}, no, false},
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
         for (uint16_t k : r.keys) hs.keys().key(k);
-        int result = -1;
+        std::optional<box_answer> result;
         const bool returned = hs.run([&] { result = message_box("Question?", r.kind); });
         EXPECT_EQ(returned, r.closes) << r.name;
-        if (returned) {
-            EXPECT_EQ(result, r.result) << r.name;
+        EXPECT_EQ(result.has_value(), r.closes) << r.name;
+        if (returned && result) {
+            EXPECT_EQ(*result, r.result) << r.name;
         }
     }
 }
@@ -79,13 +83,13 @@ TEST(MessageBox, KeysTypedAheadAreDiscarded)
 {
     test::headless_screen hs;
     // A "y" already waiting when the box opens must not answer it.
-    hs.keys().key(0x011B).typeahead(0x1579);
-    int result = -1;
+    hs.keys().key(esc).typeahead(letter_y);
+    std::optional<box_answer> result;
     ASSERT_TRUE(hs.run([&] {
         EXPECT_EQ(wait_key(), key::esc);
-        result = message_box("Ending the frequency programming. OK?", 1);
+        result = message_box("Ending the frequency programming. OK?", box_kind::yes_no);
     }) == false);
-    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(result.has_value());
 }
 
 TEST(MessageBox, DrawsAndRestoresTheScreen)
@@ -95,16 +99,15 @@ TEST(MessageBox, DrawsAndRestoresTheScreen)
     con::cputs("underneath");
     key_bar({"F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "});
     const auto before = con::cells();
-    std::vector<std::string> seen;
-    hs.keys().key(0x3920).key(enter);
-    int result = -1;
-    ASSERT_TRUE(hs.run([&] { result = message_box("Ending the frequency programming. OK?", 1); }));
-    EXPECT_EQ(result, 1);
+    hs.keys().key(space).key(enter);
+    box_answer result = box_answer::no;
+    ASSERT_TRUE(hs.run([&] { result = message_box("Ending the frequency programming. OK?", box_kind::yes_no); }));
+    EXPECT_EQ(result, box_answer::yes);
     EXPECT_EQ(con::cells(), before);
 
     // The box itself: one line of width 40 centred, double frame, buttons.
     test::headless_screen again;
-    ASSERT_FALSE(again.run([&] { message_box("Ending the frequency programming. OK?", 1); }));
+    ASSERT_FALSE(again.run([&] { message_box("Ending the frequency programming. OK?", box_kind::yes_no); }));
     // width 40: left 21, top 13, bottom 14; frame from column 19 to 61.
     EXPECT_EQ(test::text_at(19, 12, 3), "╔══");
     EXPECT_EQ(test::text_at(21, 13, 37), "Ending the frequency programming. OK?");
@@ -170,7 +173,7 @@ TEST(DrawBox, StylesDividerAndSwappedCorners)
 {
     test::headless_screen hs;
     draw_box(10, 5, 20, 9, 1, 1);
-    EXPECT_EQ(test::line(5).substr(0, 0) + test::text_at(10, 5, 11), "┌─────────┐");
+    EXPECT_EQ(test::text_at(10, 5, 11), "┌─────────┐");
     EXPECT_EQ(test::text_at(10, 6, 11), "│         │");
     EXPECT_EQ(test::text_at(10, 7, 11), "├─────────┤");
     EXPECT_EQ(test::text_at(10, 8, 11), "│         │");
@@ -204,12 +207,19 @@ TEST(KeyBar, FourLabelsOnLine25)
     EXPECT_EQ(cursor_type(), 0);
 }
 
-TEST(CentredText, ColumnFromLength)
+// Centred inside the start screen's box (columns 4..76): as many columns
+// on the left as on the right, the odd one on the right.
+TEST(CentredText, EqualMarginsInTheBox)
 {
-    test::headless_screen hs;
-    centred_text(3, "Version 1.22");  // (73 - 12) / 2 + 4 = 34
-    EXPECT_EQ(test::text_at(34, 3, 12), "Version 1.22");
-    EXPECT_EQ(test::text_at(33, 3, 1), " ");
+    for (const int length : {1, 12, 21, 35, 70, 71}) {
+        test::headless_screen hs;
+        const std::string text(length, 'x');
+        centred_text(3, text);
+        const int x = test::column_of(text, 3, length);
+        ASSERT_NE(x, 0) << length;
+        const int left = x - 5, right = 75 - (x + length - 1);
+        EXPECT_TRUE(right == left || right == left + 1) << length << ": " << left << " left, " << right << " right";
+    }
 }
 
 TEST(CursorType, OutOfRangeIsHidden)
@@ -253,7 +263,7 @@ TEST(TextMessageBox, IsSizedForItsWrappedLines)
     const std::string text =
         "radio.yaml:66:9: decoder \"103.6\" is not one of: off, 67.0, 69.3, 71.9, 74.4, 77.0, 79.7, 82.5, 103.5";
     test::headless_screen hs;
-    ASSERT_FALSE(hs.run([&] { text_message_box(text, 0); }));
+    ASSERT_FALSE(hs.run([&] { text_message_box(text, box_kind::ok); }));
     std::vector<std::string> shown;
     size_t frame = 0;
     for (int y = 1; y <= 24; ++y) {
