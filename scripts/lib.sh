@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 # Shared by scripts/run and scripts/test: the Debian packages the project
 # needs, installed when run as root, else named in one apt-get line.
 

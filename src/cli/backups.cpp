@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35xc backups: the copies of every image read from a radio, newest first,
 // with enough of each for a person to tell them apart.
 #include <CLI/CLI.hpp>

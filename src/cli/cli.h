@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // What the commands of rz35xc share: the exit statuses, the options every
 // command takes, error lines, and the one way in and out of data files.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35xc clone: one radio's contents into others, read once and written
 // into every -p at once.
 #include <CLI/CLI.hpp>

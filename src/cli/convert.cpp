@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35xc convert: a radio's file from one format into another.
 #include <CLI/CLI.hpp>
 

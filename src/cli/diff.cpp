@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35xc diff: two channel data files compared field by field, with the
 // names the editor shows.
 #include <CLI/CLI.hpp>

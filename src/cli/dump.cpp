@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35xc dump: the whole memory image as the editor's hex dump shows it.
 #include <CLI/CLI.hpp>
 

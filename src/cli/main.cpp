@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35xc, the command-line radio programmer: the options every command
 // shares, then the chosen command.
 #include <CLI/CLI.hpp>

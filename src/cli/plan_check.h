@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The plan check: what a radio's file about to be written holds that the
 // readers accept but that is likely a mistake, found before anything is
 // written.

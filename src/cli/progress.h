@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Progress of transfers on standard error: a bar per port redrawn in place
 // when it is a terminal, else one line per port as it ends.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // What rz35xc reports of each radio: a summary line, or a JSON object a
 // line with --json, and the same line appended to --log's job log.
 #include <nettle/sha2.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35xc show: a channel data file as text, the same from run to run, so
 // that it serves as git's textconv for channel data files.
 #include <CLI/CLI.hpp>

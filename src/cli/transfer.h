@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Transfers on one or several ports at once, one thread each, with the
 // progress shown as it goes and the outcome of every port at the end.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35xc verify: reads the radio and compares it with a file; changes nothing.
 #include <CLI/CLI.hpp>
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35xc write: a radio's file into one radio or several at once, a plan
 // per port, the dry run, and the shop's clone loop (--repeat).
 #include <CLI/CLI.hpp>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The program's entry: the host's options, the memory check, the terminal,
 // then the editor.
 #include <cerrno>

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc against paced simulated radios (the real bit rate): the time of
 one write and of four at once, and of one read and verify against six read
 and verified at once, with their ratios. Many radios should take about as

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """CPU seconds build/rz35x uses while it sits idle on its main screen.
 
 Runs the editor on a pseudo-terminal of 80 x 25, gets past the start screen,

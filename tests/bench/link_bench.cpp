@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Write CH Data and Read CH Data against the simulated radio: how close the
 // transfer comes to the time its bytes take on the wire, the cost per byte
 // when the line is not paced, what the user waits: from the second space

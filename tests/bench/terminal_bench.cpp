@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Bytes the terminal writer sends for the main screen's common moves, with
 // the real main-screen drawing code. Prints figures; fails nothing.
 #include <cstdio>

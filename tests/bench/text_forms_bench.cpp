@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // What the text readers take for a radio's file and for files built to be
 // heavy near the 4 MiB that any radio file may have: time per read and the
 // process's peak memory after each (which only grows), in MiB.

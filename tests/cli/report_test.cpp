@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The pieces of rz35xc's per-radio records: the UTC time, the SHA-256 and
 // the JSON objects.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc as a whole program in tests: where it is, the environment it runs
 in, and a test case with a work directory, simulated radios and the images
 the tests write and expect."""

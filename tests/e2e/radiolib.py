@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The simulated radio for whole-program tests, and channel data files as
 bytes: "KT407", the 1688-byte image, the checksum."""
 

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc check as a whole program, and the same check before a write:
 warnings by row with their reasons, errors, the exit statuses."""
 

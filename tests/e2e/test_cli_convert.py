@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc convert as a whole program: every format into every other, standard input and
 output, and the places of every error."""
 

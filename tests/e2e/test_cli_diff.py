@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc diff as a whole program: fields named as the editor names them, across formats."""
 
 import unittest

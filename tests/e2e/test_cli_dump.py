@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc dump as a whole program: the image as the hex dump shows it."""
 
 import unittest

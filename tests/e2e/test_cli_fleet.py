@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc for a shop's fleet against simulated radios on pseudo-terminals:
 the backup before each write, the dry run, a CSV landing on the radio,
 several radios read and verified at once, clone, a plan per port, and one

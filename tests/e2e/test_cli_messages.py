@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc's messages for what goes wrong on the line, against simulated
 radios with faults: each names what happened and what to do."""
 

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc ports as a whole program: the adapters in by-id and whether they are free."""
 
 import fcntl

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc ports --probe and the names of USB ports, against simulated radios
 on pseudo-terminals standing for USB adapters (links in a by-id directory)."""
 

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc read as a whole program, against the simulated radio on a pseudo-terminal: the
 file it saves, the ports, --wait, the progress bars and stops."""
 

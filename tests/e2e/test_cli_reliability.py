@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc against radios and files that misbehave: reads that end early or
 never end, the order of the backups, a trace nobody reads, stop signals,
 links in shared directories, bytes from files on the terminal, and the

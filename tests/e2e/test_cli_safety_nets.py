@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc's safety nets as a whole program: backups of every read, the
 serial trace, COM1 and COM2 on the USB adapters by themselves, and the fix
 for a port the user may not open."""

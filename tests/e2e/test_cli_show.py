@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc show as a whole program: the text of a radio's file, and git's textconv."""
 
 import os

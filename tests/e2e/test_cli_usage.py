@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc's help, its usage errors and the files no command can use, as a whole program."""
 
 import os

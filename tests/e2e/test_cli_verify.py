@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc verify as a whole program: compares the radio with a file and changes nothing."""
 
 import unittest

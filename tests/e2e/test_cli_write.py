@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """rz35xc write as a whole program, against simulated radios: the parts written, a CSV on
 a base, several radios at once and the clone loop."""
 

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The completions of rz35xc for bash, zsh and fish, run against the built
 program: commands and options as its --help gives them, data files by
 extension, and the ports that "rz35xc ports" finds after -p. bash's and

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The editor in tmux saves a channel data file, loads it back, and keeps
 unsaved data through a hang-up."""
 

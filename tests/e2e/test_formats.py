@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The editor in tmux saves and loads the YAML form of the radio and CSV
 channel lists, whatever the files are named."""
 

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The help viewer in tmux: F1 on a column, scrolling through the help
 file, the index, and the screen coming back exactly."""
 

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The editor in tmux: start screen, main screen, movement, menus, quit."""
 
 import subprocess

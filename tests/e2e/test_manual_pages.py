@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The manual pages: man renders each without a warning, and every option,
 command and environment variable that a program's --help names has its
 place in the page, so that the two cannot drift apart."""

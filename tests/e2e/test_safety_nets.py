@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """Safety nets in tmux: the backup of every read from the (simulated)
 radio, and undo and redo from the real keyboard."""
 

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """scripts/lib.sh: the Debian packages scripts/run and scripts/test need,
 installed as root, else named in one apt-get line. dpkg-query, id and
 apt-get are stand-ins on PATH, so nothing is installed for real."""

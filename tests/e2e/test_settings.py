@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The settings editors and the hex dump in tmux: option data, auto dialer,
 factory data (with the channel clamp after it) and the paged dump."""
 

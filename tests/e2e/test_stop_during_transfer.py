@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """A kill while the editor waits on a silent radio ends it at once, with the
 unsaved data kept and the terminal restored."""
 

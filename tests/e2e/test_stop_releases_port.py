@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """A stop by signal gives the serial port back as a normal quit does: the
 exclusive mark dropped, the lock released and the line settings restored,
 whether a transfer was running or had left the port open; the serial trace

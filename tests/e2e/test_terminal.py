@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The real terminal: signals, control keys, resizing, and the terminal left
 as it was on every way out."""
 

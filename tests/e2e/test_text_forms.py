@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """CSV lists and YAML radios as users' tools make them, through rz35xc:
 spreadsheets' separators, encodings and line ends, hand-written YAML and
 its slips, the model of a *.350 file, a CSV without --base, the round

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """Keys sent in one burst (one tmux send-keys with several keys): every one
 is handled in order, while a question still drops what was typed ahead."""
 

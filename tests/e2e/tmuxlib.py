@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """Runs the real editor inside tmux for end-to-end tests.
 
 Each Tmux object is a tmux server of its own (its own socket), with one

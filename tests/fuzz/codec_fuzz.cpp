@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Any bytes from a file or a radio decode into a model inside its ranges,
 // and that model encodes and decodes to itself.
 #include <cstdint>

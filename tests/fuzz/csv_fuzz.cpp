@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Any text is either refused (every error with its line) or read into a
 // channel table that exports and imports back to itself.
 #include <cstdint>

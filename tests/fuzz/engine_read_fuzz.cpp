@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The transfer engine against any radio: the input is what the radio puts
 // on the line, the fake cable echoes the engine's own bytes, and whatever
 // comes the engine ends with an outcome, never reads or writes outside the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Any bytes, cut into reads anywhere and at any pace: the decoder never
 // crashes, never gives code 0 and keeps nothing once the Esc delay is over.
 #include <algorithm>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The heap one fuzz input may take at its peak. A reader that builds more
 // than this from a file of a radio's size has no bound where it needs one
 // (an alias tower, say), so the run stops there as on a crash.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Any text is either refused (the radio untouched) or read into a radio
 // that writes and reads back to itself. Half the inputs are read as they
 // come; the other half replace one line of a valid document, so that the

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """The core keeps no state of its own at namespace scope: among the objects
 its archive defines, none is writable but the stop flag a signal handler
 sets. Usage: core_symbols.py NM ARCHIVE"""

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 rz35x developers
+
 """An include that runs upward does not compile: a core source that names an
 editor header, and an editor source that names an rz35xc header, fail with
 each layer's own include roots, while the same sources without the upward

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Drives the main loop the way run_editor does, over a drawn main screen,
 // with keys written as a short string.
 #pragma once

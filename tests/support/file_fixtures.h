@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Temporary directories, file bytes and a child process without root's
 // privileges, for the tests of files and directories.
 #pragma once

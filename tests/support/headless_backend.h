@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The headless backend: keys come from a script, the clock is virtual and
 // the screen stays in memory. When the script runs out while the program
 // waits, script_ended is thrown so that a test can look at the screen.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // A temporary program directory for the help file under test; the help
 // tables are emptied again with it.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Key codes for the key scripts of the headless tests, named as in ui/keys.h.
 #pragma once
 

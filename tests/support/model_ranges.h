@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The ranges every field of the model must keep (what decoding promises for
 // any bytes), and random models such as the editors produce. Header only:
 // the fuzz target includes it too.

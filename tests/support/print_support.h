@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Shared by the printing tests: a scratch directory, file contents, and a
 // page check that names the line that differs.
 #pragma once

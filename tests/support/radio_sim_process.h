@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The simulated radio as a child process on a pseudo-terminal of its own,
 // with its memory in a channel data file in a temporary directory.
 #pragma once

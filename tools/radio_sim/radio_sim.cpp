@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // rz35x-radio-sim: the radio and its PCX-2 cable on a pseudo-terminal.
 //
 // The cable returns every byte the PC sends; the radio answers the wake-up

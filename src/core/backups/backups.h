@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // A copy of every image read from a radio, kept as a channel data file, so
 // that neither a "No" to the load question nor a later write can lose what
 // the radio held.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The bytes of a channel data file: "KT407", the 1688-byte image and its
 // checksum, 1694 bytes with no header besides.
 #pragma once

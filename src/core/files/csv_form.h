@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Channel lists as CSV in the column layout radio users exchange ("generic
 // CSV"), with this radio's own columns after the common ones.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Loading and saving a radio in a file of any format the format table
 // knows: every command-line command goes through this one pair. "-" names
 // standard input or output.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Text from a file (or from anyone else) made safe to show on a terminal:
 // a YAML value or a CSV field quoted in a message must not set the window
 // title, clear the screen or cut the line.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The one table of file formats: the channel data file, the YAML form of
 // the whole radio and the CSV channel list. Every reader and writer of
 // radio files (the editor's Load and Save, the command-line program) goes

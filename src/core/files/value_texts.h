@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The texts a person reads for the model's values, shared by the text
 // formats: frequencies in MHz, tones, row names, power levels, dialer digits.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The whole radio as a YAML document, every field of the model in it
 // (the layout is in docs/yaml.md).
 #pragma once

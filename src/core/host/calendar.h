@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The calendar clock and local time, for names that carry a date. The
 // clock of waits and time-outs is the backend's.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Files and directories as the file selector and the channel data file need
 // them: file types, whole small files, directory listings, and a save that
 // never loses the file it replaces.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Host paths taken apart and put together, by their text alone (nothing is
 // asked of the file system).
 #pragma once

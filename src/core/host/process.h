@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The process and its surroundings: environment, working directory, the
 // program's own location, and the ways out.
 #pragma once

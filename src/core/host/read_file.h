@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Reading a file by offset, for readers that never hold a file whole (the
 // help viewer). Only regular files are opened, so a FIFO or a device put in
 // a file's place can never block the editor.

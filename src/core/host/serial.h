@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Serial devices on termios. A serial_device is one open line, set up for
 // the radio; several may be open at once, each used by one thread, and each
 // is given back (settings, exclusive mark) when it is closed or destroyed:

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The serial ports a radio cable can be on: USB adapters by their stable
 // /dev/serial/by-id names, and the built-in ports that have a UART.
 #pragma once

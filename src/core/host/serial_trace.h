@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The serial trace for support: every event on every serial line, one plain
 // text line each, appended to a file the user can send with a bug report.
 // A thread of the trace's own writes the lines out, so a transfer never

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The serial devices behind COM1 and COM2, from the command line and the
 // environment.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Stopping a command-line program between bytes: SIGINT, SIGTERM, SIGHUP
 // and every other signal that would end it only note that the program is
 // to stop, so a transfer can cancel cleanly, give its ports back and leave

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The radio's transfer protocol as an engine: the wake-up, the
 // identification, the block loop with its retries and check bytes, the
 // read's block placement and its failure counter, and the end byte. It runs

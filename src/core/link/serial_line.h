@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // A serial device opened by its path for a transfer, set up exactly as the
 // editor sets up COM1 and COM2 (exclusive, raw 8N1, DTR and RTS raised,
 // PARMRK, low latency, the byte time-out and RZ35X_SERIAL_TIMEOUT_MS).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The radio's transfer protocol: the bytes both sides agree on and the
 // block types, each with its place in radio_image.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The channel table's cell texts as the editor's main screen shows them,
 // for any front end that prints the channels.
 #pragma once

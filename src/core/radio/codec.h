@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The radio's 1688-byte memory image and the conversions to and from a
 // radio_data value. Both are pure: two threads may each convert a radio.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The memory image as lines of a hexadecimal dump: the offset, sixteen
 // bytes and their sum, as the factory mode's hex dump shows them.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Frequency arithmetic shared by the editor and the command line: the
 // channel raster, the permitted range and the megahertz text.
 #pragma once

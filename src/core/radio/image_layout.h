@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Where each field of the model sits in the 1688-byte memory image. The
 // codec encodes and decodes by these tables alone, so one row here is the
 // whole truth about a field's bytes.

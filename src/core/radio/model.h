@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The records of a radio's data, field by field, and the constant tables
 // they index. A whole radio is a radio_data value (radio/radio_data.h).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The option data as the option editor names and shows it: each setting's
 // label and value text, for the editor and for any front end that prints
 // or compares option data.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The whole radio as one value: what the codec turns into a memory image
 // and back, what a file format reads and writes, and what a front end holds
 // (several at once, where it works with several radios).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // What the editor works on: the document (the radio being edited and the
 // images and file around it) and the session (how this run reaches the
 // radio, and where the program lives).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Undo and redo over the radio being edited. A radio is a few kilobytes, so
 // a step keeps the whole radio as it was before the key that changed it.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The channel data file: "KT407", the 1688-byte image and a checksum.
 #pragma once
 

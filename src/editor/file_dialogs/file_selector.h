@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The file selector: one directory listed through a wild card, walked into
 // and out of, with a path line to type on, making directories and deleting.
 #pragma once

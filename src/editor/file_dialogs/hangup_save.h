@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Unsaved data is not lost when the terminal goes away: it goes into a
 // channel data file beside the current one, as nano does.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The auto dialer editor: nine DTMF memories of up to 16 characters.
 #include <algorithm>
 #include <optional>

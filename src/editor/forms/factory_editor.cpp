@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The factory data editor: the data pane on the right, the alignment pane on
 // the left behind Shift+Left or Shift+Right, and F2 to write everything.
 #include <algorithm>

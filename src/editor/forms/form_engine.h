@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The settings form engine: tables of label-and-value rows at fixed places,
 // the key loop shared by the option and factory editors, the stepping of
 // choice values and the discipline of the entry fields.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The help file RZ35X.HLP: where it is found, and the tables of topics and
 // index entries that load_help_index builds from its control lines.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Display lines of the help file, read forward and backward through a
 // window of 7600 bytes so that the file is never held whole.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The help viewer: topics of the help file in a framed window, and its index.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The hex dump of factory mode: radio_image as it stands, sixteen bytes and
 // their sum to a line, paged with the arrows and PgUp/PgDn. It only reads.
 #include "hex_dump/hex_dump.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The main screen: frame, title, status line, headings and the 17-line
 // window onto the 42 rows of ch_table.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The editors of the twelve columns of the channel table. Each is called with
 // every key the main loop does not handle itself.
 #pragma once

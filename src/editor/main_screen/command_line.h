@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The command line: the "/" switches the editor has always taken (model,
 // factory mode, port, speed), one file to load, and the host's "--"
 // options, which a DOS-style switch cannot be mistaken for.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The frequency entry field (DDD.DDDD); it puts what is typed on the raster.
 #pragma once
 

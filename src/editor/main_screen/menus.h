@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The three pull-down menus above the key bar. A menu only returns the
 // choice; the main loop carries it out.
 #pragma once

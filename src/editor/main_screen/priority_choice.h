@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The priority channel choice of the PRI Scan column.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The CTCSS tone choice of the Decoder and Encoder columns: a typed tone,
 // and the list of the 50 tones.
 #pragma once

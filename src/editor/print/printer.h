@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The print destination: a print queue reached through lp, or a file that
 // takes one job after the other.
 #pragma once

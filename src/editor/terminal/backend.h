@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Where keys, time and the display come from: the real terminal or the
 // headless backend of the tests. The layers above see only these calls.
 #pragma once

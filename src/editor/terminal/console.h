@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The text console: an 80 x 25 buffer of code page 437 cells with the state
 // of a DOS text console (text window, cursor, attribute, cursor shape).
 // Everything above the host layer draws through these operations; the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Code page 437 and UTF-8: the one table the screen, the file names and the
 // printer share.
 #pragma once

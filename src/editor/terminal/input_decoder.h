@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Turns the bytes a terminal sends into BIOS key codes with a Shift flag.
 // Pure and incremental: bytes may arrive split anywhere, and the caller
 // tells it the time so that a lone Esc can be told from the start of a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // BIOS key codes of characters: the scan code a PC keyboard gives for the
 // key that types the character, in the high byte.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Signals, handled in the program's own flow: a handler only notes the
 // signal and wakes whoever waits in poll() on signal_wake_fd().
 #pragma once

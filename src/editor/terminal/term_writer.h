@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Turns frames of the console into the escape sequences that bring a
 // terminal from the last frame sent to the new one. Pure: the terminal
 // itself is never touched here, so every byte can be checked in a test.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The real terminal: raw tty, the writer's bytes out, the decoder's keys in.
 #include "terminal/terminal.h"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The real display and keyboard: a raw tty driven by our own escape-sequence
 // writer and input decoder.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // COM1 and COM2: the editor's two named ports over the core's serial line.
 // One is open at a time; it stays open between transfers on the same device
 // (DTR and RTS stay raised) and is given back when its owner, the editor's

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Filling the editor with the data held in the radio: the editor's window
 // over the transfer engine.
 #include "backups/backups.h"

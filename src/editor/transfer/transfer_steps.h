@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // What the editor's Write and Read share: the window, the dialogue that gets
 // the radio connected, the progress marks and the messages for the engine's
 // outcome.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Programming the radio with the data being edited: the editor's window over
 // the transfer engine.
 #include "terminal/backend.h"

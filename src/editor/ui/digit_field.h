@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The fixed-width digit fields typed from the left: frequencies, tones, the
 // squelch code and the factory numbers.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Key codes as the PC BIOS keyboard service reports them: scan code in the
 // high byte, character in the low byte (0 for function and cursor keys).
 #pragma once

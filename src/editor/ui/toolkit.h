@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The screen toolkit: the same look and the same keyboard for every screen.
 #pragma once
 

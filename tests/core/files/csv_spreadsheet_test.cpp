@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // CSV lists as spreadsheets and other tools save them, and the faults a
 // hand edit leaves in one.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // YAML radios as people write them by hand, and the slips they make.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // COM1 and COM2 resolve the same way for every front end: the option, else
 // the environment, else the USB serial adapters by their by-id names, else
 // the built-in port.

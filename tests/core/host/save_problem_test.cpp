@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // What a save would say before anything is written: the check rz35xc read
 // makes of its output before it waits for the radio.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The serial trace against what the simulated radio saw on its side of the
 // cable, and the lines for the events that are not bytes.
 #include <fcntl.h>

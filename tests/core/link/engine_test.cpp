@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The transfer engine on its own, on serial lines opened by path against the
 // simulated radio: every fault gives its outcome value, with no screen.
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Undo and redo on the main screen and in the settings editors.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // F1 in each settings editor shows its own help topic, and the editor goes
 // on where it was once the help is closed.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The rules behind the settings forms: how choice values step and how the
 // cursor moves over the option and factory tables.
 #include <gtest/gtest.h>

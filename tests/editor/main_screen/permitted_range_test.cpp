@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // A radio read with no factory blocks holds zeros for range 3: the editor
 // then works in the start-up range, as the text forms do.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Keys typed ahead: kept and handled in order on the screens that edit and
 // move, discarded by questions, the space-bar waits and after long work.
 #include <gtest/gtest.h>

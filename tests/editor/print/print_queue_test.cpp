@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The listing on a real print queue: a CUPS scheduler of the test's own,
 // with its own configuration and spool in a scratch directory, and a raw
 // queue whose device is a capture backend that appends each job to a file.

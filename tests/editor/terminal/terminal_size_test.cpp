@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // The real terminal code on a pseudo-terminal: the bytes it sends to a
 // terminal that is too small, one that grows when asked and one that does
 // not.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // COM1 and COM2 through the real termios code, on pseudo-terminals whose
 // master side the test holds.
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // F2 in the factory editor writes all data, the factory block included,
 // into the simulated radio, and the editor goes on afterwards.
 #include <stdlib.h>

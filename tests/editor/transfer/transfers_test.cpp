@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
 // Write CH Data and Read CH Data against the simulated radio, through the
 // real serial code, with the screens driven headless.
 #include <fcntl.h>
