@@ -97,6 +97,11 @@ class CliCase(unittest.TestCase):
         self.radios.remove(radio)
         return radio.stop()
 
+    def backup_names(self):
+        """The backups made so far, not the hidden index beside them."""
+        return sorted(n for n in os.listdir(self.backups) if not n.startswith(".")) \
+            if os.path.isdir(self.backups) else []
+
     def image_with(self, row, bcd):
         """Start-up data with one channel in use."""
         image = bytearray(self.start_up)

@@ -10,97 +10,22 @@ import hashlib
 import json
 import os
 import re
-import shutil
 import signal
 import subprocess
-import tempfile
 import time
 import unittest
 
-import tmuxlib
-from radiolib import IMAGE, Radio, channel, read_memory, write_memory
+from clilib import CliCase, RZ35XC, TAIL, channel, read_memory, sent_back
 
-RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
-TAIL = 1656  # the radio sends no tail block
 USER = slice(80, TAIL)  # the part a write sends
 TIME = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"
 
 
-def set_rx(image, row, bcd):
-    """Puts a channel in use on the receive frequency given as 4 BCD bytes."""
-    image[channel(row) + 2] |= 0x80
-    image[channel(row) + 3:channel(row) + 7] = bytes(bcd)
-    image[channel(row) + 24:channel(row) + 28] = bytes(bcd)
-
-
-def sent_back(image):
-    read = bytearray(image)
-    read[TAIL:] = bytes(IMAGE - TAIL)
-    return read
-
-
-class Fleet(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="rz35x-fleet-")
-        fresh = os.path.join(cls.dir, "fresh.351")
-        Radio(fresh).stop()
-        cls.start_up = read_memory(fresh)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def setUp(self):
-        self.work = tempfile.mkdtemp(dir=self.dir)
-        self.backups = os.path.join(self.work, "rz35x", "backups")
-        self.radios = []
-
-    def tearDown(self):
-        for r in self.radios:
-            r.stop()
-
-    def run_cli(self, *args, stdin=None, env=None):
-        e = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500",
-                 RZ35X_SERIAL_BY_ID=os.path.join(self.work, "no-by-id"))
-        for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
-            e.pop(name, None)
-        e.update(env or {})
-        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, text=True, env=e, timeout=60)
-        return p.returncode, p.stdout, p.stderr
-
-    def path(self, name):
-        return os.path.join(self.work, name)
-
-    def file(self, name, image):
-        write_memory(self.path(name), image)
-        return self.path(name)
-
-    def radio(self, image, *faults):
-        memory = self.path("radio%d.351" % len(self.radios))
-        write_memory(memory, image)
-        r = Radio(memory, *faults)
-        self.radios.append(r)
-        return r
-
-    def held(self, radio):
-        """What the radio keeps, once it is ended."""
-        self.radios.remove(radio)
-        return radio.stop()
-
+class Fleet(CliCase):
     def image(self, row, bcd, factory=None):
-        image = bytearray(self.start_up)
-        set_rx(image, row, bcd)
+        image = self.image_with(row, bcd)
         if factory is not None:
             image[0:80] = bytes([factory] * 80)
-        return image
-
-    def mine(self):
-        return self.image(5, [0x01, 0x45, 0x01, 0x25])
-
-    def theirs(self):
-        image = self.image(9, [0x01, 0x46, 0x52, 0x00], factory=0x11)
-        image[1440 + 24 * 4 + 1] = 5  # a dialer memory
         return image
 
     def written(self, before, plan):
@@ -118,8 +43,8 @@ class Fleet(unittest.TestCase):
         status, out, err = self.run_cli("write", mine, "-p", a.path, "-p", silent.path, "-p", b.path)
         self.assertEqual(status, 4, err)
         self.assertIn("rz35xc: %s: no answer" % silent.path, err)
-        self.assertEqual(self.held(silent), theirs, "a radio whose read fails is not written")
-        self.assertEqual(self.held(a), self.written(theirs, self.mine()), "the others go on")
+        self.assertEqual(self.stop(silent), theirs, "a radio whose read fails is not written")
+        self.assertEqual(self.stop(a), self.written(theirs, self.mine()), "the others go on")
 
         status, out, err = self.run_cli("backups")
         self.assertEqual(status, 0, err)
@@ -141,7 +66,7 @@ class Fleet(unittest.TestCase):
         # The hint's command puts it back.
         status, _, err = self.run_cli(*hint.split("rz35xc ")[1].split())
         self.assertEqual(status, 0, err)
-        self.assertEqual(self.held(b)[USER], other[USER])
+        self.assertEqual(self.stop(b)[USER], other[USER])
 
         # --no-backup reads nothing, so keeps nothing.
         before = sorted(os.listdir(self.backups))
@@ -160,8 +85,8 @@ class Fleet(unittest.TestCase):
         self.assertIn("%s: channel 09 Rx Freq.: 146.5200 -> ---.----" % radio.path, lines)
         self.assertFalse([line for line in lines if line.startswith(same.path + ":")], "nothing to change there")
         self.assertFalse([line for line in lines if "factory" in line], "the factory part is not written")
-        self.assertEqual(self.held(radio), theirs)
-        self.assertEqual(self.held(same), self.mine())
+        self.assertEqual(self.stop(radio), theirs)
+        self.assertEqual(self.stop(same), self.mine())
         self.assertEqual(self.run_cli("write", mine, "--dry-run", "-p", self.radio(self.mine()).path)[0], 0)
 
     def test_a_csv_without_base_lands_on_the_radios_own_data(self):
@@ -175,7 +100,7 @@ class Fleet(unittest.TestCase):
         expected = bytearray(theirs)
         for row in (5, 9):  # the only rows the two tell apart
             expected[channel(row):channel(row) + 32] = self.mine()[channel(row):channel(row) + 32]
-        self.assertEqual(self.held(radio), expected, "channel 09 blank, options, dialer and factory the radio's")
+        self.assertEqual(self.stop(radio), expected, "channel 09 blank, options, dialer and factory the radio's")
         # The radio's own permitted range decides: 130-140 MHz leaves out channel 05.
         yaml_path, narrow_path = self.path("narrow.yaml"), self.path("narrow.351")
         self.assertEqual(self.run_cli("convert", self.file("start.351", self.start_up), yaml_path)[0], 0)
@@ -189,7 +114,7 @@ class Fleet(unittest.TestCase):
         status, _, err = self.run_cli("write", csv, "-p", narrow.path)
         self.assertEqual(status, 3, err)
         self.assertIn("outside the permitted range", err)
-        self.assertEqual(self.held(narrow), narrow_image)
+        self.assertEqual(self.stop(narrow), narrow_image)
 
     def test_a_write_after_the_read_without_answer_asks_to_turn_the_radio_off_and_on(self):
         mine = self.file("mine.351", self.mine())
@@ -198,7 +123,7 @@ class Fleet(unittest.TestCase):
         self.assertEqual(status, 4, err)
         self.assertEqual(err, "rz35xc: %s: no answer to the write after the read: turn the radio off and on, "
                               "then run again\n" % radio.path)
-        self.assertEqual(self.held(radio), self.theirs())
+        self.assertEqual(self.stop(radio), self.theirs())
 
     def test_a_failed_write_names_the_backup_that_puts_it_back(self):
         mine = self.file("mine.351", self.mine())
@@ -269,10 +194,10 @@ class Fleet(unittest.TestCase):
         self.assertRegex(lines[0], r"^%s  %s +\S+\.351  read \(the source\)  " % (TIME, re.escape(src.path)))
         self.assertTrue(all("written and verified" in line for line in lines[1:]), out)
         for r in targets:
-            held = self.held(r)
+            held = self.stop(r)
             self.assertEqual(held[USER], source[USER])
             self.assertEqual(held[0:80], bytes([0x33] * 80), "the factory part only with --all")
-        self.assertEqual(self.held(src), source)
+        self.assertEqual(self.stop(src), source)
 
         status, _, err = self.run_cli("clone", "--from", src.path, "-p", src.path)
         self.assertEqual(status, 2)
@@ -290,9 +215,9 @@ class Fleet(unittest.TestCase):
         status, out, err = self.run_cli(*args)
         self.assertEqual(status, 0, err)
         self.assertIn("sup.351", [line for line in out.splitlines() if b.path in line][0])
-        self.assertEqual(self.held(a), self.written(self.theirs(), taxi))
-        self.assertEqual(self.held(b), self.written(self.theirs(), supervisor))
-        self.assertEqual(self.held(c), self.written(self.theirs(), taxi))
+        self.assertEqual(self.stop(a), self.written(self.theirs(), taxi))
+        self.assertEqual(self.stop(b), self.written(self.theirs(), supervisor))
+        self.assertEqual(self.stop(c), self.written(self.theirs(), taxi))
         status, _, err = self.run_cli("write", "-p", self.radio(self.theirs()).path)
         self.assertEqual(status, 2)
         self.assertIn("no FILE to write into this port", err)

@@ -11,7 +11,6 @@ import re
 import shutil
 import signal
 import subprocess
-import tempfile
 import time
 import unittest
 
@@ -20,54 +19,7 @@ import clilib as base
 RZ35XC = base.RZ35XC
 
 
-class CliReliability(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="rz35x-cli-rel-")
-        fresh = os.path.join(cls.dir, "fresh.351")
-        base.Radio(fresh).stop()
-        cls.start_up = base.read_memory(fresh)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def setUp(self):
-        self.work = tempfile.mkdtemp(dir=self.dir)
-        self.backups = os.path.join(self.work, "rz35x", "backups")
-        self.radios = []
-
-    def tearDown(self):
-        for r in self.radios:
-            r.stop()
-
-    def env(self, **extra):
-        e = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500",
-                 RZ35X_SERIAL_BY_ID=os.path.join(self.work, "no-by-id"))
-        for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
-            e.pop(name, None)
-        e.update(extra)
-        return e
-
-    def run_cli(self, *args, env=None, stdin=None, timeout=60):
-        p = subprocess.run([RZ35XC, *args], capture_output=True, text=True, env=self.env(**(env or {})),
-                           timeout=timeout, stdin=stdin)
-        return p.returncode, p.stdout, p.stderr
-
-    def radio(self, *faults, image=None):
-        memory = os.path.join(self.work, "radio%d.351" % len(self.radios))
-        base.write_memory(memory, self.start_up if image is None else image)
-        r = base.Radio(memory, *faults)
-        self.radios.append(r)
-        return r
-
-    def path(self, name):
-        return os.path.join(self.work, name)
-
-    def backup_names(self):
-        return sorted(n for n in os.listdir(self.backups) if n.endswith(".351")) \
-            if os.path.isdir(self.backups) else []
-
+class CliReliability(base.CliCase):
     # Reads that end early or never end
 
     def test_a_read_that_ends_early_leaves_no_file_and_an_incomplete_backup(self):
@@ -80,7 +32,7 @@ class CliReliability(unittest.TestCase):
         for name, faults, reason in cases:
             with self.subTest(name):
                 shutil.rmtree(self.backups, ignore_errors=True)
-                radio = self.radio(*faults)
+                radio = self.radio(self.start_up, *faults)
                 out = self.path("out.351")
                 status, stdout, err = self.run_cli("read", "-o", out, "-p", radio.path)
                 self.assertEqual(status, 4, err)
@@ -91,9 +43,9 @@ class CliReliability(unittest.TestCase):
                 self.assertRegex(names[0], r"^\d{8}-\d{6}-RZ351-incomplete\.351$")
 
         # The list marks it and never offers it as the one to restore.
-        good = self.radio()
+        good = self.radio(self.start_up)
         self.assertEqual(self.run_cli("read", "-o", self.path("good.351"), "-p", good.path)[0], 0)
-        cut = self.radio("--end-after=3")
+        cut = self.radio(self.start_up, "--end-after=3")
         self.assertEqual(self.run_cli("read", "-o", self.path("cut.351"), "-p", cut.path)[0], 4)
         status, out, err = self.run_cli("backups")
         self.assertEqual(status, 0, err)
@@ -106,7 +58,7 @@ class CliReliability(unittest.TestCase):
                                     "from that directory)" % (self.backups, complete[0]))
 
     def test_a_radio_that_repeats_a_block_for_ever(self):
-        radio = self.radio("--repeat-block=7")
+        radio = self.radio(self.start_up, "--repeat-block=7")
         out = self.path("out.351")
         status, _, err = self.run_cli("read", "-o", out, "-p", radio.path, timeout=30)
         self.assertEqual(status, 4, err)
@@ -116,7 +68,7 @@ class CliReliability(unittest.TestCase):
     def test_newest_backup_by_the_order_made_not_the_clock(self):
         # Two reads; the clock, as the names and the files' times show it,
         # then says the second came first.
-        first = self.radio()
+        first = self.radio(self.start_up)
         self.assertEqual(self.run_cli("read", "-o", self.path("a.351"), "-p", first.path)[0], 0)
         [older] = self.backup_names()
         self.assertEqual(self.run_cli("read", "-o", self.path("b.351"), "-p", first.path)[0], 0)
@@ -145,7 +97,7 @@ class CliReliability(unittest.TestCase):
         os.mkfifo(fifo)
         image = self.path("a.351")
         base.write_memory(image, self.start_up)
-        radio = self.radio()
+        radio = self.radio(self.start_up)
         # Without a reader: commands without a port never touch it, the
         # others say so at once; the editor too.
         status, out, err = self.run_cli("show", image, env={"RZ35X_TRACE": fifo}, timeout=10)
@@ -155,7 +107,7 @@ class CliReliability(unittest.TestCase):
         self.assertEqual((status, err), (3, "rz35xc: %s: cannot write the trace: no reader (a FIFO that "
                                             "nothing reads)\n" % fifo))
         editor = subprocess.run([base.tmuxlib.EDITOR], capture_output=True, text=True, timeout=10,
-                                env=self.env(RZ35X_TRACE=fifo))
+                                env=self.cli_env(RZ35X_TRACE=fifo))
         self.assertEqual(editor.returncode, 1)
         self.assertIn("rz35x: %s: cannot write the trace: no reader" % fifo, editor.stderr)
 
@@ -168,9 +120,9 @@ class CliReliability(unittest.TestCase):
             self.assertRegex(err, r"rz35xc: warning: %s: \d+ lines of the trace lost: its reader did not keep "
                                   r"up\n" % fifo)
             # SIGTERM in the middle of a write does not wait for the reader either.
-            slow = self.radio("--pace=2400")
+            slow = self.radio(self.start_up, "--pace=2400")
             p = subprocess.Popen([RZ35XC, "--trace", fifo, "write", image, "-p", slow.path],
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.env())
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.cli_env())
             time.sleep(1.0)
             p.send_signal(signal.SIGTERM)
             _, err = p.communicate(timeout=10)
@@ -179,7 +131,7 @@ class CliReliability(unittest.TestCase):
             os.close(reader)
 
     def test_a_trace_that_cannot_be_written_warns_once(self):
-        radio = self.radio()
+        radio = self.radio(self.start_up)
         status, _, err = self.run_cli("--trace", "/dev/full", "read", "-o", self.path("b.351"), "-p", radio.path)
         self.assertEqual(status, 0, err)
         warnings = [line for line in err.splitlines() if "warning" in line]
@@ -191,12 +143,12 @@ class CliReliability(unittest.TestCase):
     # Signals
 
     def test_every_stop_signal_cancels_and_gives_the_port_back(self):
-        radio = self.radio("--pace=2400")
+        radio = self.radio(self.start_up, "--pace=2400")
         out = self.path("out.351")
         for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM, signal.SIGRTMIN + 3, signal.SIGINT):
             with self.subTest(signal.Signals(sig).name if sig in signal.Signals._value2member_map_ else sig):
                 p = subprocess.Popen([RZ35XC, "read", "-o", out, "-p", radio.path], stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True, env=self.env())
+                                     stderr=subprocess.PIPE, text=True, env=self.cli_env())
                 time.sleep(0.7)
                 p.send_signal(sig)
                 _, err = p.communicate(timeout=10)
@@ -206,7 +158,7 @@ class CliReliability(unittest.TestCase):
                 # The radio finishes the block it was sending, then gives up on the PC.
                 time.sleep(1.5)
         # The port is neither held nor marked exclusive: the next read has it.
-        fast = self.radio()
+        fast = self.radio(self.start_up)
         self.assertEqual(self.run_cli("read", "-o", out, "-p", fast.path)[0], 0)
         slow_again = self.run_cli("read", "-o", self.path("again.351"), "-p", radio.path, timeout=30)
         self.assertEqual(slow_again[0], 0, slow_again[2])
@@ -227,7 +179,7 @@ class CliReliability(unittest.TestCase):
         theirs = os.path.join(shared, "theirs.351")
         os.symlink(target, theirs)
         os.lchown(theirs, nobody, nobody)
-        radio = self.radio()
+        radio = self.radio(self.start_up)
         for name, args in (("convert", ["convert", image, theirs]),
                            ("read -o", ["read", "-o", theirs, "-p", radio.path])):
             with self.subTest(name):
@@ -263,7 +215,7 @@ class CliReliability(unittest.TestCase):
         for args in (["show", yaml_path], ["show", csv_path], ["convert", csv_path, self.path("o.351")],
                      ["show", name_path]):
             with self.subTest(args[0] + " " + os.path.basename(args[1])):
-                p = subprocess.run([RZ35XC, *args], capture_output=True, env=self.env(), timeout=30)
+                p = subprocess.run([RZ35XC, *args], capture_output=True, env=self.cli_env(), timeout=30)
                 self.assertEqual(p.returncode, 3, p.stderr)
                 err = p.stderr
                 self.assertNotRegex(err, rb"[\x00-\x09\x0b-\x1f\x7f]", err)
@@ -281,7 +233,7 @@ class CliReliability(unittest.TestCase):
     def test_one_port_under_two_names_is_caught(self):
         image = self.path("a.351")
         base.write_memory(image, self.start_up)
-        radio = self.radio()
+        radio = self.radio(self.start_up)
         link = self.path("by-id-link")
         os.symlink(radio.path, link)
         doubled = radio.path.replace("/dev/pts/", "/dev/pts//")
@@ -300,7 +252,7 @@ class CliReliability(unittest.TestCase):
             with self.subTest(" ".join(args)):
                 with open("/dev/full", "w") as full:
                     p = subprocess.run([RZ35XC, *args], stdout=full, stderr=subprocess.PIPE, text=True,
-                                       env=self.env(), timeout=30)
+                                       env=self.cli_env(), timeout=30)
                 if args == ["backups"]:
                     # Nothing to print to standard output: no backups yet.
                     self.assertEqual(p.returncode, 0, p.stderr)
@@ -310,7 +262,7 @@ class CliReliability(unittest.TestCase):
 
     def test_read_checks_its_output_before_the_radio(self):
         # A silent radio: a check made after the transfer would say "no answer" (exit 4).
-        radio = self.radio("--silent")
+        radio = self.radio(self.start_up, "--silent")
         long_name = self.path("x" * 300 + ".351")
         os.mkdir(self.path("a-dir"))
         cases = (("name too long", long_name, 3, "rz35xc: %s: file name too long\n" % long_name),
@@ -335,7 +287,7 @@ class CliReliability(unittest.TestCase):
     def test_wait_and_repeat_together_are_a_usage_error(self):
         image = self.path("a.351")
         base.write_memory(image, self.start_up)
-        status, _, err = self.run_cli("write", image, "--wait", "--repeat", stdin=subprocess.DEVNULL)
+        status, _, err = self.run_cli("write", image, "--wait", "--repeat", stdin="")
         self.assertEqual(status, 2, err)
         self.assertIn("--wait excludes --repeat", err)
 

@@ -21,11 +21,6 @@ TRACE_LINE = re.compile(r"^(\S+) (\d+)us (.+)$")
 
 
 class CliSafetyNets(base.CliCase):
-    def backup_names(self):
-        # Not the hidden index beside them.
-        return sorted(n for n in os.listdir(self.backups) if not n.startswith(".")) \
-            if os.path.isdir(self.backups) else []
-
     # Backups
 
     def test_every_read_is_backed_up_and_listed(self):

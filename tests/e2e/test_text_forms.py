@@ -10,13 +10,11 @@ import os
 import re
 import shutil
 import subprocess
-import tempfile
 import unittest
 
 import tmuxlib
-from radiolib import Radio, channel, read_memory
+from clilib import CliCase, Radio, channel, read_memory
 
-RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
 CHANNELS = (channel(0), channel(40))  # the 40 memory channels of the image
 
 
@@ -29,25 +27,11 @@ def rows_of(yaml):
     return rows
 
 
-class TextForms(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="rz35x-text-")
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir, ignore_errors=True)
-
-    def setUp(self):
-        self.work = tempfile.mkdtemp(dir=self.dir)
-
+class TextForms(CliCase):
     def run_cli(self, *args, stdin=None):
-        env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500")
-        p = subprocess.run([RZ35XC, *args], input=stdin, capture_output=True, env=env, timeout=60)
-        return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
-
-    def path(self, name):
-        return os.path.join(self.work, name)
+        """Status and the output as text, whatever bytes the files held."""
+        status, out, err = super().run_cli(*args, stdin=stdin, binary=True)
+        return status, out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
 
     def write(self, name, data):
         path = self.path(name)
@@ -56,8 +40,7 @@ class TextForms(unittest.TestCase):
         return path
 
     def start_up_yaml(self):
-        start = self.path("start.351")
-        Radio(start).stop()
+        start = self.file("start.351", self.start_up)
         status, yaml, err = self.run_cli("convert", start, "-", "--to", "yaml")
         self.assertEqual(status, 0, err)
         return yaml
@@ -243,8 +226,7 @@ class TextForms(unittest.TestCase):
         self.assertTrue(out and all(l.startswith("channel 00 ") for l in out.splitlines()), "only row 00, in use in the base, is blank now:\n" + out)
 
     def test_a_350_file_is_an_rz350_unless_model_says_otherwise(self):
-        path = self.path("start.351")
-        Radio(path).stop()
+        path = self.file("start.351", self.start_up)
         for name, options, model in (("radio.350", [], "RZ-350"), ("RADIO.350", [], "RZ-350"),
                                      ("radio.351", [], "RZ-351"), ("radio.350", ["--model", "351"], "RZ-351"),
                                      ("radio.351", ["--model", "350"], "RZ-350")):
@@ -259,8 +241,7 @@ class TextForms(unittest.TestCase):
     def test_round_trips(self):
         """.351 -> YAML -> .351 byte for byte; .351 -> CSV -> .351 with --base
         keeps every byte outside the memory channels."""
-        start = self.path("start.351")
-        Radio(start).stop()
+        start = self.file("start.351", self.start_up)
         files = [start, self.base()]
         plan = self.plan()
         shutil.copy(plan, self.path("plan.350"))
