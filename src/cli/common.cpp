@@ -279,14 +279,9 @@ std::string port_device(const common_options& options, const std::string& port)
     // An adapter by the name the progress bars give it.
     if (port.find('/') == std::string::npos) {
         const std::vector<host::serial_port_entry> adapters = host::list_usb_adapters();
-        std::vector<std::string> paths, devices;
-        for (const host::serial_port_entry& a : adapters) {
-            paths.push_back(a.path);
-            devices.push_back(a.device);
-        }
-        const std::vector<std::string> names = port_names(paths, devices, adapters);
+        const std::vector<std::string> names = adapter_names(adapters);
         for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == port) return paths[i];
+            if (names[i] == port) return adapters[i].path;
     }
     return port;
 }

@@ -42,4 +42,14 @@ std::vector<std::string> port_names(const common_options& options, const std::ve
     return port_names(given, devices, host::list_usb_adapters());
 }
 
+std::vector<std::string> adapter_names(const std::vector<host::serial_port_entry>& adapters)
+{
+    std::vector<std::string> paths, devices;
+    for (const host::serial_port_entry& a : adapters) {
+        paths.push_back(a.path);
+        devices.push_back(a.device);
+    }
+    return port_names(paths, devices, adapters);
+}
+
 }  // namespace cli

@@ -24,4 +24,7 @@ std::vector<std::string> port_names(const std::vector<std::string>& given, const
 // now.
 std::vector<std::string> port_names(const common_options& options, const std::vector<std::string>& given);
 
+// The names of the adapters themselves, in their order.
+std::vector<std::string> adapter_names(const std::vector<host::serial_port_entry>& adapters);
+
 }  // namespace cli

@@ -84,16 +84,11 @@ int ports_command(const common_options& options, const ports_args& args)
         report_error("--port", "names a port to probe: give --probe too");
         return status_usage;
     }
-    std::vector<std::string> paths, devices;
     const std::vector<host::serial_port_entry> adapters = host::list_usb_adapters();
-    for (const host::serial_port_entry& a : adapters) {
-        paths.push_back(a.path);
-        devices.push_back(a.device);
-    }
-    const std::vector<std::string> names = port_names(paths, devices, adapters);
+    const std::vector<std::string> names = adapter_names(adapters);
     auto name_of = [&](const host::serial_port_entry& p) {
-        for (size_t i = 0; i < paths.size(); ++i)
-            if (p.usb && paths[i] == p.path) return names[i];
+        for (size_t i = 0; i < adapters.size(); ++i)
+            if (p.usb && adapters[i].path == p.path) return names[i];
         return std::string();
     };
     const std::vector<host::serial_port_entry> ports = host::list_serial_ports();
