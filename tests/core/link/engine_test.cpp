@@ -25,18 +25,24 @@
 
 namespace {
 
-// The radio's memory: every block names its own row or memory, so that a
-// read that places blocks wrongly shows.
-image_buffer radio_memory()
+// Every block names its own row or memory, so that a read that places
+// blocks wrongly shows.
+void name_blocks(image_buffer& image)
 {
-    image_buffer image{};
-    for (int i = 0; i < image_size; ++i) image[i] = static_cast<uint8_t>(i * 7 + 1);
     for (int row = 0; row < channel_rows; ++row) {
         uint8_t* b = image.data() + 96 + 32 * row;
         b[0] = row == 40 ? 0x0C : row == 41 ? 0x0A : 0x00;
         b[1] = row < 40 ? static_cast<uint8_t>((row / 10) << 4 | row % 10) : 0;
     }
     for (int k = 0; k < dialer_memories; ++k) image[1440 + 24 * k] = static_cast<uint8_t>(k + 1);
+}
+
+// The radio's memory.
+image_buffer radio_memory()
+{
+    image_buffer image{};
+    for (int i = 0; i < image_size; ++i) image[i] = static_cast<uint8_t>(i * 7 + 1);
+    name_blocks(image);
     return image;
 }
 
@@ -45,12 +51,7 @@ image_buffer written_image()
 {
     image_buffer image = radio_memory();
     for (uint8_t& b : image) b = static_cast<uint8_t>(~b);
-    for (int row = 0; row < channel_rows; ++row) {
-        uint8_t* b = image.data() + 96 + 32 * row;
-        b[0] = row == 40 ? 0x0C : row == 41 ? 0x0A : 0x00;
-        b[1] = row < 40 ? static_cast<uint8_t>((row / 10) << 4 | row % 10) : 0;
-    }
-    for (int k = 0; k < dialer_memories; ++k) image[1440 + 24 * k] = static_cast<uint8_t>(k + 1);
+    name_blocks(image);
     return image;
 }
 
