@@ -17,6 +17,8 @@ from radiolib import IMAGE, Radio, channel, file_bytes, read_memory, write_memor
 RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
 # Where the tail block begins: the radio neither sends nor takes it.
 TAIL = 1656
+# A USB adapter's name in /dev/serial/by-id, its serial number A50285BI.
+FTDI = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
 
 
 def set_rx(image, row, bcd):
@@ -84,6 +86,14 @@ class CliCase(unittest.TestCase):
         path = os.path.join(self.work, name)
         write_memory(path, image)
         return path
+
+    def adapters(self, links):
+        """A by-id directory holding name -> device links, made in their order."""
+        by_id = self.path("by-id")
+        os.makedirs(by_id, exist_ok=True)
+        for name, device in links.items():
+            os.symlink(device, os.path.join(by_id, name))
+        return by_id
 
     def radio(self, image, *faults):
         memory = os.path.join(self.work, "radio%d.351" % len(self.radios))

@@ -15,7 +15,7 @@ import subprocess
 import time
 import unittest
 
-from clilib import CliCase, RZ35XC, TAIL, channel, read_memory, sent_back
+from clilib import CliCase, FTDI, RZ35XC, TAIL, channel, read_memory, sent_back
 
 USER = slice(80, TAIL)  # the part a write sends
 TIME = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"
@@ -239,10 +239,8 @@ class Fleet(CliCase):
             self.assertEqual(f.read(), out, "the log has the same lines")
 
         # A USB adapter's serial number comes from its by-id name.
-        by_id = self.path("by-id")
-        os.mkdir(by_id)
-        link = os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")
-        os.symlink(radios[0].path, link)
+        by_id = self.adapters({FTDI: radios[0].path})
+        link = os.path.join(by_id, FTDI)
         status, out, err = self.run_cli("--json", "--log", log, "write", path, "-p", link, "-p", radios[1].path,
                                         env={"RZ35X_SERIAL_BY_ID": by_id})
         self.assertEqual(status, 0, err)

@@ -7,16 +7,14 @@ import fcntl
 import os
 import unittest
 
-from clilib import CliCase
+from clilib import CliCase, FTDI
 
 
 class CliPorts(CliCase):
     def test_ports_lists_adapters_from_by_id(self):
         radio = self.radio(self.theirs())
-        by_id = os.path.join(self.work, "by-id")
-        os.mkdir(by_id)
-        link = os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")
-        os.symlink(radio.path, link)
+        by_id = self.adapters({FTDI: radio.path})
+        link = os.path.join(by_id, FTDI)
         env = {"RZ35X_SERIAL_BY_ID": by_id}
         status, out, err = self.run_cli("ports", env=env)
         self.assertEqual(status, 0, err)

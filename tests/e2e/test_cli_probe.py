@@ -8,21 +8,12 @@ import os
 import pty
 import unittest
 
-from clilib import CliCase
+from clilib import CliCase, FTDI
 
-FTDI = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
 PROLIFIC = "usb-Prolific_PL2303_B7Q2-if00-port0"
 
 
 class CliProbe(CliCase):
-    def adapters(self, links):
-        """A by-id directory holding name -> device links."""
-        by_id = self.path("by-id")
-        os.makedirs(by_id, exist_ok=True)
-        for name, device in links.items():
-            os.symlink(device, os.path.join(by_id, name))
-        return by_id
-
     def idle_port(self):
         """A pseudo-terminal with nothing on it: no cable, no echo."""
         master, slave = pty.openpty()

@@ -14,7 +14,7 @@ import termios
 import time
 import unittest
 
-from clilib import CliCase, IMAGE, TAIL, RZ35XC, read_memory
+from clilib import CliCase, FTDI, IMAGE, TAIL, RZ35XC, read_memory
 
 
 class CliRead(CliCase):
@@ -141,10 +141,7 @@ class CliRead(CliCase):
         self.assertRegex(text.rstrip(), r"\x1b\[K%s  done \(\d+\.\d s\)$" % radio.path, "the last frame: the outcome")
 
         # A line longer than the terminal would wrap and throw the redraw off.
-        by_id = os.path.join(self.work, "by-id")
-        os.mkdir(by_id)
-        link = os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")
-        os.symlink(radio.path, link)
+        link = os.path.join(self.adapters({FTDI: radio.path}), FTDI)
         for port, columns in ((radio.path, 80), (link, 80), (link, 120), (radio.path, 60)):
             with self.subTest(port=port, columns=columns):
                 text, _ = self.progress_shown(port, columns)

@@ -17,6 +17,7 @@ import unittest
 import clilib as base
 
 RZ35XC = base.RZ35XC
+PROLIFIC = "usb-Prolific_USB-Serial_Controller-if00-port0"
 TRACE_LINE = re.compile(r"^(\S+) (\d+)us (.+)$")
 
 
@@ -110,11 +111,8 @@ class CliSafetyNets(base.CliCase):
     def test_com1_and_com2_default_to_the_usb_adapters_by_name(self):
         first = self.radio(self.image_with(7, [0x01, 0x44, 0x00, 0x00]))
         second = self.radio(self.image_with(8, [0x01, 0x47, 0x00, 0x00]))
-        by_id = os.path.join(self.work, "by-id")
-        os.mkdir(by_id)
         # Made in the other order: the names decide.
-        os.symlink(second.path, os.path.join(by_id, "usb-Prolific_USB-Serial_Controller-if00-port0"))
-        os.symlink(first.path, os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"))
+        by_id = self.adapters({PROLIFIC: second.path, base.FTDI: first.path})
         env = {"RZ35X_SERIAL_BY_ID": by_id}
         for port_args, radio in (([], first), (["-p", "COM2"], second)):
             with self.subTest(port_args):
@@ -125,14 +123,13 @@ class CliSafetyNets(base.CliCase):
                 os.unlink(out_path)
         status, out, _ = self.run_cli("ports", env=env)
         lines = out.splitlines()
-        for com, name in (("COM1", "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"),
-                          ("COM2", "usb-Prolific_USB-Serial_Controller-if00-port0")):
+        for com, name in (("COM1", base.FTDI), ("COM2", PROLIFIC)):
             at = lines.index(os.path.join(by_id, name))
             self.assertEqual(lines[at + 6], "    " + com, "ports names the default it is")
         # COM1 set to the device itself (/dev/ttyUSB0) still marks its adapter.
         _, out, _ = self.run_cli("ports", env=dict(env, RZ35X_COM1=os.path.realpath(first.path)))
         lines = out.splitlines()
-        at = lines.index(os.path.join(by_id, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"))
+        at = lines.index(os.path.join(by_id, base.FTDI))
         self.assertEqual(lines[at + 6], "    COM1")
         # An environment variable still wins over the adapters.
         status, _, err = self.run_cli("read", "-o", os.path.join(self.work, "x.351"),
