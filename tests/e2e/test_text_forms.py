@@ -13,7 +13,7 @@ import subprocess
 import unittest
 
 import tmuxlib
-from clilib import CliCase, Radio, channel, read_memory
+from clilib import CliCase, channel, read_memory
 
 CHANNELS = (channel(0), channel(40))  # the 40 memory channels of the image
 
@@ -180,18 +180,13 @@ class TextForms(CliCase):
         self.assertEqual(status, 1)
         self.assertTrue(all(line.startswith("channel ") for line in out.splitlines()), out)
 
-        radio_file = self.path("radio.351")
-        shutil.copy(self.path("same.351"), radio_file)
-        radio = Radio(radio_file)
-        try:
-            status, out, err = self.run_cli("verify", path, "-p", radio.path)
-            self.assertEqual(status, 0, out + err)
-            self.assertIn(compared, err.splitlines())
-            self.assertEqual(self.run_cli("-q", "convert", path, self.path("start_up_rest.351"))[0], 0)
-            status, out, _ = self.run_cli("-q", "verify", self.path("start_up_rest.351"), "-p", radio.path)
-            self.assertEqual(status, 1, "a whole file is compared whole")
-        finally:
-            radio.stop()
+        radio = self.radio(read_memory(self.path("same.351")))
+        status, out, err = self.run_cli("verify", path, "-p", radio.path)
+        self.assertEqual(status, 0, out + err)
+        self.assertIn(compared, err.splitlines())
+        self.assertEqual(self.run_cli("-q", "convert", path, self.path("start_up_rest.351"))[0], 0)
+        status, out, _ = self.run_cli("-q", "verify", self.path("start_up_rest.351"), "-p", radio.path)
+        self.assertEqual(status, 1, "a whole file is compared whole")
 
     def test_hand_written_yaml_and_its_slips(self):
         self.base()
