@@ -13,7 +13,7 @@
 #include "main_screen/channel_table.h"
 #include "terminal/console.h"
 #include "terminal/cp437.h"
-#include "print/printer.h"
+#include "terminal/printer.h"
 #include "radio/model.h"
 #include "forms/editors.h"
 #include "ui/toolkit.h"

@@ -28,7 +28,7 @@
 
 #include "main_screen/channel_table.h"
 #include "main_screen/main_loop.h"
-#include "print/printer.h"
+#include "terminal/printer.h"
 #include "print/listing.h"
 #include "support/print_support.h"
 #include "radio/model.h"

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "print/printer.h"
+#include "terminal/printer.h"
 #include "support/print_support.h"
 
 namespace {
