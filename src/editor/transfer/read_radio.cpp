@@ -41,6 +41,8 @@ int read_ch_data()
         if (outcome.result == transfer_result::done || incomplete) {
             backup_info info;
             info.complete = !incomplete;
+            info.kind = backup_kind::read;
+            info.port = this_session().com_device[com_port];
             back_up_read(radio_image, model_350(), info);
         }
         return outcome;

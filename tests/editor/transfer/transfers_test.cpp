@@ -355,6 +355,10 @@ TEST_F(Transfers, ReadReplacesTheModel)
             EXPECT_TRUE(model_copy{} == before);
             EXPECT_TRUE(data_modified()) << "still the unsaved change";
         }
+        const std::vector<backup_entry> entries = list_backups(backup_dir());
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].info.kind, backup_kind::read);
+        EXPECT_EQ(entries[0].info.port, sim_->path()) << "named by the port it was read on";
         EXPECT_EQ(take_backups(), std::vector<image_buffer>{radio_image})
             << "the radio's data is kept whatever the answer";
         EXPECT_EQ(test::line(9), std::string(80, ' ')) << "the screen under the window is back";
