@@ -189,4 +189,7 @@ std::string file_sha256(const std::string& path);
 // them.
 std::vector<std::string> differences(const image_buffer& a, const image_buffer& b, radio_model model);
 
+// The model --model names (the RZ-351 when it is not given).
+radio_model model_of_options(const common_options& options);
+
 }  // namespace cli

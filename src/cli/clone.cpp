@@ -42,7 +42,7 @@ int clone_command(command_context& context, const clone_args& args)
 
     run_step(options, source, args.transfer.bps, job_step::read);
     if (const int stopped = stop_status()) return stopped;
-    keep_reads(options, source, backup_kind::read, false);
+    keep_reads(source, backup_kind::read, false);
     port_job& from = source.front();
     from.line.reset();
     // The source's own line, so that a job log says which radio was copied.

@@ -54,6 +54,11 @@ void report_error(const std::string& what, const std::string& reason)
     std::fprintf(stderr, "rz35xc: %s: %s\n", escape_text(what).c_str(), escape_text(reason).c_str());
 }
 
+radio_model model_of_options(const common_options& options)
+{
+    return options.model == 350 ? radio_model::rz350 : radio_model::rz351;
+}
+
 namespace {
 
 std::vector<std::string> format_names()
@@ -68,11 +73,6 @@ const format_entry* named_format(const std::string& name) { return name.empty() 
 void report_errors(const std::vector<format_error>& errors)
 {
     for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", escape_text(e.text()).c_str());
-}
-
-radio_model model_of_options(const common_options& options)
-{
-    return options.model == 350 ? radio_model::rz350 : radio_model::rz351;
 }
 
 // The model of a file that does not name it: --model's, else an RZ-350 for

@@ -82,7 +82,7 @@ int read_command(command_context& context, const read_args& args)
     if (!wait_for_start(args.transfer)) return stop_status();
     run_step(options, *jobs, args.transfer.bps, job_step::read);
     if (const int stopped = stop_status()) return stopped;
-    keep_reads(options, *jobs, backup_kind::read, false);
+    keep_reads(*jobs, backup_kind::read, false);
     for (port_job& job : *jobs) {
         job.line.reset();
         // Only a whole read is saved: a failed one leaves no file behind.

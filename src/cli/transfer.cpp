@@ -201,11 +201,12 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
         jobs[i].port = ports[i];
         jobs[i].name = names[i];
         jobs[i].device = port_device(options, ports[i]);
+        jobs[i].model = model_of_options(options);
     }
     return jobs;
 }
 
-void keep_reads(const common_options& options, std::vector<port_job>& jobs, backup_kind kind, bool required)
+void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
 {
     for (port_job& job : jobs) {
         const std::optional<image_buffer>& read = kind == backup_kind::read_back ? job.image_back : job.image_read;
@@ -215,7 +216,7 @@ void keep_reads(const common_options& options, std::vector<port_job>& jobs, back
         info.complete = job.outcome.result != transfer_result::incomplete_read;
         info.kind = kind;
         info.port = job.name;
-        const backup_result r = back_up_read(*read, options.model == 350, info);
+        const backup_result r = back_up_read(*read, job.model, info);
         if (kind != backup_kind::read_back) job.backup = r.path;
         if (!r.problem) continue;
         if (required && r.path.empty() && !job.failed()) {

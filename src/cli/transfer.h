@@ -80,7 +80,7 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
 // Keeps what each job's read step brought as a backup of the kind.
 // required: a job whose backup cannot be made fails (it is not to be
 // written); else that costs a warning.
-void keep_reads(const common_options& options, std::vector<port_job>& jobs, backup_kind kind, bool required);
+void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required);
 
 // The errors on standard error, one line a failed port, and the worst
 // status. A failed write names the backup that puts the radio back.

@@ -39,7 +39,7 @@ int verify_command(command_context& context, const verify_args& args)
     if (!wait_for_start(args.transfer)) return stop_status();
     run_step(options, *jobs, args.transfer.bps, job_step::read);
     if (const int stopped = stop_status()) return stopped;
-    keep_reads(options, *jobs, backup_kind::read, false);
+    keep_reads(*jobs, backup_kind::read, false);
     const write_part part = args.all ? write_part::all : write_part::user;
     for (port_job& job : *jobs) {
         job.line.reset();

@@ -59,7 +59,7 @@ int write_pass(const common_options& options, std::vector<port_job>& jobs, const
     if (w.backup || w.dry_run || lands) {
         run_step(options, jobs, w.transfer.bps, job_step::read);
         // A dry run writes nothing, so what it read is a plain read.
-        keep_reads(options, jobs, w.dry_run ? backup_kind::read : backup_kind::before_write, w.backup && !w.dry_run);
+        keep_reads(jobs, w.dry_run ? backup_kind::read : backup_kind::before_write, w.backup && !w.dry_run);
     }
     for (size_t i = 0; i < jobs.size(); ++i) {
         port_job& job = jobs[i];
@@ -87,7 +87,7 @@ int write_pass(const common_options& options, std::vector<port_job>& jobs, const
     }
     if (!w.dry_run && !stop_status()) {
         run_step(options, jobs, w.transfer.bps, job_step::write);
-        if (w.verify) keep_reads(options, jobs, backup_kind::read_back, false);
+        if (w.verify) keep_reads(jobs, backup_kind::read_back, false);
     }
     for (port_job& job : jobs) job.line.reset();
     const int status = report_failures(jobs);

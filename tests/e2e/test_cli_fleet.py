@@ -74,6 +74,14 @@ class Fleet(CliCase):
         self.assertEqual(self.run_cli("write", mine, "-p", c.path, "--no-backup")[0], 0)
         self.assertEqual(sorted(os.listdir(self.backups)), before)
 
+    def test_the_backup_before_writing_an_rz350_file_is_an_rz350_file(self):
+        plan = self.file("plan.350", self.mine())
+        a = self.radio(self.theirs())
+        status, _, err = self.run_cli("write", plan, "-p", a.path)
+        self.assertEqual(status, 0, err)
+        (name,) = self.backup_names()
+        self.assertRegex(name, r"-RZ350\.350$", "the radio a *.350 plan is for")
+
     def test_a_dry_run_prints_the_diff_and_changes_nothing(self):
         mine = self.file("mine.351", self.mine())
         theirs = self.theirs()

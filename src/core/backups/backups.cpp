@@ -226,7 +226,7 @@ std::string backup_dir()
     return data_home + "/rz35x/backups";
 }
 
-backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, bool model_350,
+backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, radio_model model,
                           const backup_info& info)
 {
     if (dir.empty()) return {"", "no home directory for the backups"};
@@ -237,10 +237,10 @@ backup_result save_backup(const image_buffer& image, const std::string& dir, int
     int64_t sequence = 0;
     for (const index_line& l : index) sequence = std::max(sequence, l.sequence);
     const std::vector<uint8_t> bytes = ch_data_file_bytes(image);
-    const char model = model_350 ? '0' : '1';
-    std::string base = dir + "/" + stamp_at(now) + "-RZ35" + model;
+    const char model_digit = model == radio_model::rz350 ? '0' : '1';
+    std::string base = dir + "/" + stamp_at(now) + "-RZ35" + model_digit;
     if (!info.complete) base += incomplete_mark;
-    const std::string ext = std::string(".35") + model;
+    const std::string ext = std::string(".35") + model_digit;
     for (int n = 1; n <= max_same_second; ++n) {
         std::string path = base;
         if (n > 1) path.append("-").append(std::to_string(n));  // not "-" + ...: GCC 12's false -Wrestrict
@@ -255,9 +255,9 @@ backup_result save_backup(const image_buffer& image, const std::string& dir, int
     return {"", "too many backups within one second"};
 }
 
-backup_result back_up_read(const image_buffer& image, bool model_350, const backup_info& info)
+backup_result back_up_read(const image_buffer& image, radio_model model, const backup_info& info)
 {
-    return save_backup(image, backup_dir(), host::calendar_seconds(), model_350, info);
+    return save_backup(image, backup_dir(), host::calendar_seconds(), model, info);
 }
 
 std::vector<backup_entry> list_backups(const std::string& dir)

@@ -57,12 +57,12 @@ struct backup_result {
 // makes the directory (0700) when it is missing, and the file is 0600; then
 // removes the backups older than a year but the newest 20. Never replaces a
 // file, and never fails louder than its result.
-backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, bool model_350,
+backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, radio_model model,
                           const backup_info& info = {});
 
 // What every read does first: save_backup into backup_dir() at the calendar
 // clock's time.
-backup_result back_up_read(const image_buffer& image, bool model_350, const backup_info& info = {});
+backup_result back_up_read(const image_buffer& image, radio_model model, const backup_info& info = {});
 
 struct backup_entry {
     std::string name;  // the file's name in the directory

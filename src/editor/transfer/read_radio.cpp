@@ -43,7 +43,7 @@ int read_ch_data()
             info.complete = !incomplete;
             info.kind = backup_kind::read;
             info.port = this_session().com_device[com_port];
-            back_up_read(radio_image, model_350(), info);
+            back_up_read(radio_image, edited().radio.model, info);
         }
         return outcome;
     });

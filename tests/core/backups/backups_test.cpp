@@ -90,12 +90,12 @@ TEST_F(Backups, NamedByTheTimeModelAndSecond)
     const std::string names[] = {"20261222-063000-RZ351.351", "20261222-063000-RZ351-2.351",
                                  "20261222-063000-RZ351-3.351"};
     for (const std::string& name : names) {
-        const backup_result r = save_backup(image, where, now, false);
+        const backup_result r = save_backup(image, where, now, radio_model::rz351);
         EXPECT_EQ(r.path, where + "/" + name);
         EXPECT_EQ(r.problem, nullptr);
     }
-    EXPECT_EQ(save_backup(image, where, now, true).path, where + "/20261222-063000-RZ350.350");
-    EXPECT_EQ(save_backup(image, where, now + 1, false).path, where + "/20261222-063001-RZ351.351");
+    EXPECT_EQ(save_backup(image, where, now, radio_model::rz350).path, where + "/20261222-063000-RZ350.350");
+    EXPECT_EQ(save_backup(image, where, now + 1, radio_model::rz351).path, where + "/20261222-063001-RZ351.351");
     EXPECT_EQ(names_in(where).size(), 5u);
     for (const std::string& name : names)
         EXPECT_EQ(test::read_bytes(where + "/" + name), ch_data_file_bytes(image)) << name;
@@ -126,7 +126,7 @@ TEST_F(Backups, OldOnesGoButNeverTheNewestTwenty)
         for (const std::string& name : by_age) test::write_bytes(dir / name, ch_data_file_bytes(image));
         for (size_t i = 0; i < by_age.size(); ++i)
             if (i < 19 || i < static_cast<size_t>(c.young)) expected.insert(by_age[i]);
-        ASSERT_NE(save_backup(image, dir.path(), now, false).path, "");
+        ASSERT_NE(save_backup(image, dir.path(), now, radio_model::rz351).path, "");
         EXPECT_EQ(names_in(dir.path()), expected);
         EXPECT_EQ(names_in(dir.path()).size(), c.left);
     }
@@ -147,7 +147,7 @@ TEST_F(Backups, PruningLooksAtTheNameAndLeavesOtherFilesAlone)
     for (const std::string& name : {a_year, older, older_second}) test::write_bytes(dir / name, {});
     for (const std::string& name : others) test::write_bytes(dir / name, {});
     fs::create_directory(dir / (stamp(now - 900 * day) + "-RZ351.351"));
-    ASSERT_NE(save_backup(image, dir.path(), now, false).path, "");
+    ASSERT_NE(save_backup(image, dir.path(), now, radio_model::rz351).path, "");
     const std::set<std::string> left = names_in(dir.path());
     EXPECT_TRUE(left.count(a_year)) << "exactly a year old is not older than a year";
     EXPECT_FALSE(left.count(older));
@@ -162,7 +162,7 @@ TEST_F(Backups, ADirectoryThatCannotBeWrittenOnlyGivesAProblem)
     const image_buffer image = image_with({});
     test::write_bytes(dir / "file", {1});
     for (const std::string& where : {std::string(), dir / "file", dir / "file/backups"}) {
-        const backup_result r = save_backup(image, where, now, false);
+        const backup_result r = save_backup(image, where, now, radio_model::rz351);
         EXPECT_EQ(r.path, "") << where;
         EXPECT_NE(r.problem, nullptr) << where;
     }
@@ -170,7 +170,7 @@ TEST_F(Backups, ADirectoryThatCannotBeWrittenOnlyGivesAProblem)
     fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     const std::string fault = test::run_unprivileged([&]() -> std::string {
         for (const std::string& where : {dir / "locked", dir / "locked/backups"}) {
-            const backup_result r = save_backup(image, where, now, false);
+            const backup_result r = save_backup(image, where, now, radio_model::rz351);
             if (!r.path.empty() || !r.problem) return where + " gave no problem";
         }
         return "";
@@ -189,7 +189,7 @@ TEST_F(Backups, ADiskThatIsFullLeavesNoFile)
     struct rlimit small = saved;
     small.rlim_cur = 100;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const backup_result r = save_backup(image, dir.path(), now, false);
+    const backup_result r = save_backup(image, dir.path(), now, radio_model::rz351);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(r.path, "");
     EXPECT_NE(r.problem, nullptr);
@@ -229,10 +229,10 @@ TEST_F(Backups, ListedNewestFirstWithTheirChannels)
     const image_buffer two = image_with({{0, 145000000}, {7, 146520000}});
     const image_buffer six = image_with({{0, 430000000}, {2, 431000000}, {3, 432000000}, {4, 433000000},
                                          {5, 434000000}, {39, 150000000}});
-    save_backup(two, dir.path(), now - day, false);
-    save_backup(six, dir.path(), now, true);
-    save_backup(two, dir.path(), now, false);
-    save_backup(six, dir.path(), now, false);
+    save_backup(two, dir.path(), now - day, radio_model::rz351);
+    save_backup(six, dir.path(), now, radio_model::rz350);
+    save_backup(two, dir.path(), now, radio_model::rz351);
+    save_backup(six, dir.path(), now, radio_model::rz351);
     test::write_bytes(dir / (stamp(now - 2 * day) + "-RZ351.351"), {0x4B, 0x54});  // cut short
     test::write_bytes(dir / "other.351", ch_data_file_bytes(two));
 
@@ -272,11 +272,11 @@ TEST_F(Backups, TheNewestIsTheLastMadeWhateverTheClockSays)
     const image_buffer three = image_with({{0, 145000000}, {1, 146000000}, {2, 147000000}});
     // The clock is set back a day between the first and the second read,
     // and a file's time says nothing either.
-    const std::string first = save_backup(one, dir.path(), now, false).path;
-    const std::string second = save_backup(two, dir.path(), now - day, false).path;
+    const std::string first = save_backup(one, dir.path(), now, radio_model::rz351).path;
+    const std::string second = save_backup(two, dir.path(), now - day, radio_model::rz351).path;
     backup_info cut;
     cut.complete = false;
-    const std::string third = save_backup(three, dir.path(), now - 2 * day, false, cut).path;
+    const std::string third = save_backup(three, dir.path(), now - 2 * day, radio_model::rz351, cut).path;
     fs::last_write_time(first, fs::file_time_type::clock::now() + std::chrono::hours(48));
     EXPECT_EQ(third, dir / (stamp(now - 2 * day) + "-RZ351-incomplete.351"));
 
@@ -300,7 +300,7 @@ TEST_F(Backups, TheNewestIsTheLastMadeWhateverTheClockSays)
     const std::string line = "\nname-gone.351\tsequence=9\n" + fs::path(second).filename().string() +
                              "\tsequence=2\tkind=read\n";
     test::write_bytes(index, std::vector<uint8_t>(line.begin(), line.end()));
-    const std::string fourth = save_backup(one, dir.path(), now, false).path;
+    const std::string fourth = save_backup(one, dir.path(), now, radio_model::rz351).path;
     EXPECT_EQ(list_backups(dir.path()).front().path, fourth);
     const std::vector<uint8_t> after = test::read_bytes(index);
     const std::string text(after.begin(), after.end());
@@ -314,7 +314,7 @@ TEST_F(Backups, OnlyTheUserCanReadThem)
 {
     test::temp_dir dir;
     const mode_t mask = ::umask(0);  // the most open umask: the modes must not come from it
-    const std::string made = save_backup(image_with({}), dir / "share/rz35x/backups", now, false).path;
+    const std::string made = save_backup(image_with({}), dir / "share/rz35x/backups", now, radio_model::rz351).path;
     ::umask(mask);
     ASSERT_NE(made, "");
     for (const std::string& d : {dir / "share", dir / "share/rz35x", dir / "share/rz35x/backups"})
@@ -339,10 +339,10 @@ TEST_F(Backups, KindsAndPortsKeptInTheIndex)
     before.port = "/dev/serial/by-id/usb-X\tY\nZ";
     back.kind = backup_kind::read_back;
     back.port = "COM2";
-    save_backup(image, dir.path(), now, false, read);
-    save_backup(image, dir.path(), now, false, before);
-    save_backup(image, dir.path(), now, false, back);
-    save_backup(image, dir.path(), now, false);  // as the editor's reads
+    save_backup(image, dir.path(), now, radio_model::rz351, read);
+    save_backup(image, dir.path(), now, radio_model::rz351, before);
+    save_backup(image, dir.path(), now, radio_model::rz351, back);
+    save_backup(image, dir.path(), now, radio_model::rz351);  // as the editor's reads
     std::vector<std::string> got;
     for (const backup_entry& e : list_backups(dir.path()))
         got.push_back(std::string(backup_kind_word(e.info.kind)) + " " + e.info.port);
