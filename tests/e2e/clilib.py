@@ -9,6 +9,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 import tmuxlib
@@ -33,6 +34,21 @@ def sent_back(image):
     read = bytearray(image)
     read[TAIL:] = bytes(IMAGE - TAIL)
     return read
+
+
+def stop_by_signal(p, sig, timeout=10):
+    """Sends sig to a running rz35xc and waits for it: its output and error.
+    ThreadSanitizer's runtime can drop a handled signal under load, so under
+    it (scripts/test sets TSAN_OPTIONS) the signal goes again each second."""
+    deadline = time.monotonic() + timeout
+    again = "TSAN_OPTIONS" in os.environ
+    while True:
+        p.send_signal(sig)
+        try:
+            return p.communicate(timeout=1 if again else timeout)
+        except subprocess.TimeoutExpired:
+            if not again or time.monotonic() > deadline:
+                raise
 
 
 class CliCase(unittest.TestCase):

@@ -15,7 +15,7 @@ import subprocess
 import time
 import unittest
 
-from clilib import CliCase, FTDI, RZ35XC, TAIL, channel, read_memory, sent_back
+from clilib import CliCase, FTDI, RZ35XC, TAIL, channel, read_memory, sent_back, stop_by_signal
 
 USER = slice(80, TAIL)  # the part a write sends
 TIME = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"
@@ -156,8 +156,7 @@ class Fleet(CliCase):
                                                    [n for n in os.listdir(self.backups) if n.endswith(".351")]):
             time.sleep(0.05)
         time.sleep(1.0)
-        p.send_signal(signal.SIGINT)
-        _, err = p.communicate(timeout=20)
+        _, err = stop_by_signal(p, signal.SIGINT, timeout=20)
         self.assertEqual(p.returncode, 128 + signal.SIGINT, err)
         m = re.search(r"cancelled; the radio may now hold part of the file: rz35xc write (\S+) -p \S+ puts back", err)
         self.assertTrue(m, err)

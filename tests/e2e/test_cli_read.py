@@ -14,7 +14,7 @@ import termios
 import time
 import unittest
 
-from clilib import CliCase, FTDI, IMAGE, TAIL, RZ35XC, read_memory
+from clilib import CliCase, FTDI, IMAGE, TAIL, RZ35XC, read_memory, stop_by_signal
 
 
 class CliRead(CliCase):
@@ -173,8 +173,7 @@ class CliRead(CliCase):
                                      env=self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000"),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 time.sleep(1.0)
-                p.send_signal(sig)
-                _, err = p.communicate(timeout=10)
+                _, err = stop_by_signal(p, sig)
                 self.assertEqual(p.returncode, 128 + sig, err)
                 self.assertFalse([n for n in os.listdir(self.work) if n.startswith("sig.351")])
                 # The port was given back: its lock can be had.

@@ -124,8 +124,7 @@ class CliReliability(base.CliCase):
             p = subprocess.Popen([RZ35XC, "--trace", fifo, "write", image, "-p", slow.path],
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.cli_env())
             time.sleep(1.0)
-            p.send_signal(signal.SIGTERM)
-            _, err = p.communicate(timeout=10)
+            _, err = base.stop_by_signal(p, signal.SIGTERM)
             self.assertEqual(p.returncode, 128 + signal.SIGTERM, err)
         finally:
             os.close(reader)
@@ -150,8 +149,7 @@ class CliReliability(base.CliCase):
                 p = subprocess.Popen([RZ35XC, "read", "-o", out, "-p", radio.path], stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True, env=self.cli_env())
                 time.sleep(0.7)
-                p.send_signal(sig)
-                _, err = p.communicate(timeout=10)
+                _, err = base.stop_by_signal(p, sig)
                 self.assertEqual(p.returncode, 128 + sig, err)
                 self.assertFalse(os.path.exists(out), "no output file")
                 self.assertEqual(self.backup_names(), [], "nothing backed up of a cancelled read")

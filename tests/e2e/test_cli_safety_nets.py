@@ -188,8 +188,7 @@ class CliSafetyNets(base.CliCase):
         p = subprocess.Popen([RZ35XC, "read", "-o", os.path.join(self.work, "x.351"), "-p", radio.path], env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         time.sleep(1.0)
-        p.send_signal(signal.SIGTERM)
-        p.communicate(timeout=10)
+        base.stop_by_signal(p, signal.SIGTERM)
         self.assertEqual(p.returncode, 128 + signal.SIGTERM)
         lines = self.read_trace(trace)
         self.assertGreater(len(lines), 50, "the bytes up to the stop")

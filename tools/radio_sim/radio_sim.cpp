@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -93,14 +94,17 @@ void log_byte(const char* direction, uint8_t byte)
     if (byte_log) std::fprintf(byte_log, "%s %s\n", direction, host::byte_text(byte).c_str());
 }
 int slave_fd = -1;
-int wake_pipe[2] = {-1, -1};
-volatile sig_atomic_t stop_signal = 0;
 
-void on_signal(int sig)
+// The stop signals are blocked and read from a descriptor: a handler's
+// signal can be dropped by ThreadSanitizer's runtime under load, and the
+// tests would then wait for a radio that never ends.
+int stop_signals_fd()
 {
-    stop_signal = sig;
-    const char c = 0;
-    [[maybe_unused]] ssize_t n = write(wake_pipe[1], &c, 1);
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, s);
+    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) return -1;
+    return signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
 int64_t now_ns()
@@ -455,12 +459,8 @@ int main(int argc, char** argv)
         return 2;
     }
     // Ready for a stop before anyone learns the path and can ask for one.
-    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
-    struct sigaction sa{};
-    sa.sa_handler = on_signal;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
+    const int stop_fd = stop_signals_fd();
+    if (stop_fd < 0) return 1;
     signal(SIGPIPE, SIG_IGN);
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);  // pacing wants microseconds, not 50
     if (!open_pty()) {
@@ -472,12 +472,13 @@ int main(int argc, char** argv)
     long received = 0;
     bool hung_up = false;
     int64_t last_put_ns = 0;
-    while (!stop_signal && !hung_up) {
-        pollfd p[2] = {{master_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    while (!hung_up) {
+        pollfd p[2] = {{master_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
         // Paced, the PC's answer is looked for without sleeping for a moment
         // after each byte: a UART sees it at once, a woken process does not.
         const bool busy = o.pace_bps && now_ns() - last_put_ns < 400000;
         if (poll(p, 2, busy ? 0 : 100) < 0 && errno != EINTR) break;
+        if (p[1].revents & POLLIN) break;
         r.tick();
         if (!(p[0].revents & POLLIN)) continue;
         uint8_t bytes[256];
