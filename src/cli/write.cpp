@@ -179,16 +179,8 @@ int write_loop(const common_options& options, const std::vector<port_job>& fleet
                                    ": connect the radio, switch it on and press Enter (q or Ctrl-D ends): ";
         if (!wait_for_enter(prompt)) break;
         ++attempts;
-        std::vector<port_job> jobs;
-        for (const port_job& f : fleet) {
-            port_job job;
-            job.port = f.port;
-            job.device = f.device;
-            job.file = f.file;
-            job.sha256 = f.sha256;
-            job.model = f.model;
-            jobs.push_back(std::move(job));
-        }
+        // Each attempt starts from the fleet as planned, none of the last one's results.
+        std::vector<port_job> jobs = fleet;
         worst = std::max(worst, write_once(options, jobs, plans, w, command));
         for (const port_job& job : jobs) {
             ++radios;

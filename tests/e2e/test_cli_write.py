@@ -4,6 +4,7 @@
 """rz35xc write as a whole program, against simulated radios: the parts written, a CSV on
 a base, several radios at once and the clone loop."""
 
+import re
 import unittest
 
 from clilib import CliCase, TAIL
@@ -89,6 +90,9 @@ class CliWrite(CliCase):
         self.assertEqual(status, 4, err)
         self.assertIn("0 of 1 radios programmed", out)
         self.assertIn("failed: attempt 1 on %s (no answer" % silent.path, out)
+        # Each attempt's messages and summary line name the port, as a single write's do.
+        self.assertIn("rz35xc: %s: no answer" % silent.path, err)
+        self.assertRegex(out, r"\S+Z  %s  %s  no answer" % (re.escape(silent.path), re.escape(path)))
 
 
 if __name__ == "__main__":
