@@ -570,15 +570,13 @@ void read_rz_columns(row_reader& in, ch_record& r)
 int read_row(row_reader& in, const factory_record& factory, ch_record& r, std::vector<dropped_value>& dropped)
 {
     const std::string location = in.get("Location");
-    int row = -1;
-    if (!location.empty() && location.size() <= 6 &&
-        std::all_of(location.begin(), location.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        row = std::stoi(location);
+    // CAL and VFO name rows too, but a record of the list is a memory channel.
+    int row = location.empty() ? -1 : row_of_name(location);
+    if (row >= memory_channels) row = -1;
     if (location.empty())
         in.fault("Location", "Location is empty (a memory channel 0-39)");
-    else if (row < 0 || row >= memory_channels)
+    else if (row < 0)
         in.fault("Location", "Location " + location + " is not a memory channel 0-39");
-    if (row >= memory_channels) row = -1;
     r = start_up_blank_row(factory);
     r.blank = 0;
 
@@ -717,8 +715,7 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
     radio_data radio = base;
     // row_tag is the editor's own, not the list's.
     for (int row = 0; row < memory_channels; ++row) {
-        radio.channels[row] = start_up_blank_row(base.factory);
-        radio.channels[row].row_tag = base.channels[row].row_tag;
+        radio.channels[row] = start_up_blank_row(base.factory, base.channels[row].row_tag);
     }
     std::vector<dropped_value> dropped(4);
     dropped[0].column = "Name", dropped[1].column = "Comment", dropped[2].column = "Mode", dropped[3].column = "Skip";

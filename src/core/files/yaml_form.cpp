@@ -340,22 +340,14 @@ public:
     // The key itself in a map, or nullptr; its value follows it.
     const ynode* find_key(const ynode& map, std::string_view key) const
     {
-        if (map.type != ynode::kind::map) return nullptr;
-        for (size_t k = 0; k + 1 < map.items.size(); k += 2) {
-            const ynode& name = at(map.items[k]);
-            if (name.type == ynode::kind::scalar && name.value == key) return &name;
-        }
-        return nullptr;
+        const size_t k = key_item(map, key);
+        return k == no_item ? nullptr : &at(map.items[k]);
     }
     // The value under key in a map, or nullptr.
     const ynode* find(const ynode& map, std::string_view key) const
     {
-        if (map.type != ynode::kind::map) return nullptr;
-        for (size_t k = 0; k + 1 < map.items.size(); k += 2) {
-            const ynode& name = at(map.items[k]);
-            if (name.type == ynode::kind::scalar && name.value == key) return &at(map.items[k + 1]);
-        }
-        return nullptr;
+        const size_t k = key_item(map, key);
+        return k == no_item ? nullptr : &at(map.items[k + 1]);
     }
 
     // A map with only the keys allowed; each unknown key is an error.
@@ -412,6 +404,18 @@ public:
     }
 
 private:
+    static constexpr size_t no_item = static_cast<size_t>(-1);
+    // Where key stands among a map's items (its value next), or no_item.
+    size_t key_item(const ynode& map, std::string_view key) const
+    {
+        if (map.type != ynode::kind::map) return no_item;
+        for (size_t k = 0; k + 1 < map.items.size(); k += 2) {
+            const ynode& name = at(map.items[k]);
+            if (name.type == ynode::kind::scalar && name.value == key) return k;
+        }
+        return no_item;
+    }
+
     std::string_view file_;
     std::vector<format_error>& errors_;
     const std::vector<ynode>& nodes_;
@@ -504,9 +508,8 @@ void read_channel(yaml_reader& in, const ynode& map, const factory_record& facto
     }
     seen[row] = true;
     const std::string what = "channel " + row_name(row);
-    ch_record r = start_up_blank_row(factory);
+    ch_record r = start_up_blank_row(factory, rows[row].row_tag);
     r.blank = 0;
-    r.row_tag = rows[row].row_tag;
 
     if (const auto text = in.scalar(map, "blank", what)) {
         if (const auto v = parse_on_off(*text); !v)
@@ -665,12 +668,8 @@ void read_document(yaml_reader& in, const ynode& doc, radio_data& radio)
             std::array<bool, channel_rows> seen{};
             for (size_t item : n->items) read_channel(in, in.at(item), radio.factory, radio.channels, seen);
             // A memory row left out is blank, as at start-up; CAL and VFO are always in use.
-            for (int row = 0; row < memory_channels; ++row) {
-                if (seen[row]) continue;
-                const uint8_t tag = radio.channels[row].row_tag;
-                radio.channels[row] = start_up_blank_row(radio.factory);
-                radio.channels[row].row_tag = tag;
-            }
+            for (int row = 0; row < memory_channels; ++row)
+                if (!seen[row]) radio.channels[row] = start_up_blank_row(radio.factory, radio.channels[row].row_tag);
             std::string missing;
             for (int row = memory_channels; row < channel_rows; ++row)
                 if (!seen[row]) missing += (missing.empty() ? "" : ", ") + row_name(row);
@@ -856,9 +855,8 @@ std::string to_yaml(const radio_data& radio)
     out << YAML::Key << "channels" << YAML::Value << YAML::BeginSeq;
     // A blank row as at start-up is left out; the reader puts it back.
     for (int row = 0; row < channel_rows; ++row) {
-        ch_record start_up = start_up_blank_row(radio.factory);
-        start_up.row_tag = radio.channels[row].row_tag;
-        if (row < memory_channels && radio.channels[row] == start_up) continue;
+        if (row < memory_channels && radio.channels[row] == start_up_blank_row(radio.factory, radio.channels[row].row_tag))
+            continue;
         emit_channel(out, radio.channels[row], row);
     }
     out << YAML::EndSeq;
@@ -924,9 +922,8 @@ bool looks_like_yaml(std::string_view text)
         const std::string_view line = trimmed(text.substr(at, end - at));
         at = end + 1;
         if (line.empty() || line.front() == '#' || line == "---") continue;
-        return line.substr(0, model_key.size() + 1) == std::string(model_key) + ":" ||
-               line.starts_with("factory:") || line.starts_with("option:") || line.starts_with("channels:") ||
-               line.starts_with("dialer:");
+        return std::any_of(top_keys.begin(), top_keys.end(),
+                           [&](std::string_view key) { return line.starts_with(key) && line.substr(key.size(), 1) == ":"; });
     }
     return false;
 }

@@ -11,16 +11,16 @@ radio_data start_up_radio_data(radio_model model)
     radio.model = model;
     for (int i = 0; i < channel_rows; ++i) {
         ch_record& r = radio.channels[i];
-        r = start_up_blank_row(radio.factory);
+        r = start_up_blank_row(radio.factory, static_cast<uint8_t>(i));
         r.blank = (i >= 1 && i <= 39) ? 1 : 0;
-        r.row_tag = static_cast<uint8_t>(i);
     }
     return radio;
 }
 
-ch_record start_up_blank_row(const factory_record& factory)
+ch_record start_up_blank_row(const factory_record& factory, uint8_t row_tag)
 {
     ch_record r;
+    r.row_tag = row_tag;
     r.blank = 1;
     r.rxfreq = r.txfreq = permitted_range(factory).min;
     r.prich_ch = vfo_row;

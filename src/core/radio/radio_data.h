@@ -28,5 +28,5 @@ radio_data start_up_radio_data(radio_model model);
 
 // A memory row as the start-up leaves it blank, at the bottom of the
 // factory's permitted range: what a YAML radio's left-out row and a CSV's
-// unlisted row are.
-ch_record start_up_blank_row(const factory_record& factory);
+// unlisted row are. It keeps row_tag: the tag is the editor's, never a file's.
+ch_record start_up_blank_row(const factory_record& factory, uint8_t row_tag = 0);

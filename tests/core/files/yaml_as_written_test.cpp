@@ -41,7 +41,7 @@ TEST(YamlAsWritten, RowsLeftOutAreBlankAsAtStartUpAndTheWriterLeavesThemOut)
 {
     radio_data radio = startup_radio();
     radio.factory.freq_range3_min = 140'000'000;  // the file's own range gives the blank rows
-    for (int row = 0; row < memory_channels; ++row) radio.channels[row] = start_up_blank_row(radio.factory), radio.channels[row].row_tag = static_cast<uint8_t>(row);
+    for (int row = 0; row < memory_channels; ++row) radio.channels[row] = start_up_blank_row(radio.factory, static_cast<uint8_t>(row));
     for (int row = 0; row < 16; ++row) {
         radio.channels[row].blank = 0;
         radio.channels[row].rxfreq = radio.channels[row].txfreq = 145'000'000 + row * 25'000;
