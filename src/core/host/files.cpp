@@ -392,10 +392,8 @@ directory_lock::directory_lock(const std::string& dir)
     : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     if (fd_ < 0) return;
-    int r;
-    while ((r = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
-    held_ = r == 0;
 }
 
 directory_lock::~directory_lock()

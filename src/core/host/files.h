@@ -100,12 +100,12 @@ struct dir_item {
 // cannot be read.
 bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit);
 
-// A new directory with mode (less the umask).
 // Appends text to path in one write (so lines from several processes do
 // not interleave), making the file with mode_if_new (less the umask) when
 // it is missing. False when it cannot be written.
 bool append_to_file(const std::string& path, const std::string& text, unsigned mode_if_new = 0666);
 
+// A new directory with mode (less the umask).
 bool make_directory(const std::string& path, unsigned mode = 0777);
 bool remove_file(const std::string& path);
 bool remove_directory(const std::string& path);
@@ -119,11 +119,9 @@ public:
     ~directory_lock();
     directory_lock(const directory_lock&) = delete;
     directory_lock& operator=(const directory_lock&) = delete;
-    bool held() const { return held_; }
 
 private:
     int fd_ = -1;
-    bool held_ = false;
 };
 
 // The name of the group that owns the file (symbolic links followed), ""

@@ -59,6 +59,8 @@ public:
         if (ended()) return false;
         outcome_.result = result;
         outcome_.block_type = block_type;
+        // A block's failure is the block after the last one that went through.
+        if (block_type != 0) outcome_.block_number = outcome_.blocks + 1;
         if (result == transfer_result::line_error) outcome_.os_error = os_error_;
         ended_ = true;
         return false;
@@ -160,7 +162,6 @@ bool send_blocks(session& s, std::span<const uint8_t> image, write_part part)
             if (a == answer::ended) return false;
             if (a == answer::refused) {
                 if (s.timed_out()) return s.radio_failed();
-                s.outcome().block_number = s.outcome().blocks + 1;
                 s.outcome().block_total = total;
                 s.outcome().block_offset = static_cast<int>(at);
                 return s.fail(transfer_result::refused_block, kind.type);
@@ -213,7 +214,6 @@ answer receive_block(session& s, const wire_block& kind, std::span<uint8_t> imag
     const int offset = kind.locate(data);
     if (offset < 0 || static_cast<size_t>(offset) + data.size() > image.size()) {
         // No answer: the radio is left waiting, as it would be for a cable pulled.
-        s.outcome().block_number = s.outcome().blocks + 1;
         s.fail(transfer_result::unusable_block, kind.type);
         return answer::ended;
     }
@@ -259,7 +259,6 @@ bool receive_blocks(session& s, uint8_t type, std::span<uint8_t> image)
         ++failures;
     }
     if (last_refused != 0) {
-        s.outcome().block_number = s.outcome().blocks + 1;
         return s.fail(transfer_result::refused_block, last_refused);
     }
     return s.radio_failed();
