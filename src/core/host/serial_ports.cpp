@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "host/paths.h"
 #include "host/process.h"
 
 namespace host {
@@ -52,7 +53,7 @@ std::string property(udev_device* device, const char* name)
 void describe_from_udev(udev* context, serial_port_entry& entry)
 {
     if (!context) return;
-    const std::string sysname = entry.device.substr(entry.device.rfind('/') + 1);
+    const std::string sysname = base_part(entry.device);
     udev_device* device = udev_device_new_from_subsystem_sysname(context, "tty", sysname.c_str());
     if (!device) return;
     auto first_of = [&](const char* a, const char* b) {
@@ -66,6 +67,31 @@ void describe_from_udev(udev* context, serial_port_entry& entry)
     if (!model.empty()) entry.model = model;
     if (!serial.empty()) entry.serial_number = serial;
     udev_device_unref(device);
+}
+
+// An adapter's link in the by-id directory, described by its name and udev.
+serial_port_entry usb_adapter(const std::string& path, udev* context)
+{
+    serial_port_entry entry;
+    entry.path = path;
+    entry.device = resolved(path);
+    entry.usb = true;
+    split_by_id_name(base_part(path), entry);
+    describe_from_udev(context, entry);
+    return entry;
+}
+
+// The names in a directory but the hidden ones, sorted; none when it cannot be read.
+std::vector<std::string> sorted_names(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool has_uart(int number)
@@ -104,14 +130,9 @@ void split_by_id_name(const std::string& name, serial_port_entry& entry)
 
 std::vector<std::string> usb_serial_adapters()
 {
-    std::vector<std::string> paths;
     const std::string dir = serial_by_id_dir();
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') paths.push_back(dir + "/" + e->d_name);
-        ::closedir(d);
-    }
-    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> paths;
+    for (const std::string& name : sorted_names(dir)) paths.push_back(dir + "/" + name);
     return paths;
 }
 
@@ -125,31 +146,15 @@ std::string serial_by_path_dir()
 std::vector<serial_port_entry> list_usb_adapters()
 {
     std::vector<serial_port_entry> ports;
-    for (const std::string& path : usb_serial_adapters()) {
-        serial_port_entry entry;
-        entry.path = path;
-        entry.device = resolved(path);
-        entry.usb = true;
-        split_by_id_name(path.substr(path.rfind('/') + 1), entry);
-        ports.push_back(entry);
-    }
-
     udev* context = udev_new();
-    for (serial_port_entry& entry : ports) describe_from_udev(context, entry);
+    for (const std::string& path : usb_serial_adapters()) ports.push_back(usb_adapter(path, context));
     if (context) udev_unref(context);
 
     const std::string by_path = serial_by_path_dir();
-    if (DIR* d = ::opendir(by_path.c_str())) {
-        std::vector<std::string> names;
-        while (const dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        ::closedir(d);
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names) {
-            const std::string device = resolved(by_path + "/" + name);
-            for (serial_port_entry& entry : ports)
-                if (entry.device == device && entry.by_path.empty()) entry.by_path = name;
-        }
+    for (const std::string& name : sorted_names(by_path)) {
+        const std::string device = resolved(by_path + "/" + name);
+        for (serial_port_entry& entry : ports)
+            if (entry.device == device && entry.by_path.empty()) entry.by_path = name;
     }
     return ports;
 }
@@ -173,11 +178,8 @@ std::string adapter_serial_number(const std::string& device)
     const std::string target = resolved(device);
     for (const std::string& path : usb_serial_adapters()) {
         if (resolved(path) != target) continue;
-        serial_port_entry entry;
-        entry.device = target;
-        split_by_id_name(path.substr(path.rfind('/') + 1), entry);
         udev* context = udev_new();
-        describe_from_udev(context, entry);
+        const serial_port_entry entry = usb_adapter(path, context);
         if (context) udev_unref(context);
         return entry.serial_number;
     }
