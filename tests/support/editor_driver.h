@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-// Drives the main loop the way run_editor does, over a drawn main screen,
-// with keys written as a short string.
+// Drives the main loop the way run_editor does, over a drawn frame, with
+// keys written as a short string.
 #pragma once
 
 #include <algorithm>
@@ -53,22 +53,14 @@ inline main_loop_state cursor_on(int row, int col)
 inline void draw_main_screen(const main_loop_state& s)
 {
     draw_screen_frame();
-    key_bar(main_key_bar);
-    draw_status_line();
-    draw_column_heads();
-    draw_list(s.scroll_top);
+    ::draw_main_screen(s);
 }
 
 // One pass of the main loop per key until the script runs out.
 inline void main_loop(main_loop_state& s)
 {
-    draw_main_screen(s);
-    for (;;) {
-        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);
-        const key k = wait_key();
-        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 0);
-        if (!main_loop_key(s, k)) return;
-    }
+    draw_screen_frame();
+    ::run_main_loop(s);
 }
 
 // Screen line of a row shown with the state's scroll.

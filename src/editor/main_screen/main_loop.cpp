@@ -295,6 +295,25 @@ bool main_loop_key(main_loop_state& s, key k)
     return true;
 }
 
+void draw_main_screen(const main_loop_state& s)
+{
+    key_bar(main_key_bar);
+    draw_status_line();
+    draw_column_heads();
+    draw_list(s.scroll_top);
+}
+
+void run_main_loop(main_loop_state& s)
+{
+    draw_main_screen(s);
+    for (;;) {
+        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);
+        const key k = wait_key();
+        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 0);
+        if (!main_loop_key(s, k)) return;
+    }
+}
+
 int run_editor(const command_line& cl)
 {
     const radio_model model = cl.model;
@@ -323,17 +342,7 @@ int run_editor(const command_line& cl)
     if (cl.file_named && load_ch_data(1) != 0) file_name = default_file_name(model);
 
     main_loop_state s;
-    key_bar(main_key_bar);
-    draw_status_line();
-    draw_column_heads();
-    draw_list(0);
-
-    for (;;) {
-        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);
-        const key k = wait_key();
-        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 0);
-        if (!main_loop_key(s, k)) break;
-    }
+    run_main_loop(s);
 
     if (!saved_dir.empty()) host::change_dir(saved_dir);
     con::window(1, 1, con::screen_width, con::screen_height);

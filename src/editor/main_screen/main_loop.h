@@ -14,6 +14,12 @@ struct main_loop_state {
 };
 
 
+// The key bar, status line, column heads and list, over a drawn frame.
+void draw_main_screen(const main_loop_state& s);
+
+// Draws the main screen, then one pass per key until Quit is confirmed.
+void run_main_loop(main_loop_state& s);
+
 // Runs the editor for a parsed command line; the exit status.
 int run_editor(const command_line& cl);
 
