@@ -6,9 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -102,8 +100,7 @@ int main(int argc, char** argv)
     const bool uses_port = app.get_subcommands().front()->get_option_no_throw("--port") != nullptr;
     if (const auto path = host::serial_trace_path(o.trace); path && uses_port) {
         if (const int error = trace.open(*path)) {
-            cli::report_error(*path, std::string("cannot write the trace: ") +
-                                         (error == ENXIO ? "no reader (a FIFO that nothing reads)" : std::strerror(error)));
+            cli::report_error(*path, std::string("cannot write the trace: ") + host::trace_open_error_text(error));
             return cli::status_file;
         }
         o.trace_log = &trace;

@@ -3,9 +3,7 @@
 
 // The program's entry: the host's options, the memory check, the terminal,
 // then the editor.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,11 +20,6 @@
 namespace {
 
 constexpr size_t working_memory = 30000;
-
-const char* trace_error_text(int error)
-{
-    return error == ENXIO ? "no reader (a FIFO that nothing reads)" : std::strerror(error);
-}
 
 void apply_host_settings(const command_line& cl)
 {
@@ -66,7 +59,7 @@ int main(int argc, char** argv)
     host::serial_trace trace;
     if (const auto path = host::serial_trace_path(cl.trace)) {
         if (const int error = trace.open(*path)) {
-            std::fprintf(stderr, "rz35x: %s: cannot write the trace: %s\n", path->c_str(), trace_error_text(error));
+            std::fprintf(stderr, "rz35x: %s: cannot write the trace: %s\n", path->c_str(), host::trace_open_error_text(error));
             return 1;
         }
         host::set_stop_trace(&trace);

@@ -34,6 +34,11 @@ std::optional<std::string> serial_trace_path(const std::optional<std::string>& g
 
 serial_trace::~serial_trace() { finish(); }
 
+const char* trace_open_error_text(int error)
+{
+    return error == ENXIO ? "no reader (a FIFO that nothing reads)" : std::strerror(error);
+}
+
 int serial_trace::open(const std::string& path)
 {
     finish();

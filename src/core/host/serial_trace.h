@@ -78,6 +78,9 @@ private:
     int error_ = 0;  // the write that failed: the rest of the trace is lost
 };
 
+// What an error from serial_trace::open means, for a message.
+const char* trace_open_error_text(int error);
+
 // "0x41 'A'": a byte in hex and as a character ('.' for one that prints as
 // none).
 std::string byte_text(uint8_t byte);
