@@ -84,7 +84,6 @@ int main(int argc, char** argv)
     host::install(nullptr);
     // The port went before its trace.
     host::set_stop_trace(nullptr);
-    if (const auto warning = trace.finish())
-        std::fprintf(stderr, "rz35x: warning: %s: %s\n", trace.path().c_str(), warning->c_str());
+    host::finish_trace(trace);
     return status;
 }

@@ -117,15 +117,19 @@ void handle_pending_signals()
     }
     close_terminal();
     // The exit-time hooks are skipped below: the trace must be out before.
-    if (stop_trace)
-        if (const auto warning = stop_trace->finish())
-            std::fprintf(stderr, "rz35x: warning: %s: %s\n", stop_trace->path().c_str(), warning->c_str());
+    if (stop_trace) finish_trace(*stop_trace);
     // Everything is saved and put back: end here, without the exit-time
     // hooks, which must not hold up a program told to stop.
     _exit(128 + sig);
 }
 
 void set_stop_trace(serial_trace* trace) { stop_trace = trace; }
+
+void finish_trace(serial_trace& trace)
+{
+    if (const auto warning = trace.finish())
+        std::fprintf(stderr, "rz35x: warning: %s: %s\n", trace.path().c_str(), warning->c_str());
+}
 
 bool stop_requested() { return stop_pending != 0; }
 

@@ -35,6 +35,9 @@ bool stop_requested();
 // program ends; nullptr for none.
 void set_stop_trace(serial_trace* trace);
 
+// Finishes the trace, warning on standard error of what went wrong.
+void finish_trace(serial_trace& trace);
+
 // As if the signal had arrived (a terminal found hung up when read).
 void request_stop(int signal_number);
 
