@@ -369,13 +369,9 @@ private:
 
     void measure()
     {
-        winsize ws{};
-        columns_ = con::screen_width;
-        lines_ = con::screen_height;
-        if (ioctl(tty.out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-            columns_ = ws.ws_col;
-            lines_ = ws.ws_row;
-        }
+        const term_size size = read_size().value_or(term_size{con::screen_width, con::screen_height});
+        columns_ = size.columns;
+        lines_ = size.lines;
         size_known_ = true;
         too_small_ = columns_ < con::screen_width || lines_ < con::screen_height;
         state_ = term_state{};  // the terminal may have moved or cut anything: repaint
