@@ -10,6 +10,7 @@
 #include "files/file_formats.h"
 #include "terminal/cp437.h"
 #include "host/files.h"
+#include "host/paths.h"
 #include "radio/codec.h"
 #include "ui/toolkit.h"
 #include "document/document.h"
@@ -75,8 +76,7 @@ loaded_file read_radio_file(const std::string& path)
         f.fault = unusable_text;
         return f;
     }
-    const host::path_parts parts = host::split_path(path);
-    f.result = f.format->read(file.bytes, parts.name + parts.ext, edited().radio);
+    f.result = f.format->read(file.bytes, host::base_part(path), edited().radio);
     if (!f.result.ok()) {
         // A broken channel data file keeps its own message; a text file says
         // where it went wrong, its name and values in the screen's characters.
@@ -117,8 +117,7 @@ int load_ch_data(int from_command_line)
             // Only the channel table came from the file: the model is now
             // unsaved, under a name a Save cannot mistake for the list's.
             file_name = default_file_name(edited().radio.model);
-            const host::path_parts parts = host::split_path(path);
-            text_message_box(list_loaded_text(parts.name + parts.ext, f.result), box_kind::ok);
+            text_message_box(list_loaded_text(host::base_part(path), f.result), box_kind::ok);
         }
         saved_window_close(window);
         return 0;

@@ -11,6 +11,7 @@
 #include "terminal/console.h"
 #include "terminal/cp437.h"
 #include "host/files.h"
+#include "host/paths.h"
 #include "host/process.h"
 #include "ui/toolkit.h"
 

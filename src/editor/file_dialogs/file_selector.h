@@ -5,8 +5,6 @@
 // and out of, with a path line to type on, making directories and deleting.
 #pragma once
 
-#include "host/paths.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>

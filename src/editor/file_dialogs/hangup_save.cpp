@@ -8,6 +8,7 @@
 #include "files/ch_data_format.h"
 #include "file_dialogs/file_selector.h"
 #include "host/files.h"
+#include "host/paths.h"
 #include "radio/codec.h"
 #include "document/document.h"
 

@@ -8,6 +8,7 @@
 
 #include "ui/keys.h"
 #include "file_dialogs/file_selector.h"
+#include "host/paths.h"
 #include "host/process.h"
 #include "support/file_fixtures.h"
 #include "support/headless.h"
