@@ -57,14 +57,14 @@ radio_model model_of_options(const common_options& options)
     return options.model == 350 ? radio_model::rz350 : radio_model::rz351;
 }
 
-namespace {
-
 std::vector<std::string> format_names()
 {
     std::vector<std::string> names;
     for (const format_entry& e : file_formats()) names.emplace_back(e.name);
     return names;
 }
+
+namespace {
 
 const format_entry* named_format(const std::string& name) { return name.empty() ? nullptr : format_by_name(name); }
 

@@ -206,6 +206,16 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
     return jobs;
 }
 
+bool factory_part_zero(const image_buffer& image)
+{
+    for (const wire_block& b : wire_blocks) {
+        if (!b.factory) continue;
+        const auto first = image.begin() + b.offset;
+        if (std::any_of(first, first + b.length * b.count, [](uint8_t byte) { return byte != 0; })) return false;
+    }
+    return true;
+}
+
 void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
 {
     for (port_job& job : jobs) {
