@@ -75,6 +75,7 @@ data_file_result result_of(host::save_status status)
     case host::save_status::exists: return {false, "file exists"};
     case host::save_status::foreign_link: return {false, "refusing to follow a link owned by another user"};
     case host::save_status::name_too_long: return {false, "file name too long"};
+    case host::save_status::no_directory: return {false, "no such directory"};
     case host::save_status::write_error: break;
     }
     return {false, "write error"};
