@@ -37,10 +37,12 @@ int backups_command(const common_options& options, const std::string& port_filte
         return status_file;
     }
     std::vector<backup_entry> found = list_backups(dir);
-    if (!port_filter.empty())
+    if (!port_filter.empty()) {
+        const std::string filter_device = port_device(options, port_filter);
         std::erase_if(found, [&](const backup_entry& e) {
-            return e.info.port != port_filter && port_device(options, e.info.port) != port_device(options, port_filter);
+            return e.info.port != port_filter && port_device(options, e.info.port) != filter_device;
         });
+    }
     if (found.empty()) {
         if (!options.quiet && !options.json)
             std::fprintf(stderr, "no backups%s%s in %s\n", port_filter.empty() ? "" : " of ", port_filter.c_str(),
@@ -61,12 +63,13 @@ int backups_command(const common_options& options, const std::string& port_filte
                       static_cast<int>(kind_width), backup_kind_text(e.info.kind), static_cast<int>(port_width),
                       e.info.port.c_str(), contents_text(e).c_str());
         json_line json;
-        json.add("name", e.name)
-            .add("path", e.path)
-            .add("kind", backup_kind_word(e.info.kind))
-            .add_or_null("port", e.info.port)
-            .add("channels", static_cast<long long>(e.channels))
-            .add_or_null("sha256", file_sha256(e.path));
+        if (options.json)
+            json.add("name", e.name)
+                .add("path", e.path)
+                .add("kind", backup_kind_word(e.info.kind))
+                .add_or_null("port", e.info.port)
+                .add("channels", static_cast<long long>(e.channels))
+                .add_or_null("sha256", file_sha256(e.path));
         emit(options, text, json, record::listing);
     }
     // What puts a radio back as it was before the last write into it.

@@ -96,6 +96,8 @@ struct file_args {
     std::string format;  // "" by the extension
     std::string base;    // "" for the editor's start-up data
 };
+// The format table's names, in its order.
+std::vector<std::string> format_names();
 // --from FMT (input) or --to FMT (output), one of the format table's names.
 void add_format_option(CLI::App& command, const char* name, std::string& format, const char* what);
 // --from FMT (from_text says of what) and --base FILE: how an input is read.

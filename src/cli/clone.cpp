@@ -55,25 +55,17 @@ int clone_command(command_context& context, const clone_args& args)
     p.path = from.backup;
     p.file = radio_of_read(options, *from.image_read);
     p.file.image = *from.image_read;
-    if (args.all) {
-        // A radio that sends no factory blocks reads zeros there.
-        const image_buffer& image = *from.image_read;
-        const bool zero = std::all_of(wire_blocks.begin(), wire_blocks.end(), [&](const wire_block& b) {
-            return !b.factory ||
-                   std::all_of(image.begin() + b.offset, image.begin() + b.offset + b.length * b.count,
-                               [](uint8_t byte) { return byte == 0; });
-        });
-        if (zero) {
-            report_error(args.from, "sent no factory part (all zeros); not cloned with --all");
-            return status_file;
-        }
+    if (args.all && factory_part_zero(*from.image_read)) {
+        report_error(args.from, "sent no factory part (all zeros); not cloned with --all");
+        return status_file;
     }
     // The plan check on the radio read, before anything is written.
     warn_of_plan(options, from.name, p.file.radio);
     const std::vector<const plan*> plans(targets.size(), &p);
+    const std::string sha256 = file_sha256(from.backup);
     for (port_job& job : targets) {
         job.file = from.backup.empty() ? from.port : from.backup;
-        job.sha256 = file_sha256(from.backup);
+        job.sha256 = sha256;
         job.model = p.file.radio.model;
     }
     write_settings w = args.settings;

@@ -7,10 +7,8 @@
 #include <cstdio>
 
 #include "cli.h"
-#include "files/ch_data_format.h"
 #include "files/escape_text.h"
 #include "files/value_texts.h"
-#include "host/files.h"
 #include "host/serial_ports.h"
 #include "host/settings.h"
 #include "port_names.h"
@@ -59,14 +57,14 @@ radio_model model_of_options(const common_options& options)
     return options.model == 350 ? radio_model::rz350 : radio_model::rz351;
 }
 
-namespace {
-
 std::vector<std::string> format_names()
 {
     std::vector<std::string> names;
     for (const format_entry& e : file_formats()) names.emplace_back(e.name);
     return names;
 }
+
+namespace {
 
 const format_entry* named_format(const std::string& name) { return name.empty() ? nullptr : format_by_name(name); }
 
@@ -180,48 +178,21 @@ image_buffer memory_channels_only(const image_buffer& image, const image_buffer&
 
 std::optional<plan> load_plan(command_context& context, const std::string& path, const file_args& args)
 {
-    // As the readers take it; a radio's file is 1694 bytes.
-    constexpr size_t largest_plan = 4 << 20;
     const std::optional<radio_data> base = base_radio(context, args.base);
     if (!base) return std::nullopt;
     if (standard_input_taken(context, path)) return std::nullopt;
+    data_file_load load = load_data_file(path, named_format(args.format), *base);
+    if (!load.ok()) {
+        report_errors(load.errors);
+        return std::nullopt;
+    }
+    report_notes(context.options, load.notes);
     plan p;
     p.path = path;
-    if (path == "-") {
-        // Read here, not by load_data_file, so that the bytes stay for a CSV
-        // to land on each radio.
-        const host::file_contents c = host::read_standard_input(largest_plan);
-        if (c.status != host::read_status::ok || c.size > static_cast<int64_t>(largest_plan)) {
-            report_error(standard_input_name, c.status != host::read_status::ok ? "read error" : "too large");
-            return std::nullopt;
-        }
-        p.bytes = c.bytes;
-        p.format = named_format(args.format);
-        if (!p.format) p.format = format_by_content(p.bytes);
-        if (!p.format) {
-            report_error(standard_input_name, "not a channel data file, a YAML radio or a CSV channel list");
-            return std::nullopt;
-        }
-        format_result r = p.format->read(p.bytes, standard_input_name, *base);
-        if (!r.ok()) {
-            report_errors(r.errors);
-            return std::nullopt;
-        }
-        report_notes(context.options, r.notes);
-        p.file.radio = std::move(r.radio);
-        if (!parse_ch_data_file(p.bytes, p.file.image)) p.file.image = encode_image(p.file.radio);
-    } else {
-        const data_file_load load = load_data_file(path, named_format(args.format), *base);
-        if (!load.ok()) {
-            report_errors(load.errors);
-            return std::nullopt;
-        }
-        report_notes(context.options, load.notes);
-        p.file = load.file;
-        p.format = load.format;
-        const host::file_contents c = host::read_regular_file(path, largest_plan);
-        if (c.status == host::read_status::ok) p.bytes = c.bytes;
-    }
+    p.file = std::move(load.file);
+    p.format = load.format;
+    // The bytes checked are the bytes a channel list lands on each radio from.
+    p.bytes = std::move(load.bytes);
     p.lands_on_radio = !p.format->whole_radio && args.base.empty() && !p.bytes.empty();
     if (p.format->format == file_format::ch_data) p.file.radio.model = model_of(context.options, path);
     return p;

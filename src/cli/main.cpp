@@ -94,10 +94,10 @@ int main(int argc, char** argv)
         return cli::status_usage;
     }
     o.model_given = model->count() > 0;
-    // Only a command with a port has anything to trace: the others never
-    // touch the file.
+    // Only a command that talks to a radio has anything to trace (those
+    // are the ones with a line speed): the others never touch the file.
     host::serial_trace trace;
-    const bool uses_port = app.get_subcommands().front()->get_option_no_throw("--port") != nullptr;
+    const bool uses_port = app.get_subcommands().front()->get_option_no_throw("--speed") != nullptr;
     if (const auto path = host::serial_trace_path(o.trace); path && uses_port) {
         if (const int error = trace.open(*path)) {
             cli::report_error(*path, std::string("cannot write the trace: ") + host::trace_open_error_text(error));

@@ -35,13 +35,6 @@ std::vector<std::string> port_names(const std::vector<std::string>& given, const
     return names;
 }
 
-std::vector<std::string> port_names(const common_options& options, const std::vector<std::string>& given)
-{
-    std::vector<std::string> devices;
-    for (const std::string& port : given) devices.push_back(host::device_of(port_device(options, port)));
-    return port_names(given, devices, host::list_usb_adapters());
-}
-
 std::vector<std::string> adapter_names(const std::vector<host::serial_port_entry>& adapters)
 {
     std::vector<std::string> paths, devices;

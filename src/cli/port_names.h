@@ -20,10 +20,6 @@ namespace cli {
 std::vector<std::string> port_names(const std::vector<std::string>& given, const std::vector<std::string>& devices,
                                     const std::vector<host::serial_port_entry>& adapters);
 
-// The same for ports as given on the command line, with the adapters found
-// now.
-std::vector<std::string> port_names(const common_options& options, const std::vector<std::string>& given);
-
 // The names of the adapters themselves, in their order.
 std::vector<std::string> adapter_names(const std::vector<host::serial_port_entry>& adapters);
 

@@ -9,9 +9,7 @@
 #include <algorithm>
 
 #include "cli.h"
-#include "host/paths.h"
 #include "transfer.h"
-#include "host/files.h"
 #include "host/stop_signals.h"
 
 namespace cli {
@@ -29,7 +27,6 @@ struct read_args {
 std::string unusable_output(const std::string& path)
 {
     if (path == "-") return "";
-    if (host::type_of(host::dir_part(path)) != host::file_type::directory) return "no such directory";
     return save_check(path).reason;
 }
 

@@ -177,13 +177,15 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
         std::string line = time + "  " + job.name + std::string(width - job.name.size(), ' ') + "  ";
         if (file_width) line += job.file + std::string(file_width - job.file.size(), ' ') + "  ";
         line += outcome + "  " + text;
-        std::string sha = job.sha256;
-        if (sha.empty() && !job.file.empty()) {
-            if (!sums.count(job.file)) sums[job.file] = file_sha256(job.file);
-            sha = sums[job.file];
-        }
         json_line json;
-        json.add("time", time)
+        // The text line holds no hash or serial number: neither is looked up for it.
+        if (options.json) {
+            std::string sha = job.sha256;
+            if (sha.empty() && !job.file.empty()) {
+                if (!sums.count(job.file)) sums[job.file] = file_sha256(job.file);
+                sha = sums[job.file];
+            }
+            json.add("time", time)
             .add("command", command)
             .add("port", job.port)
             .add("name", job.name)
@@ -196,6 +198,7 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
             .add("seconds", job.seconds)
             .add_or_null("backup", job.backup)
             .add("differences", job.differences);
+        }
         emit(options, line, json, record::summary, stdout_taken);
     }
 }

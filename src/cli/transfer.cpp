@@ -187,23 +187,38 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
                                                     const std::vector<std::string>& ports)
 {
     // Two -p for one device would use it once and then find it busy.
+    std::vector<std::string> devices, resolved;
+    for (const std::string& port : ports) {
+        devices.push_back(port_device(options, port));
+        resolved.push_back(host::device_of(devices.back()));
+    }
     for (size_t i = 0; i < ports.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (host::same_file(port_device(options, ports[i]), port_device(options, ports[j]))) {
+            if (host::same_file(devices[i], devices[j])) {
                 std::string what = ports[j];
                 if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
                 report_error(what, "the same port given twice");
                 return std::nullopt;
             }
     std::vector<port_job> jobs(ports.size());
-    const std::vector<std::string> names = port_names(options, ports);
+    const std::vector<std::string> names = port_names(ports, resolved, host::list_usb_adapters());
     for (size_t i = 0; i < ports.size(); ++i) {
         jobs[i].port = ports[i];
         jobs[i].name = names[i];
-        jobs[i].device = port_device(options, ports[i]);
+        jobs[i].device = devices[i];
         jobs[i].model = model_of_options(options);
     }
     return jobs;
+}
+
+bool factory_part_zero(const image_buffer& image)
+{
+    for (const wire_block& b : wire_blocks) {
+        if (!b.factory) continue;
+        const auto first = image.begin() + b.offset;
+        if (std::any_of(first, first + b.length * b.count, [](uint8_t byte) { return byte != 0; })) return false;
+    }
+    return true;
 }
 
 void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)

@@ -77,6 +77,10 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
 // progress on standard error. A stop signal cancels all of them.
 void run_step(const common_options& options, std::vector<port_job>& jobs, int bps, job_step step);
 
+// A file read from a radio that sends no factory blocks holds zeros there;
+// writing those with --all would wipe the radio's alignment.
+bool factory_part_zero(const image_buffer& image);
+
 // Keeps what each job's read step brought as a backup of the kind.
 // required: a job whose backup cannot be made fails (it is not to be
 // written); else that costs a warning.

@@ -54,7 +54,7 @@ std::string choices(const CLI::Option& o)
 {
     const std::string text = o.get_option_text();
     if (text.find('|') != std::string::npos) return either(split(text, '|'));
-    if (text == "FMT") return either({"ch-data", "yaml", "csv"});
+    if (text == "FMT") return either(format_names());
     return "";
 }
 

@@ -38,18 +38,6 @@ void print_differences(const common_options& options, const std::vector<port_job
         for (const std::string& d : job.differences) std::printf("%s: %s\n", job.name.c_str(), d.c_str());
 }
 
-// A file read from a radio that sends no factory blocks holds zeros there;
-// writing those with --all would wipe the radio's alignment.
-bool factory_part_zero(const image_buffer& image)
-{
-    for (const wire_block& b : wire_blocks) {
-        if (!b.factory) continue;
-        const auto first = image.begin() + b.offset;
-        if (std::any_of(first, first + b.length * b.count, [](uint8_t byte) { return byte != 0; })) return false;
-    }
-    return true;
-}
-
 // One pass over every port: read (and back up) where anything needs it,
 // then write, or with dry_run name what the write would change.
 int write_pass(const common_options& options, std::vector<port_job>& jobs, const std::vector<const plan*>& plans,
@@ -112,18 +100,20 @@ int write_command(command_context& context, const write_args& args)
             return status_usage;
         }
     }
-    write_settings settings = args.settings;
-    if (args.all) settings.part = write_part::all;
+    write_settings w = args.settings;
+    if (args.all) w.part = write_part::all;
+    w.transfer = args.transfer;
+    w.backup = !args.no_backup;
     std::optional<std::vector<port_job>> jobs = jobs_for_ports(options, ports);
     if (!jobs) return status_usage;
-    const bool reads_enter = settings.repeat || args.transfer.wait;
+    const bool reads_enter = w.repeat || args.transfer.wait;
     std::map<std::string, plan> loaded;
     for (const std::string& f : files) {
         if (loaded.count(f)) continue;
         if (!input_leaves_enter(f, reads_enter)) return status_usage;
         std::optional<plan> p = load_plan(context, f, args.files);
         if (!p) return status_file;
-        if (settings.part == write_part::all && factory_part_zero(p->file.image) && !p->lands_on_radio) {
+        if (w.part == write_part::all && factory_part_zero(p->file.image) && !p->lands_on_radio) {
             report_error(f, "the factory part is all zeros (read from a radio that sends none); not written with --all");
             return status_file;
         }
@@ -138,9 +128,6 @@ int write_command(command_context& context, const write_args& args)
         (*jobs)[i].sha256 = sha256_hex(plans.back()->bytes);
         (*jobs)[i].model = plans.back()->file.radio.model;
     }
-    write_settings w = settings;
-    w.transfer = args.transfer;
-    w.backup = !args.no_backup;
     host::install_stop_signals();
     if (w.repeat) return write_loop(options, *jobs, plans, w, "write");
     if (!wait_for_start(args.transfer)) return stop_status();
@@ -151,19 +138,13 @@ int write_command(command_context& context, const write_args& args)
 
 }  // namespace
 
-void prepare_write(std::vector<port_job>& jobs, const write_settings& w)
+int write_once(const common_options& options, std::vector<port_job>& jobs, const std::vector<const plan*>& plans,
+               const write_settings& w, const char* command)
 {
     for (port_job& job : jobs) {
         job.part = w.part;
         job.verify = w.verify;
     }
-}
-
-int write_once(const common_options& options, std::vector<port_job>& jobs, const std::vector<const plan*>& plans,
-               const write_settings& w,
-               const char* command)
-{
-    prepare_write(jobs, w);
     return write_pass(options, jobs, plans, w, command);
 }
 

@@ -60,6 +60,16 @@ class CliConvert(CliCase):
         self.assertEqual(status, 3)
         self.assertIn("standard input: already read for another argument", err)
 
+    def test_an_output_that_cannot_be_made_says_why(self):
+        binary = self.file("mine.351", self.mine())
+        os.mkdir(self.path("a-dir"))
+        for name, out, reason in (("no such directory", self.path("none/y.yaml"), "no such directory"),
+                                  ("under a file", os.path.join(binary, "y.yaml"), "no such directory"),
+                                  ("a directory", self.path("a-dir"), "not a regular file")):
+            with self.subTest(name):
+                status, _, err = self.run_cli("convert", binary, out, "--to", "yaml")
+                self.assertEqual((status, err), (3, "rz35xc: %s: %s\n" % (out, reason)))
+
     def test_bad_yaml_and_csv_exit_3_with_every_place(self):
         self.run_cli("convert", self.file("mine.351", self.mine()), self.path("a.yaml"))
         yaml = self.text_of("a.yaml")

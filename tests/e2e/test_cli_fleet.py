@@ -147,9 +147,8 @@ class Fleet(CliCase):
     def test_a_cancelled_write_names_the_backup_that_puts_it_back(self):
         mine = self.file("mine.351", self.mine())
         radio = self.radio(self.theirs(), "--pace=9600")
-        e = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work)
         p = subprocess.Popen([RZ35XC, "write", mine, "-p", radio.path], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True, env=e)
+                             stderr=subprocess.PIPE, text=True, env=self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000"))
         # The paced read takes about two seconds; stop half-way through the write.
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline and not (os.path.isdir(self.backups) and

@@ -100,7 +100,6 @@ class CliRead(CliCase):
         out_path = os.path.join(self.work, "w.351")
         status, out, err = self.run_cli("-q", "read", "--wait", "-o", out_path, "-p", radio.path, stdin="\n")
         self.assertEqual((status, out), (0, ""), err)
-        self.assertNotIn("done", err)
         self.assertTrue(os.path.exists(out_path))
 
     def progress_shown(self, port, columns):

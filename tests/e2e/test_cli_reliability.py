@@ -102,6 +102,9 @@ class CliReliability(base.CliCase):
         # others say so at once; the editor too.
         status, out, err = self.run_cli("show", image, env={"RZ35X_TRACE": fifo}, timeout=10)
         self.assertEqual(status, 0, err)
+        # backups names ports (-p filters by one) but opens none.
+        status, out, err = self.run_cli("backups", "-p", radio.path, env={"RZ35X_TRACE": fifo}, timeout=10)
+        self.assertEqual(status, 0, err)
         status, _, err = self.run_cli("--trace", fifo, "read", "-o", self.path("b.351"), "-p", radio.path,
                                       timeout=10)
         self.assertEqual((status, err), (3, "rz35xc: %s: cannot write the trace: no reader (a FIFO that "

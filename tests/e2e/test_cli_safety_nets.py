@@ -184,7 +184,7 @@ class CliSafetyNets(base.CliCase):
     def test_trace_is_complete_after_a_stop_by_signal(self):
         radio = self.radio(self.start_up, "--pace=2400")
         trace = os.path.join(self.work, "trace.txt")
-        env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_TRACE=trace)
+        env = self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000", RZ35X_TRACE=trace)
         p = subprocess.Popen([RZ35XC, "read", "-o", os.path.join(self.work, "x.351"), "-p", radio.path], env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         time.sleep(1.0)
@@ -207,7 +207,7 @@ class CliSafetyNets(base.CliCase):
             # A serial device of the group dialout, as Debian makes them.
             os.mknod(device, 0o660 | 0o020000, os.makedev(4, 64))
             os.chown(device, 0, 20)
-            env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work)
+            env = self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000")
             p = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", RZ35XC, "read",
                                 "-o", os.path.join(self.work, "x.351"), "-p", device],
                                capture_output=True, text=True, env=env, timeout=60)

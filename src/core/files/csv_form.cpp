@@ -755,8 +755,11 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
 
 bool looks_like_csv(std::string_view text)
 {
-    // The header is near the start.
-    const std::optional<std::string> decoded = as_utf8(text.substr(0, 4096));
+    // The header is near the start. The look may end between the two halves
+    // of a UTF-16 character, so a short look is had a unit earlier.
+    constexpr size_t look = 4096;
+    std::optional<std::string> decoded = as_utf8(text.substr(0, look));
+    if (!decoded && text.size() > look) decoded = as_utf8(text.substr(0, look - 2));
     if (!decoded) return false;
     std::vector<format_error> ignored;
     record_scanner records(*decoded, "", ignored);

@@ -27,7 +27,7 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
 {
     const bool standard_input = path == "-";
     const std::string name = standard_input ? standard_input_name : path;
-    const host::file_contents contents = standard_input ? host::read_standard_input(largest_data_file)
+    host::file_contents contents = standard_input ? host::read_standard_input(largest_data_file)
                                                         : host::read_regular_file(path, largest_data_file);
     switch (contents.status) {
     case host::read_status::not_found:
@@ -53,6 +53,7 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
     load.file.radio = std::move(result.radio);
     // The image as the file holds it, where it holds one.
     if (!load.ok() || !parse_ch_data_file(contents.bytes, load.file.image)) load.file.image = encode_image(load.file.radio);
+    load.bytes = std::move(contents.bytes);
     return load;
 }
 
@@ -74,6 +75,7 @@ data_file_result result_of(host::save_status status)
     case host::save_status::exists: return {false, "file exists"};
     case host::save_status::foreign_link: return {false, "refusing to follow a link owned by another user"};
     case host::save_status::name_too_long: return {false, "file name too long"};
+    case host::save_status::no_directory: return {false, "no such directory"};
     case host::save_status::write_error: break;
     }
     return {false, "write error"};

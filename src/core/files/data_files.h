@@ -29,6 +29,7 @@ struct data_file_load {
     radio_file file;
     std::vector<format_error> errors;  // each naming the path; then file is base's
     std::vector<format_error> notes;   // what a read that went through left out
+    std::vector<uint8_t> bytes;        // as read: what a channel list lands on each radio from
 
     bool ok() const { return errors.empty(); }
 };

@@ -285,15 +285,17 @@ save_target check_save(const std::string& path, bool keep_existing)
         if (!writable_by_user(t.target)) return fail(save_status::write_protected);
     } else if (errno == ENAMETOOLONG) {
         return fail(save_status::name_too_long);
-    } else if (errno != ENOENT) {
+    } else if (errno != ENOENT && errno != ENOTDIR) {
         return fail(creation_failure(errno));
     }
 
     const std::string dir = dir_part(t.target);
     struct stat dst;
-    if (::stat(dir.c_str(), &dst) != 0)
+    if (::stat(dir.c_str(), &dst) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return fail(save_status::no_directory);
         return fail(errno == ENAMETOOLONG ? save_status::name_too_long : creation_failure(errno));
-    if (!S_ISDIR(dst.st_mode)) return fail(save_status::bad_name);
+    }
+    if (!S_ISDIR(dst.st_mode)) return fail(save_status::no_directory);
     if (!writable_by_user(dir)) return fail(save_status::write_protected);
     if (!t.exists && base_part(t.target).size() > max_name_length(dir)) return fail(save_status::name_too_long);
     return t;

@@ -68,6 +68,7 @@ enum class save_status {
     exists,
     foreign_link,  // a link of another user in a sticky, world-writable directory
     name_too_long,  // longer than the directory takes, or than a path may be
+    no_directory,   // the directory it would be in is not there
 };
 
 // Writes bytes into path through a temporary file in the same directory,

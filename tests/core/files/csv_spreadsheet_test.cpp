@@ -177,4 +177,19 @@ TEST(CsvSpreadsheet, ThousandsOfFaultyRowsAreNamedByTheFirstHundred)
     EXPECT_EQ(r.errors[100].text(), "many.csv:102:1: more faults from here on are not listed");
 }
 
+TEST(CsvSpreadsheet, UnicodeTextIsKnownByItsHeaderWhereverItsLongCharactersFall)
+{
+    // A character outside the 16-bit range is two halves; the look at the
+    // head of the file must not cut between them.
+    const std::string head = "Location,Frequency,Comment\n3,146.52,";
+    for (size_t shift : {0, 1}) {
+        // Its high half where the look ends (bytes 4094-4095), then just past it.
+        std::string text = utf16(head + std::string(2046 + shift - head.size(), 'x'), true);
+        text += "\x3D\xD8\xFB\xDC";  // U+1F4FB
+        text += utf16("\n", true).substr(2);
+        SCOPED_TRACE(shift);
+        EXPECT_TRUE(looks_like_csv(text));
+    }
+}
+
 }  // namespace
