@@ -62,7 +62,7 @@ class CliReliability(base.CliCase):
         out = self.path("out.351")
         status, _, err = self.run_cli("read", "-o", out, "-p", radio.path, timeout=30)
         self.assertEqual(status, 4, err)
-        self.assertIn("line error: the radio sent more than 200 blocks", err)
+        self.assertIn("the radio sent more than 200 blocks: turn it off and on", err)
         self.assertFalse(os.path.exists(out))
 
     def test_newest_backup_by_the_order_made_not_the_clock(self):
