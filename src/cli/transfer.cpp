@@ -225,6 +225,8 @@ const char* const no_echo_text = "no echo: is the cable on this port and plugged
 const char* const no_answer_text = "no answer: is the radio on and in its programming state?";
 const char* const read_back_no_answer_text =
     "written; the read-back got no answer: turn the radio off and on, then run verify";
+const char* const port_plan_elsewhere_text =
+    "PORT=FILE (a port's own file) is for write; this command takes no file per port";
 
 const char* const no_answer_after_read_text =
     "no answer to the write after the read: turn the radio off and on, then run again";
@@ -236,6 +238,12 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
     std::vector<std::string> devices, resolved;
     for (const std::string& port : ports) {
         devices.push_back(port_device(options, port));
+        // A command that takes a plan per port splits PORT=FILE before it
+        // comes here; elsewhere it would be looked for as a device.
+        if (port.find('=') != std::string::npos && host::type_of(devices.back()) == host::file_type::none) {
+            report_error(port, port_plan_elsewhere_text);
+            return std::nullopt;
+        }
         resolved.push_back(host::device_of(devices.back()));
     }
     for (size_t i = 0; i < ports.size(); ++i)

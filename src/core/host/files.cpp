@@ -185,6 +185,38 @@ bool same_file(const std::string& a, const std::string& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
+// What a save into path writes: "I DEV INO" of a file that is there, else
+// "N DIR/NAME" with the directory resolved; the path itself where its
+// directory cannot be resolved.
+std::string target_identity(std::string path)
+{
+    // Links to links, as the kernel follows them, and no further.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat s;
+        if (::lstat(path.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) break;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+        if (n <= 0) break;
+        const std::string to(link, static_cast<size_t>(n));
+        path = to.front() == '/' ? to : dir_part(path) + "/" + to;
+    }
+    struct stat s;
+    if (::stat(path.c_str(), &s) == 0)
+        return "I " + std::to_string(s.st_dev) + " " + std::to_string(s.st_ino);
+    char dir[PATH_MAX];
+    if (!::realpath(dir_part(path).c_str(), dir)) return "P " + path;
+    return "N " + std::string(dir) + "/" + base_part(path);
+}
+
+}  // namespace
+
+bool same_target(const std::string& a, const std::string& b)
+{
+    return target_identity(a) == target_identity(b);
+}
+
 bool writable_by_user(const std::string& path)
 {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;

@@ -35,6 +35,12 @@ file_type type_of(const std::string& path);
 // cannot be looked at are the same only when they are equal.
 bool same_file(const std::string& a, const std::string& b);
 
+// Whether a save into a and a save into b would write one file: links
+// followed to their ends (a link to a file not there yet too), then the
+// same inode for files that are there, else the same name in the same
+// directory, resolved ("x1/../y" and "x2/../y" are one).
+bool same_target(const std::string& a, const std::string& b);
+
 // Whether the user may write the file or directory (the effective ids, as
 // the kernel would judge an actual write).
 bool writable_by_user(const std::string& path);
