@@ -287,13 +287,14 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
         info.port = job.name;
         const backup_result r = back_up_read(*read, job.model, info);
         if (kind != backup_kind::read_back) job.backup = r.path;
-        if (!r.problem) continue;
+        if (!r.warning.empty()) warn(job, r.warning);
+        if (r.problem.empty()) continue;
         if (required && r.path.empty() && !job.failed()) {
-            job.failure = std::string("the radio's data could not be backed up (") + r.problem +
+            job.failure = "the radio's data could not be backed up (" + r.problem +
                           "), so it is not written (--no-backup writes without one)";
             job.status = status_file;
         } else {
-            warn(job, std::string("the radio's data was not backed up: ") + r.problem);
+            warn(job, "the radio's data was not backed up: " + r.problem);
         }
     }
 }
