@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -154,7 +155,8 @@ void fail(port_job& job, const transfer_outcome& outcome, bool reading)
 
 void run_job(const common_options& options, port_job& job, int bps, job_step step, transfer_progress& p)
 {
-    job.device = port_device(options, job.port);
+    // jobs_for_ports has found it once for the whole run.
+    if (job.device.empty()) job.device = port_device(options, job.port);
     if (!job.line) {
         serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
         if (!opened.line) {
@@ -234,7 +236,8 @@ const char* const no_answer_after_read_text =
 std::optional<std::vector<port_job>> jobs_for_ports(const common_options& options,
                                                     const std::vector<std::string>& ports)
 {
-    // Two -p for one device would use it once and then find it busy.
+    // Two -p for one device would use it once and then find it busy. One
+    // look at each port: a fleet's pairs would be many.
     std::vector<std::string> devices, resolved;
     for (const std::string& port : ports) {
         devices.push_back(port_device(options, port));
@@ -246,14 +249,19 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
         }
         resolved.push_back(host::device_of(devices.back()));
     }
-    for (size_t i = 0; i < ports.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (host::same_file(devices[i], devices[j])) {
-                std::string what = ports[j];
-                if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
-                report_error(what, "the same port given twice");
-                return std::nullopt;
-            }
+    std::map<host::file_identity, size_t> first_of_identity;
+    std::map<std::string, size_t> first_of_path;  // those that cannot be looked at
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const auto identity = host::identity_of(devices[i]);
+        // The first port of that identity (or path): i itself when it is new.
+        const size_t j = identity ? first_of_identity.emplace(*identity, i).first->second
+                                  : first_of_path.emplace(devices[i], i).first->second;
+        if (j == i) continue;
+        std::string what = ports[j];
+        if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
+        report_error(what, "the same port given twice");
+        return std::nullopt;
+    }
     std::vector<port_job> jobs(ports.size());
     const std::vector<std::string> names = port_names(ports, resolved, host::list_usb_adapters());
     for (size_t i = 0; i < ports.size(); ++i) {
