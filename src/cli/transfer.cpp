@@ -179,9 +179,8 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         image_buffer image{};
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*job.line, image, observer);
-        // An incomplete one is kept only for its backup.
-        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
-            job.image_read = image;
+        // What a read that ended early brought is kept only for its backup.
+        if (what_read_brought(job.outcome) != read_brought::nothing) job.image_read = image;
         if (job.outcome.result != transfer_result::done) fail(job, job.outcome, true);
         return;
     }
@@ -196,8 +195,7 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         image_buffer back{};
         start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*job.line, back, observer);
-        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
-            job.image_back = back;
+        if (what_read_brought(job.outcome) != read_brought::nothing) job.image_back = back;
     }
     if (job.outcome.result != transfer_result::done) {
         fail(job, job.outcome, reading);
@@ -290,7 +288,7 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
         if (!read) continue;
         // Run right after the step that read, so the outcome is that read's.
         backup_info info;
-        info.complete = job.outcome.result != transfer_result::incomplete_read;
+        info.complete = what_read_brought(job.outcome) == read_brought::all;
         info.kind = kind;
         info.port = job.name;
         const backup_result r = back_up_read(*read, job.model, info);
