@@ -8,7 +8,6 @@
 #include "files/ch_data_format.h"
 #include "file_dialogs/file_selector.h"
 #include "files/file_formats.h"
-#include "terminal/cp437.h"
 #include "host/files.h"
 #include "host/paths.h"
 #include "radio/codec.h"
@@ -60,7 +59,7 @@ std::string list_loaded_text(const std::string& name, const format_result& resul
     std::string text = "Loaded the memory channels 00-39 from " + name +
                        ". The option, dialer, factory, CAL and VFO data are kept as they were.";
     for (const format_error& note : result.notes) text += "\nLine " + std::to_string(note.line) + ": " + note.reason + ".";
-    return cp437::from_utf8(text);
+    return text;
 }
 
 loaded_file read_radio_file(const std::string& path)
@@ -79,9 +78,9 @@ loaded_file read_radio_file(const std::string& path)
     f.result = f.format->read(file.bytes, host::base_part(path), edited().radio);
     if (!f.result.ok()) {
         // A broken channel data file keeps its own message; a text file says
-        // where it went wrong, its name and values in the screen's characters.
+        // where it went wrong (the text box shows it in the screen's characters).
         f.fault_is_text = f.format->format != file_format::ch_data;
-        f.fault = f.fault_is_text ? cp437::from_utf8(f.result.errors.front().text()) : unusable_text;
+        f.fault = f.fault_is_text ? f.result.errors.front().text() : unusable_text;
         return f;
     }
     if (!parse_ch_data_file(file.bytes, f.image)) f.image = encode_image(f.result.radio);
