@@ -36,7 +36,9 @@ int backups_command(const common_options& options, const std::string& port_filte
         report_error("backups", "no home directory (HOME and XDG_DATA_HOME are unset)");
         return status_file;
     }
-    std::vector<backup_entry> found = list_backups(dir);
+    std::string index_warning;
+    std::vector<backup_entry> found = list_backups(dir, &index_warning);
+    if (!index_warning.empty()) report_error("warning: " + dir, index_warning);
     if (!port_filter.empty()) {
         const std::string filter_device = port_device(options, port_filter);
         std::erase_if(found, [&](const backup_entry& e) {

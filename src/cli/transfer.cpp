@@ -180,6 +180,9 @@ void warn(const port_job& job, const std::string& text)
 
 }  // namespace
 
+const char* const port_plan_elsewhere_text =
+    "PORT=FILE (a port's own file) is for write; this command takes no file per port";
+
 const char* const no_answer_after_read_text =
     "no answer to the write after the read: turn the radio off and on, then run again";
 
@@ -190,6 +193,12 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
     std::vector<std::string> devices, resolved;
     for (const std::string& port : ports) {
         devices.push_back(port_device(options, port));
+        // A command that takes a plan per port splits PORT=FILE before it
+        // comes here; elsewhere it would be looked for as a device.
+        if (port.find('=') != std::string::npos && host::type_of(devices.back()) == host::file_type::none) {
+            report_error(port, port_plan_elsewhere_text);
+            return std::nullopt;
+        }
         resolved.push_back(host::device_of(devices.back()));
     }
     for (size_t i = 0; i < ports.size(); ++i)
@@ -233,13 +242,14 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
         info.port = job.name;
         const backup_result r = back_up_read(*read, job.model, info);
         if (kind != backup_kind::read_back) job.backup = r.path;
-        if (!r.problem) continue;
+        if (!r.warning.empty()) warn(job, r.warning);
+        if (r.problem.empty()) continue;
         if (required && r.path.empty() && !job.failed()) {
-            job.failure = std::string("the radio's data could not be backed up (") + r.problem +
+            job.failure = "the radio's data could not be backed up (" + r.problem +
                           "), so it is not written (--no-backup writes without one)";
             job.status = status_file;
         } else {
-            warn(job, std::string("the radio's data was not backed up: ") + r.problem);
+            warn(job, "the radio's data was not backed up: " + r.problem);
         }
     }
 }

@@ -69,7 +69,11 @@ struct port_job {
     bool failed() const { return !failure.empty(); }
 };
 
-// One job a port; two -p for one device are refused (already reported).
+// Why -p PORT=FILE is refused by a command that does not take a plan per port.
+extern const char* const port_plan_elsewhere_text;
+
+// One job a port; two -p for one device, and a PORT=FILE that names no
+// device, are refused (already reported).
 std::optional<std::vector<port_job>> jobs_for_ports(const common_options& options,
                                                     const std::vector<std::string>& ports);
 

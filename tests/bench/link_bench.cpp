@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "main_screen/main_loop.h"
 #include "support/headless_backend.h"
 #include "host/process.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "main_screen/channel_table.h"
 #include "main_screen/main_loop.h"
 #include "terminal/keycodes.h"

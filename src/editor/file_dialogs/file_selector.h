@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 constexpr const char* write_protect_text = "Write protect on file or disk.";
 

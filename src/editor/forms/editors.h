@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "forms/form_engine.h"
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 extern const std::array<form_row, option_slots> option_rows;
 

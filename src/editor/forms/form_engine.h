@@ -17,7 +17,7 @@
 
 #include "document/history.h"
 #include "radio/option_text.h"
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "ui/toolkit.h"
 
 // Inside a form the box is the normal look and the current row stands out.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "radio/dump_text.h"
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 // Factory mode: radio_image as a paged hexadecimal dump.
 void hex_dump();

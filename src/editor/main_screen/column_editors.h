@@ -5,7 +5,7 @@
 // every key the main loop does not handle itself.
 #pragma once
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 using column_editor = void (*)(key k, int line, int top);
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "radio/frequency.h"
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 // 0 with value set (Hz) when accepted, 1 when cancelled.
 int freq_entry(std::string_view help_topic, int32_t& value, int x, int y, key first_key);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "main_screen/command_line.h"
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 struct main_loop_state {
     int cursor_row = 0;  // 0..16, line within the channel window

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 // 0 with choice set to a tone index, 1 when cancelled. The first key is a
 // digit (the tone is typed) or Enter (the list opens on current).

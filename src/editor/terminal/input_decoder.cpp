@@ -10,6 +10,7 @@
 #include "host/files.h"
 #include "terminal/cp437.h"
 #include "terminal/keycodes.h"
+#include "terminal/keys.h"
 
 namespace host {
 
@@ -33,48 +34,49 @@ enum class named : uint8_t {
 };
 
 struct named_codes {
-    uint16_t plain, shifted, ctrl, alt;
+    key plain, shifted, ctrl, alt;
     bool alt_is_shift;
 };
 
 constexpr std::array<named_codes, 22> named_table = {{
-    {0x3B00, 0x5400, 0x5E00, 0x6800, false},  // F1
-    {0x3C00, 0x5500, 0x5F00, 0x6900, false},
-    {0x3D00, 0x5600, 0x6000, 0x6A00, false},
-    {0x3E00, 0x5700, 0x6100, 0x6B00, false},
-    {0x3F00, 0x5800, 0x6200, 0x6C00, false},
-    {0x4000, 0x5900, 0x6300, 0x6D00, false},
-    {0x4100, 0x5A00, 0x6400, 0x6E00, false},
-    {0x4200, 0x5B00, 0x6500, 0x6F00, false},
-    {0x4300, 0x5C00, 0x6600, 0x7000, false},
-    {0x4400, 0x5D00, 0x6700, 0x7100, false},  // F10
-    {0x8500, 0x8700, 0x8900, 0x8B00, false},  // F11
-    {0x8600, 0x8800, 0x8A00, 0x8C00, false},  // F12
-    {0x4700, 0x4700, 0x7700, 0x4700, true},   // Home
-    {0x4800, 0x4800, 0x8D00, 0x9800, false},  // Up
-    {0x4900, 0x4900, 0x8400, 0x9900, false},  // PgUp
-    {0x4B00, 0x4B00, 0x7300, 0x9B00, false},  // Left
-    {0x4D00, 0x4D00, 0x7400, 0x9D00, false},  // Right
-    {0x4F00, 0x4F00, 0x7500, 0x9F00, false},  // End
-    {0x5000, 0x5000, 0x9100, 0xA000, false},  // Down
-    {0x5100, 0x5100, 0x7600, 0xA100, false},  // PgDn
-    {0x5200, 0x5200, 0x9200, 0x5200, true},   // Ins
-    {0x5300, 0x5300, 0x9300, 0x5300, true},   // Del
+    {key::f1, key::shift_f1, key::ctrl_f1, key::alt_f1, false},
+    {key::f2, key::shift_f2, key::ctrl_f2, key::alt_f2, false},
+    {key::f3, key::shift_f3, key::ctrl_f3, key::alt_f3, false},
+    {key::f4, key::shift_f4, key::ctrl_f4, key::alt_f4, false},
+    {key::f5, key::shift_f5, key::ctrl_f5, key::alt_f5, false},
+    {key::f6, key::shift_f6, key::ctrl_f6, key::alt_f6, false},
+    {key::f7, key::shift_f7, key::ctrl_f7, key::alt_f7, false},
+    {key::f8, key::shift_f8, key::ctrl_f8, key::alt_f8, false},
+    {key::f9, key::shift_f9, key::ctrl_f9, key::alt_f9, false},
+    {key::f10, key::shift_f10, key::ctrl_f10, key::alt_f10, false},
+    {key::f11, key::shift_f11, key::ctrl_f11, key::alt_f11, false},
+    {key::f12, key::shift_f12, key::ctrl_f12, key::alt_f12, false},
+    // Shift with a cursor key is the key itself, the Shift flag set.
+    {key::home, key::home, key::ctrl_home, key::home, true},
+    {key::up, key::up, key::ctrl_up, key::alt_up, false},
+    {key::pgup, key::pgup, key::ctrl_pgup, key::alt_pgup, false},
+    {key::left, key::left, key::ctrl_left, key::alt_left, false},
+    {key::right, key::right, key::ctrl_right, key::alt_right, false},
+    {key::end, key::end, key::ctrl_end, key::alt_end, false},
+    {key::down, key::down, key::ctrl_down, key::alt_down, false},
+    {key::pgdn, key::pgdn, key::ctrl_pgdn, key::alt_pgdn, false},
+    {key::ins, key::ins, key::ctrl_ins, key::ins, true},
+    {key::del, key::del, key::ctrl_del, key::del, true},
 }};
 
 // Keys with a character whose BIOS codes with a modifier are their own.
 struct char_codes {
     char32_t cp;
-    uint16_t plain, shifted, ctrl, alt;
+    key plain, shifted, ctrl, alt;
 };
 
 constexpr std::array<char_codes, 6> char_table = {{
-    {13, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},   // Enter
-    {9, 0x0F09, 0x0F00, 0x9400, 0xA500},    // Tab
-    {127, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},  // Backspace
-    {8, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
-    {27, 0x011B, 0x011B, 0x011B, 0x0100},   // Esc
-    {32, 0x3920, 0x3920, 0x3920, 0x3920},   // Space
+    {'\r', key::enter, key::enter, key::ctrl_enter, key::alt_enter},
+    {'\t', key::tab, key::shift_tab, key::ctrl_tab, key::alt_tab},
+    {0x7F, key::backspace, key::backspace, key::ctrl_backspace, key::alt_backspace},
+    {'\b', key::backspace, key::backspace, key::ctrl_backspace, key::alt_backspace},
+    {0x1B, key::esc, key::esc, key::esc, key::alt_esc},
+    {' ', key::space, key::space, key::space, key::space},
 }};
 
 // CSI n ~ : the number of each key.
@@ -134,14 +136,14 @@ std::optional<key_event> named_key(named k, int bits)
     key_event e;
     e.shift = (bits & mod_shift) != 0;
     if (bits & mod_ctrl) {
-        e.code = c.ctrl;
+        e.code = code_of(c.ctrl);
     } else if (bits & mod_alt) {
-        e.code = c.alt;
+        e.code = code_of(c.alt);
         if (c.alt_is_shift) e.shift = true;
     } else if (e.shift) {
-        e.code = c.shifted;
+        e.code = code_of(c.shifted);
     } else {
-        e.code = c.plain;
+        e.code = code_of(c.plain);
     }
     return e;
 }
@@ -150,10 +152,10 @@ std::optional<key_event> named_key(named k, int bits)
 // digits with their own codes.
 uint16_t alt_code(uint8_t c)
 {
-    if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + c - '1') << 8);
-    if (c == '0') return 0x8100;
-    if (c == '-') return 0x8200;
-    if (c == '=') return 0x8300;
+    if (c >= '1' && c <= '9') return static_cast<uint16_t>(code_of(key::alt_1) + ((c - '1') << 8));
+    if (c == '0') return code_of(key::alt_0);
+    if (c == '-') return code_of(key::alt_minus);
+    if (c == '=') return code_of(key::alt_equals);
     return static_cast<uint16_t>(bios_code_for_char(c) & 0xFF00);
 }
 
@@ -169,8 +171,8 @@ std::optional<key_event> char_key(char32_t cp, int bits)
     const bool shift = (bits & mod_shift) != 0;
     for (const char_codes& c : char_table) {
         if (c.cp != cp) continue;
-        const uint16_t code = (bits & mod_ctrl) ? c.ctrl : (bits & mod_alt) ? c.alt : shift ? c.shifted : c.plain;
-        return finished({code, shift, false});
+        const key k = (bits & mod_ctrl) ? c.ctrl : (bits & mod_alt) ? c.alt : shift ? c.shifted : c.plain;
+        return finished({code_of(k), shift, false});
     }
     if (cp >= kitty_kp_0 && cp < kitty_kp_0 + kitty_keypad_chars.size())
         return char_key(static_cast<uint8_t>(kitty_keypad_chars[cp - kitty_kp_0]), bits);
@@ -180,7 +182,7 @@ std::optional<key_event> char_key(char32_t cp, int bits)
     if (cp < 0x7F) {
         uint8_t c = static_cast<uint8_t>(cp);
         if (bits & mod_ctrl) {
-            if (c == '2') return finished({0x0300, shift, false});
+            if (c == '2') return finished({code_of(key::ctrl_2), shift, false});
             if (c >= '@' && c <= 0x7E && c != '`') {
                 return finished({bios_code_for_char(static_cast<uint8_t>(c & 0x1F)), shift, false});
             }
@@ -257,7 +259,7 @@ std::optional<key_event> csi_key(std::string_view params, char final, bool& past
         if (params.empty()) return std::nullopt;  // a cursor restore echoed back
         return char_key(static_cast<char32_t>(f[0]), bits);
     case 'Z':
-        return key_event{0x0F00, true, false};
+        return key_event{code_of(key::shift_tab), true, false};
     default:
         break;
     }
@@ -363,8 +365,8 @@ step parse_key(std::string_view b)
         if (inner.key) {
             const uint16_t code = inner.key->code;
             for (const named_codes& c : named_table) {
-                if (code != c.plain) continue;
-                inner.key->code = c.alt;
+                if (code != code_of(c.plain)) continue;
+                inner.key->code = code_of(c.alt);
                 if (c.alt_is_shift) inner.key->shift = true;
             }
         }
@@ -451,12 +453,12 @@ void input_decoder::decode(bool give_up_waiting)
             // are Alt+[ and Alt+O; anything longer was cut off and is dropped.
             if (!in_paste_ && rest[0] == esc) {
                 if (rest.size() == 1) {
-                    ready_.push_back({0x011B, false, false});
+                    ready_.push_back({code_of(key::esc), false, false});
                 } else if (rest.size() == 2 && (rest[1] == '[' || rest[1] == 'O')) {
                     if (auto k = char_key(static_cast<uint8_t>(rest[1]), mod_alt)) ready_.push_back(*k);
                 } else if (rest.size() == 2 && rest[1] == esc) {
-                    ready_.push_back({0x011B, false, false});
-                    ready_.push_back({0x011B, false, false});
+                    ready_.push_back({code_of(key::esc), false, false});
+                    ready_.push_back({code_of(key::esc), false, false});
                 }
             }
             pos = buffer_.size();

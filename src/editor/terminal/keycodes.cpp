@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "terminal/keys.h"
+
 namespace host {
 
 namespace {
@@ -31,13 +33,13 @@ uint16_t bios_code_for_char(uint8_t c)
 {
     switch (c) {
     case 0x08:
-    case 0x7F: return 0x0E08;
-    case 0x09: return 0x0F09;
+    case 0x7F: return code_of(key::backspace);
+    case 0x09: return code_of(key::tab);
     case 0x0A:
-    case 0x0D: return 0x1C0D;
-    case 0x1B: return 0x011B;
+    case 0x0D: return code_of(key::enter);
+    case 0x1B: return code_of(key::esc);
     // Ctrl with the keys that make the other control characters.
-    case 0x00: return 0x0300;
+    case 0x00: return code_of(key::ctrl_2);
     case 0x1C: return 0x2B1C;
     case 0x1D: return 0x1B1D;
     case 0x1E: return 0x071E;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 struct digit_field {
     std::string text;  // every place, the point (if any) already in place

@@ -14,7 +14,7 @@
 
 #include "terminal/console.h"
 #include "document/history.h"
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 constexpr uint8_t attr_normal = 0x07;     // light grey on black
 constexpr uint8_t attr_reverse = 0x70;    // black on light grey

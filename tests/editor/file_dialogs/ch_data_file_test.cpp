@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "file_dialogs/ch_data_file.h"
 #include "files/ch_data_format.h"
 #include "file_dialogs/hangup_save.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "file_dialogs/file_selector.h"
 #include "host/paths.h"
 #include "host/process.h"

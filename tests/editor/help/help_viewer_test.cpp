@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "main_screen/channel_table.h"
 #include "main_screen/main_loop.h"
 #include "help/help_file.h"

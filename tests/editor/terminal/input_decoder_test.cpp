@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "terminal/input_decoder.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "backups/backups.h"
 #include "files/ch_data_format.h"
 #include "help/help_viewer.h"
