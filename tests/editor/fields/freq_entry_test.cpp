@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "main_screen/freq_entry.h"
+#include "fields/freq_entry.h"
 #include "terminal/keycodes.h"
 #include "radio/model.h"
 #include "support/headless.h"

@@ -11,12 +11,14 @@
 
 namespace host {
 
-// Whether the session's print destination can take a job now.
-bool printer_ready();
+// A destination is "lp:QUEUE", a file path, or empty for lp's default queue.
+
+// Whether the destination can take a job now.
+bool printer_ready(const std::string& destination);
 
 // Hands one whole job to the destination; false when it could not be
 // delivered. Never waits without bound.
-bool print_job(std::string_view bytes);
+bool print_job(std::string_view bytes, const std::string& destination);
 
 // The pieces the above are built from, open to the tests.
 

@@ -16,7 +16,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "document/document.h"
 #include "terminal/signals.h"
 
 extern char** environ;
@@ -252,9 +251,8 @@ struct destination {
     std::string name;  // the queue, or the file's path
 };
 
-std::optional<destination> resolve_destination()
+std::optional<destination> resolve_destination(const std::string& dest)
 {
-    const std::string& dest = this_session().printer;
     if (!dest.empty() && dest.rfind(queue_prefix, 0) != 0) return destination{false, dest};
     std::string queue = dest.empty() ? std::string() : dest.substr(queue_prefix.size());
     if (queue.empty()) {
@@ -362,19 +360,19 @@ bool queue_ready_from_lpstat(std::string_view output, std::string_view queue)
     return enabled && accepting;
 }
 
-bool printer_ready()
+bool printer_ready(const std::string& destination_text)
 {
-    const std::optional<destination> dest = resolve_destination();
+    const std::optional<destination> dest = resolve_destination(destination_text);
     if (!dest) return false;
     if (dest->is_queue) return queue_ready(dest->name);
     fd_owner fd(open_for_append(dest->name));
     return fd.get() >= 0;
 }
 
-bool print_job(std::string_view bytes)
+bool print_job(std::string_view bytes, const std::string& destination_text)
 {
     const sigpipe_ignored guard;
-    const std::optional<destination> dest = resolve_destination();
+    const std::optional<destination> dest = resolve_destination(destination_text);
     if (!dest) return false;
     if (!dest->is_queue) return append_to_file(dest->name, bytes);
     return run({"lp", "-d", dest->name}, bytes, limit_ms(job_timeout_ms)).has_value();

@@ -7,11 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "help/help_viewer.h"
 #include "terminal/cp437.h"
 #include "terminal/backend.h"
 #include "radio/model.h"
-#include "document/document.h"
 
 const key_bar_labels cancel_key_bar = {
     "F1/Help Info      ", "F2/               ", "F3/               ", "F4/Cancel         "};
@@ -63,7 +61,7 @@ void centred_text(int line, std::string_view text)
     con::cputs(text);
 }
 
-void start_screen()
+void start_screen(std::string_view title, const std::function<void()>& meanwhile)
 {
     con::window(1, 1, con::screen_width, con::screen_height);
     con::textattr(attr_normal);
@@ -71,10 +69,10 @@ void start_screen()
     discard_keys();
     draw_box(4, 7, 76, 15, 1, 0);
     centred_text(9, copyright_text);
-    centred_text(11, title_text);
+    centred_text(11, title);
     centred_text(13, version_text);
     const int64_t started = host::now_seconds();
-    load_help_index();
+    meanwhile();
     for (;;) {
         if (read_key() != key::none) break;
         const int64_t now_ms = host::now_ms();

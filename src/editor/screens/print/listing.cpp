@@ -69,7 +69,7 @@ std::string copied_line(const uint8_t* cells, int width)
 
 }  // namespace
 
-bool printer_ready() { return host::printer_ready(); }
+bool printer_ready() { return host::printer_ready(this_session().printer); }
 
 bool print_option_data()
 {
@@ -102,7 +102,7 @@ bool print_option_data()
             }
         }
         put(job, "\n\f");
-        delivered = host::print_job(job);
+        delivered = host::print_job(job, this_session().printer);
     }
     saved_window_close(saved);
     return delivered;
@@ -123,5 +123,5 @@ bool print_ch_data()
             put(job, copied_line(copy.get() + line * table_width * 2, table_width) + "\n");
     }
     put(job, "\n\f");
-    return host::print_job(job);
+    return host::print_job(job, this_session().printer);
 }

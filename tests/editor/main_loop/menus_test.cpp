@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main_screen/menus.h"
+#include "main_loop/menus.h"
 #include "radio/model.h"
 #include "support/headless.h"
 #include "support/key_codes.h"

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "main_screen/command_line.h"
+#include "main_loop/command_line.h"
 
 namespace {
 

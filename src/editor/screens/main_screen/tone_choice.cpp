@@ -9,7 +9,7 @@
 #include "help/help_viewer.h"
 #include "terminal/console.h"
 #include "radio/model.h"
-#include "ui/digit_field.h"
+#include "fields/digit_field.h"
 #include "ui/toolkit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "forms/form_engine.h"
+#include "fields/form_engine.h"
 #include "terminal/keys.h"
 
 extern const std::array<form_row, option_slots> option_rows;

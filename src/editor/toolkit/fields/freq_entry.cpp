@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-#include "main_screen/freq_entry.h"
+#include "fields/freq_entry.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 
 #include "terminal/console.h"
 #include "radio/model.h"
-#include "ui/digit_field.h"
+#include "fields/digit_field.h"
 #include "ui/toolkit.h"
 
 namespace {

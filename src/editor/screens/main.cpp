@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "main_screen/command_line.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/command_line.h"
+#include "main_loop/main_loop.h"
 #include "host/process.h"
 #include "host/serial_trace.h"
 #include "host/settings.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-#include "forms/form_engine.h"
+#include "fields/form_engine.h"
 
 #include <string>
 

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "main_screen/channel_table.h"
-#include "main_screen/freq_entry.h"
+#include "fields/freq_entry.h"
 #include "main_screen/priority_choice.h"
 #include "main_screen/tone_choice.h"
 #include "help/help_viewer.h"
 #include "terminal/console.h"
 #include "radio/model.h"
-#include "ui/digit_field.h"
+#include "fields/digit_field.h"
 #include "ui/toolkit.h"
 #include "document/document.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 
 #include "main_screen/channel_table.h"
 #include "main_screen/list_ops.h"
-#include "main_screen/menus.h"
+#include "main_loop/menus.h"
 #include "file_dialogs/ch_data_file.h"
 #include "file_dialogs/hangup_save.h"
 #include "help/help_viewer.h"
@@ -329,7 +329,7 @@ int run_editor(const command_line& cl)
     radio_image.fill(0);
     saved_image.fill(0);
 
-    start_screen();
+    start_screen(title_text, load_help_index);
     draw_screen_frame();
     // The start-up data counts as saved. A whole radio loaded next takes its
     // own snapshot; a CSV's channels stay unsaved, as from the menu.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-#include "main_screen/command_line.h"
+#include "main_loop/command_line.h"
 
 #include <algorithm>
 #include <string_view>

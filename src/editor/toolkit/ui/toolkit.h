@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,9 @@ extern const key_bar_labels empty_key_bar;
 extern const key_bar_labels transfer_key_bar;  // F1/Help Info and F4/Cancel
 
 void centred_text(int line, std::string_view text);
-void start_screen();
+// The title screen, for five seconds or until a key; meanwhile runs once
+// it shows.
+void start_screen(std::string_view title, const std::function<void()>& meanwhile);
 void set_cursor_type(int type);
 int cursor_type();
 void key_bar(const key_bar_labels& labels);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-#include "main_screen/menus.h"
+#include "main_loop/menus.h"
 
 #include <array>
 #include <string>

@@ -10,15 +10,14 @@
 #include <utility>
 #include <variant>
 
-#include "main_screen/channel_table.h"
-#include "main_screen/freq_entry.h"
+#include "fields/freq_entry.h"
 #include "help/help_viewer.h"
 #include "terminal/backend.h"
 #include "terminal/console.h"
 #include "transfer/transfers.h"
 #include "radio/model.h"
 #include "forms/editors.h"
-#include "ui/digit_field.h"
+#include "fields/digit_field.h"
 #include "document/document.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // Start-up, the main key loop and the exit clean-up of the editor.
 #pragma once
 
-#include "main_screen/command_line.h"
+#include "main_loop/command_line.h"
 #include "terminal/keys.h"
 
 struct main_loop_state {
