@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -117,7 +118,8 @@ void fail(port_job& job, const transfer_outcome& outcome, bool reading)
 
 void run_job(const common_options& options, port_job& job, int bps, job_step step, transfer_progress& p)
 {
-    job.device = port_device(options, job.port);
+    // jobs_for_ports has found it once for the whole run.
+    if (job.device.empty()) job.device = port_device(options, job.port);
     if (!job.line) {
         serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
         if (!opened.line) {
@@ -140,9 +142,8 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         image_buffer image{};
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*job.line, image, observer);
-        // An incomplete one is kept only for its backup.
-        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
-            job.image_read = image;
+        // What a read that ended early brought is kept only for its backup.
+        if (what_read_brought(job.outcome) != read_brought::nothing) job.image_read = image;
         if (job.outcome.result != transfer_result::done) fail(job, job.outcome, true);
         return;
     }
@@ -156,8 +157,7 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         image_buffer back{};
         start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*job.line, back, observer);
-        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
-            job.image_back = back;
+        if (what_read_brought(job.outcome) != read_brought::nothing) job.image_back = back;
     }
     if (job.outcome.result != transfer_result::done) {
         fail(job, job.outcome, reading);
@@ -189,7 +189,8 @@ const char* const no_answer_after_read_text =
 std::optional<std::vector<port_job>> jobs_for_ports(const common_options& options,
                                                     const std::vector<std::string>& ports)
 {
-    // Two -p for one device would use it once and then find it busy.
+    // Two -p for one device would use it once and then find it busy. One
+    // look at each port: a fleet's pairs would be many.
     std::vector<std::string> devices, resolved;
     for (const std::string& port : ports) {
         devices.push_back(port_device(options, port));
@@ -201,14 +202,19 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
         }
         resolved.push_back(host::device_of(devices.back()));
     }
-    for (size_t i = 0; i < ports.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (host::same_file(devices[i], devices[j])) {
-                std::string what = ports[j];
-                if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
-                report_error(what, "the same port given twice");
-                return std::nullopt;
-            }
+    std::map<host::file_identity, size_t> first_of_identity;
+    std::map<std::string, size_t> first_of_path;  // those that cannot be looked at
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const auto identity = host::identity_of(devices[i]);
+        // The first port of that identity (or path): i itself when it is new.
+        const size_t j = identity ? first_of_identity.emplace(*identity, i).first->second
+                                  : first_of_path.emplace(devices[i], i).first->second;
+        if (j == i) continue;
+        std::string what = ports[j];
+        if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
+        report_error(what, "the same port given twice");
+        return std::nullopt;
+    }
     std::vector<port_job> jobs(ports.size());
     const std::vector<std::string> names = port_names(ports, resolved, host::list_usb_adapters());
     for (size_t i = 0; i < ports.size(); ++i) {
@@ -237,7 +243,7 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
         if (!read) continue;
         // Run right after the step that read, so the outcome is that read's.
         backup_info info;
-        info.complete = job.outcome.result != transfer_result::incomplete_read;
+        info.complete = what_read_brought(job.outcome) == read_brought::all;
         info.kind = kind;
         info.port = job.name;
         const backup_result r = back_up_read(*read, job.model, info);

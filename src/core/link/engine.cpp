@@ -368,6 +368,30 @@ transfer_outcome read_radio(byte_port& port, std::span<uint8_t> image, transfer_
     return s.finish();
 }
 
+namespace {
+
+// A radio sending the same blocks again and again, cut off by the engine.
+bool endless_read(const transfer_outcome& o)
+{
+    return o.result == transfer_result::line_error && o.blocks > max_read_blocks;
+}
+
+}  // namespace
+
+read_brought what_read_brought(const transfer_outcome& o)
+{
+    switch (o.result) {
+    case transfer_result::done:
+        return read_brought::all;
+    case transfer_result::incomplete_read:
+        return read_brought::part;
+    case transfer_result::unusable_block:
+        return o.blocks > 0 ? read_brought::part : read_brought::nothing;
+    default:
+        return endless_read(o) ? read_brought::part : read_brought::nothing;
+    }
+}
+
 std::string describe(const transfer_outcome& o)
 {
     switch (o.result) {
@@ -376,7 +400,7 @@ std::string describe(const transfer_outcome& o)
     case transfer_result::cancelled:
         return "cancelled";
     case transfer_result::line_error:
-        if (o.blocks > max_read_blocks)
+        if (endless_read(o))
             return "line error: the radio sent more than " + std::to_string(max_read_blocks) + " blocks";
         return o.os_error != 0 ? std::string("line error: ") + std::strerror(o.os_error) : "line error";
     case transfer_result::no_answer:

@@ -133,6 +133,13 @@ transfer_outcome probe_radio(byte_port& port, transfer_observer& observer);
 // image then holds what did come.
 transfer_outcome read_radio(byte_port& port, std::span<uint8_t> image, transfer_observer& observer);
 
+// What of a read's image is worth keeping: all of it, the part that came
+// before the read ended early ("Q" too soon, a block naming a row or
+// memory the radio does not have, the same blocks again and again), or
+// nothing.
+enum class read_brought { nothing, all, part };
+read_brought what_read_brought(const transfer_outcome& outcome);
+
 // Whether a write of the part sends blocks of this kind.
 bool block_in_part(const wire_block& kind, write_part part);
 
