@@ -33,7 +33,7 @@ class CliReliability(base.CliCase):
              "block 4 of a read was unusable (it names a row or memory the radio does not have)"),
             ("a block that names memory 0", ["--bad-memory"],
              "block 46 of a read was unusable (it names a row or memory the radio does not have)"),
-            ("one block for ever", ["--repeat-block=7"], "line error: the radio sent more than 200 blocks"),
+            ("one block for ever", ["--repeat-block=7"], "the radio sent more than 200 blocks: turn it off and on, then run again"),
         )
         for name, faults, reason in cases:
             with self.subTest(name):

@@ -76,11 +76,16 @@ struct transfer_outcome {
     uint8_t block_type = 0;      // refused_block, unusable_block: its type byte
     int blocks = 0;              // blocks accepted before the end
     blocks_received received;    // a read's blocks, each once
-    // line_error: a byte sent did not come back (no cable, or not this port).
+    // A byte sent did not come back (no cable, or not this port), or what
+    // came back was not the byte sent: the radio's bytes taken for echoes
+    // once the cable stopped returning them. Whatever failure followed, the
+    // cable is its cause.
     bool no_echo = false;
-    // refused_block, unusable_block: the block's place in the transfer from
-    // 1, of how many (a write's; 0 for a read), and for a write the image
-    // offset of its data.
+    // line_error: a byte came marked with a parity or framing error.
+    bool marked_byte = false;
+    // A failure once the blocks have begun: the block's place in the
+    // transfer from 1, of how many (a write's; 0 for a read), and for a
+    // write the image offset of its data; 0, 0, -1 before the blocks.
     int block_number = 0, block_total = 0, block_offset = -1;
 };
 
