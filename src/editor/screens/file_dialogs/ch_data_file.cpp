@@ -7,7 +7,6 @@
 
 #include "file_dialogs/file_selector.h"
 #include "files/data_files.h"
-#include "terminal/cp437.h"
 #include "host/files.h"
 #include "host/paths.h"
 #include "radio/codec.h"
@@ -54,7 +53,7 @@ std::string list_loaded_text(const std::string& name, const std::vector<format_e
     std::string text = "Loaded the memory channels 00-39 from " + name +
                        ". The option, dialer, factory, CAL and VFO data are kept as they were.";
     for (const format_error& note : notes) text += "\nLine " + std::to_string(note.line) + ": " + note.reason + ".";
-    return cp437::from_utf8(text);
+    return text;
 }
 
 loaded_file read_radio_file(const std::string& path)
@@ -67,12 +66,12 @@ loaded_file read_radio_file(const std::string& path)
     case load_problem::unreadable: f.fault = not_found_text; break;
     case load_problem::content:
         // A broken channel data file keeps its own message; a text file says
-        // where it went wrong, under the name the screen shows, in the
-        // screen's characters.
+        // where it went wrong, under the name the screen shows (the text box
+        // shows it in the screen's characters).
         if (f.load.format->format != file_format::ch_data) {
             format_error first = f.load.errors.front();
             first.file = host::base_part(path);
-            f.fault = cp437::from_utf8(first.text());
+            f.fault = first.text();
             f.fault_is_text = true;
             break;
         }
