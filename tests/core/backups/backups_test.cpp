@@ -78,6 +78,21 @@ std::set<std::string> names_in(const std::string& dir)
     return names;
 }
 
+// What f returns when no file can grow past bytes: a full disk, for this process.
+template <class F>
+auto with_files_limited_to(rlim_t bytes, F f)
+{
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto result = f();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    return result;
+}
+
 // The backup name of a time, as save_backup gives it in UTC.
 std::string stamp(int64_t t)
 {
@@ -190,14 +205,8 @@ TEST_F(Backups, ADiskThatIsFullLeavesNoFile)
 {
     private_dir dir;
     const image_buffer image = image_with({});
-    struct rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const backup_result r = save_backup(image, dir.path(), now, radio_model::rz351);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    const backup_result r =
+        with_files_limited_to(100, [&] { return save_backup(image, dir.path(), now, radio_model::rz351); });
     EXPECT_EQ(r.path, "");
     EXPECT_NE(r.problem, "");
     EXPECT_TRUE(names_in(dir.path()).empty());
@@ -555,14 +564,10 @@ TEST_F(Backups, ABackupCountsOnlyWithItsIndexLine)
     const std::vector<uint8_t> index_before = test::read_bytes(dir / backup_index_name);
     ASSERT_GT(index_before.size(), ch_data_file_size + 100) << "the index must be the file that cannot be written";
 
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = ch_data_file_size + 50;  // room for the backup, not for its index
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const backup_result r = save_backup(image, dir.path(), now, radio_model::rz351, before);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    // Room for the backup, not for its index.
+    const backup_result r = with_files_limited_to(ch_data_file_size + 50, [&] {
+        return save_backup(image, dir.path(), now, radio_model::rz351, before);
+    });
     EXPECT_EQ(r.path, "");
     EXPECT_EQ(r.problem, "the backups' index cannot be written (disk full?)");
     EXPECT_FALSE(fs::exists(dir / (stamp(now) + "-RZ351.351")));
@@ -645,14 +650,9 @@ TEST_F(Backups, ABatchWhoseIndexCannotBeWrittenLeavesNoneOfItsFiles)
     const std::set<std::string> names_before = names_in(dir.path());
     const std::vector<uint8_t> index_before = test::read_bytes(dir / backup_index_name);
 
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = ch_data_file_size + 50;  // room for each backup, not for the index
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::vector<backup_result> results = save_backups(fleet_requests(5), dir.path(), now);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    // Room for each backup, not for the index.
+    const std::vector<backup_result> results =
+        with_files_limited_to(ch_data_file_size + 50, [&] { return save_backups(fleet_requests(5), dir.path(), now); });
     for (const backup_result& r : results) {
         EXPECT_EQ(r.path, "");
         EXPECT_EQ(r.problem, "the backups' index cannot be written (disk full?)");

@@ -5,9 +5,6 @@
 // own bytes however the writes interleave, and nothing temporary is left.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
@@ -27,15 +24,6 @@ std::set<std::string> names_in(const std::string& dir)
     return names;
 }
 
-// A pid that no process has: one that has ended.
-pid_t gone_pid()
-{
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
 TEST(SaveFiles, EachFileOfABatchStandsAlone)
 {
     test::temp_dir dir;
@@ -43,7 +31,7 @@ TEST(SaveFiles, EachFileOfABatchStandsAlone)
     fs::create_directory(dir / "b");
     test::write_bytes(dir / "a/old", {1});
     // What a killed save of a file of the batch left, and of one outside it.
-    const std::string pid = std::to_string(gone_pid());
+    const std::string pid = std::to_string(test::ended_pid());
     test::write_bytes(dir / ("a/.new0." + pid + ".Ab1234"), {9});
     test::write_bytes(dir / ("a/.other." + pid + ".Ab1234"), {9});
 
