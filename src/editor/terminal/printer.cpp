@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "host/files.h"
 #include "terminal/signals.h"
 
 extern char** environ;
@@ -268,12 +269,6 @@ std::optional<destination> resolve_destination()
     return destination{true, queue};
 }
 
-// Non-blocking, so that a FIFO without a reader is refused instead of
-// hanging the editor, and a reader that stops cannot hold a write.
-int open_for_append(const std::string& path)
-{
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
-}
 
 bool queue_ready(const std::string& queue)
 {
@@ -285,7 +280,7 @@ bool queue_ready(const std::string& queue)
 
 bool append_to_file(const std::string& path, std::string_view bytes)
 {
-    fd_owner fd(open_for_append(path));
+    fd_owner fd(host::open_for_appending(path));
     if (fd.get() < 0) return false;
     const int limit = limit_ms(file_timeout_ms);
     clock::time_point deadline = clock::now() + std::chrono::milliseconds(limit);
@@ -367,7 +362,7 @@ bool printer_ready()
     const std::optional<destination> dest = resolve_destination();
     if (!dest) return false;
     if (dest->is_queue) return queue_ready(dest->name);
-    fd_owner fd(open_for_append(dest->name));
+    fd_owner fd(host::open_for_appending(dest->name));
     return fd.get() >= 0;
 }
 
