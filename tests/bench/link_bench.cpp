@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "terminal/keys.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "support/headless_backend.h"
 #include "host/process.h"
 #include "host/serial.h"

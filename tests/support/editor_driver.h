@@ -10,7 +10,7 @@
 
 #include "terminal/keys.h"
 #include "main_screen/channel_table.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "terminal/keycodes.h"
 #include "support/headless.h"
 

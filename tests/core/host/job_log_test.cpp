@@ -18,17 +18,6 @@
 
 namespace {
 
-std::string text_of(const std::string& path)
-{
-    const std::vector<uint8_t> bytes = test::read_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void write_text(const std::string& path, const std::string& text)
-{
-    test::write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
 TEST(JobLog, EachRecordIsALineOfItsOwn)
 {
     struct log_case {
@@ -46,12 +35,12 @@ TEST(JobLog, EachRecordIsALineOfItsOwn)
         SCOPED_TRACE(c.name);
         test::temp_dir dir;
         const std::string path = dir / "job.log";
-        if (c.before) write_text(path, c.before);
+        if (c.before) test::write_text(path, c.before);
         host::job_log log;
         ASSERT_EQ(log.open(path), 0);
         EXPECT_EQ(log.append("one"), std::nullopt);
         EXPECT_EQ(log.append("two"), std::nullopt);
-        EXPECT_EQ(text_of(path), c.after);
+        EXPECT_EQ(test::read_text(path), c.after);
     }
 }
 
@@ -59,7 +48,7 @@ TEST(JobLog, AShortWriteWarnsAndTheNextLineStartsAfresh)
 {
     test::temp_dir dir;
     const std::string path = dir / "job.log";
-    write_text(path, "0123456789\n");
+    test::write_text(path, "0123456789\n");
     host::job_log log;
     ASSERT_EQ(log.open(path), 0);
     struct rlimit saved {};
@@ -72,7 +61,7 @@ TEST(JobLog, AShortWriteWarnsAndTheNextLineStartsAfresh)
     ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(warning, "only 5 of the 21 bytes of a line were written (disk full?)");
     EXPECT_EQ(log.append("next"), std::nullopt);
-    EXPECT_EQ(text_of(path), "0123456789\na lin\nnext\n");
+    EXPECT_EQ(test::read_text(path), "0123456789\na lin\nnext\n");
 }
 
 TEST(JobLog, AReaderThatStopsCostsLinesNotTheProgram)

@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr uid_t nobody = 65534;
 
-std::string text_of(const std::string& path)
-{
-    const std::vector<uint8_t> bytes = test::read_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 TEST(WriteLinks, AnotherUsersLinkIsRefusedAtEveryPartOfThePath)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
@@ -80,7 +74,7 @@ TEST(WriteLinks, AnotherUsersLinkIsRefusedAtEveryPartOfThePath)
             ::close(fd);
         }
         EXPECT_EQ(fd >= 0 ? 0 : -fd, c.followed ? 0 : host::foreign_link_error);
-        EXPECT_EQ(text_of(top / "victim/f"), c.followed ? "saved+" : "mine");
+        EXPECT_EQ(test::read_text(top / "victim/f"), c.followed ? "saved+" : "mine");
         EXPECT_EQ(std::distance(fs::directory_iterator(top / "victim"), fs::directory_iterator()), 1)
             << "no other file was made beside it";
         for (const link_def& l : c.links) EXPECT_TRUE(fs::is_symlink(top / l.name)) << l.name;

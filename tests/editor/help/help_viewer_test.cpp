@@ -12,7 +12,7 @@
 
 #include "terminal/keys.h"
 #include "main_screen/channel_table.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "help/help_file.h"
 #include "help/help_reader.h"
 #include "help/help_viewer.h"
