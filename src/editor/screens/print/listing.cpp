@@ -50,11 +50,11 @@ void put(std::string& job, std::string_view text)
     }
 }
 
-void put_header(std::string& job, std::string_view file_label)
+void put_header(editor& ed, std::string& job, std::string_view file_label)
 {
-    put(job, "--- " + cp437::from_utf8(title_text) + " " + version_text + " " + std::string(40, '-') +
+    put(job, "--- " + cp437::from_utf8(ed.ses.title_text) + " " + version_text + " " + std::string(40, '-') +
                  "\n\n");
-    put(job, std::string(file_label) + cp437::from_utf8(file_name) + "\n\n\n");
+    put(job, std::string(file_label) + cp437::from_utf8(ed.doc.file_name) + "\n\n\n");
 }
 
 bool is_line_drawing(uint8_t c) { return c >= 0xB3 && c <= 0xDA; }
@@ -69,9 +69,9 @@ std::string copied_line(const uint8_t* cells, int width)
 
 }  // namespace
 
-bool printer_ready() { return host::printer_ready(this_session().printer); }
+bool printer_ready(editor& ed) { return host::printer_ready(ed.ses.printer); }
 
-bool print_option_data()
+bool print_option_data(editor& ed)
 {
     bool delivered = true;
     std::unique_ptr<uint8_t[]> copy = copy_buffer(option_width * option_lines);
@@ -79,10 +79,10 @@ bool print_option_data()
     draw_box(option_left, option_top, option_right, option_bottom, 1, 0);
     con::gotoxy(11, option_top);
     con::cputs(" Option data ");
-    draw_option_rows();
+    draw_option_rows(ed.doc);
     if (copy && con::gettext(option_left, option_top, option_right, option_bottom, copy.get())) {
         std::string job;
-        put_header(job, "   File Name: ");
+        put_header(ed, job, "   File Name: ");
         for (int row = 0; row < option_lines; ++row) {
             std::string line = copied_line(copy.get() + row * option_width * 2, option_width);
             // Frame lines would come out as graphics on the printer: the top
@@ -93,35 +93,35 @@ bool print_option_data()
             if (row == 0) put(job, "\n");
         }
         put(job, "\n\n");
-        if (!model_350()) {
+        if (!model_350(ed.doc)) {
             put(job, "--- Auto dialer ------------\n\n");
             for (int i = 0; i < dialer_memories; ++i) {
                 char text[dialer_max_digits + 1];
-                dialer_to_text(dialer_memory[i], text);
+                dialer_to_text(ed.doc.dialer_memory[i], text);
                 put(job, "   M" + std::to_string(i + 1) + ": " + std::string(text, dialer_max_digits) + "\n");
             }
         }
         put(job, "\n\f");
-        delivered = host::print_job(job, this_session().printer);
+        delivered = host::print_job(job, ed.ses.printer);
     }
     saved_window_close(saved);
     return delivered;
 }
 
-bool print_ch_data()
+bool print_ch_data(editor& ed)
 {
     std::unique_ptr<uint8_t[]> copy = copy_buffer(table_width * table_copy_lines);
     if (!copy) return true;
     std::string job;
-    put_header(job, " File Name: ");
+    put_header(ed, job, " File Name: ");
     put(job, "--- CH data " + std::string(67, '-') + "\n\n");
     draw_column_heads();
     for (const table_pass& pass : table_passes) {
-        draw_list(pass.top);
+        draw_list(ed, pass.top);
         if (!con::gettext(1, pass.first_line, table_width, pass.last_line, copy.get())) return true;
         for (int line = 0; line <= pass.last_line - pass.first_line; ++line)
             put(job, copied_line(copy.get() + line * table_width * 2, table_width) + "\n");
     }
     put(job, "\n\f");
-    return host::print_job(job, this_session().printer);
+    return host::print_job(job, ed.ses.printer);
 }
