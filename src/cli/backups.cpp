@@ -70,6 +70,7 @@ int backups_command(const common_options& options, const std::string& port_filte
                 .add("path", e.path)
                 .add("kind", backup_kind_word(e.info.kind))
                 .add_or_null("port", e.info.port)
+                .add("complete", e.info.complete)
                 .add("channels", static_cast<long long>(e.channels))
                 .add_or_null("sha256", file_sha256(e.path));
         emit(options, text, json, record::listing);

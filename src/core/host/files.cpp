@@ -178,13 +178,21 @@ file_type type_of(const std::string& path)
     return file_type::other;
 }
 
+std::optional<file_identity> identity_of(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+    // A character and a block device may share a number; they never share a path.
+    if (S_ISCHR(st.st_mode)) return file_identity{true, st.st_rdev, 0};
+    if (S_ISBLK(st.st_mode)) return file_identity{true, st.st_rdev, 1};
+    return file_identity{false, st.st_dev, st.st_ino};
+}
+
 bool same_file(const std::string& a, const std::string& b)
 {
-    struct stat sa, sb;
-    if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
-    const bool devices = (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) || (S_ISBLK(sa.st_mode) && S_ISBLK(sb.st_mode));
-    if (devices) return sa.st_rdev == sb.st_rdev;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto ia = identity_of(a), ib = identity_of(b);
+    if (!ia || !ib) return a == b;
+    return *ia == *ib;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // never loses the file it replaces.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,10 +30,19 @@ enum class file_type { none, regular, directory, other };
 // What stat says the path names (symbolic links followed).
 file_type type_of(const std::string& path);
 
-// Whether two paths name one file or device, whatever the names (a
+// What tells one file or device from every other, whatever its names (a
 // /dev/serial/by-id link and its device, /dev/pts//3 and /dev/pts/3): the
-// same device number for two device files, else the same inode. Paths that
-// cannot be looked at are the same only when they are equal.
+// device number of a device file, else the file system's device and inode.
+struct file_identity {
+    bool device = false;  // number is st_rdev; else file system and inode
+    uint64_t number = 0, inode = 0;
+    auto operator<=>(const file_identity&) const = default;
+};
+// One stat of the path; nothing when it cannot be looked at.
+std::optional<file_identity> identity_of(const std::string& path);
+
+// Whether two paths have one identity. Paths that cannot be looked at are
+// the same only when they are equal.
 bool same_file(const std::string& a, const std::string& b);
 
 // Whether a save into a and a save into b would write one file: links

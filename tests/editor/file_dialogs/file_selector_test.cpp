@@ -475,6 +475,29 @@ TEST_F(SelectorDialog, DeleteFileAndDirectory)
     EXPECT_FALSE(fs::exists(dir / "sub"));
 }
 
+// The questions cut a name to their columns as "%-8.8s" and "%-12.12s" do:
+// no "~" there, which belongs to the list.
+TEST_F(SelectorDialog, DeleteQuestionsCutTheName)
+{
+    fs::create_directory(dir / "abcdefghij");
+    struct row {
+        const char* name;
+        int downs;
+        const char* question;
+    };
+    const row rows[] = {
+        {"directory", 1, "<abcdefgh> Deleting directory. OK?"},
+        {"file", 3, "a-very-long-  Deleting file. OK?"},
+    };
+    for (const row& c : rows) {
+        for (int i = 0; i < c.downs; ++i) hs.keys().key(down);
+        hs.keys().key(f3);
+        std::string path = "*.351";
+        EXPECT_EQ(open(path), -1) << c.name;
+        EXPECT_TRUE(test::screen_contains(c.question)) << c.name;
+    }
+}
+
 TEST_F(SelectorDialog, EscCancels)
 {
     std::string path = "*.351";

@@ -28,7 +28,7 @@
 
 #include "main_screen/channel_table.h"
 #include "main_loop/main_loop.h"
-#include "terminal/printer.h"
+#include "host/printer.h"
 #include "print/listing.h"
 #include "support/print_support.h"
 #include "radio/model.h"

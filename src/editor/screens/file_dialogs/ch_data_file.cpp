@@ -5,10 +5,8 @@
 
 #include <string>
 
-#include "files/ch_data_format.h"
 #include "file_dialogs/file_selector.h"
-#include "files/file_formats.h"
-#include "terminal/cp437.h"
+#include "files/data_files.h"
 #include "host/files.h"
 #include "host/paths.h"
 #include "radio/codec.h"
@@ -40,51 +38,46 @@ std::string wild_card_of(const std::string& path)
     return "*" + (p.ext.empty() ? std::string(".") : p.ext);
 }
 
-// Text files are read whole up to this size; a channel list is far smaller.
-constexpr size_t largest_text_file = 4 << 20;
-
-// A radio read from a file by the format its content shows, or the message
-// that says why it cannot be loaded.
+// A radio read from a file, or the message that says why it cannot be
+// loaded.
 struct loaded_file {
-    const format_entry* format = nullptr;
-    format_result result;
-    image_buffer image{};  // the file's image as it stands, for the hex dump
+    data_file_load load;
     std::string fault;
     bool fault_is_text = false;  // a reader's words, not one of the system's messages
 };
 
 // What the box after a channel list's load says: what came from the list,
 // what stayed, and what of the list the radio cannot keep.
-std::string list_loaded_text(const std::string& name, const format_result& result)
+std::string list_loaded_text(const std::string& name, const std::vector<format_error>& notes)
 {
     std::string text = "Loaded the memory channels 00-39 from " + name +
                        ". The option, dialer, factory, CAL and VFO data are kept as they were.";
-    for (const format_error& note : result.notes) text += "\nLine " + std::to_string(note.line) + ": " + note.reason + ".";
-    return cp437::from_utf8(text);
+    for (const format_error& note : notes) text += "\nLine " + std::to_string(note.line) + ": " + note.reason + ".";
+    return text;
 }
 
-loaded_file read_radio_file(editor& ed, const std::string& path)
+loaded_file read_radio_file(const document& doc, const std::string& path)
 {
-    loaded_file f;
-    const host::file_contents file = host::read_regular_file(path, largest_text_file);
-    if (file.status == host::read_status::not_found) {
-        f.fault = not_found_text;
-        return f;
-    }
-    f.format = file.status == host::read_status::ok ? format_by_content(file.bytes) : nullptr;
-    if (!f.format || static_cast<int64_t>(file.bytes.size()) != file.size) {
-        f.fault = unusable_text;
-        return f;
-    }
-    f.result = f.format->read(file.bytes, host::base_part(path), ed.doc.radio);
-    if (!f.result.ok()) {
+    loaded_file f{load_data_file(path, nullptr, doc.radio), {}, false};
+    switch (f.load.problem) {
+    case load_problem::none: break;
+    // A file that will not open is, to the user, not there.
+    case load_problem::not_found:
+    case load_problem::unreadable: f.fault = not_found_text; break;
+    case load_problem::content:
         // A broken channel data file keeps its own message; a text file says
-        // where it went wrong, its name and values in the screen's characters.
-        f.fault_is_text = f.format->format != file_format::ch_data;
-        f.fault = f.fault_is_text ? cp437::from_utf8(f.result.errors.front().text()) : unusable_text;
-        return f;
+        // where it went wrong, under the name the screen shows (the text box
+        // shows it in the screen's characters).
+        if (f.load.format->format != file_format::ch_data) {
+            format_error first = f.load.errors.front();
+            first.file = host::base_part(path);
+            f.fault = first.text();
+            f.fault_is_text = true;
+            break;
+        }
+        [[fallthrough]];
+    default: f.fault = unusable_text; break;
     }
-    if (!parse_ch_data_file(file.bytes, f.image)) f.image = encode_image(f.result.radio);
     return f;
 }
 
@@ -99,7 +92,7 @@ int load_ch_data(editor& ed, int from_command_line)
         const std::optional<std::string> chosen = file_dialog(" Load CH Data", path, dialog_mode::load);
         if (!chosen) break;
         path = *chosen;
-        const loaded_file f = read_radio_file(ed, path);
+        const loaded_file f = read_radio_file(ed.doc, path);
         if (!f.fault.empty()) {
             if (f.fault_is_text)
                 text_message_box(f.fault, box_kind::ok);
@@ -108,16 +101,16 @@ int load_ch_data(editor& ed, int from_command_line)
             continue;
         }
         if (data_modified(ed.doc) && message_box(load_question, box_kind::yes_no) != box_answer::yes) break;
-        replace_radio(ed.doc, f.result.radio);
-        if (f.format->whole_radio) {
-            ed.doc.radio_image = f.image;
+        replace_radio(ed.doc, f.load.file.radio);
+        if (f.load.format->whole_radio) {
+            ed.doc.radio_image = f.load.file.image;
             ed.doc.file_name = path;
             snapshot_image(ed.doc);
         } else {
             // Only the channel table came from the file: the model is now
             // unsaved, under a name a Save cannot mistake for the list's.
             ed.doc.file_name = default_file_name(ed.doc.radio.model);
-            text_message_box(list_loaded_text(host::base_part(path), f.result), box_kind::ok);
+            text_message_box(list_loaded_text(host::base_part(path), f.load.notes), box_kind::ok);
         }
         saved_window_close(window);
         return 0;
@@ -141,18 +134,18 @@ void save_ch_data(editor& ed)
             continue;
         }
         if (type == host::file_type::regular && message_box(overwrite_question, box_kind::yes_no) != box_answer::yes) continue;
-        const format_entry* format = format_by_extension(path);
-        if (!format) format = &format_entry_of(file_format::ch_data);
+        const format_entry& format = save_format_for(path, nullptr);
         const radio_data radio = ed.doc.radio;
-        const host::save_status status = host::save_file(path, format->write(radio));
+        const data_file_result saved = save_data_file(path, format, {radio, encode_image(radio)});
+        const host::save_status status = saved.status;
         // An existing file that cannot be replaced stops the save before the
         // data is encoded, so radio_image keeps what it held.
         const bool refused =
             status == host::save_status::write_protected || status == host::save_status::foreign_link;
-        if (format->whole_radio && !(type == host::file_type::regular && refused)) ed.doc.radio_image = encode_image(radio);
+        if (format.whole_radio && !(type == host::file_type::regular && refused)) ed.doc.radio_image = encode_image(radio);
         switch (status) {
         case host::save_status::ok:
-            if (format->whole_radio) {
+            if (format.whole_radio) {
                 ed.doc.file_name = path;
                 snapshot_image(ed.doc);
             } else {

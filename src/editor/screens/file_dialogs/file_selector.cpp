@@ -33,16 +33,6 @@ constexpr int list_x = 11, list_y = 8, list_lines = 10, list_width = 60;
 constexpr int title_x = 11, status_y = 19;
 constexpr int path_x = 26, path_width = 45;
 
-// Writes code page 437 text as cells, so that no byte of a name can act as
-// a control character on the console.
-void put_text(int x, int y, std::string_view text, uint8_t attr)
-{
-    con::cell cells[con::screen_width];
-    const int n = std::min<int>(static_cast<int>(text.size()), con::screen_width - x + 1);
-    for (int i = 0; i < n; ++i) cells[i] = {static_cast<uint8_t>(text[i]), attr};
-    con::put_cells(x, y, cells, n);
-}
-
 std::string padded(std::string text, size_t width)
 {
     text.resize(width, ' ');
@@ -239,6 +229,11 @@ std::string shortened_path(const std::string& path, int width)
         }
     }
     return "  /..." + padded(shown.substr(tail), tail_width);
+}
+
+std::string cut_name(const std::string& name, int width)
+{
+    return padded(cp437::from_utf8(name), static_cast<size_t>(width));
 }
 
 std::string fitted_name(const std::string& name, int width)
@@ -536,10 +531,10 @@ void delete_entry(uint8_t attributes, const std::string& name)
     auto window = saved_window_open(21, 11, 60, 15);
     if (attributes & attr_directory) {
         // Appended, not "<" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-        const std::string question = std::string(1, '<').append(fitted_name(name, 8)).append(">").append(delete_dir_question);
+        const std::string question = std::string(1, '<').append(cut_name(name, 8)).append(">").append(delete_dir_question);
         if (message_box(question, box_kind::yes_no) == box_answer::yes && !host::remove_directory(name)) message_box(rmdir_failed_text, box_kind::ok);
     } else {
-        const std::string question = fitted_name(name, 12) + " " + delete_file_question;
+        const std::string question = cut_name(name, 12) + " " + delete_file_question;
         if (message_box(question, box_kind::yes_no) == box_answer::yes && !host::remove_file(name)) message_box(write_protect_text, box_kind::ok);
     }
     saved_window_close(window);

@@ -72,5 +72,8 @@ void draw_file_row(int line, const dir_entry* entry, bool normal);
 // A path in width columns, shortened to "  /..." and the longest tail that
 // begins after a "/" when it is longer (code page 437 text).
 std::string shortened_path(const std::string& path, int width);
-// A name in width columns, cut to end in "~" when longer (code page 437).
+// A name in width columns, cut to end in "~" when longer (code page 437):
+// the list's columns.
 std::string fitted_name(const std::string& name, int width);
+// A name as "%-W.Ws" puts it (code page 437): the delete questions.
+std::string cut_name(const std::string& name, int width);

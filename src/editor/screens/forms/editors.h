@@ -15,7 +15,8 @@
 extern const std::array<form_row, option_slots> option_rows;
 
 // The option box, as the editor and the printed option page show it.
-constexpr int option_left = 8, option_top = 7, option_right = 73, option_bottom = 21;
+constexpr int option_left = option_box_left, option_top = option_box_top, option_right = option_box_right,
+              option_bottom = option_box_bottom;
 
 void edit_option(editor& ed);
 void draw_option_rows(const document& doc);

@@ -82,7 +82,7 @@ std::array<form_row, option_slots> build_option_rows()
     std::array<form_row, option_slots> rows{};
     for (int slot = 0; slot < option_slots; ++slot) {
         const option_field& item = option_fields[slot];
-        rows[slot] = {static_cast<uint8_t>(slot % 2 ? 42 : 10), static_cast<uint8_t>(8 + slot / 2),
+        rows[slot] = {static_cast<uint8_t>(option_slot_x(slot)), static_cast<uint8_t>(option_slot_line(slot)),
                       item.label ? render_option : nullptr, item.label ? handle_option : nullptr,
                       item.rz351_only};
     }

@@ -39,18 +39,18 @@ void rule(int y, uint8_t c)
 }  // namespace
 
 const std::array<column, column_count> column_table = {{
-    {2, 2, render<dspch_col>, edit_dspch, "edit_dspch"},
-    {6, 8, render<rxfreq_col>, edit_rxfreq, "edit_rxfreq"},
-    {16, 5, render<decoder_col>, edit_decoder, "edit_decoder"},
-    {24, 4, render<sqltype_col>, edit_sqltype, "edit_sqltype"},
-    {30, 3, render<bclo_col>, edit_bclo, "edit_bclo"},
-    {36, 3, render<scanskip_col>, edit_scanskip, "edit_scanskip"},
-    {42, 3, render<btsave_col>, edit_btsave, "edit_btsave"},
-    {47, 3, render<prich_col>, edit_prich, "edit_prich"},
-    {53, 8, render<txfreq_col>, edit_txfreq, "edit_txfreq"},
-    {63, 5, render<encoder_col>, edit_encoder, "edit_encoder"},
-    {71, 3, render<power_col>, edit_power, "edit_power"},
-    {76, 3, render<pttid_col>, edit_pttid, "edit_pttid"},
+    {column_x[dspch_col], 2, render<dspch_col>, edit_dspch, "edit_dspch"},
+    {column_x[rxfreq_col], 8, render<rxfreq_col>, edit_rxfreq, "edit_rxfreq"},
+    {column_x[decoder_col], 5, render<decoder_col>, edit_decoder, "edit_decoder"},
+    {column_x[sqltype_col], 4, render<sqltype_col>, edit_sqltype, "edit_sqltype"},
+    {column_x[bclo_col], 3, render<bclo_col>, edit_bclo, "edit_bclo"},
+    {column_x[scanskip_col], 3, render<scanskip_col>, edit_scanskip, "edit_scanskip"},
+    {column_x[btsave_col], 3, render<btsave_col>, edit_btsave, "edit_btsave"},
+    {column_x[prich_col], 3, render<prich_col>, edit_prich, "edit_prich"},
+    {column_x[txfreq_col], 8, render<txfreq_col>, edit_txfreq, "edit_txfreq"},
+    {column_x[encoder_col], 5, render<encoder_col>, edit_encoder, "edit_encoder"},
+    {column_x[power_col], 3, render<power_col>, edit_power, "edit_power"},
+    {column_x[pttid_col], 3, render<pttid_col>, edit_pttid, "edit_pttid"},
 }};
 
 void put_prich_name(int row) { con::cputs(prich_name(row)); }

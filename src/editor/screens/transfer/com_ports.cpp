@@ -39,7 +39,7 @@ bool com_ports::receive(int port, uint8_t& byte)
 {
     byte = 0;
     if (!line_ || open_port_ != port || !line_->device().ready()) return false;
-    const host::received r = line_->device().receive_byte(host::serial_timeout_ms());
+    const host::received r = line_->device().receive_byte(line_->device().timeout_ms());
     if (r.state != host::receive_state::byte) return false;
     byte = r.byte;
     return true;

@@ -37,10 +37,10 @@ int read_ch_data(editor& ed)
         // Before anything else, whatever the answer to the load question,
         // and what an incomplete read brought too, marked so; a backup that
         // cannot be written does not stop the read.
-        const bool incomplete = outcome.result == transfer_result::incomplete_read;
-        if (outcome.result == transfer_result::done || incomplete) {
+        const read_brought brought = what_read_brought(outcome);
+        if (brought != read_brought::nothing) {
             backup_info info;
-            info.complete = !incomplete;
+            info.complete = brought == read_brought::all;
             info.kind = backup_kind::read;
             info.port = ed.ses.com_device[ed.ses.com_port];
             back_up_read(ed.doc.radio_image, ed.doc.radio.model, info);

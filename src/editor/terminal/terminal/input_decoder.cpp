@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "host/files.h"
 #include "terminal/cp437.h"
 #include "terminal/keycodes.h"
 #include "terminal/keys.h"
@@ -401,6 +402,8 @@ step parse_pasted(std::string_view b, bool& paste_ended)
 
 }  // namespace
 
+size_t input_decoder::max_pasted_chars() { return max_path_length(); }
+
 void input_decoder::feed(std::string_view bytes, int64_t now_ms)
 {
     if (bytes.empty()) return;
@@ -462,12 +465,12 @@ void input_decoder::decode(bool give_up_waiting)
             break;
         }
         pos += s.length;
+        if (s.key && s.key->pasted && pasted_kept_++ >= max_pasted_chars()) s.key.reset();
         if (s.key) ready_.push_back(*s.key);
-        if (in_paste_) paste_bytes_ += s.length;
-        if (paste_ended || paste_bytes_ >= max_paste_bytes) in_paste_ = false;
+        if (paste_ended) in_paste_ = false;
         if (s.paste_starts) {
             in_paste_ = true;
-            paste_bytes_ = 0;
+            pasted_kept_ = 0;
         }
         if (s.skip_rest) skipping_ = true;
     }

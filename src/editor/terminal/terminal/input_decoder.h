@@ -22,10 +22,13 @@ public:
     // How long a lone Esc (or a sequence cut short) waits for the rest.
     static constexpr int esc_delay_ms = 30;
     // A paste whose end marker never comes (a client dropped in the middle,
-    // a stray start marker) ends after this long without a byte, or after
-    // this many bytes; what follows is keys again.
+    // a stray start marker) ends after this long without a byte; what
+    // follows is keys again.
     static constexpr int paste_idle_ms = 500;
-    static constexpr size_t max_paste_bytes = size_t{1} << 20;
+    // The characters of one paste that are kept, as many as the longest
+    // text entry (the path line) takes; the rest is dropped up to the end
+    // marker, so that a paste of any length is never held in memory.
+    static size_t max_pasted_chars();
 
     void feed(std::string_view bytes, int64_t now_ms);
     // The next key; resolves a lone Esc once esc_delay_ms has passed.
@@ -41,7 +44,7 @@ private:
     std::deque<key_event> ready_;
     int64_t last_input_ms_ = 0;
     bool in_paste_ = false;
-    size_t paste_bytes_ = 0;  // taken since the paste began
+    size_t pasted_kept_ = 0;  // characters kept since the paste began
     bool skipping_ = false;  // inside an overlong sequence, until its final byte
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "terminal/cp437.h"
 #include "terminal/backend.h"
 #include "radio/model.h"
 
@@ -92,6 +93,14 @@ void set_cursor_type(int type)
 }
 
 int cursor_type() { return current_cursor_type; }
+
+void put_text(int x, int y, std::string_view text, uint8_t attr)
+{
+    con::cell cells[con::screen_width];
+    const int n = std::clamp<int>(static_cast<int>(text.size()), 0, con::screen_width - x + 1);
+    for (int i = 0; i < n; ++i) cells[i] = {static_cast<uint8_t>(text[i]), attr};
+    con::put_cells(x, y, cells, n);
+}
 
 void key_bar(const key_bar_labels& labels)
 {
@@ -328,24 +337,25 @@ box_answer message_box(std::string_view whole_text, box_kind kind)
 {
     const std::string text = message_box_text(whole_text);
     const auto [width, lines] = message_box_layout(text);
-    return run_message_box(width, lines, kind, [&](int left, int top, int right, int bottom) {
-        con::window(left, top, right, bottom);
-        con::cputs(text);
-        con::window(1, 1, con::screen_width, con::screen_height);
+    return run_message_box(width, lines, kind, [&](int left, int top, int, int) {
+        // Where the box ends, as the console would wrap it.
+        for (size_t at = 0, y = 0; at < text.size(); at += static_cast<size_t>(width), ++y)
+            put_text(left, top + static_cast<int>(y), std::string_view(text).substr(at, width), con::getattr());
     });
 }
 
-std::vector<std::string> wrapped_lines(std::string_view text, int width)
+namespace {
+
+// One line of a text broken at blanks and commas into lines of width.
+void wrap_paragraph(std::string_view text, int width, std::vector<std::string>& lines)
 {
-    std::vector<std::string> lines;
     std::string line;
     size_t start = 0;
     while (start < text.size()) {
         // The next piece: up to and with its break, or the rest.
         size_t end = start;
-        while (end < text.size() && text[end] != '\n' && !breaks_after(text, end)) ++end;
-        const bool new_line = end < text.size() && text[end] == '\n';
-        std::string_view piece = text.substr(start, end - start + (new_line ? 0 : 1));
+        while (end < text.size() && !breaks_after(text, end)) ++end;
+        std::string_view piece = text.substr(start, end - start + 1);
         start = std::min(end + 1, text.size());
         std::string_view bare = piece;
         while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
@@ -361,14 +371,27 @@ std::vector<std::string> wrapped_lines(std::string_view text, int width)
             bare.remove_prefix(width);
         }
         line.append(bare).append(blanks);
-        if (new_line) {
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            lines.push_back(std::move(line));
-            line.clear();
-        }
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+std::vector<std::string> wrapped_lines(std::string_view text, int width)
+{
+    // Split at the line feeds before the conversion, which shows every
+    // control character as "?", so that a line feed breaks the line and no
+    // glyph byte of the code page can pass for one.
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string paragraph = cp437::from_utf8(text.substr(start, end - start));
+        if (!paragraph.empty() || end < text.size() || lines.empty()) wrap_paragraph(paragraph, width, lines);
+        if (end >= text.size()) break;
+        start = end + 1;
+    }
     return lines;
 }
 
@@ -393,9 +416,6 @@ box_answer text_message_box(std::string_view whole_text, box_kind kind)
     for (const std::string& l : lines) longest = std::max(longest, l.size());
     width = std::max(20, static_cast<int>(longest + longest % 2));
     return run_message_box(width, static_cast<int>(lines.size()), kind, [&](int left, int top, int, int) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            con::gotoxy(left, top + static_cast<int>(i));
-            con::cputs(lines[i]);
-        }
+        for (size_t i = 0; i < lines.size(); ++i) put_text(left, top + static_cast<int>(i), lines[i], con::getattr());
     });
 }

@@ -37,6 +37,10 @@ void set_cursor_type(int type);
 int cursor_type();
 void key_bar(const key_bar_labels& labels);
 
+// Code page 437 text written as cells at x, y (absolute), cut at the
+// screen's edge: no byte of a name or a file acts as a control character.
+void put_text(int x, int y, std::string_view text, uint8_t attr);
+
 // Non-blocking: the waiting key, or key::none.
 key read_key();
 bool shift_held();
@@ -82,12 +86,13 @@ enum class box_answer : uint8_t { no, yes };
 // A text longer than the box holds is shown as message_box_text gives it.
 box_answer message_box(std::string_view text, box_kind kind);
 
-// The box of message_box for a reader's text (a file's faults, what a load
-// left out): broken into lines at its line ends, blanks and commas, never
-// inside a number ("103.5"), and as wide as its lines need. The system's own messages go
-// through message_box, broken where the box ends.
+// The box of message_box for a reader's text in UTF-8 (a file's faults, what
+// a load left out, a device and a cause): broken into lines at its line
+// feeds, blanks and commas, never inside a number ("103.5"), and as wide
+// as its lines need. The system's own messages go through message_box,
+// broken where the box ends.
 box_answer text_message_box(std::string_view text, box_kind kind);
-// The lines text_message_box shows for a text area that wide.
+// The lines (code page 437) text_message_box shows for a text area that wide.
 std::vector<std::string> wrapped_lines(std::string_view text, int width);
 
 // The text as the box shows it: whole when it fits in ten lines, else with
