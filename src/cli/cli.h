@@ -46,6 +46,9 @@ struct common_options {
     std::optional<std::string> log;  // the job log the summaries are appended to
     // Shared by the copies of one run's options: a log that failed is said once.
     std::shared_ptr<std::atomic<bool>> log_failure_said = std::make_shared<std::atomic<bool>>(false);
+    // The arguments as given, without the program's name: what a rerun of
+    // the ports that failed repeats.
+    std::vector<std::string> command_line;
 };
 
 // What a command runs in: the options every command shares, and what its
