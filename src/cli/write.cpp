@@ -171,7 +171,7 @@ int write_loop(const common_options& options, const std::vector<port_job>& fleet
     if (const int stopped = stop_status()) return stopped;
     if (!options.quiet && !options.json) {
         std::printf("%d of %d radios programmed\n", succeeded, radios);
-        for (const std::string& f : failed) std::printf("failed: %s\n", f.c_str());
+        for (const std::string& f : failed) print_line(stdout, "failed: " + f);
     }
     return worst;
 }
