@@ -19,6 +19,7 @@
 #include "cli.h"
 #include "progress.h"
 #include "port_names.h"
+#include "probe_notes.h"
 #include "radio/image_layout.h"
 #include "files/value_texts.h"
 #include "backups/backups.h"
@@ -425,6 +426,17 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
     }
     for (std::thread& t : threads) t.join();
     display.finish();
+    // A probe's answer used a session of the radio; a transfer's answer
+    // shows that it has one again (it was turned off and on, or needs not be).
+    std::vector<std::string> probed, answered;
+    for (port_job* job : active) {
+        const std::string device = host::device_of(job->device);
+        if (!job->failed()) (step == job_step::probe ? probed : answered).push_back(device);
+        else if (step != job_step::probe && job->outcome.result == transfer_result::no_answer && !job->wrote &&
+                 probe_used_session(device))
+            job->failure = std::string("no answer after the probe of this port: ") + power_cycle_text;
+    }
+    note_sessions(probed, answered);
     // A job that failed is done with its port.
     for (port_job* job : active)
         if (job->failed()) job->line.reset();
