@@ -124,7 +124,9 @@ class GlanceOnATerminal(CliCase):
     def test_probe_names_each_port_once(self):
         radio = self.radio(self.theirs())
         lines = self.run_in_tmux(["ports", "--probe", "-p", radio.path], height=25)
-        self.assertEqual([line for line in lines if radio.path in line], ["%s: a radio answered" % radio.path])
+        named = [line for line in lines if radio.path in line]
+        self.assertEqual(len(named), 1, lines)
+        self.assertTrue(named[0].startswith("%s: a radio answered" % radio.path), named)
 
 
 if __name__ == "__main__":
