@@ -77,7 +77,10 @@ class CliMessages(CliCase):
                  "written; the read-back got no answer: turn the radio off and on, then run verify")):
             with self.subTest(name):
                 radio = self.radio(self.theirs(), *faults)
-                status, _, err = self.run_cli(*command, "-p", radio.path)
+                # The simulated radio hangs up a moment after its last byte: a
+                # busy machine must not make that a time-out first.
+                env = {"RZ35X_SERIAL_TIMEOUT_MS": "5000"} if name.startswith("unplugged") else None
+                status, _, err = self.run_cli(*command, "-p", radio.path, env=env)
                 self.assertEqual(status, 4, err)
                 # A write that failed once blocks went out adds the backup that puts the radio back.
                 line = "rz35xc: %s: %s" % (radio.path, message)
