@@ -358,10 +358,12 @@ backup_result save_backup(const image_buffer& image, const std::string& dir, int
         // A backup counts only with its line in the index, which says whose
         // it is and which is the newest: without one the file would stand
         // unknown behind older backups.
-        if (host::save_file(index_path(dir), index_bytes(index), false, private_file_mode, true) !=
-            host::save_status::ok) {
+        const host::save_status indexed =
+            host::save_file(index_path(dir), index_bytes(index), false, private_file_mode, true);
+        if (indexed != host::save_status::ok) {
             host::remove_file(path);
-            result.problem = "the backups' index cannot be written (disk full?)";
+            result.problem = "the backups' index cannot be written";
+            if (indexed == host::save_status::write_error) result.problem += " (disk full?)";
             return result;
         }
         for (const std::string& name : plan.old) host::remove_file(dir + "/" + name);

@@ -388,7 +388,7 @@ struct save_target {
     struct stat st {};
 };
 
-save_target check_save(const std::string& path, bool keep_existing)
+save_target check_save(const std::string& path, bool keep_existing, bool as_new = false)
 {
     save_target t;
     auto fail = [&t](save_status status) {
@@ -405,7 +405,8 @@ save_target check_save(const std::string& path, bool keep_existing)
     if (t.exists) {
         if (keep_existing) return fail(save_status::exists);
         if (!S_ISREG(t.st.st_mode)) return fail(save_status::bad_name);
-        if (!writable_by_user(t.target)) return fail(save_status::write_protected);
+        // A file replaced as new is only renamed over: its own permissions do not matter.
+        if (!as_new && !writable_by_user(t.target)) return fail(save_status::write_protected);
     } else if (errno == ENAMETOOLONG) {
         return fail(save_status::name_too_long);
     } else if (errno != ENOENT && errno != ENOTDIR) {
@@ -431,7 +432,7 @@ save_status save_problem(const std::string& path) { return check_save(path, fals
 save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing,
                       std::optional<unsigned> mode_if_new, bool as_new)
 {
-    const save_target checked = check_save(path, keep_existing);
+    const save_target checked = check_save(path, keep_existing, as_new);
     if (checked.status != save_status::ok) return checked.status;
     const std::string& target = checked.target;
     const bool exists = checked.exists && !as_new;
