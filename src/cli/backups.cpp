@@ -36,7 +36,9 @@ int backups_command(const common_options& options, const std::string& port_filte
         report_error("backups", "no home directory (HOME and XDG_DATA_HOME are unset)");
         return status_file;
     }
-    std::vector<backup_entry> found = list_backups(dir);
+    std::string index_warning;
+    std::vector<backup_entry> found = list_backups(dir, &index_warning);
+    if (!index_warning.empty()) report_error("warning: " + dir, index_warning);
     if (!port_filter.empty()) {
         const std::string filter_device = port_device(options, port_filter);
         std::erase_if(found, [&](const backup_entry& e) {
@@ -68,6 +70,7 @@ int backups_command(const common_options& options, const std::string& port_filte
                 .add("path", e.path)
                 .add("kind", backup_kind_word(e.info.kind))
                 .add_or_null("port", e.info.port)
+                .add("complete", e.info.complete)
                 .add("channels", static_cast<long long>(e.channels))
                 .add_or_null("sha256", file_sha256(e.path));
         emit(options, text, json, record::listing);

@@ -164,6 +164,7 @@ public:
     json_line& add_or_null(const char* key, const std::string& value);  // "" as null
     json_line& add(const char* key, double value);
     json_line& add(const char* key, long long value);
+    json_line& add(const char* key, bool value);
     json_line& add(const char* key, const std::vector<std::string>& values);
     std::string text() const;
 

@@ -113,6 +113,7 @@ std::optional<radio_data> base_radio(command_context& context, const std::string
         report_errors(b.errors);
         return std::nullopt;
     }
+    if (b.extension_note) report_notes(context.options, {*b.extension_note});
     if (!b.format->whole_radio) {
         report_error(path, "a CSV holds channels only; the base must be a channel data file or a YAML radio");
         return std::nullopt;
@@ -142,8 +143,12 @@ void add_input_options(CLI::App& command, file_args& files, const char* from_tex
         ->option_text("FILE");
 }
 
-std::optional<radio_file> load_radio(command_context& context, const std::string& path, const file_args& args,
-                                     bool* channels_only)
+namespace {
+
+// A command's input read on its base, its notes said; nothing (already
+// reported) when it could not be read. A channel data file gets the model
+// its name or --model says.
+std::optional<data_file_load> load_input(command_context& context, const std::string& path, const file_args& args)
 {
     const std::optional<radio_data> base = base_radio(context, args.base);
     if (!base) return std::nullopt;
@@ -153,10 +158,21 @@ std::optional<radio_file> load_radio(command_context& context, const std::string
         report_errors(load.errors);
         return std::nullopt;
     }
+    if (load.extension_note) report_notes(context.options, {*load.extension_note});
     report_notes(context.options, load.notes);
     if (load.format->format == file_format::ch_data) load.file.radio.model = model_of(context.options, path);
-    if (channels_only) *channels_only = !load.format->whole_radio && args.base.empty();
-    return load.file;
+    return load;
+}
+
+}  // namespace
+
+std::optional<radio_file> load_radio(command_context& context, const std::string& path, const file_args& args,
+                                     bool* channels_only)
+{
+    std::optional<data_file_load> load = load_input(context, path, args);
+    if (!load) return std::nullopt;
+    if (channels_only) *channels_only = !load->format->whole_radio && args.base.empty();
+    return std::move(load->file);
 }
 
 void note_start_up_parts(const common_options& options, const std::string& path)
@@ -178,23 +194,15 @@ image_buffer memory_channels_only(const image_buffer& image, const image_buffer&
 
 std::optional<plan> load_plan(command_context& context, const std::string& path, const file_args& args)
 {
-    const std::optional<radio_data> base = base_radio(context, args.base);
-    if (!base) return std::nullopt;
-    if (standard_input_taken(context, path)) return std::nullopt;
-    data_file_load load = load_data_file(path, named_format(args.format), *base);
-    if (!load.ok()) {
-        report_errors(load.errors);
-        return std::nullopt;
-    }
-    report_notes(context.options, load.notes);
+    std::optional<data_file_load> load = load_input(context, path, args);
+    if (!load) return std::nullopt;
     plan p;
     p.path = path;
-    p.file = std::move(load.file);
-    p.format = load.format;
+    p.file = std::move(load->file);
+    p.format = load->format;
     // The bytes checked are the bytes a channel list lands on each radio from.
-    p.bytes = std::move(load.bytes);
+    p.bytes = std::move(load->bytes);
     p.lands_on_radio = !p.format->whole_radio && args.base.empty() && !p.bytes.empty();
-    if (p.format->format == file_format::ch_data) p.file.radio.model = model_of(context.options, path);
     return p;
 }
 

@@ -10,6 +10,7 @@
 
 #include "cli.h"
 #include "transfer.h"
+#include "host/files.h"
 #include "host/stop_signals.h"
 
 namespace cli {
@@ -65,7 +66,8 @@ int read_command(command_context& context, const read_args& args)
         port_job& job = (*jobs)[i];
         job.file = output_for(args.output, job.name, i + 1);
         for (size_t j = 0; j < i; ++j)
-            if ((*jobs)[j].file == job.file) {
+            // Links and ".." can make two names of one file.
+            if ((*jobs)[j].file == job.file || host::same_target((*jobs)[j].file, job.file)) {
                 report_error(args.output, "gives " + (*jobs)[j].port + " and " + job.port +
                                               " one file: put {port} or {n} in it");
                 return status_usage;

@@ -86,6 +86,13 @@ json_line& json_line::add(const char* key, long long value)
     return *this;
 }
 
+json_line& json_line::add(const char* key, bool value)
+{
+    add_key(key);
+    text_ += value ? "true" : "false";
+    return *this;
+}
+
 json_line& json_line::add(const char* key, const std::vector<std::string>& values)
 {
     add_key(key);

@@ -6,9 +6,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -84,19 +87,54 @@ std::string block_name(int offset)
 
 }  // namespace
 
+namespace {
+
+// Where a transfer failed, for its message: "channel 17 (block 19 of 52)"
+// of a write, "block 19" of a read; "" before the blocks began.
+std::string place_text(const transfer_outcome& o)
+{
+    if (o.block_number == 0) return "";
+    const std::string number = "block " + std::to_string(o.block_number);
+    if (o.block_offset < 0) return number;
+    return block_name(o.block_offset) + " (" + number + " of " + std::to_string(o.block_total) + ")";
+}
+
+// " at PLACE", or nothing before the blocks.
+std::string at_place(const transfer_outcome& o)
+{
+    const std::string place = place_text(o);
+    return place.empty() ? "" : " at " + place;
+}
+
+// The errors by which the device itself went away.
+bool unplugged(int os_error) { return os_error == EIO || os_error == ENXIO || os_error == ENODEV; }
+
+}  // namespace
+
 std::string failure_text(const transfer_outcome& o, bool reading)
 {
+    // The cable first: with it gone, whatever the radio seemed to do is no clue.
+    if (o.result == transfer_result::line_error && unplugged(o.os_error))
+        return "the cable was unplugged" + at_place(o) + ": plug it in again";
+    if (o.no_echo && o.result != transfer_result::cancelled) return no_echo_text;
     const std::string number = std::to_string(o.block_number);
     switch (o.result) {
     case transfer_result::line_error:
-        if (o.no_echo) return "no echo: is the cable on this port?";
-        break;
+        if (o.blocks > max_read_blocks)
+            return "the radio sent more than " + std::to_string(max_read_blocks) +
+                   " blocks: turn it off and on, then run again";
+        if (o.marked_byte) return "a byte came with a parity or framing error: check the speed (-s) and the plug";
+        if (o.os_error != 0)
+            return std::string("the serial port failed (") + std::strerror(o.os_error) +
+                   "): unplug the adapter and plug it in again";
+        return "the radio's answer made no sense: is it an RZ-350 or RZ-351, at this speed (-s)?";
     case transfer_result::no_answer:
-        return "no answer: is the radio on and in its programming state?";
+        if (o.block_number > 0)
+            return "the radio stopped answering" + at_place(o) + ": was it turned off, or is its battery flat?";
+        return no_answer_text;
     case transfer_result::refused_block:
         if (reading) return "block " + number + " of a read had a wrong check byte";
-        return block_name(o.block_offset) + " (block " + number + " of " + std::to_string(o.block_total) +
-               ") refused by the radio";
+        return place_text(o) + " refused by the radio";
     case transfer_result::unusable_block:
         return "block " + number + " of a read was unusable (it names a row or memory the radio does not have)";
     default:
@@ -117,7 +155,8 @@ void fail(port_job& job, const transfer_outcome& outcome, bool reading)
 
 void run_job(const common_options& options, port_job& job, int bps, job_step step, transfer_progress& p)
 {
-    job.device = port_device(options, job.port);
+    // jobs_for_ports has found it once for the whole run.
+    if (job.device.empty()) job.device = port_device(options, job.port);
     if (!job.line) {
         serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
         if (!opened.line) {
@@ -140,9 +179,8 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         image_buffer image{};
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*job.line, image, observer);
-        // An incomplete one is kept only for its backup.
-        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
-            job.image_read = image;
+        // What a read that ended early brought is kept only for its backup.
+        if (what_read_brought(job.outcome) != read_brought::nothing) job.image_read = image;
         if (job.outcome.result != transfer_result::done) fail(job, job.outcome, true);
         return;
     }
@@ -150,19 +188,22 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
     start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part),
                 job.verify ? line_bytes(read_block_count(), part_bytes(write_part::all)) : 0);
     job.outcome = write_radio(*job.line, job.image, job.part, observer);
+    job.written = job.outcome.result == transfer_result::done;
     bool reading = false;
     if (job.outcome.result == transfer_result::done && job.verify) {
         reading = true;
         image_buffer back{};
         start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*job.line, back, observer);
-        if (job.outcome.result == transfer_result::done || job.outcome.result == transfer_result::incomplete_read)
-            job.image_back = back;
+        if (what_read_brought(job.outcome) != read_brought::nothing) job.image_back = back;
     }
     if (job.outcome.result != transfer_result::done) {
         fail(job, job.outcome, reading);
-        if (job.outcome.result == transfer_result::no_answer && job.image_read && !job.wrote)
-            job.failure = no_answer_after_read_text;
+        const bool silent = job.outcome.result == transfer_result::no_answer && job.outcome.block_number == 0;
+        if (silent && job.image_read && !job.wrote) job.failure = no_answer_after_read_text;
+        // The radio holds the whole file; only the check is missing.
+        if (job.written && job.outcome.result != transfer_result::cancelled)
+            job.failure = silent ? read_back_no_answer_text : "written; the read-back failed: " + job.failure;
         return;
     }
     job.note = job.verify ? "written and verified" : "written";
@@ -180,26 +221,45 @@ void warn(const port_job& job, const std::string& text)
 
 }  // namespace
 
+const char* const no_echo_text = "no echo: is the cable on this port and plugged in?";
+const char* const no_answer_text = "no answer: is the radio on and in its programming state?";
+const char* const read_back_no_answer_text =
+    "written; the read-back got no answer: turn the radio off and on, then run verify";
+const char* const port_plan_elsewhere_text =
+    "PORT=FILE (a port's own file) is for write; this command takes no file per port";
+
 const char* const no_answer_after_read_text =
     "no answer to the write after the read: turn the radio off and on, then run again";
 
 std::optional<std::vector<port_job>> jobs_for_ports(const common_options& options,
                                                     const std::vector<std::string>& ports)
 {
-    // Two -p for one device would use it once and then find it busy.
+    // Two -p for one device would use it once and then find it busy. One
+    // look at each port: a fleet's pairs would be many.
     std::vector<std::string> devices, resolved;
     for (const std::string& port : ports) {
         devices.push_back(port_device(options, port));
+        // A command that takes a plan per port splits PORT=FILE before it
+        // comes here; elsewhere it would be looked for as a device.
+        if (port.find('=') != std::string::npos && host::type_of(devices.back()) == host::file_type::none) {
+            report_error(port, port_plan_elsewhere_text);
+            return std::nullopt;
+        }
         resolved.push_back(host::device_of(devices.back()));
     }
-    for (size_t i = 0; i < ports.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (host::same_file(devices[i], devices[j])) {
-                std::string what = ports[j];
-                if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
-                report_error(what, "the same port given twice");
-                return std::nullopt;
-            }
+    std::map<host::file_identity, size_t> first_of_identity;
+    std::map<std::string, size_t> first_of_path;  // those that cannot be looked at
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const auto identity = host::identity_of(devices[i]);
+        // The first port of that identity (or path): i itself when it is new.
+        const size_t j = identity ? first_of_identity.emplace(*identity, i).first->second
+                                  : first_of_path.emplace(devices[i], i).first->second;
+        if (j == i) continue;
+        std::string what = ports[j];
+        if (ports[i] != ports[j]) what.append(" and ").append(ports[i]);
+        report_error(what, "the same port given twice");
+        return std::nullopt;
+    }
     std::vector<port_job> jobs(ports.size());
     const std::vector<std::string> names = port_names(ports, resolved, host::list_usb_adapters());
     for (size_t i = 0; i < ports.size(); ++i) {
@@ -228,18 +288,19 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
         if (!read) continue;
         // Run right after the step that read, so the outcome is that read's.
         backup_info info;
-        info.complete = job.outcome.result != transfer_result::incomplete_read;
+        info.complete = what_read_brought(job.outcome) == read_brought::all;
         info.kind = kind;
         info.port = job.name;
         const backup_result r = back_up_read(*read, job.model, info);
         if (kind != backup_kind::read_back) job.backup = r.path;
-        if (!r.problem) continue;
+        if (!r.warning.empty()) warn(job, r.warning);
+        if (r.problem.empty()) continue;
         if (required && r.path.empty() && !job.failed()) {
-            job.failure = std::string("the radio's data could not be backed up (") + r.problem +
+            job.failure = "the radio's data could not be backed up (" + r.problem +
                           "), so it is not written (--no-backup writes without one)";
             job.status = status_file;
         } else {
-            warn(job, std::string("the radio's data was not backed up: ") + r.problem);
+            warn(job, "the radio's data was not backed up: " + r.problem);
         }
     }
 }
@@ -252,10 +313,12 @@ int report_failures(std::vector<port_job>& jobs)
         const std::string what = job.device == job.name ? job.name : job.name + " (" + job.device + ")";
         if (job.failed()) {
             std::string text = job.failure;
-            if (job.wrote && !job.backup.empty())
+            // A write that sent every block left nothing of the file out.
+            const bool part = job.wrote && !job.written;
+            if (part && !job.backup.empty())
                 text += "; the radio may now hold part of the file: rz35xc write " + job.backup + " -p " +
                         job.port + " puts back what it held";
-            else if (job.wrote)
+            else if (part)
                 text += "; the radio may now hold part of the file";
             report_error(what, text);
         }

@@ -62,6 +62,7 @@ struct port_job {
     std::string backup;      // the backup of what the radio held, "" for none
     std::string note;        // the outcome in the summary: "written", "read", "differs"...
     bool wrote = false;      // the write step began sending blocks
+    bool written = false;    // and sent every one (its read-back may still fail)
     double seconds = 0;
     int64_t ended = 0;  // calendar seconds
     int status = 0;     // the exit status this port asks for
@@ -69,7 +70,11 @@ struct port_job {
     bool failed() const { return !failure.empty(); }
 };
 
-// One job a port; two -p for one device are refused (already reported).
+// Why -p PORT=FILE is refused by a command that does not take a plan per port.
+extern const char* const port_plan_elsewhere_text;
+
+// One job a port; two -p for one device, and a PORT=FILE that names no
+// device, are refused (already reported).
 std::optional<std::vector<port_job>> jobs_for_ports(const common_options& options,
                                                     const std::vector<std::string>& ports);
 
@@ -135,6 +140,12 @@ std::string failure_text(const transfer_outcome& outcome, bool reading);
 
 // The exit status for a stop by signal, or 0 while none has come.
 int stop_status();
+
+// What the cable and the radio failing say, wherever they are met.
+extern const char* const no_echo_text;
+extern const char* const no_answer_text;
+// A write that was done whose read-back got no answer: the radio holds the file.
+extern const char* const read_back_no_answer_text;
 
 // The message of a write that got no answer just after a read of the same
 // radio: some radios need turning off and on between two sessions.

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
-#include "main_screen/main_loop.h"
+#include "terminal/keys.h"
+#include "main_loop/main_loop.h"
 #include "support/headless_backend.h"
 #include "host/process.h"
 #include "host/serial.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "main_screen/channel_table.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "terminal/console.h"
 #include "support/headless_backend.h"
 #include "terminal/term_writer.h"

@@ -104,16 +104,31 @@ TEST(PlanWarnings, OnePlanPerRule)
     }
 }
 
-// The factory part's range is the one in force where it holds one.
+// The factory part's range is the one in force where it holds one; equal
+// bounds permit that one frequency.
 TEST(PlanWarnings, TheRadiosOwnPermittedRange)
 {
-    radio_data r = clean_plan();
-    r.factory.freq_range3_min = 144'000'000;
-    r.factory.freq_range3_max = 148'000'000;
-    r.channels[1].txfreq = 148'500'000;
-    const std::string expected =
-        "channel 01: transmit frequency 148.5000 is outside the permitted range 144.0000-148.0000";
-    EXPECT_EQ(texts(r), std::vector<std::string>{expected});
+    struct row {
+        const char* name;
+        int32_t min, max, tx;
+        std::vector<std::string> expected;
+    };
+    const row rows[] = {
+        {"above the radio's range", 144'000'000, 148'000'000, 148'500'000,
+         {"channel 00: transmit frequency 148.5000 is outside the permitted range 144.0000-148.0000"}},
+        {"the one frequency of a one-point range", 145'000'000, 145'000'000, 145'000'000, {}},
+        {"beside a one-point range", 145'000'000, 145'000'000, 146'000'000,
+         {"channel 00: transmit frequency 146.0000 is outside the permitted range 145.0000-145.0000"}},
+    };
+    for (const row& c : rows) {
+        radio_data r = clean_plan();
+        r.factory.freq_range3_min = c.min;
+        r.factory.freq_range3_max = c.max;
+        r.channels[1].blank = 1;
+        r.channels[0].rxfreq = c.min;
+        r.channels[0].txfreq = c.tx;
+        EXPECT_EQ(texts(r), c.expected) << c.name;
+    }
 }
 
 TEST(PlanWarnings, AnEmptyPlanHasNoScanToSkip)

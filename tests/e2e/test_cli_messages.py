@@ -6,15 +6,39 @@ radios with faults: each names what happened and what to do."""
 
 import os
 import pty
+import re
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
-from clilib import CliCase
+from clilib import CliCase, Radio
+
+
+MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "man", "rz35xc.1")
+
+
+def troubleshooting():
+    """The manual's TROUBLESHOOTING section as plain text."""
+    with open(MANUAL, encoding="utf-8") as f:
+        page = f.read()
+    section = page[page.index(".SH TROUBLESHOOTING"):]
+    return section[:section.index("\n.SH ")].replace("\\-", "-").replace("\\(aq", "'")
+
+
+def in_the_manual(message):
+    """Whether the TROUBLESHOOTING section lists the message, whichever
+    block it names."""
+    failed_back = "written; the read-back failed: "
+    if message.startswith(failed_back):
+        return failed_back.strip() in troubleshooting() and in_the_manual(message[len(failed_back):])
+    place = re.compile(r"(channel \d+|option data|dialer M\d|factory data) \(block \d+ of \d+\)|block \d+")
+    return place.sub("PLACE", message) in place.sub("PLACE", troubleshooting())
 
 
 class CliMessages(CliCase):
     def test_each_fault_names_the_block_or_the_fix(self):
         path = self.file("mine.351", self.mine())
         out = self.path("out.351")
+        write = ["write", path, "--no-backup"]
         for name, faults, command, message in (
                 ("a channel refused", ["--refuse=19"], ["write", path],
                  "channel 17 (block 19 of 52) refused by the radio"),
@@ -26,27 +50,82 @@ class CliMessages(CliCase):
                  "factory data (block 2 of 54) refused by the radio"),
                 ("a read's check byte", ["--always-bad-check=3"], ["read", "-o", out],
                  "block 3 of a read had a wrong check byte"),
-                ("a write's read-back", ["--always-bad-check=5"], ["write", path, "--verify"],
-                 "block 5 of a read had a wrong check byte"),
-                ("no echo", ["--no-echo-after=0"], ["read", "-o", out], "no echo: is the cable on this port?"),
+                ("a write's read-back", ["--always-bad-check=5"], write + ["--verify"],
+                 "written; the read-back failed: block 5 of a read had a wrong check byte"),
+                ("no echo", ["--no-echo-after=0"], ["read", "-o", out],
+                 "no echo: is the cable on this port and plugged in?"),
                 ("echo and no answer", ["--silent"], ["write", path],
-                 "no answer: is the radio on and in its programming state?")):
+                 "no answer: is the radio on and in its programming state?"),
+                ("turned off in a write", ["--off-at=19"], write,
+                 "the radio stopped answering at channel 17 (block 19 of 52): was it turned off, or is its "
+                 "battery flat?"),
+                ("turned off in a write of all", ["--off-at=19"], write + ["--all"],
+                 "the radio stopped answering at channel 15 (block 19 of 54): was it turned off, or is its "
+                 "battery flat?"),
+                ("turned off in a read", ["--off-at=19"], ["read", "-o", out],
+                 "the radio stopped answering at block 19: was it turned off, or is its battery flat?"),
+                # The radio's 650th byte on the line is within channel 17's block, its 130th
+                # within the fourth block of a read.
+                ("unplugged in a write", ["--hangup-after=650"], write,
+                 "the cable was unplugged at channel 17 (block 19 of 52): plug it in again"),
+                ("unplugged in a read", ["--hangup-after=130"], ["read", "-o", out],
+                 "the cable was unplugged at block 4: plug it in again"),
+                ("unplugged before the blocks", ["--hangup-after=3"], ["read", "-o", out],
+                 "the cable was unplugged: plug it in again"),
+                # A third session (the read before, the write, then the read-back) gets no answer.
+                ("a read-back with no answer", ["--sessions=2"], ["write", path, "--verify"],
+                 "written; the read-back got no answer: turn the radio off and on, then run verify")):
             with self.subTest(name):
                 radio = self.radio(self.theirs(), *faults)
-                status, _, err = self.run_cli(*command, "-p", radio.path)
+                # The simulated radio hangs up a moment after its last byte: a
+                # busy machine must not make that a time-out first.
+                env = {"RZ35X_SERIAL_TIMEOUT_MS": "5000"} if name.startswith("unplugged") else None
+                status, _, err = self.run_cli(*command, "-p", radio.path, env=env)
                 self.assertEqual(status, 4, err)
                 # A write that failed once blocks went out adds the backup that puts the radio back.
                 line = "rz35xc: %s: %s" % (radio.path, message)
                 self.assertEqual(len(err.splitlines()), 1, err)
                 self.assertTrue(err == line + "\n" or err.startswith(line + "; the radio may now hold"), err)
+                self.assertNotIn("may now hold", err if message.startswith("written") else "")
+                self.assertTrue(in_the_manual(message), "the manual's TROUBLESHOOTING lists: " + message)
                 self.assertFalse(os.path.exists(out))
+
+    def test_an_echo_that_stops_anywhere_is_the_cable(self):
+        """Once the echo stops, the radio's own bytes are taken for echoes and
+        the radio seems to say nonsense or nothing: the message still names
+        the cable, wherever it stopped."""
+        path = self.file("mine.351", self.mine())
+        # The first blocks byte by byte, then a stride that falls on every
+        # place in a block (type, data, check byte) somewhere in the write.
+        cases = [("write", n) for n in list(range(0, 64)) + list(range(64, 1800, 37))]
+        cases += [("read", n) for n in range(0, 90, 3)]
+
+        def attempt(case):
+            what, n = case
+            memory = self.file("%s-%d.351" % case, self.theirs())
+            radio = Radio(memory, "--no-echo-after=%d" % n)
+            command = ["write", path, "--no-backup"] if what == "write" else ["read", "-o", self.path("r%d.351" % n)]
+            status, _, err = self.run_cli(*command, "-p", radio.path, env={"RZ35X_SERIAL_TIMEOUT_MS": "100"})
+            radio.stop()
+            return case, status, err
+
+        with ThreadPoolExecutor(max_workers=6) as pool:
+            results = list(pool.map(attempt, cases))
+        for (what, n), status, err in results:
+            with self.subTest(what=what, n=n):
+                if status == 0:
+                    # Only an echo that stopped after the last byte sent goes unseen.
+                    self.assertGreater(n, 1650 if what == "write" else 60, "%s with the echo stopping at %d" % (what, n))
+                    continue
+                self.assertEqual(status, 4, err)
+                self.assertIn(": no echo: is the cable on this port and plugged in?", err)
 
     def test_a_port_with_nothing_on_it_echoes_nothing(self):
         master, slave = pty.openpty()
         port = os.ttyname(slave)
         try:
             status, _, err = self.run_cli("read", "-o", self.path("x.351"), "-p", port)
-            self.assertEqual((status, err), (4, "rz35xc: %s: no echo: is the cable on this port?\n" % port))
+            self.assertEqual((status, err), (4, "rz35xc: %s: no echo: is the cable on this port and plugged in?\n" % port))
         finally:
             os.close(master)
             os.close(slave)

@@ -35,7 +35,7 @@ class CliProbe(CliCase):
         ])
         self.assertEqual(sorted(l for l in err.splitlines() if l.startswith("rz35xc: ")), sorted([
             "rz35xc: B7Q2 (%s/%s): no answer: is the radio on and in its programming state?" % (by_id, PROLIFIC),
-            "rz35xc: %s: no echo: is the cable on this port?" % idle,
+            "rz35xc: %s: no echo: is the cable on this port and plugged in?" % idle,
         ]))
         self.assertRegex(err, r"(?m)^A50285BI +a radio answered", "the progress line of a port that ends")
         # Each session ended as a write of no blocks: the radios hold what they held.

@@ -54,7 +54,7 @@ class CliRead(CliCase):
 
         for name, faults, reason in (("silent", ["--silent"], "no answer"),
                                      ("wrong radio", ["--ident=KT408"], "KT408"),
-                                     ("hang-up", ["--hangup-after=200"], "line error"),
+                                     ("hang-up", ["--hangup-after=200"], "the cable was unplugged at block "),
                                      ("bad row", ["--bad-row"], "block 4 of a read was unusable")):
             with self.subTest(name):
                 bad = self.radio(theirs, *faults)

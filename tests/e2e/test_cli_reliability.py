@@ -6,6 +6,7 @@ never end, the order of the backups, a trace nobody reads, stop signals,
 links in shared directories, bytes from files on the terminal, and the
 results that must not mislead."""
 
+import json
 import os
 import re
 import shutil
@@ -28,6 +29,11 @@ class CliReliability(base.CliCase):
              "incomplete read: 0 of 42 channel rows, 0 of 9 dialer memories"),
             ("row 00 forty-two times", ["--same-row"], "incomplete read: 1 of 42 channel rows"),
             ("the last dialer memory missing", ["--end-after=53"], "incomplete read: 8 of 9 dialer memories"),
+            ("a block that names row 40", ["--bad-row"],
+             "block 4 of a read was unusable (it names a row or memory the radio does not have)"),
+            ("a block that names memory 0", ["--bad-memory"],
+             "block 46 of a read was unusable (it names a row or memory the radio does not have)"),
+            ("one block for ever", ["--repeat-block=7"], "the radio sent more than 200 blocks: turn it off and on, then run again"),
         )
         for name, faults, reason in cases:
             with self.subTest(name):
@@ -54,16 +60,13 @@ class CliReliability(base.CliCase):
                          % re.escape(cut.path))
         complete = [line.split()[0] for line in lines[1:-1] if "incomplete" not in line]
         self.assertEqual(len(complete), 1, out)
+        status, out, err = self.run_cli("--json", "backups")
+        self.assertEqual(status, 0, err)
+        marks = {json.loads(line)["name"]: json.loads(line)["complete"] for line in out.splitlines()}
+        self.assertEqual(marks, {n: "incomplete" not in n for n in self.backup_names()})
+        self.assertEqual(sorted(n for n, whole in marks.items() if whole), complete)
         self.assertEqual(lines[-1], "To restore one: rz35xc write %s/%s (or Load CH Data in the editor, "
                                     "from that directory)" % (self.backups, complete[0]))
-
-    def test_a_radio_that_repeats_a_block_for_ever(self):
-        radio = self.radio(self.start_up, "--repeat-block=7")
-        out = self.path("out.351")
-        status, _, err = self.run_cli("read", "-o", out, "-p", radio.path, timeout=30)
-        self.assertEqual(status, 4, err)
-        self.assertIn("line error: the radio sent more than 200 blocks", err)
-        self.assertFalse(os.path.exists(out))
 
     def test_newest_backup_by_the_order_made_not_the_clock(self):
         # Two reads; the clock, as the names and the files' times show it,

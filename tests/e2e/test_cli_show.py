@@ -36,6 +36,15 @@ class CliShow(CliCase):
         row5 = next(l for l in out350.splitlines() if l.startswith("05 "))
         self.assertIn("----", row5.split("145.0125", 1)[1][:16], "SQL Type shows dashes on the RZ-350")
 
+    def test_a_file_is_what_it_holds_whatever_its_name(self):
+        path = self.file("radio.yaml", self.mine())
+        status, out, err = self.run_cli("show", path)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out, self.run_cli("show", self.file("mine.351", self.mine()))[1])
+        self.assertEqual(err, "rz35xc: %s: named like a YAML radio but holds a channel data file, "
+                              "and is read as one\n" % path)
+        self.assertEqual(self.run_cli("-q", "show", path)[:3:2], (0, ""), "-q silences the note")
+
     def test_show_as_gits_textconv(self):
         repo = os.path.join(self.work, "repo")
         os.mkdir(repo)

@@ -2,22 +2,29 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 rz35x developers
 
-"""An include that runs upward does not compile: a core source that names an
-editor header, and an editor source that names an rz35xc header, fail with
-each layer's own include directories and definitions, while the same sources
-without the upward include compile. Usage: upward_includes.py CXX
---core-includes DIR... --core-definitions DEF... --editor-includes DIR...
---editor-definitions DEF..., each list as the build gives it to the layer's
-sources."""
+"""An include that runs upward does not compile: a source of each layer that
+names a header of a layer above it (or beside it) fails with that layer's own
+include directories and definitions, while the same source without the
+upward include compiles. Usage: upward_includes.py CXX --layer NAME
+--includes DIR... --definitions DEF... [--layer ...], each list as the build
+gives it to the layer's sources."""
 import argparse
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
-
-def flags(includes, definitions):
-    return [f"-I{d}" for d in includes] + [f"-D{d}" for d in definitions]
+# layer: (a header of its own, headers it must not reach)
+CASES = {
+    "core": ("radio/codec.h", ["terminal/console.h", "document/document.h", "ui/toolkit.h",
+                               "main_loop/main_loop.h", "cli.h"]),
+    "terminal": ("terminal/console.h", ["document/document.h", "ui/toolkit.h", "help/help_viewer.h",
+                                        "main_screen/channel_table.h", "cli.h"]),
+    "document": ("document/document.h", ["terminal/console.h", "ui/toolkit.h", "main_loop/main_loop.h"]),
+    "toolkit": ("ui/toolkit.h", ["main_screen/channel_table.h", "forms/editors.h",
+                                 "transfer/com_ports.h", "main_loop/main_loop.h", "cli.h"]),
+    "screens": ("main_loop/main_loop.h", ["cli.h"]),
+}
 
 
 def compiles(cxx, layer_flags, text):
@@ -28,28 +35,40 @@ def compiles(cxx, layer_flags, text):
         return subprocess.run(args, capture_output=True).returncode == 0
 
 
+def layer_flags(argv):
+    """{layer: flags} from --layer NAME --includes ... --definitions ... groups."""
+    layers = {}
+    name = kind = None
+    for arg in argv:
+        if arg in ("--layer", "--includes", "--definitions"):
+            kind = arg
+        elif kind == "--layer":
+            name = arg
+            layers[name] = []
+        elif kind == "--includes":
+            layers[name].append(f"-I{arg}")
+        elif kind == "--definitions":
+            layers[name].append(f"-D{arg}")
+    return layers
+
+
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("cxx")
-    for name in ("core-includes", "core-definitions", "editor-includes", "editor-definitions"):
-        parser.add_argument(f"--{name}", nargs="*", default=[])
-    a = parser.parse_args()
-    core = flags(a.core_includes, a.core_definitions)
-    editor = flags(a.editor_includes, a.editor_definitions)
-    cases = [
-        # name, the layer's flags, own header, upward header
-        ("core source including an editor header", core, "radio/codec.h", "ui/toolkit.h"),
-        ("core source including an rz35xc header", core, "radio/codec.h", "cli.h"),
-        ("editor source including an rz35xc header", editor, "ui/toolkit.h", "cli.h"),
-    ]
+    cxx, layers = sys.argv[1], layer_flags(sys.argv[2:])
     failed = 0
-    for name, layer_flags, own, upward in cases:
-        if not compiles(a.cxx, layer_flags, f'#include "{own}"\n'):
-            print(f"{name}: even the layer's own header does not compile")
+    for layer, (own, above) in CASES.items():
+        if layer not in layers:
+            print(f"{layer}: not given")
             failed += 1
-        elif compiles(a.cxx, layer_flags, f'#include "{own}"\n#include "{upward}"\n'):
-            print(f"{name}: compiles, and must not")
+            continue
+        flags = layers[layer]
+        if not compiles(cxx, flags, f'#include "{own}"\n'):
+            print(f"{layer}: even its own {own} does not compile")
             failed += 1
+            continue
+        for upward in above:
+            if compiles(cxx, flags, f'#include "{own}"\n#include "{upward}"\n'):
+                print(f"{layer} source including {upward}: compiles, and must not")
+                failed += 1
     return 1 if failed else 0
 
 

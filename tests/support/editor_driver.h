@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "main_screen/channel_table.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "terminal/keycodes.h"
 #include "support/headless.h"
 

@@ -3,7 +3,7 @@
 
 #include "support/headless.h"
 
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "terminal/cp437.h"
 #include "document/history.h"
 #include "radio/model.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-// Key codes for the key scripts of the headless tests, named as in ui/keys.h.
+// Key codes for the key scripts of the headless tests, named as in terminal/keys.h.
 #pragma once
 
 #include <cstdint>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 
 namespace test::key_codes {
 

@@ -47,6 +47,8 @@ constexpr const char* usage =
     "  --always-bad-check=N send read block N with a wrong check byte every time\n"
     "  --no-echo-after=N    stop echoing after N bytes received\n"
     "  --hangup-after=N     hang up after putting N bytes on the line\n"
+    "  --off-at=N           turn off at block N of a write or a read: no answer\n"
+    "                       from then on (the cable still echoes)\n"
     "  --zero-before=N      ask for the identification (\"0\") before read block N\n"
     "  --bad-row            the first channel block names row 40\n"
     "  --bad-memory         the first dialer block names memory 0\n"
@@ -69,6 +71,7 @@ struct options {
     long always_bad_check = -1;
     long no_echo_after = -1;
     long hangup_after = -1;
+    long off_at = -1;
     long zero_before = -1;
     bool bad_row = false;
     bool bad_memory = false;
@@ -166,6 +169,7 @@ bool parse_options(int argc, char** argv, options& o)
         else if (value("--always-bad-check=", v) && parse_number(v, n)) o.always_bad_check = n;
         else if (value("--no-echo-after=", v) && parse_number(v, n)) o.no_echo_after = n;
         else if (value("--hangup-after=", v) && parse_number(v, n)) o.hangup_after = n;
+        else if (value("--off-at=", v) && parse_number(v, n) && n > 0) o.off_at = n;
         else if (value("--zero-before=", v) && parse_number(v, n)) o.zero_before = n;
         else if (value("--sessions=", v) && parse_number(v, n)) o.sessions = n;
         else if (value("--pace=", v) && parse_number(v, n) && (n == 9600 || n == 2400)) o.pace_bps = n;
@@ -217,7 +221,7 @@ public:
             window_.clear();
             held_.clear();
             state_ = state::waiting;
-            if (!o_.silent && (o_.sessions < 0 || sessions_++ < o_.sessions)) {
+            if (!o_.silent && !off_ && (o_.sessions < 0 || sessions_++ < o_.sessions)) {
                 for (char c : o_.ident) put(static_cast<uint8_t>(c));
                 state_ = state::identified;
             }
@@ -285,7 +289,11 @@ private:
         }
     }
 
-    void put(uint8_t byte) { out.push_back(byte); }
+    // A radio turned off says nothing; its cable goes on echoing.
+    void put(uint8_t byte)
+    {
+        if (!off_) out.push_back(byte);
+    }
 
     void command(uint8_t byte)
     {
@@ -305,8 +313,9 @@ private:
     {
         const std::span<const uint8_t> data(block_.data(), kind_->length);
         const long number = accepted_ + 1;
+        if (number == o_.off_at) off_ = true;
         const int offset = kind_->locate(data);
-        const bool good = block_.back() == check_byte(data) && offset >= 0 && number != o_.refuse;
+        const bool good = !off_ && block_.back() == check_byte(data) && offset >= 0 && number != o_.refuse;
         if (good) {
             std::copy(data.begin(), data.end(), memory.image.begin() + offset);
             memory.dirty = true;
@@ -351,6 +360,7 @@ private:
             return;
         }
         const long number = static_cast<long>(read_index_) + 1;
+        if (number == o_.off_at) off_ = true;
         if (number == o_.zero_before && !zero_sent_) {
             zero_sent_ = true;
             put(id_request_type);
@@ -381,6 +391,7 @@ private:
     int id_bytes_ = 0;
     int64_t last_byte_ns_ = 0;
     long sessions_ = 0;  // wake-ups answered
+    bool off_ = false;   // --off-at has turned the radio off
 };
 
 // The one wire of the cable: the PC's bytes and the radio's take turns on it.

@@ -8,10 +8,13 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "files/ch_data_format.h"
 #include "host/calendar.h"
 #include "host/files.h"
+#include "host/paths.h"
+#include "host/read_file.h"
 #include "host/process.h"
 #include "radio/codec.h"
 
@@ -84,38 +87,80 @@ struct index_line {
     std::vector<std::string> other_fields;  // kept as they were read
 };
 
-constexpr size_t index_limit = 1 << 20;
+// A line longer than this is no line of ours: the index is damaged.
+constexpr size_t longest_index_line = 1 << 16;
 
-std::vector<index_line> read_index(const std::string& dir)
+std::string index_path(const std::string& dir) { return dir + "/" + backup_index_name; }
+
+// One line of the index; false when it is not one (no name, no sequence).
+bool parse_index_line(const std::string& line, index_line& entry)
 {
-    std::vector<index_line> lines;
-    const host::file_contents file = host::read_regular_file(dir + "/" + backup_index_name, index_limit);
-    if (file.status != host::read_status::ok) return lines;
-    const std::string text(file.bytes.begin(), file.bytes.end());
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (line.empty() || line[0] == '#') continue;
-        index_line entry;
-        size_t field = 0;
-        for (size_t i = 0; field != std::string::npos; i++) {
-            const size_t tab = line.find('\t', field);
-            const std::string f = line.substr(field, tab == std::string::npos ? tab : tab - field);
-            field = tab == std::string::npos ? tab : tab + 1;
-            if (i == 0) {
-                entry.name = f;
-            } else if (f.starts_with("sequence=") && all_digits(std::string_view(f).substr(9)) && f.size() < 28) {
-                entry.sequence = std::stoll(f.substr(9));
-            } else {
-                entry.other_fields.push_back(f);
-            }
+    bool sequenced = false;
+    size_t field = 0;
+    for (size_t i = 0; field != std::string::npos; i++) {
+        const size_t tab = line.find('\t', field);
+        const std::string f = line.substr(field, tab == std::string::npos ? tab : tab - field);
+        field = tab == std::string::npos ? tab : tab + 1;
+        if (i == 0) {
+            entry.name = f;
+        } else if (f.starts_with("sequence=") && all_digits(std::string_view(f).substr(9)) && f.size() < 28) {
+            entry.sequence = std::stoll(f.substr(9));
+            sequenced = true;
+        } else {
+            entry.other_fields.push_back(f);
         }
-        if (!entry.name.empty()) lines.push_back(std::move(entry));
     }
-    return lines;
+    return sequenced && !entry.name.empty() && entry.name.find('\0') == std::string::npos;
+}
+
+struct index_read {
+    std::vector<index_line> lines;  // those that could be read
+    bool damaged = false;           // there is an index, and not all of it could be read
+};
+
+// The index line by line, however long it is, never held whole.
+index_read read_index(const std::string& dir)
+{
+    index_read out;
+    const std::string path = index_path(dir);
+    if (host::type_of(path) == host::file_type::none) return out;
+    host::read_file file;
+    if (!file.open(path)) {
+        out.damaged = true;
+        return out;
+    }
+    std::string line;
+    bool overlong = false;  // the line in hand passed the longest a line may be
+    auto take = [&] {
+        if (overlong) {
+            out.damaged = true;
+        } else if (!line.empty() && line[0] != '#') {
+            index_line entry;
+            if (parse_index_line(line, entry))
+                out.lines.push_back(std::move(entry));
+            else
+                out.damaged = true;
+        }
+        line.clear();
+        overlong = false;
+    };
+    char chunk[65536];
+    for (int64_t at = 0;;) {
+        const long n = file.read_at(at, chunk, sizeof chunk);
+        if (n < 0) out.damaged = true;
+        if (n <= 0) break;
+        at += n;
+        for (long i = 0; i < n; ++i) {
+            if (chunk[i] == '\n')
+                take();
+            else if (line.size() < longest_index_line)
+                line += chunk[i];
+            else
+                overlong = true;
+        }
+    }
+    take();
+    return out;
 }
 
 // The index's fields of a backup's kind and port; a port's tabs and line
@@ -154,6 +199,17 @@ std::vector<uint8_t> index_bytes(const std::vector<index_line>& lines)
     return {text.begin(), text.end()};
 }
 
+// The highest sequence the index gives each name.
+std::unordered_map<std::string, int64_t> sequences_of(const std::vector<index_line>& index)
+{
+    std::unordered_map<std::string, int64_t> sequences;
+    for (const index_line& l : index) {
+        int64_t& s = sequences[l.name];
+        s = std::max(s, l.sequence);
+    }
+    return sequences;
+}
+
 // The backups in dir, newest first.
 std::vector<backup_name> scan_backups(const std::string& dir, const std::vector<index_line>& index)
 {
@@ -163,9 +219,9 @@ std::vector<backup_name> scan_backups(const std::string& dir, const std::vector<
             if (auto b = parse_backup_name(item.name)) found.push_back(*b);
         return true;
     });
+    const std::unordered_map<std::string, int64_t> sequences = sequences_of(index);
     for (backup_name& b : found)
-        for (const index_line& l : index)
-            if (l.name == b.name) b.sequence = std::max(b.sequence, l.sequence);
+        if (const auto s = sequences.find(b.name); s != sequences.end()) b.sequence = s->second;
     std::sort(found.begin(), found.end(), [](const backup_name& a, const backup_name& b) {
         if (a.sequence != b.sequence) return a.sequence > b.sequence;
         if (a.stamp != b.stamp) return a.stamp > b.stamp;
@@ -175,20 +231,25 @@ std::vector<backup_name> scan_backups(const std::string& dir, const std::vector<
     return found;
 }
 
-// Removes the old backups, then keeps the index to the backups still there.
-bool prune_backups(const std::string& dir, int64_t now, std::vector<index_line>& index)
+// The backups that go with a new one (older than a year, and not among the
+// newest 20), and those that stay.
+struct prune_plan {
+    std::vector<std::string> old;
+    std::set<std::string> kept;
+};
+
+prune_plan plan_pruning(const std::string& dir, int64_t now, const std::vector<index_line>& index)
 {
     const std::string cutoff = stamp_at(now - backup_lifetime_seconds);
     const std::vector<backup_name> found = scan_backups(dir, index);
-    std::set<std::string> kept;
+    prune_plan plan;
     for (size_t i = 0; i < found.size(); ++i) {
-        if (i >= backups_always_kept && found[i].stamp < cutoff && host::remove_file(dir + "/" + found[i].name))
-            continue;
-        kept.insert(found[i].name);
+        if (i >= backups_always_kept && found[i].stamp < cutoff)
+            plan.old.push_back(found[i].name);
+        else
+            plan.kept.insert(found[i].name);
     }
-    std::erase_if(index, [&kept](const index_line& l) { return !kept.count(l.name); });
-    return host::save_file(dir + "/" + backup_index_name, index_bytes(index), false, private_file_mode) ==
-           host::save_status::ok;
+    return plan;
 }
 
 // Every missing directory of the path, from the top down, for the user alone.
@@ -202,7 +263,23 @@ bool make_directories(const std::string& dir)
     return host::type_of(dir) == host::file_type::directory;
 }
 
-const char* problem_of(host::save_status status)
+// Why a directory that holds the backups cannot be trusted with them: one
+// that another user owns or that others may write could have its files
+// swapped or read. "" when it is fine or not there (it is then made).
+std::string untrusted_directory(const std::string& what, const std::string& dir)
+{
+    const std::optional<host::file_owner> owner = host::owner_of(dir);
+    if (!owner) return "";
+    if (!owner->users_own) return what + " " + dir + " is not yours (it belongs to " + owner->name + ")";
+    if (owner->mode & 022) {
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "%04o", owner->mode);
+        return what + " " + dir + " can be written by others (mode " + mode + ")";
+    }
+    return "";
+}
+
+std::string problem_of(host::save_status status)
 {
     switch (status) {
     case host::save_status::write_protected: return "the backup directory is write-protected";
@@ -210,6 +287,22 @@ const char* problem_of(host::save_status status)
     case host::save_status::write_error: return "write error (disk full?)";
     default: return "the backup file cannot be made";
     }
+}
+
+// The index that cannot be read goes aside, .rz35x-backups.damaged (-2,
+// -3... when there is one), so that nothing in it is lost and the backups
+// go on with a new one; what it says of it, for a warning.
+std::string set_index_aside(const std::string& dir)
+{
+    const std::string from = index_path(dir);
+    for (int n = 1; n <= max_same_second; ++n) {
+        std::string to = from + ".damaged";
+        if (n > 1) to.append("-").append(std::to_string(n));
+        if (host::rename_without_replacing(from, to))
+            return "the backups' index could not be read: it is kept as " + to + " and a new one is started";
+        if (host::type_of(to) == host::file_type::none) break;
+    }
+    return "the backups' index could not be read, nor put aside: a new one is started";
 }
 
 }  // namespace
@@ -229,11 +322,19 @@ std::string backup_dir()
 backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, radio_model model,
                           const backup_info& info)
 {
-    if (dir.empty()) return {"", "no home directory for the backups"};
-    if (!make_directories(dir)) return {"", "the backup directory cannot be made"};
+    if (dir.empty()) return {"", "no home directory for the backups", ""};
+    if (!make_directories(dir)) return {"", "the backup directory cannot be made", ""};
+    if (std::string why = untrusted_directory("the backup directory", dir); !why.empty()) return {"", why, ""};
     // Two programs backing up at once take turns, so no sequence number is given twice.
     const host::directory_lock lock(dir);
-    std::vector<index_line> index = read_index(dir);
+    backup_result result;
+    index_read read = read_index(dir);
+    std::vector<index_line>& index = read.lines;
+    if (read.damaged) {
+        // What could be read of it carries on in the new one.
+        result.warning = set_index_aside(dir);
+        host::save_file(index_path(dir), index_bytes(index), false, private_file_mode, true);
+    }
     int64_t sequence = 0;
     for (const index_line& l : index) sequence = std::max(sequence, l.sequence);
     const std::vector<uint8_t> bytes = ch_data_file_bytes(image);
@@ -247,31 +348,57 @@ backup_result save_backup(const image_buffer& image, const std::string& dir, int
         path += ext;
         const host::save_status status = host::save_file(path, bytes, true, private_file_mode);
         if (status == host::save_status::exists) continue;
-        if (status != host::save_status::ok) return {"", problem_of(status)};
+        if (status != host::save_status::ok) {
+            result.problem = problem_of(status);
+            return result;
+        }
         index.push_back({path.substr(dir.size() + 1), sequence + 1, index_fields(info)});
-        if (!prune_backups(dir, now, index)) return {path, "the backups' index cannot be written"};
-        return {path, nullptr};
+        const prune_plan plan = plan_pruning(dir, now, index);
+        std::erase_if(index, [&plan](const index_line& l) { return !plan.kept.count(l.name); });
+        // A backup counts only with its line in the index, which says whose
+        // it is and which is the newest: without one the file would stand
+        // unknown behind older backups.
+        if (host::save_file(index_path(dir), index_bytes(index), false, private_file_mode, true) !=
+            host::save_status::ok) {
+            host::remove_file(path);
+            result.problem = "the backups' index cannot be written (disk full?)";
+            return result;
+        }
+        for (const std::string& name : plan.old) host::remove_file(dir + "/" + name);
+        result.path = path;
+        return result;
     }
-    return {"", "too many backups within one second"};
+    result.problem = "too many backups within one second";
+    return result;
 }
 
 backup_result back_up_read(const image_buffer& image, radio_model model, const backup_info& info)
 {
-    return save_backup(image, backup_dir(), host::calendar_seconds(), model, info);
+    const std::string dir = backup_dir();
+    if (!dir.empty())
+        if (std::string why = untrusted_directory("the data directory", host::dir_part(dir)); !why.empty())
+            return {"", why, ""};
+    return save_backup(image, dir, host::calendar_seconds(), model, info);
 }
 
-std::vector<backup_entry> list_backups(const std::string& dir)
+std::vector<backup_entry> list_backups(const std::string& dir, std::string* warning)
 {
     std::vector<backup_entry> entries;
-    const std::vector<index_line> index = read_index(dir);
-    for (const backup_name& b : scan_backups(dir, index)) {
+    const index_read read = read_index(dir);
+    if (read.damaged && warning) *warning = "the backups' index could not be read whole: the order shown may be wrong";
+    // The line of each name with its highest sequence says what it is.
+    std::unordered_map<std::string, const index_line*> line_of;
+    for (const index_line& l : read.lines) {
+        const index_line*& known = line_of[l.name];
+        if (!known || known->sequence < l.sequence) known = &l;
+    }
+    for (const backup_name& b : scan_backups(dir, read.lines)) {
         backup_entry e;
         e.name = b.name;
         e.path = dir + "/" + b.name;
         e.info.sequence = b.sequence;
         e.info.complete = b.complete;
-        for (const index_line& l : index)
-            if (l.name == b.name && l.sequence == b.sequence) read_fields(l.other_fields, e.info);
+        if (const auto l = line_of.find(b.name); l != line_of.end()) read_fields(l->second->other_fields, e.info);
         const host::file_contents file = host::read_regular_file(e.path, ch_data_file_size);
         image_buffer image;
         if (file.status == host::read_status::ok && parse_ch_data_file(file.bytes, image)) {

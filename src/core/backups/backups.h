@@ -46,8 +46,9 @@ struct backup_info {
 constexpr const char* backup_index_name = ".rz35x-backups";
 
 struct backup_result {
-    std::string path;              // the file written; "" when none was
-    const char* problem = nullptr;  // why not, for a warning line
+    std::string path;     // the file written; "" when none was
+    std::string problem;  // why not, for a warning line; "" when it was written
+    std::string warning;  // said of a backup made all the same (a damaged index set aside)
 };
 
 // Saves image into dir as YYYYMMDD-HHMMSS-RZ351.351 (RZ350 and .350 for the
@@ -55,13 +56,18 @@ struct backup_result {
 // local time at now, "-2", "-3"... before the extension when that second has
 // one already, and enters it in the index with the next sequence number;
 // makes the directory (0700) when it is missing, and the file is 0600; then
-// removes the backups older than a year but the newest 20. Never replaces a
+// removes the backups older than a year but the newest 20. A backup counts
+// only when its index line is written too; else its file goes again. A
+// directory that is not the user's own, or that others may write, is
+// refused; an index that cannot be read is set aside and a new one started.
+// The index is always rewritten as the user's own, 0600. Never replaces a
 // file, and never fails louder than its result.
 backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, radio_model model,
                           const backup_info& info = {});
 
 // What every read does first: save_backup into backup_dir() at the calendar
-// clock's time.
+// clock's time, refusing a data directory (the one that holds backup_dir())
+// as save_backup refuses a backup directory.
 backup_result back_up_read(const image_buffer& image, radio_model model, const backup_info& info = {});
 
 struct backup_entry {
@@ -76,8 +82,9 @@ constexpr int backup_freqs_listed = 4;
 
 // The backups in dir, newest first (by the index's sequence; those it does
 // not know after, by their names), each with enough of its contents for a
-// person to tell two apart.
-std::vector<backup_entry> list_backups(const std::string& dir);
+// person to tell two apart. warning, when given, is set when the index
+// could not be read whole.
+std::vector<backup_entry> list_backups(const std::string& dir, std::string* warning = nullptr);
 
 // The newest backup that is worth restoring: a whole read that loads; nullptr
 // when there is none.

@@ -13,9 +13,10 @@ namespace {
 // no radio's.
 constexpr size_t largest_data_file = 4 << 20;
 
-data_file_load refused(const std::string& name, std::string reason, const radio_data& base)
+data_file_load refused(const std::string& name, load_problem problem, std::string reason, const radio_data& base)
 {
     data_file_load load;
+    load.problem = problem;
     load.file = {base, encode_image(base)};
     load.errors.push_back({name, 0, 0, std::move(reason)});
     return load;
@@ -31,23 +32,36 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
                                                         : host::read_regular_file(path, largest_data_file);
     switch (contents.status) {
     case host::read_status::not_found:
-        if (standard_input) return refused(name, "read error", base);
+        if (standard_input) return refused(name, load_problem::unreadable, "read error", base);
         // A file that is there but would not open is the user's to mend.
-        if (host::type_of(path) == host::file_type::regular) return refused(name, "permission denied", base);
-        return refused(name, "no such file", base);
-    case host::read_status::not_regular: return refused(name, "not a regular file", base);
+        if (host::type_of(path) == host::file_type::regular)
+            return refused(name, load_problem::unreadable, "permission denied", base);
+        return refused(name, load_problem::not_found, "no such file", base);
+    case host::read_status::not_regular:
+        return refused(name, load_problem::not_regular, "not a regular file", base);
     case host::read_status::ok: break;
     }
     if (contents.size > static_cast<int64_t>(largest_data_file))
-        return refused(name, std::string("too large for a radio's file (") + std::to_string(contents.size) + " bytes)",
-                       base);
-    if (!format && !standard_input) format = format_by_extension(path);
-    if (!format) format = format_by_content(contents.bytes);
-    if (!format) return refused(name, "not a channel data file, a YAML radio or a CSV channel list", base);
-
+        return refused(name, load_problem::too_large,
+                       std::string("too large for a radio's file (") + std::to_string(contents.size) + " bytes)", base);
+    const format_entry* by_content = format_by_content(contents.bytes);
+    const format_entry* by_name = standard_input ? nullptr : format_by_extension(path);
     data_file_load load;
+    if (!format && by_content && by_name && by_name != by_content)
+        load.extension_note = format_error{name, 0, 0,
+                                           "named like " + std::string(by_name->kind) + " but holds " +
+                                               std::string(by_content->kind) + ", and is read as one"};
+    if (!format) format = by_content ? by_content : by_name;
+    if (!format)
+        return refused(name, load_problem::unknown_content,
+                       "not " + std::string(format_entry_of(file_format::ch_data).kind) + ", " +
+                           std::string(format_entry_of(file_format::yaml).kind) + " or " +
+                           std::string(format_entry_of(file_format::csv).kind),
+                       base);
+
     load.format = format;
     format_result result = format->read(contents.bytes, name, base);
+    if (!result.ok()) load.problem = load_problem::content;
     load.errors = std::move(result.errors);
     load.notes = std::move(result.notes);
     load.file.radio = std::move(result.radio);
@@ -70,15 +84,15 @@ data_file_result result_of(host::save_status status)
 {
     switch (status) {
     case host::save_status::ok: return {};
-    case host::save_status::write_protected: return {false, "write protected"};
-    case host::save_status::bad_name: return {false, "not a regular file"};
-    case host::save_status::exists: return {false, "file exists"};
-    case host::save_status::foreign_link: return {false, "refusing to follow a link owned by another user"};
-    case host::save_status::name_too_long: return {false, "file name too long"};
-    case host::save_status::no_directory: return {false, "no such directory"};
+    case host::save_status::write_protected: return {false, "write protected", status};
+    case host::save_status::bad_name: return {false, "not a regular file", status};
+    case host::save_status::exists: return {false, "file exists", status};
+    case host::save_status::foreign_link: return {false, "refusing to follow a link owned by another user", status};
+    case host::save_status::name_too_long: return {false, "file name too long", status};
+    case host::save_status::no_directory: return {false, "no such directory", status};
     case host::save_status::write_error: break;
     }
-    return {false, "write error"};
+    return {false, "write error", host::save_status::write_error};
 }
 
 }  // namespace
@@ -88,7 +102,7 @@ data_file_result save_data_file(const std::string& path, const format_entry& for
     const std::vector<uint8_t> bytes = format.write_image ? format.write_image(file.image) : format.write(file.radio);
     if (path == "-") {
         if (host::write_standard_output(bytes)) return {};
-        return {false, "write error"};
+        return {false, "write error", host::save_status::write_error};
     }
     return result_of(host::save_file(path, bytes));
 }

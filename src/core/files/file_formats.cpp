@@ -26,16 +26,16 @@ bool looks_like_ch_data(std::span<const uint8_t> bytes)
 }
 
 const std::array<format_entry, 3> formats = {{
-    {file_format::ch_data, "ch-data", {".350", ".351"}, true, looks_like_ch_data, to_ch_data, from_ch_data,
+    {file_format::ch_data, "ch-data", "a channel data file", {".350", ".351"}, true, looks_like_ch_data, to_ch_data, from_ch_data,
      ch_data_file_bytes},
-    {file_format::yaml, "yaml", {".yaml", ".yml"}, true,
+    {file_format::yaml, "yaml", "a YAML radio", {".yaml", ".yml"}, true,
      [](std::span<const uint8_t> b) { return looks_like_yaml(text_of(b)); },
      [](const radio_data& r) { return bytes_of(to_yaml(r)); },
      [](std::span<const uint8_t> b, std::string_view file, const radio_data& base) {
          return from_yaml(text_of(b), file, base);
      },
      nullptr},
-    {file_format::csv, "csv", {".csv", ""}, false,
+    {file_format::csv, "csv", "a CSV channel list", {".csv", ""}, false,
      [](std::span<const uint8_t> b) { return looks_like_csv(text_of(b)); },
      [](const radio_data& r) { return bytes_of(to_csv(r)); },
      [](std::span<const uint8_t> b, std::string_view file, const radio_data& base) {

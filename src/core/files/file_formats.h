@@ -21,6 +21,7 @@ enum class file_format : uint8_t { ch_data, yaml, csv };
 struct format_entry {
     file_format format;
     std::string_view name;  // for a choice by name ("ch-data", "yaml", "csv")
+    std::string_view kind;  // what a message calls a file of it: "a YAML radio"
     std::array<std::string_view, 2> extensions;  // with the point, lower case; "" for none
     // False for a format that holds only the channel table: reading it needs
     // a base radio for the rest, and writing it drops the rest.

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <memory>
+#include <pwd.h>
+#include <stdio.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -176,18 +178,84 @@ file_type type_of(const std::string& path)
     return file_type::other;
 }
 
+std::optional<file_identity> identity_of(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+    // A character and a block device may share a number; they never share a path.
+    if (S_ISCHR(st.st_mode)) return file_identity{true, st.st_rdev, 0};
+    if (S_ISBLK(st.st_mode)) return file_identity{true, st.st_rdev, 1};
+    return file_identity{false, st.st_dev, st.st_ino};
+}
+
 bool same_file(const std::string& a, const std::string& b)
 {
-    struct stat sa, sb;
-    if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
-    const bool devices = (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) || (S_ISBLK(sa.st_mode) && S_ISBLK(sb.st_mode));
-    if (devices) return sa.st_rdev == sb.st_rdev;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto ia = identity_of(a), ib = identity_of(b);
+    if (!ia || !ib) return a == b;
+    return *ia == *ib;
+}
+
+namespace {
+
+// What a save into path writes: "I DEV INO" of a file that is there, else
+// "N DIR/NAME" with the directory resolved; the path itself where its
+// directory cannot be resolved.
+std::string target_identity(std::string path)
+{
+    // Links to links, as the kernel follows them, and no further.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat s;
+        if (::lstat(path.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) break;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+        if (n <= 0) break;
+        const std::string to(link, static_cast<size_t>(n));
+        path = to.front() == '/' ? to : dir_part(path) + "/" + to;
+    }
+    struct stat s;
+    if (::stat(path.c_str(), &s) == 0)
+        return "I " + std::to_string(s.st_dev) + " " + std::to_string(s.st_ino);
+    char dir[PATH_MAX];
+    if (!::realpath(dir_part(path).c_str(), dir)) return "P " + path;
+    return "N " + std::string(dir) + "/" + base_part(path);
+}
+
+}  // namespace
+
+bool same_target(const std::string& a, const std::string& b)
+{
+    return target_identity(a) == target_identity(b);
 }
 
 bool writable_by_user(const std::string& path)
 {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+std::optional<file_owner> owner_of(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+    file_owner owner;
+    owner.users_own = st.st_uid == ::geteuid();
+    owner.mode = static_cast<unsigned>(st.st_mode & 07777);
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    owner.name = getpwuid_r(st.st_uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found
+                     ? std::string(found->pw_name)
+                     : std::to_string(st.st_uid);
+    return owner;
+}
+
+bool rename_without_replacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: link() never replaces either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 file_contents read_regular_file(const std::string& path, size_t limit)
@@ -306,12 +374,12 @@ save_target check_save(const std::string& path, bool keep_existing)
 save_status save_problem(const std::string& path) { return check_save(path, false).status; }
 
 save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing,
-                      std::optional<unsigned> mode_if_new)
+                      std::optional<unsigned> mode_if_new, bool as_new)
 {
     const save_target checked = check_save(path, keep_existing);
     if (checked.status != save_status::ok) return checked.status;
     const std::string& target = checked.target;
-    const bool exists = checked.exists;
+    const bool exists = checked.exists && !as_new;
     const struct stat& st = checked.st;
     const std::string dir = dir_part(target);
 

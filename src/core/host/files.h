@@ -6,6 +6,7 @@
 // never loses the file it replaces.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,15 +30,42 @@ enum class file_type { none, regular, directory, other };
 // What stat says the path names (symbolic links followed).
 file_type type_of(const std::string& path);
 
-// Whether two paths name one file or device, whatever the names (a
+// What tells one file or device from every other, whatever its names (a
 // /dev/serial/by-id link and its device, /dev/pts//3 and /dev/pts/3): the
-// same device number for two device files, else the same inode. Paths that
-// cannot be looked at are the same only when they are equal.
+// device number of a device file, else the file system's device and inode.
+struct file_identity {
+    bool device = false;  // number is st_rdev; else file system and inode
+    uint64_t number = 0, inode = 0;
+    auto operator<=>(const file_identity&) const = default;
+};
+// One stat of the path; nothing when it cannot be looked at.
+std::optional<file_identity> identity_of(const std::string& path);
+
+// Whether two paths have one identity. Paths that cannot be looked at are
+// the same only when they are equal.
 bool same_file(const std::string& a, const std::string& b);
+
+// Whether a save into a and a save into b would write one file: links
+// followed to their ends (a link to a file not there yet too), then the
+// same inode for files that are there, else the same name in the same
+// directory, resolved ("x1/../y" and "x2/../y" are one).
+bool same_target(const std::string& a, const std::string& b);
 
 // Whether the user may write the file or directory (the effective ids, as
 // the kernel would judge an actual write).
 bool writable_by_user(const std::string& path);
+
+// Who owns a file and its permission bits (symbolic links followed).
+struct file_owner {
+    bool users_own = false;  // owned by the effective user
+    std::string name;        // the owner's login name, else its number
+    unsigned mode = 0;
+};
+std::optional<file_owner> owner_of(const std::string& path);
+
+// Renames from to to, never over a file that is already there. False when
+// it cannot (to exists, or any other failure).
+bool rename_without_replacing(const std::string& from, const std::string& to);
 
 enum class read_status { ok, not_found, not_regular };
 
@@ -80,8 +108,10 @@ enum class save_status {
 // refuses (exists) to replace a file that is already there. A new file gets
 // mode_if_new, or 0666 less the umask. Temporary files that an earlier save
 // of the same file left when its editor was killed are removed first.
+// With as_new, a file replaced passes on neither its mode nor its owner: the
+// new one is the user's own with mode_if_new.
 save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing = false,
-                      std::optional<unsigned> mode_if_new = std::nullopt);
+                      std::optional<unsigned> mode_if_new = std::nullopt, bool as_new = false);
 
 // What save_file would say of path before anything is written: ok when the
 // save can be tried (it may still fail, a full disk for one).

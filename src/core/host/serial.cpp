@@ -127,11 +127,11 @@ int serial_timeout_ms()
     return 1000;
 }
 
-int serial_stale_wait_ms(int bps)
+int serial_stale_wait_ms(int bps, int timeout_ms)
 {
     // Ten bits a byte on the line: 20 bytes take 200000 / bps ms.
     const int ms = (200000 + bps / 2) / std::max(bps, 1);
-    return std::min(ms, serial_timeout_ms());
+    return std::min(ms, timeout_ms);
 }
 
 serial_device::serial_device() = default;
@@ -155,6 +155,7 @@ int serial_device::open(const std::string& path)
         return last_error_ = error;
     }
     fd_ = fd;
+    timeout_ms_ = serial_timeout_ms();
     opened_us_ = monotonic_us();
     set_up_ = false;
     traced_dsr_ = -1;
@@ -319,7 +320,7 @@ bool serial_device::send_byte(uint8_t byte)
 {
     if (!ready()) return false;
     last_error_ = 0;
-    const int64_t deadline = monotonic_ms() + serial_timeout_ms();
+    const int64_t deadline = monotonic_ms() + timeout_ms_;
     for (;;) {
         const ssize_t n = write(fd_, &byte, 1);
         if (n == 1) break;
@@ -330,7 +331,7 @@ bool serial_device::send_byte(uint8_t byte)
         const int64_t left = deadline - monotonic_ms();
         if (left <= 0) {
             trace(words(
-                {"time-out: ", byte_text(byte), " not sent within ", std::to_string(serial_timeout_ms()), " ms"}));
+                {"time-out: ", byte_text(byte), " not sent within ", std::to_string(timeout_ms_), " ms"}));
             return false;
         }
         pollfd p{fd_, POLLOUT, 0};

@@ -34,10 +34,11 @@ struct line_state {
 };
 
 // Milliseconds one byte in or out may take: 1000, or RZ35X_SERIAL_TIMEOUT_MS.
+// Read from the environment: a device takes it once, when it opens.
 int serial_timeout_ms();
 // Milliseconds for a byte already on its way: 20 byte times at bps (21 at
-// 9600, 83 at 2400), never more than serial_timeout_ms().
-int serial_stale_wait_ms(int bps);
+// 9600, 83 at 2400), never more than timeout_ms.
+int serial_stale_wait_ms(int bps, int timeout_ms);
 
 // Watches every byte sent and received on one device, for measurements.
 struct serial_observer {
@@ -93,6 +94,8 @@ public:
     bool line_gone();
     const std::string& path() const { return path_; }
     int bps() const { return bps_; }
+    // serial_timeout_ms() as it was when the device opened.
+    int timeout_ms() const { return timeout_ms_; }
     // errno of the last failure, 0 where there was none (a time-out).
     int last_error() const { return last_error_; }
 
@@ -123,6 +126,7 @@ private:
     int fd_ = -1;
     std::string path_;
     int bps_ = 0;
+    int timeout_ms_ = 1000;
     struct saved_settings;
     std::unique_ptr<saved_settings> saved_;  // the termios from before
     bool hung_up_ = false;

@@ -17,8 +17,9 @@ class session {
 public:
     session(byte_port& port, transfer_observer& observer) : port_(port), observer_(observer) {}
 
-    // Sends the byte and takes the cable's echo (what comes back is not
-    // compared).
+    // Sends the byte and takes the cable's echo. Any byte counts as the
+    // echo; one that differs only tells a failure later that the cable had
+    // stopped echoing.
     bool send(uint8_t byte)
     {
         if (cancelled()) return false;
@@ -28,6 +29,7 @@ public:
             outcome_.no_echo = last_ == port_status::time_out;
             return fail(transfer_result::line_error);
         }
+        if (echo != byte) echo_differed_ = true;
         return true;
     }
 
@@ -60,10 +62,27 @@ public:
         outcome_.result = result;
         outcome_.block_type = block_type;
         // A block's failure is the block after the last one that went through.
-        if (block_type != 0) outcome_.block_number = outcome_.blocks + 1;
-        if (result == transfer_result::line_error) outcome_.os_error = os_error_;
+        if (block_type != 0 || in_blocks_) {
+            outcome_.block_number = outcome_.blocks + 1;
+            outcome_.block_total = block_total_;
+            outcome_.block_offset = block_offset_;
+        }
+        if (result == transfer_result::line_error) {
+            outcome_.os_error = os_error_;
+            outcome_.marked_byte = last_ == port_status::bad_byte;
+        }
+        if (echo_differed_ && result != transfer_result::cancelled) outcome_.no_echo = true;
         ended_ = true;
         return false;
+    }
+
+    // The blocks have begun: the next one has its place among total (0 for
+    // a read) at the image offset (-1 where not yet known).
+    void at_block(int total, int offset)
+    {
+        in_blocks_ = true;
+        block_total_ = total;
+        block_offset_ = offset;
     }
 
     bool ended() const { return ended_; }
@@ -106,6 +125,9 @@ private:
     port_status last_ = port_status::ok;
     int os_error_ = 0;
     bool ended_ = false;
+    bool echo_differed_ = false;
+    bool in_blocks_ = false;
+    int block_total_ = 0, block_offset_ = -1;
 };
 
 // The wake-up string and the radio's answer, twice at most.
@@ -152,6 +174,7 @@ bool send_blocks(session& s, std::span<const uint8_t> image, write_part part)
             const size_t at = static_cast<size_t>(kind.offset + kind.length * n);
             if (at + kind.length > image.size()) return s.fail(transfer_result::line_error);
             const std::span<const uint8_t> data = image.subspan(at, kind.length);
+            s.at_block(total, static_cast<int>(at));
             answer a = answer::refused;
             for (int attempt = 0; attempt < 2 && a == answer::refused; ++attempt) {
                 if (attempt > 0) s.observer().retrying(kind);
@@ -162,8 +185,6 @@ bool send_blocks(session& s, std::span<const uint8_t> image, write_part part)
             if (a == answer::ended) return false;
             if (a == answer::refused) {
                 if (s.timed_out()) return s.radio_failed();
-                s.outcome().block_total = total;
-                s.outcome().block_offset = static_cast<int>(at);
                 return s.fail(transfer_result::refused_block, kind.type);
             }
             s.observer().block_sent(kind);
@@ -236,6 +257,7 @@ bool receive_blocks(session& s, uint8_t type, std::span<uint8_t> image)
     // only before the first block is in.
     int failures = 0;
     uint8_t last_refused = 0;
+    s.at_block(0, -1);
     while (failures < 2) {
         if (type == end_byte) return true;
         if (type == id_request_type) {
@@ -368,6 +390,30 @@ transfer_outcome read_radio(byte_port& port, std::span<uint8_t> image, transfer_
     return s.finish();
 }
 
+namespace {
+
+// A radio sending the same blocks again and again, cut off by the engine.
+bool endless_read(const transfer_outcome& o)
+{
+    return o.result == transfer_result::line_error && o.blocks > max_read_blocks;
+}
+
+}  // namespace
+
+read_brought what_read_brought(const transfer_outcome& o)
+{
+    switch (o.result) {
+    case transfer_result::done:
+        return read_brought::all;
+    case transfer_result::incomplete_read:
+        return read_brought::part;
+    case transfer_result::unusable_block:
+        return o.blocks > 0 ? read_brought::part : read_brought::nothing;
+    default:
+        return endless_read(o) ? read_brought::part : read_brought::nothing;
+    }
+}
+
 std::string describe(const transfer_outcome& o)
 {
     switch (o.result) {
@@ -376,7 +422,7 @@ std::string describe(const transfer_outcome& o)
     case transfer_result::cancelled:
         return "cancelled";
     case transfer_result::line_error:
-        if (o.blocks > max_read_blocks)
+        if (endless_read(o))
             return "line error: the radio sent more than " + std::to_string(max_read_blocks) + " blocks";
         return o.os_error != 0 ? std::string("line error: ") + std::strerror(o.os_error) : "line error";
     case transfer_result::no_answer:

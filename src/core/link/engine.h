@@ -76,11 +76,16 @@ struct transfer_outcome {
     uint8_t block_type = 0;      // refused_block, unusable_block: its type byte
     int blocks = 0;              // blocks accepted before the end
     blocks_received received;    // a read's blocks, each once
-    // line_error: a byte sent did not come back (no cable, or not this port).
+    // A byte sent did not come back (no cable, or not this port), or what
+    // came back was not the byte sent: the radio's bytes taken for echoes
+    // once the cable stopped returning them. Whatever failure followed, the
+    // cable is its cause.
     bool no_echo = false;
-    // refused_block, unusable_block: the block's place in the transfer from
-    // 1, of how many (a write's; 0 for a read), and for a write the image
-    // offset of its data.
+    // line_error: a byte came marked with a parity or framing error.
+    bool marked_byte = false;
+    // A failure once the blocks have begun: the block's place in the
+    // transfer from 1, of how many (a write's; 0 for a read), and for a
+    // write the image offset of its data; 0, 0, -1 before the blocks.
     int block_number = 0, block_total = 0, block_offset = -1;
 };
 
@@ -132,6 +137,13 @@ transfer_outcome probe_radio(byte_port& port, transfer_observer& observer);
 // ends without every block of received.complete() is incomplete_read; the
 // image then holds what did come.
 transfer_outcome read_radio(byte_port& port, std::span<uint8_t> image, transfer_observer& observer);
+
+// What of a read's image is worth keeping: all of it, the part that came
+// before the read ended early ("Q" too soon, a block naming a row or
+// memory the radio does not have, the same blocks again and again), or
+// nothing.
+enum class read_brought { nothing, all, part };
+read_brought what_read_brought(const transfer_outcome& outcome);
 
 // Whether a write of the part sends blocks of this kind.
 bool block_in_part(const wire_block& kind, write_part part);

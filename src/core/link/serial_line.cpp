@@ -38,12 +38,12 @@ port_status device_port::send(uint8_t byte)
 
 port_status device_port::receive(uint8_t& byte)
 {
-    return receive_within(device_, byte, host::serial_timeout_ms());
+    return receive_within(device_, byte, device_.timeout_ms());
 }
 
 port_status device_port::receive_stale(uint8_t& byte)
 {
-    return receive_within(device_, byte, host::serial_stale_wait_ms(device_.bps()));
+    return receive_within(device_, byte, host::serial_stale_wait_ms(device_.bps(), device_.timeout_ms()));
 }
 
 int device_port::last_os_error() const { return device_.last_error(); }

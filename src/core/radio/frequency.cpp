@@ -23,8 +23,10 @@ frequency_range permitted_range(const factory_record& factory)
 {
     // A radio that sends no factory part is read with zeros there, which is
     // no range at all; its channels are held to the start-up range, so that
-    // every front end takes what a file of such a read holds.
-    if (factory.freq_range3_min >= factory.freq_range3_max) {
+    // every front end takes what a file of such a read holds. Equal bounds
+    // permit that one frequency.
+    const bool no_range = factory.freq_range3_min == 0 && factory.freq_range3_max == 0;
+    if (no_range || factory.freq_range3_min > factory.freq_range3_max) {
         const factory_record start_up;
         return {start_up.freq_range3_min, start_up.freq_range3_max};
     }

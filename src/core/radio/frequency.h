@@ -22,8 +22,8 @@ struct frequency_range {
 };
 
 // The range every channel frequency must lie in, whichever front end sets
-// it: range 3 of the factory data, or where that is empty (min not below
-// max) the start-up range 130.0000-174.0000 MHz.
+// it: range 3 of the factory data, or where that is empty (both bounds
+// zero, or min above max) the start-up range 130.0000-174.0000 MHz.
 frequency_range permitted_range(const factory_record& factory);
 bool in_permitted_range(int32_t frequency, const factory_record& factory);
 

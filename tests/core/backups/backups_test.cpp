@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "radio/radio_data.h"
 #include "backups/backups.h"
@@ -50,6 +51,12 @@ protected:
 private:
     std::string saved_tz_;
     bool had_tz_ = false;
+};
+
+// A backup directory as save_backup makes one: the user's alone.
+class private_dir : public test::temp_dir {
+public:
+    private_dir() { fs::permissions(path(), fs::perms::owner_all); }
 };
 
 // An image with the given memory channels in use on the given frequencies.
@@ -92,7 +99,7 @@ TEST_F(Backups, NamedByTheTimeModelAndSecond)
     for (const std::string& name : names) {
         const backup_result r = save_backup(image, where, now, radio_model::rz351);
         EXPECT_EQ(r.path, where + "/" + name);
-        EXPECT_EQ(r.problem, nullptr);
+        EXPECT_EQ(r.problem, "");
     }
     EXPECT_EQ(save_backup(image, where, now, radio_model::rz350).path, where + "/20261222-063000-RZ350.350");
     EXPECT_EQ(save_backup(image, where, now + 1, radio_model::rz351).path, where + "/20261222-063001-RZ351.351");
@@ -118,7 +125,7 @@ TEST_F(Backups, OldOnesGoButNeverTheNewestTwenty)
     const image_buffer image = image_with({});
     for (const prune_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::temp_dir dir;
+        private_dir dir;
         std::set<std::string> expected{stamp(now) + "-RZ351.351"};
         std::vector<std::string> by_age;
         for (int i = 1; i <= c.young; ++i) by_age.push_back(stamp(now - i * day) + "-RZ351.351");
@@ -134,7 +141,7 @@ TEST_F(Backups, OldOnesGoButNeverTheNewestTwenty)
 
 TEST_F(Backups, PruningLooksAtTheNameAndLeavesOtherFilesAlone)
 {
-    test::temp_dir dir;
+    private_dir dir;
     const image_buffer image = image_with({});
     for (int i = 1; i <= 20; ++i) test::write_bytes(dir / (stamp(now - i * 3600) + "-RZ351.351"), {});
     const std::string a_year = stamp(now - 365 * day) + "-RZ351.351";
@@ -164,14 +171,14 @@ TEST_F(Backups, ADirectoryThatCannotBeWrittenOnlyGivesAProblem)
     for (const std::string& where : {std::string(), dir / "file", dir / "file/backups"}) {
         const backup_result r = save_backup(image, where, now, radio_model::rz351);
         EXPECT_EQ(r.path, "") << where;
-        EXPECT_NE(r.problem, nullptr) << where;
+        EXPECT_NE(r.problem, "") << where;
     }
     fs::create_directory(dir / "locked");
     fs::permissions(dir / "locked", test::locked_directory);
     const std::string fault = test::run_unprivileged([&]() -> std::string {
         for (const std::string& where : {dir / "locked", dir / "locked/backups"}) {
             const backup_result r = save_backup(image, where, now, radio_model::rz351);
-            if (!r.path.empty() || !r.problem) return where + " gave no problem";
+            if (!r.path.empty() || r.problem.empty()) return where + " gave no problem";
         }
         return "";
     });
@@ -181,7 +188,7 @@ TEST_F(Backups, ADirectoryThatCannotBeWrittenOnlyGivesAProblem)
 
 TEST_F(Backups, ADiskThatIsFullLeavesNoFile)
 {
-    test::temp_dir dir;
+    private_dir dir;
     const image_buffer image = image_with({});
     struct rlimit saved{};
     ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -192,7 +199,7 @@ TEST_F(Backups, ADiskThatIsFullLeavesNoFile)
     const backup_result r = save_backup(image, dir.path(), now, radio_model::rz351);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(r.path, "");
-    EXPECT_NE(r.problem, nullptr);
+    EXPECT_NE(r.problem, "");
     EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
@@ -225,7 +232,7 @@ TEST_F(Backups, TheDirectoryFollowsXdgDataHome)
 
 TEST_F(Backups, ListedNewestFirstWithTheirChannels)
 {
-    test::temp_dir dir;
+    private_dir dir;
     const image_buffer two = image_with({{0, 145000000}, {7, 146520000}});
     const image_buffer six = image_with({{0, 430000000}, {2, 431000000}, {3, 432000000}, {4, 433000000},
                                          {5, 434000000}, {39, 150000000}});
@@ -266,7 +273,7 @@ TEST_F(Backups, ListedNewestFirstWithTheirChannels)
 
 TEST_F(Backups, TheNewestIsTheLastMadeWhateverTheClockSays)
 {
-    test::temp_dir dir;
+    private_dir dir;
     const image_buffer one = image_with({{0, 145000000}});
     const image_buffer two = image_with({{0, 145000000}, {1, 146000000}});
     const image_buffer three = image_with({{0, 145000000}, {1, 146000000}, {2, 147000000}});
@@ -330,7 +337,7 @@ namespace {
 // the list; a port's tab or line end cannot break the index's line.
 TEST_F(Backups, KindsAndPortsKeptInTheIndex)
 {
-    test::temp_dir dir;
+    private_dir dir;
     const image_buffer image = image_with({{0, 145000000}});
     backup_info read, before, back;
     read.kind = backup_kind::read;
@@ -351,6 +358,219 @@ TEST_F(Backups, KindsAndPortsKeptInTheIndex)
     EXPECT_EQ(got, expected);
     EXPECT_EQ(std::string(backup_kind_text(backup_kind::before_write)), "before a write");
     EXPECT_EQ(std::string(backup_kind_text(backup_kind::unknown)), "");
+}
+
+}  // namespace
+
+namespace {
+
+std::string text_of(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = test::read_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void write_text(const std::string& path, const std::string& text)
+{
+    test::write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool running_as_root() { return ::geteuid() == 0; }
+
+// A directory another user made, or one that others may write, could have
+// the radio's data read or swapped: it is refused, saying which and why.
+TEST_F(Backups, ADirectoryNotTheUsersOwnIsRefused)
+{
+    struct dir_case {
+        const char* name;
+        unsigned mode;
+        bool nobodys;     // owned by the user nobody
+        const char* why;  // in the problem; nullptr: the backup is made
+    };
+    const dir_case cases[] = {
+        {"the user's own, 0700", 0700, false, nullptr},
+        {"the user's own, 0755", 0755, false, nullptr},
+        {"others may write", 0777, false, "can be written by others (mode 0777)"},
+        {"the group may write", 0770, false, "can be written by others (mode 0770)"},
+        {"another user's", 0700, true, "is not yours (it belongs to nobody)"},
+        {"another user's, open to all", 0777, true, "is not yours (it belongs to nobody)"},
+    };
+    for (const dir_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.nobodys && !running_as_root()) continue;
+        test::temp_dir top;
+        const std::string dir = top / "backups";
+        fs::create_directory(dir);
+        ::chmod(dir.c_str(), c.mode);
+        if (c.nobodys) {
+            ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+        }
+        const backup_result r = save_backup(image_with({}), dir, now, radio_model::rz351);
+        if (!c.why) {
+            EXPECT_NE(r.path, "");
+            EXPECT_EQ(r.problem, "");
+            continue;
+        }
+        EXPECT_EQ(r.path, "");
+        EXPECT_EQ(r.problem, "the backup directory " + dir + " " + c.why);
+        EXPECT_TRUE(fs::is_empty(dir)) << "nothing is written into it";
+    }
+}
+
+// The data directory above the backups is held to the same rule by the
+// reads, and an index another user left is rewritten as the user's own.
+TEST_F(Backups, TheDataDirectoryAndTheIndexAreTheUsers)
+{
+    if (!running_as_root()) GTEST_SKIP() << "needs root to give files to another user";
+    test::temp_dir top;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved_xdg = xdg ? xdg : "";
+    ::setenv("XDG_DATA_HOME", top.path().c_str(), 1);
+    fs::create_directory(top / "rz35x");
+    ::chmod((top / "rz35x").c_str(), 0777);
+    ASSERT_EQ(::chown((top / "rz35x").c_str(), 65534, 65534), 0);
+    const backup_result refused = back_up_read(image_with({}), radio_model::rz351);
+    EXPECT_EQ(refused.problem, "the data directory " + top / "rz35x" + " is not yours (it belongs to nobody)");
+    EXPECT_TRUE(fs::is_empty(top / "rz35x"));
+
+    ASSERT_EQ(::chown((top / "rz35x").c_str(), 0, 0), 0);
+    ::chmod((top / "rz35x").c_str(), 0700);
+    const std::string dir = top / "rz35x/backups";
+    fs::create_directory(dir);
+    ::chmod(dir.c_str(), 0700);
+    const std::string index = dir + "/" + backup_index_name;
+    write_text(index, "");
+    ::chmod(index.c_str(), 0666);
+    ASSERT_EQ(::chown(index.c_str(), 65534, 65534), 0);
+    const backup_result made = back_up_read(image_with({}), radio_model::rz351);
+    xdg ? ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(made.problem, "");
+    struct stat st {};
+    ASSERT_EQ(::stat(index.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A shop's year of backups makes an index of megabytes: all of it is read,
+// so the order, the kinds and the ports stay and the count goes on.
+TEST_F(Backups, AnIndexOfAnySizeIsReadWhole)
+{
+    private_dir dir;
+    constexpr int count = 2000;
+    const std::string padding(600, 'x');  // an unknown field, kept as it is
+    std::string index = "# rz35x backups\n";
+    for (int i = 0; i < count; ++i) {
+        // Names sort the other way round from the sequence: only the index gives the order.
+        const std::string name = stamp(now - i) + "-RZ351.351";
+        test::write_bytes(dir / name, {});
+        index += name + "\tsequence=" + std::to_string(i + 1) + "\tkind=before-write\tport=COM" +
+                 std::to_string(i % 7) + "\tnote=" + padding + "\n";
+    }
+    ASSERT_GT(index.size(), size_t{1} << 20);
+    write_text(dir / backup_index_name, index);
+    backup_info info;
+    info.kind = backup_kind::read;
+    info.port = "COM9";
+    const backup_result r = save_backup(image_with({}), dir.path(), now + 1, radio_model::rz351, info);
+    ASSERT_EQ(r.problem, "");
+    EXPECT_EQ(r.warning, "");
+    const std::vector<backup_entry> list = list_backups(dir.path());
+    ASSERT_EQ(list.size(), size_t{count} + 1);
+    EXPECT_EQ(list[0].path, r.path);
+    EXPECT_EQ(list[0].info.sequence, count + 1);
+    for (int i = 1; i <= count; ++i) {
+        const backup_entry& e = list[i];
+        ASSERT_EQ(e.info.sequence, count + 1 - i) << e.name;
+        EXPECT_EQ(e.name, stamp(now - (count - i)) + "-RZ351.351");
+        EXPECT_EQ(e.info.kind, backup_kind::before_write) << e.name;
+        EXPECT_EQ(e.info.port, "COM" + std::to_string((count - i) % 7)) << e.name;
+    }
+    EXPECT_NE(text_of(dir / backup_index_name).find("\tnote=" + padding + "\n"), std::string::npos);
+}
+
+// An index that cannot be read is set aside whole, with a warning, and a
+// new one goes on from what could be read of it.
+TEST_F(Backups, ADamagedIndexIsSetAsideAndANewOneStarted)
+{
+    const std::string kept = stamp(now - day) + "-RZ351.351";
+    const std::string good = kept + "\tsequence=41\tkind=read\tport=COM2\n";
+    struct damage_case {
+        const char* name;
+        std::string index;  // "": the index is a directory
+    };
+    const damage_case cases[] = {
+        {"NUL bytes", good + std::string("\0\0\0\0\tsequence=42\n", 17)},
+        {"a line without a sequence", good + "half a li"},
+        {"a sequence that is no number", "x.351\tsequence=4x2\n" + good},
+        {"a line longer than any of ours", good + std::string(100000, 'y') + "\tsequence=43\n"},
+        {"not a file at all", ""},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        private_dir dir;
+        test::write_bytes(dir / kept, {});
+        const std::string index = dir / backup_index_name;
+        if (c.index.empty())
+            fs::create_directory(index);
+        else
+            write_text(index, c.index);
+        write_text(index + ".damaged", "an earlier one");
+        const backup_result r = save_backup(image_with({}), dir.path(), now, radio_model::rz351);
+        ASSERT_EQ(r.problem, "");
+        EXPECT_EQ(r.warning,
+                  "the backups' index could not be read: it is kept as " + index + ".damaged-2 and a new one is started");
+        EXPECT_EQ(text_of(index + ".damaged"), "an earlier one");
+        if (c.index.empty())
+            EXPECT_TRUE(fs::is_directory(index + ".damaged-2"));
+        else
+            EXPECT_EQ(text_of(index + ".damaged-2"), c.index) << "set aside as it was";
+        const std::vector<backup_entry> list = list_backups(dir.path());
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].path, r.path);
+        if (c.index.empty()) continue;
+        EXPECT_EQ(list[0].info.sequence, 42) << "the count goes on";
+        EXPECT_EQ(list[1].info.port, "COM2");
+        std::string warning;
+        list_backups(dir.path(), &warning);
+        EXPECT_EQ(warning, "") << "the new index reads";
+    }
+}
+
+// A disk that fills between a backup's file and its index line: the backup
+// does not count, its file goes, and the newest backup of the port is still
+// the one before.
+TEST_F(Backups, ABackupCountsOnlyWithItsIndexLine)
+{
+    private_dir dir;
+    const image_buffer image = image_with({{0, 145000000}});
+    backup_info before;
+    before.kind = backup_kind::before_write;
+    before.port = "COM1";
+    std::string index_text;
+    for (int i = 0; i < 40; ++i) {
+        const backup_result r = save_backup(image, dir.path(), now - 3600 + i, radio_model::rz351, before);
+        ASSERT_EQ(r.problem, "");
+    }
+    const std::vector<backup_entry> earlier = list_backups(dir.path());
+    const std::vector<uint8_t> index_before = test::read_bytes(dir / backup_index_name);
+    ASSERT_GT(index_before.size(), ch_data_file_size + 100) << "the index must be the file that cannot be written";
+
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = ch_data_file_size + 50;  // room for the backup, not for its index
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const backup_result r = save_backup(image, dir.path(), now, radio_model::rz351, before);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(r.path, "");
+    EXPECT_EQ(r.problem, "the backups' index cannot be written (disk full?)");
+    EXPECT_FALSE(fs::exists(dir / (stamp(now) + "-RZ351.351")));
+    EXPECT_EQ(test::read_bytes(dir / backup_index_name), index_before);
+    const std::vector<backup_entry> after = list_backups(dir.path());
+    ASSERT_EQ(after.size(), earlier.size());
+    EXPECT_EQ(after.front().path, earlier.front().path);
+    EXPECT_EQ(after.front().info.port, "COM1");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "radio/radio_data.h"
 #include "files/csv_form.h"
 #include "files/file_formats.h"
+#include "files/yaml_form.h"
 #include "radio/codec.h"
 #include "support/model_ranges.h"
 
@@ -170,6 +171,28 @@ TEST(CsvForm, ABaseWithoutFactoryDataHoldsTheStartUpRange)
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_EQ(r.errors[0].text(), "a.csv:3:3: Frequency 175.000000 is outside the permitted range 130.0000-174.0000");
     EXPECT_TRUE(from_csv("Location,Frequency\n5,146.520000\n", "a.csv", base).ok());
+}
+
+// Equal bounds of range 3 permit that one frequency, in both text forms.
+TEST(CsvForm, AOnePointRangePermitsItsFrequency)
+{
+    radio_data base = startup_radio();
+    base.factory.freq_range3_min = base.factory.freq_range3_max = 145'000'000;
+    for (auto& c : base.channels) c.rxfreq = c.txfreq = 145'000'000;
+    EXPECT_TRUE(from_csv("Location,Frequency\n5,145.000000\n", "a.csv", base).ok());
+    const format_result csv = from_csv("Location,Frequency\n5,160.000000\n", "a.csv", base);
+    ASSERT_EQ(csv.errors.size(), 1u);
+    EXPECT_EQ(csv.errors[0].text(), "a.csv:2:3: Frequency 160.000000 is outside the permitted range 145.0000-145.0000");
+
+    radio_data in_use = base;
+    in_use.channels[3].blank = 0;
+    EXPECT_TRUE(from_yaml(to_yaml(in_use), "r.yaml", base).ok());
+    in_use.channels[3].rxfreq = 160'000'000;
+    const format_result yaml = from_yaml(to_yaml(in_use), "r.yaml", base);
+    ASSERT_FALSE(yaml.ok());
+    EXPECT_NE(yaml.errors[0].text().find("rx \"160.0000\" is outside the permitted range 145.0000-145.0000"),
+              std::string::npos)
+        << yaml.errors[0].text();
 }
 
 TEST(CsvForm, AsASpreadsheetWritesIt)

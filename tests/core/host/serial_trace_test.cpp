@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "host/serial_trace.h"
 #include "link/engine.h"
 #include "support/radio_sim_process.h"

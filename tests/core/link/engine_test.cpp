@@ -348,10 +348,9 @@ TEST_F(Engine, SeveralLinesAtOnce)
 // with nothing on the line it waits about 20 byte times, not the time-out.
 TEST_F(Engine, StaleByteWaitsOnlyAFewByteTimes)
 {
-    EXPECT_EQ(host::serial_stale_wait_ms(9600), 21);
-    EXPECT_EQ(host::serial_stale_wait_ms(2400), 83);
-    setenv("RZ35X_SERIAL_TIMEOUT_MS", "10", 1);
-    EXPECT_EQ(host::serial_stale_wait_ms(2400), 10) << "never longer than the byte time-out";
+    EXPECT_EQ(host::serial_stale_wait_ms(9600, 1000), 21);
+    EXPECT_EQ(host::serial_stale_wait_ms(2400, 1000), 83);
+    EXPECT_EQ(host::serial_stale_wait_ms(2400, 10), 10) << "never longer than the byte time-out";
 
     // A time-out long enough that waiting it could not pass for a short wait.
     setenv("RZ35X_SERIAL_TIMEOUT_MS", "4000", 1);

@@ -25,7 +25,7 @@ TEST(PermittedRange, RangeThreeElseTheStartUpRange)
     const row rows[] = {
         {"range 3 as it is", 144'000'000, 148'000'000, {144'000'000, 148'000'000}},
         {"a radio that sent no factory blocks", 0, 0, {130'000'000, 174'000'000}},
-        {"min equal to max is empty", 145'000'000, 145'000'000, {130'000'000, 174'000'000}},
+        {"min equal to max permits that frequency", 145'000'000, 145'000'000, {145'000'000, 145'000'000}},
         {"min above max is empty", 170'000'000, 140'000'000, {130'000'000, 174'000'000}},
         {"a range one step wide is a range", 145'000'000, 145'005'000, {145'000'000, 145'005'000}},
     };

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "file_dialogs/ch_data_file.h"
 #include "files/ch_data_format.h"
 #include "file_dialogs/hangup_save.h"
@@ -660,6 +660,10 @@ TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
     EXPECT_EQ(ch_table[3].rxfreq, 146'520'000);
     std::string shown;
     for (int y = 1; y <= 24; ++y) shown += test::line(y) + "\n";
+    // The notes begin lines of their own; no line feed shows as a character.
+    EXPECT_NE(shown.find("kept as they were."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("were.?"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\u2551 Line 2: "), std::string::npos) << shown;
     for (const char* said : {"Loaded the memory channels 00-39 from plan.csv.", "option, dialer, factory, CAL and",
                              "Line 2: Name in 2 rows left out:", "Line 2: Mode NFM in one row read as FM"}) {
         std::string words = said;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "file_dialogs/file_selector.h"
 #include "host/paths.h"
 #include "host/process.h"
@@ -473,6 +473,29 @@ TEST_F(SelectorDialog, DeleteFileAndDirectory)
     std::string p4 = "*.351";
     open(p4);
     EXPECT_FALSE(fs::exists(dir / "sub"));
+}
+
+// The questions cut a name to their columns as "%-8.8s" and "%-12.12s" do:
+// no "~" there, which belongs to the list.
+TEST_F(SelectorDialog, DeleteQuestionsCutTheName)
+{
+    fs::create_directory(dir / "abcdefghij");
+    struct row {
+        const char* name;
+        int downs;
+        const char* question;
+    };
+    const row rows[] = {
+        {"directory", 1, "<abcdefgh> Deleting directory. OK?"},
+        {"file", 3, "a-very-long-  Deleting file. OK?"},
+    };
+    for (const row& c : rows) {
+        for (int i = 0; i < c.downs; ++i) hs.keys().key(down);
+        hs.keys().key(f3);
+        std::string path = "*.351";
+        EXPECT_EQ(open(path), -1) << c.name;
+        EXPECT_TRUE(test::screen_contains(c.question)) << c.name;
+    }
 }
 
 TEST_F(SelectorDialog, EscCancels)

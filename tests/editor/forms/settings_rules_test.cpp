@@ -9,7 +9,7 @@
 
 #include "radio/model.h"
 #include "forms/editors.h"
-#include "forms/form_engine.h"
+#include "fields/form_engine.h"
 #include "support/headless.h"
 #include "document/document.h"
 

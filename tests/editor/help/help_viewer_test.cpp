@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "main_screen/channel_table.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "help/help_file.h"
 #include "help/help_reader.h"
 #include "help/help_viewer.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "radio/model.h"
 #include "support/editor_driver.h"
 #include "document/document.h"

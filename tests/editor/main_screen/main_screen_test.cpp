@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "main_screen/channel_table.h"
-#include "main_screen/command_line.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/command_line.h"
+#include "main_loop/main_loop.h"
 #include "radio/model.h"
 #include "support/headless.h"
 #include "support/key_codes.h"

@@ -62,4 +62,34 @@ TEST(PermittedRange, ClampKeepsChannelsOfTheStartUpRange)
     EXPECT_EQ(ch_table[0].rxfreq, 130'000'000);
 }
 
+// Equal bounds permit that one frequency: shown, enforced and clamped to.
+TEST(PermittedRange, OnePointRange)
+{
+    auto one_point = [] { factory_data.freq_range3_min = factory_data.freq_range3_max = 145'000'000; };
+    struct row {
+        const char* name;
+        const char* keys;
+        int32_t rx;
+    };
+    const row rows[] = {
+        {"its frequency is taken", "145\r", 145'000'000},
+        {"another is refused", "160\r\r", 130'000'000},
+    };
+    for (const row& r : rows) {
+        test::headless_screen hs;
+        one_point();
+        test::script(hs, r.keys);
+        main_loop_state s = test::cursor_on(0, 1);
+        hs.run([&] { test::main_loop(s); });
+        EXPECT_EQ(ch_table[0].rxfreq, r.rx) << r.name;
+    }
+    test::headless_screen hs;
+    one_point();
+    test::draw_main_screen(test::cursor_on(0, 0));
+    EXPECT_EQ(test::text_at(2, 3, 23), "Range:145.0000-145.0000");
+    EXPECT_TRUE(clamp_channel_freqs());
+    EXPECT_EQ(ch_table[0].rxfreq, 145'000'000);
+    EXPECT_EQ(ch_table[0].txfreq, 145'000'000);
+}
+
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "main_screen/command_line.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/command_line.h"
+#include "main_loop/main_loop.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
 #include "ui/toolkit.h"

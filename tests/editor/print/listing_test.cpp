@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "main_screen/channel_table.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "print/listing.h"
 #include "support/print_support.h"
 #include "radio/model.h"

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "main_screen/channel_table.h"
-#include "main_screen/main_loop.h"
+#include "main_loop/main_loop.h"
 #include "terminal/printer.h"
 #include "print/listing.h"
 #include "support/print_support.h"
@@ -315,7 +315,7 @@ TEST_F(print_queue, ReadinessFollowsTheQueueState)
 {
     {
         printer_setting default_queue("");
-        EXPECT_FALSE(host::printer_ready()) << "no queue at all";
+        EXPECT_FALSE(host::printer_ready(this_session().printer)) << "no queue at all";
     }
     add_queue();
     const std::string named = std::string("lp:") + queue;
@@ -338,19 +338,19 @@ TEST_F(print_queue, ReadinessFollowsTheQueueState)
     for (const state_case& c : cases) {
         if (!c.admin.empty()) admin(c.admin);
         printer_setting dest(c.dest);
-        EXPECT_EQ(host::printer_ready(), c.ready) << c.name;
+        EXPECT_EQ(host::printer_ready(this_session().printer), c.ready) << c.name;
     }
 
     // A job the queue refuses is skipped and reported as not delivered.
     admin({"cupsreject", queue});
     printer_setting refused(named);
-    EXPECT_FALSE(host::print_job("refused\r\n\f"));
+    EXPECT_FALSE(host::print_job("refused\r\n\f", this_session().printer));
 
     // The default queue takes a job through lp as well.
     admin({"cupsaccept", queue});
     printer_setting by_default("");
     const std::string job("default\r\n\f\xDA", 11);
-    EXPECT_TRUE(host::print_job(job));
+    EXPECT_TRUE(host::print_job(job, this_session().printer));
     EXPECT_EQ(captured_when_done(job.size()), job);
 }
 

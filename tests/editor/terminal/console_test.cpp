@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "terminal/console.h"
 #include "terminal/cp437.h"
 #include "terminal/keycodes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "terminal/input_decoder.h"
 
 namespace {
@@ -231,21 +231,45 @@ TEST(InputDecoder, LoneEscWaitsForTheDelay)
     }
 }
 
-TEST(InputDecoder, PasteEndsAfterAMegabyte)
+// A paste of any length stays a paste up to its end marker: what the
+// longest entry takes is kept, the rest dropped as it comes, never typed.
+TEST(InputDecoder, LongPasteIsDroppedUpToItsEnd)
 {
-    input_decoder d;
-    d.feed("\x1b[200~" + std::string(input_decoder::max_paste_bytes, 'x') + "\x1bOPy", 0);
-    size_t pasted = 0;
-    std::vector<key_event> after;
-    while (auto e = d.next(0)) {
-        if (e->pasted && after.empty())
-            ++pasted;
-        else
-            after.push_back(*e);
+    struct row {
+        const char* name;
+        std::string pattern;
+        size_t bytes;
+    };
+    const row rows[] = {
+        {"1.1 million tildes and a frequency", "~", 1'100'000},
+        {"2 MB of a quit", "fq", 2u << 20},
+    };
+    for (const row& r : rows) {
+        input_decoder d;
+        std::string paste;
+        while (paste.size() < r.bytes) paste += r.pattern;
+        paste += " 146";
+        d.feed("\x1b[200~", 0);
+        size_t pasted = 0;
+        std::vector<key_event> after;
+        auto take = [&] {
+            while (auto e = d.next(0)) {
+                if (e->pasted && after.empty())
+                    ++pasted;
+                else
+                    after.push_back(*e);
+            }
+        };
+        for (size_t at = 0; at < paste.size(); at += 65536) {
+            d.feed(std::string_view(paste).substr(at, 65536), 0);
+            take();
+        }
+        d.feed("\x1b[201~\x1bOPy", 0);
+        take();
+        EXPECT_EQ(pasted, input_decoder::max_pasted_chars()) << r.name << ": what the path line takes is kept";
+        const auto want = expected_keys({{code_of(key::f1)}, {0x1579}});
+        EXPECT_EQ(after, want) << r.name << ": expected " << describe(want) << ", got " << describe(after);
     }
-    EXPECT_EQ(pasted, input_decoder::max_paste_bytes);
-    const auto want = expected_keys({{code_of(key::f1)}, {0x1579}});
-    EXPECT_EQ(after, want) << "expected " << describe(want) << ", got " << describe(after);
 }
 
 TEST(InputDecoder, TellsHowLongToWait)

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "document/document.h"
 #include "terminal/printer.h"
 #include "support/print_support.h"
 
@@ -124,8 +125,8 @@ TEST(PrinterFile, ReadyWhenItCanBeOpenedForAppending)
     for (const dest_case& c : cases) {
         printer_setting dest(c.dest);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(host::printer_ready(), c.ready) << c.name;
-        EXPECT_EQ(host::print_job("x\r\n\f"), c.ready) << c.name;
+        EXPECT_EQ(host::printer_ready(this_session().printer), c.ready) << c.name;
+        EXPECT_EQ(host::print_job("x\r\n\f", this_session().printer), c.ready) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     }
 }
@@ -149,9 +150,9 @@ TEST(PrinterFile, AReaderThatStopsIsAFailedJobInTime)
     ASSERT_GE(reader, 0);
     printer_setting dest(fifo);
     const printer_timeout limit("300");
-    EXPECT_TRUE(host::printer_ready());
+    EXPECT_TRUE(host::printer_ready(this_session().printer));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(host::print_job(std::string(1 << 20, 'x')));
+    EXPECT_FALSE(host::print_job(std::string(1 << 20, 'x'), this_session().printer));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "waited without bound";
     ::close(reader);
 }
@@ -163,8 +164,8 @@ TEST(PrinterFile, EachJobIsAppended)
     printer_setting dest(path);
     const std::string first("one\r\n\f", 6);
     const std::string second("two\0\xDA\r\n\f", 8);
-    ASSERT_TRUE(host::print_job(first));
-    ASSERT_TRUE(host::print_job(second));
+    ASSERT_TRUE(host::print_job(first, this_session().printer));
+    ASSERT_TRUE(host::print_job(second, this_session().printer));
     EXPECT_EQ(file_bytes(path), first + second) << "bytes go out unchanged, one job after the other";
 }
 
@@ -222,9 +223,9 @@ TEST_F(fake_spooler, QueueNamesArePassedAsTheyStand)
     const std::string job("page\r\n\f\x00\xDA", 9);
     for (const run_case& c : cases) {
         printer_setting dest(c.dest);
-        EXPECT_TRUE(host::printer_ready()) << c.name;
+        EXPECT_TRUE(host::printer_ready(this_session().printer)) << c.name;
         EXPECT_EQ(recorded("lpstat.args"), c.lpstat_args + "LC_ALL=C\n") << c.name;
-        EXPECT_TRUE(host::print_job(job)) << c.name;
+        EXPECT_TRUE(host::print_job(job, this_session().printer)) << c.name;
         EXPECT_EQ(recorded("lp.args"), c.lp_args) << c.name;
         EXPECT_EQ(recorded("lp.job"), job) << c.name;
     }
@@ -245,7 +246,7 @@ TEST_F(fake_spooler, LpThatFailsOrStopsReadingIsAFailedJob)
     const std::string job(1 << 20, 'x');
     for (const lp_case& c : cases) {
         tool("lp", c.body);
-        EXPECT_FALSE(host::print_job(job)) << c.name;
+        EXPECT_FALSE(host::print_job(job, this_session().printer)) << c.name;
     }
 }
 
@@ -260,11 +261,11 @@ TEST_F(fake_spooler, HangingToolsEndInTime)
         bool (*ask)();
     };
     const std::vector<hang_case> cases = {
-        {"lpstat never answers", "lpstat", "exec sleep 600\n", [] { return host::printer_ready(); }},
+        {"lpstat never answers", "lpstat", "exec sleep 600\n", [] { return host::printer_ready(this_session().printer); }},
         {"lp never takes the job", "lp", "exec sleep 600\n",
-         [] { return host::print_job(std::string(1 << 20, 'x')); }},
+         [] { return host::print_job(std::string(1 << 20, 'x'), this_session().printer); }},
         {"lp takes the job and never ends", "lp", "cat > /dev/null; exec sleep 600\n",
-         [] { return host::print_job("x\r\n\f"); }},
+         [] { return host::print_job("x\r\n\f", this_session().printer); }},
     };
     for (const hang_case& c : cases) {
         SetUp();  // both tools as they answer, then the one that hangs

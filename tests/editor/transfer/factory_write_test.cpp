@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "host/serial.h"
 #include "support/radio_sim_process.h"
 #include "radio/codec.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "terminal/keys.h"
 #include "backups/backups.h"
 #include "files/ch_data_format.h"
 #include "help/help_viewer.h"
@@ -202,15 +202,15 @@ TEST_F(Transfers, FaultTable)
         {"read: \"0\" request first", transfer::read, {"--zero-before=1"}, read_done, nullptr, true},
         {"read: \"0\" request after an accepted block", transfer::read, {"--zero-before=3"}, line_error, "..",
          false},
-        {"read: block naming row 40", transfer::read, {"--bad-row"}, unusable, "...", false},
+        {"read: block naming row 40", transfer::read, {"--bad-row"}, unusable, "...", false, 80, true},
         {"read: dialer block naming memory 0", transfer::read, {"--bad-memory"}, unusable,
-         ".............................................", false},
+         ".............................................", false, 80, true},
         {"read: tail block", transfer::read, {"--tail"}, read_done, nullptr, true},
         {"read: hang-up mid-block", transfer::read, {"--hangup-after=120"}, line_error, "..x", false},
         {"read: \"Q\" after the factory and option blocks", transfer::read, {"--end-after=3"}, line_error, "...",
          false, 80, true},
         {"read: row 00 forty-two times", transfer::read, {"--same-row"}, line_error, nullptr, false, 80, true},
-        {"read: one block for ever", transfer::read, {"--repeat-block=5"}, line_error, nullptr, false},
+        {"read: one block for ever", transfer::read, {"--repeat-block=5"}, line_error, nullptr, false, 80, true},
     };
     const image_buffer memory = radio_memory();
     for (const fault_case& c : cases) {
@@ -241,7 +241,7 @@ TEST_F(Transfers, FaultTable)
             EXPECT_EQ(listed[0].name.find("-incomplete") != std::string::npos, c.incomplete_backup) << listed[0].name;
             EXPECT_EQ(backup_to_restore(listed) != nullptr, !c.incomplete_backup);
         } else {
-            EXPECT_TRUE(backups.empty()) << "only a read that succeeded is backed up";
+            EXPECT_TRUE(backups.empty()) << "only a read that brought blocks is backed up";
         }
         if (c.what != transfer::read) {
             // A failed write leaves the radio with the blocks it accepted only.

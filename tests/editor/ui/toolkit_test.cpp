@@ -41,6 +41,15 @@ TEST(MessageBox, Size)
     }
 }
 
+// A name in a question may hold the glyphs of code page 437's control
+// bytes: each is shown, none moves the text.
+TEST(MessageBox, ShowsEveryByteAsItsGlyph)
+{
+    test::headless_screen hs;
+    EXPECT_FALSE(hs.run([] { message_box("<a\x0d\x0a\x07\x08" "b> Deleting directory. OK?", box_kind::yes_no); }));
+    EXPECT_TRUE(test::screen_contains("<a\u266a\u25d9\u2022\u25d8b> Deleting directory. OK?"));
+}
+
 TEST(MessageBox, Answers)
 {
     struct row {
@@ -253,6 +262,8 @@ TEST(TextMessageBox, BreaksAtBlanksAndCommasNeverInsideANumber)
         {"not at a decimal comma", "Frequency 146,0125 is off", 16, {"Frequency", "146,0125 is off"}},
         {"a word wider than the box is cut", "x 123456789012345 y", 10, {"x", "1234567890", "12345 y"}},
         {"at its line ends", "Loaded.\nLine 2: Name", 20, {"Loaded.", "Line 2: Name"}},
+        {"other controls show as ?", "a\tb\x1b\rc", 20, {"a?b??c"}},
+        {"a glyph is a character, not a line end", "x\u25d9y", 20, {"x\x0ay"}},
         {"nothing", "", 20, {""}},
     };
     for (const row& c : rows) EXPECT_EQ(wrapped_lines(c.text, c.width), c.lines) << c.name;

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
+#pragma once
+
+#include <string>
+
+#include "radio/dump_text.h"
+#include "terminal/keys.h"
+
+// Factory mode: radio_image as a paged hexadecimal dump.
+void hex_dump();
+
+// The image offset of the first line: a multiple of 16 from 0 to this.
+constexpr int dump_last_position = 1440;
+
+// dump_line_text of radio_image.
+std::string dump_line_text(int offset);
+// Draws line 0..15 of the page at position (screen line 7 + line).
+void dump_line(int line, int position);
+void dump_page(int position);
+// The position after a paging key (Up, Down, PgUp, PgDn); others leave it.
+int dump_position_after(int position, key k);

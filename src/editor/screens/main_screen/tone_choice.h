@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
+// The CTCSS tone choice of the Decoder and Encoder columns: a typed tone,
+// and the list of the 50 tones.
+#pragma once
+
+#include <string_view>
+
+#include "terminal/keys.h"
+
+// 0 with choice set to a tone index, 1 when cancelled. The first key is a
+// digit (the tone is typed) or Enter (the list opens on current).
+int select_ctcss_tone(std::string_view help_topic, int& choice, int x, int y, key first_key,
+                      int current);
+
+// The tone nearest a five-character text in the tone layout ("100.0"), or
+// fallback when none agrees in its first place and lies within 20.0 Hz.
+int match_tone(std::string_view text, int fallback);

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
+// Filling the editor with the data held in the radio: the editor's window
+// over the transfer engine.
+#include "backups/backups.h"
+#include "terminal/backend.h"
+#include "link/engine.h"
+#include "radio/codec.h"
+#include "radio/model.h"
+#include "transfer/transfer_steps.h"
+#include "transfer/transfers.h"
+#include "document/document.h"
+
+namespace {
+
+constexpr const char* read_title = " Reading the channel data from radio ";
+constexpr const char* read_done_text =
+    "Data input complete.  Channel data has now been transfered. Please turn off the radio.";
+
+}  // namespace
+
+int read_ch_data()
+{
+    auto window = open_transfer_window(read_title);
+    radio_image.fill(0);
+    if (!connect_radio("read_ch_data")) {
+        end_transfer(window);
+        return 1;
+    }
+
+    con::cputs(" Data being obtained.\r\n ");
+    host::flush();
+    transfer_marks marks(true);
+    const bool done = transfer_on_com_port([&](byte_port& port) {
+        const transfer_outcome outcome = read_radio(port, radio_image, marks);
+        // Before anything else, whatever the answer to the load question,
+        // and what an incomplete read brought too, marked so; a backup that
+        // cannot be written does not stop the read.
+        const read_brought brought = what_read_brought(outcome);
+        if (brought != read_brought::nothing) {
+            backup_info info;
+            info.complete = brought == read_brought::all;
+            info.kind = backup_kind::read;
+            info.port = this_session().com_device[com_port];
+            back_up_read(radio_image, edited().radio.model, info);
+        }
+        return outcome;
+    });
+    if (!done) {
+        end_transfer(window);
+        return 1;
+    }
+    if (data_modified() && message_box(load_question, box_kind::yes_no) != box_answer::yes) {
+        end_transfer(window);
+        return 1;
+    }
+
+    replace_radio(decode_image(radio_image, edited().radio.model));
+    snapshot_image();
+    file_name = default_file_name(edited().radio.model);
+    saved_window_close(window);
+    message_box(read_done_text, box_kind::ok);
+    return 0;
+}

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
+// The frequency entry field (DDD.DDDD); it puts what is typed on the raster.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "radio/frequency.h"
+#include "terminal/keys.h"
+
+// 0 with value set (Hz) when accepted, 1 when cancelled.
+int freq_entry(std::string_view help_topic, int32_t& value, int x, int y, key first_key);
