@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class ParseError;
 
 namespace host {
 class serial_trace;
+class job_log;
 }
 
 namespace cli {
@@ -44,8 +46,7 @@ struct common_options {
     bool quiet = false;
     bool json = false;               // JSON objects in place of the summaries
     std::optional<std::string> log;  // the job log the summaries are appended to
-    // Shared by the copies of one run's options: a log that failed is said once.
-    std::shared_ptr<std::atomic<bool>> log_failure_said = std::make_shared<std::atomic<bool>>(false);
+    host::job_log* job_log = nullptr;  // main's, open for a command that uses a port
 };
 
 // What a command runs in: the options every command shares, and what its
@@ -87,6 +88,10 @@ CLI::App* add_command(CLI::App& app, const char* name, const char* summary, cons
 // "--speed takes 9600 or 2400, not '1200'"), not the parser's own.
 std::string usage_error_text(const CLI::App& app, const CLI::ParseError& error);
 
+// A line on out through the one escape: every line that may hold what a
+// file, a name or a device gave goes out so, whatever the stream.
+void print_line(std::FILE* out, const std::string& text);
+
 // "rz35xc: WHAT: REASON" on standard error.
 void report_error(const std::string& what, const std::string& reason);
 
@@ -126,6 +131,10 @@ image_buffer memory_channels_only(const image_buffer& image, const image_buffer&
 // a note on standard error says unless --quiet.
 bool save_radio(const common_options& options, const std::string& path, const std::string& format,
                 const radio_file& file);
+// save_radio of many files in one batch (save_data_files), in FORMAT or
+// each by its name; whether each was written, in order.
+std::vector<bool> save_radios(const common_options& options, const std::vector<std::string>& paths,
+                              const std::string& format, const std::vector<radio_file>& files);
 // False (already reported) when the file is standard input and Enter is to
 // be read there too (--wait, --repeat).
 bool input_leaves_enter(const std::string& path, bool reads_enter);

@@ -52,6 +52,15 @@ private:
     std::filesystem::path saved_cwd_;
 };
 
+// A pid that no process has any more: that of a child that has ended.
+inline pid_t ended_pid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
 inline void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -62,6 +71,17 @@ inline std::vector<uint8_t> read_bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::string read_text(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = read_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline void write_text(const std::string& path, const std::string& text)
+{
+    write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 // Modes that keep out the user the tests run as: the owner too, since a

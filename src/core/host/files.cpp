@@ -6,12 +6,19 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <set>
+#include <span>
+#include <thread>
 #include <pwd.h>
 #include <stdio.h>
 #include <signal.h>
@@ -22,6 +29,11 @@
 namespace host {
 
 namespace {
+
+struct dir_closer {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+using dir_handle = std::unique_ptr<DIR, dir_closer>;
 
 // Closes a descriptor on every way out.
 struct fd_guard {
@@ -50,25 +62,87 @@ bool may_follow(const struct stat& link, const std::string& dir)
     return !shared || link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
 }
 
-// The file a chain of symbolic links ends at (which need not exist yet), so
-// that a save replaces the target and leaves the link in place; nothing when
-// a link of the chain may not be followed.
-std::optional<std::string> final_target(std::string path)
+}  // namespace
+
+std::optional<std::string> resolve_for_writing(const std::string& path)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        if (!may_follow(st, dir_part(path))) return std::nullopt;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n <= 0) return path;
-        link.resize(n);
-        path = link[0] == '/' ? link : dir_part(path) + "/" + link;
+    std::string done;  // resolved so far: no link in it, no trailing "/"
+    if (path.empty() || path[0] != '/') {
+        std::string cwd(PATH_MAX, '\0');
+        done = ::getcwd(cwd.data(), cwd.size()) ? std::string(cwd.c_str()) : ".";
+        if (done == "/") done.clear();
     }
-    return path;
+    std::vector<std::string> todo;  // the parts still to walk, the next one last
+    auto push_parts = [&todo](const std::string& text) {
+        std::vector<std::string> parts;
+        for (size_t at = 0; at <= text.size();) {
+            size_t slash = text.find('/', at);
+            if (slash == std::string::npos) slash = text.size();
+            if (slash > at) parts.push_back(text.substr(at, slash - at));
+            at = slash + 1;
+        }
+        todo.insert(todo.end(), parts.rbegin(), parts.rend());
+    };
+    push_parts(path);
+    for (int links = 0; !todo.empty();) {
+        const std::string part = std::move(todo.back());
+        todo.pop_back();
+        if (part == ".") continue;
+        if (part == "..") {
+            done = done.empty() ? done : dir_part(done);
+            if (done == "/") done.clear();
+            continue;
+        }
+        const std::string next = done + "/" + part;
+        struct stat st;
+        if (::lstat(next.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ++links > 40) {
+            done = next;
+            continue;
+        }
+        if (!may_follow(st, done.empty() ? "/" : done)) return std::nullopt;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(next.c_str(), link.data(), link.size());
+        if (n <= 0) {
+            done = next;
+            continue;
+        }
+        link.resize(static_cast<size_t>(n));
+        if (link[0] == '/') done.clear();
+        push_parts(link);
+    }
+    return done.empty() ? "/" : done;
 }
 
-bool write_all(int fd, const std::vector<uint8_t>& bytes)
+int open_for_appending(const std::string& path)
+{
+    const std::optional<std::string> resolved = resolve_for_writing(path);
+    if (!resolved) return -foreign_link_error;
+    // O_NOFOLLOW: a link put in its place since is not followed either.
+    constexpr int flags = O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    const int fd = ::open(resolved->c_str(), O_WRONLY | O_CREAT | flags, 0666);
+    if (fd < 0) return -errno;
+    // A regular file is opened again to be read as well, so that its end can
+    // be looked at; never a FIFO, whose reader that would make us.
+    struct stat st, again;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fd;
+    const int both = ::open(resolved->c_str(), O_RDWR | flags);
+    if (both < 0 || ::fstat(both, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino) {
+        if (both >= 0) ::close(both);
+        return fd;
+    }
+    ::close(fd);
+    return both;
+}
+
+const char* append_open_error_text(int error)
+{
+    if (error == foreign_link_error) return "refusing to follow a link owned by another user";
+    return error == ENXIO ? "no reader (a FIFO that nothing reads)" : std::strerror(error);
+}
+
+namespace {
+
+bool write_all(int fd, std::span<const uint8_t> bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -119,19 +193,28 @@ pid_t temp_owner(const std::string& name, const std::string& prefix)
     return pid;
 }
 
-// Removes the temporary files of earlier saves of target whose writer is
-// gone (killed in the middle): its process no longer exists and nobody
-// holds the file's lock.
-void remove_abandoned_temps(const std::string& dir, const std::string& target)
+// The temp_prefix a name would have as a save's temporary file, "" for none.
+std::string prefix_of_temp(const std::string& name)
 {
-    const std::string prefix = temp_prefix(target);
-    struct dir_closer {
-        void operator()(DIR* d) const { ::closedir(d); }
-    };
-    std::unique_ptr<DIR, dir_closer> d(::opendir(dir.c_str()));
+    if (name.size() < 10 || name[name.size() - 7] != '.') return "";
+    size_t pid = name.size() - 7;
+    while (pid > 0 && name[pid - 1] >= '0' && name[pid - 1] <= '9') --pid;
+    if (pid == name.size() - 7 || pid < 2 || name[pid - 1] != '.') return "";
+    return name.substr(0, pid);
+}
+
+// Removes the temporary files of earlier saves of the files with these
+// temp_prefix()es in dir whose writer is gone (killed in the middle): its
+// process no longer exists and nobody holds the file's lock. One look at
+// the directory for all of them.
+void remove_abandoned_temps(const std::string& dir, const std::set<std::string>& prefixes)
+{
+    dir_handle d(::opendir(dir.c_str()));
     if (!d) return;
     const int dfd = ::dirfd(d.get());
     while (const dirent* e = ::readdir(d.get())) {
+        const std::string prefix = prefix_of_temp(e->d_name);
+        if (prefix.empty() || !prefixes.count(prefix)) continue;
         const pid_t owner = temp_owner(e->d_name, prefix);
         if (!process_gone(owner)) continue;
         fd_guard f{::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
@@ -314,14 +397,6 @@ file_contents read_standard_input(size_t limit)
 
 bool write_standard_output(const std::vector<uint8_t>& bytes) { return write_all(STDOUT_FILENO, bytes); }
 
-bool append_to_file(const std::string& path, const std::string& text, unsigned mode_if_new)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, mode_if_new & 07777);
-    if (fd < 0) return false;
-    const bool written = write_all(fd, std::vector<uint8_t>(text.begin(), text.end()));
-    return (::close(fd) == 0) && written;
-}
-
 namespace {
 
 // Where a save of path writes and how it stands there: the checks made
@@ -343,7 +418,7 @@ save_target check_save(const std::string& path, bool keep_existing)
     if (path.empty() || path.back() == '/') return fail(save_status::bad_name);
     if (path.size() > max_path_length()) return fail(save_status::name_too_long);
     if (keep_existing && ::lstat(path.c_str(), &t.st) == 0) return fail(save_status::exists);
-    const std::optional<std::string> followed = final_target(path);
+    const std::optional<std::string> followed = resolve_for_writing(path);
     if (!followed) return fail(save_status::foreign_link);
     t.target = *followed;
     t.exists = ::stat(t.target.c_str(), &t.st) == 0;
@@ -373,17 +448,18 @@ save_target check_save(const std::string& path, bool keep_existing)
 
 save_status save_problem(const std::string& path) { return check_save(path, false).status; }
 
-save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing,
-                      std::optional<unsigned> mode_if_new, bool as_new)
+namespace {
+
+// Writes a checked save's temporary file, flushes it and puts it in place;
+// the directory is synced by the caller.
+save_status write_and_place(const save_target& checked, std::span<const uint8_t> bytes, bool keep_existing,
+                            std::optional<unsigned> mode_if_new, bool as_new)
 {
-    const save_target checked = check_save(path, keep_existing);
-    if (checked.status != save_status::ok) return checked.status;
     const std::string& target = checked.target;
     const bool exists = checked.exists && !as_new;
     const struct stat& st = checked.st;
     const std::string dir = dir_part(target);
 
-    remove_abandoned_temps(dir, target);
     // The temporary is a hidden sibling, so the rename stays in one file system.
     std::string temp = dir + "/" + temp_prefix(target) + std::to_string(::getpid()) + ".XXXXXX";
     fd_guard f{::mkostemp(temp.data(), O_CLOEXEC)};
@@ -414,17 +490,57 @@ save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes
         ::unlink(temp.c_str());
         return save_status::write_error;
     }
-    sync_directory(dir);
     return save_status::ok;
+}
+
+// Files written at once: the flushes of many files cost the disk about
+// what one costs, and their waits overlap.
+constexpr size_t parallel_saves = 16;
+
+}  // namespace
+
+std::vector<save_status> save_files(const std::vector<file_to_save>& files, bool keep_existing,
+                                    std::optional<unsigned> mode_if_new, bool as_new)
+{
+    std::vector<save_status> statuses(files.size(), save_status::ok);
+    std::vector<save_target> checked(files.size());
+    std::map<std::string, std::set<std::string>> prefixes_by_dir;
+    for (size_t i = 0; i < files.size(); ++i) {
+        checked[i] = check_save(files[i].path, keep_existing);
+        statuses[i] = checked[i].status;
+        if (statuses[i] == save_status::ok) prefixes_by_dir[dir_part(checked[i].target)].insert(temp_prefix(checked[i].target));
+    }
+    for (const auto& [dir, prefixes] : prefixes_by_dir) remove_abandoned_temps(dir, prefixes);
+
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < files.size();)
+            if (statuses[i] == save_status::ok)
+                statuses[i] = write_and_place(checked[i], files[i].bytes, keep_existing, mode_if_new, as_new);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t n = 1; n < std::min(files.size(), parallel_saves); ++n) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+
+    // One sync of each directory makes every new name in it last.
+    std::set<std::string> placed;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (statuses[i] == save_status::ok) placed.insert(dir_part(checked[i].target));
+    for (const std::string& dir : placed) sync_directory(dir);
+    return statuses;
+}
+
+save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing,
+                      std::optional<unsigned> mode_if_new, bool as_new)
+{
+    return save_files({{path, bytes}}, keep_existing, mode_if_new, as_new).front();
 }
 
 bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit)
 {
     const std::string where = dir.empty() ? "." : dir;
-    struct dir_closer {
-        void operator()(DIR* d) const { ::closedir(d); }
-    };
-    std::unique_ptr<DIR, dir_closer> d(::opendir(where.c_str()));
+    dir_handle d(::opendir(where.c_str()));
     if (!d) return false;
     const int fd = ::dirfd(d.get());
     struct stat self, parent;
@@ -454,6 +570,24 @@ bool list_directory(const std::string& dir, const std::function<bool(const dir_i
         if (!visit(item)) break;
     }
     return true;
+}
+
+std::optional<std::vector<dir_name>> list_names(const std::string& dir)
+{
+    dir_handle d(::opendir(dir.empty() ? "." : dir.c_str()));
+    if (!d) return std::nullopt;
+    std::vector<dir_name> names;
+    while (const dirent* e = ::readdir(d.get())) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        dir_name n{e->d_name};
+        unsigned char type = e->d_type;
+        struct stat st;
+        if ((type == DT_LNK || type == DT_UNKNOWN) && ::fstatat(::dirfd(d.get()), e->d_name, &st, 0) == 0)
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+        n.type = type == DT_REG ? file_type::regular : type == DT_DIR ? file_type::directory : file_type::other;
+        names.push_back(std::move(n));
+    }
+    return names;
 }
 
 bool make_directory(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), mode) == 0; }

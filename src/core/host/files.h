@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,20 @@ enum class save_status {
 save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing = false,
                       std::optional<unsigned> mode_if_new = std::nullopt, bool as_new = false);
 
+// One file of save_files: the bytes are the caller's, alive until it returns.
+struct file_to_save {
+    std::string path;
+    std::span<const uint8_t> bytes;
+};
+
+// save_file for many files at once, each checked, written, flushed and put
+// in place as save_file does it, the writes in parallel; each directory
+// among them is looked through once for abandoned temporary files and
+// synced once, after the last file in it. A status for each file, in order:
+// one that fails costs the others nothing.
+std::vector<save_status> save_files(const std::vector<file_to_save>& files, bool keep_existing = false,
+                                    std::optional<unsigned> mode_if_new = std::nullopt, bool as_new = false);
+
 // What save_file would say of path before anything is written: ok when the
 // save can be tried (it may still fail, a full disk for one).
 save_status save_problem(const std::string& path);
@@ -131,10 +146,38 @@ struct dir_item {
 // cannot be read.
 bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit);
 
-// Appends text to path in one write (so lines from several processes do
-// not interleave), making the file with mode_if_new (less the umask) when
-// it is missing. False when it cannot be written.
-bool append_to_file(const std::string& path, const std::string& text, unsigned mode_if_new = 0666);
+// A name in a directory and what it is (symbolic links followed).
+struct dir_name {
+    std::string name;
+    file_type type = file_type::other;
+};
+
+// Every name in dir but "." and "..", from one reading of the directory,
+// with a stat only for those whose type the directory does not say (links
+// among them): cheap for a directory of many thousand files. Nothing when
+// the directory cannot be read.
+std::optional<std::vector<dir_name>> list_names(const std::string& dir);
+
+// The path with every symbolic link in it followed, at every part of it
+// and at every step of a chain, so that a write lands where the links
+// point; nothing when one is a link that another user put in a sticky
+// directory anyone may write to (/tmp), which may point anywhere (the
+// kernel's protected links may be off). Parts that are not there stay as
+// named; a relative path is taken from the working directory.
+std::optional<std::string> resolve_for_writing(const std::string& path);
+
+// An error of open_for_appending that is no errno.
+constexpr int foreign_link_error = 0x10000;
+
+// Opens path for appending (made 0666 less the umask when missing), links
+// checked as resolve_for_writing checks them, never blocking: a FIFO that
+// nobody reads is ENXIO at once. The descriptor (one that reads too, for a
+// regular file the user may read), or minus the errno (foreign_link_error
+// for a link refused).
+int open_for_appending(const std::string& path);
+
+// What an error of open_for_appending means, for a message.
+const char* append_open_error_text(int error);
 
 // A new directory with mode (less the umask).
 bool make_directory(const std::string& path, unsigned mode = 0777);

@@ -16,6 +16,10 @@ constexpr int dspch_col = 0, rxfreq_col = 1, decoder_col = 2, sqltype_col = 3, b
               power_col = 10, pttid_col = 11;
 constexpr int column_count = 12;
 
+// The screen column (1-based) each column starts at, in a line of 80.
+constexpr std::array<int, column_count> column_x = {2, 6, 16, 24, 30, 36, 42, 47, 53, 63, 71, 76};
+constexpr int channel_line_width = 80;
+
 // The two heading lines of a column (screen lines 5 and 6).
 struct column_heading {
     const char* heading_5;

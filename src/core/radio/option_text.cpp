@@ -88,3 +88,13 @@ std::string option_value_text(const radio_data& radio, int slot)
     if (!f.label) return "";
     return hidden_on_model(f, radio.model) ? not_on_this_model : f.value(radio.option.*f.field);
 }
+
+std::string option_row_text(std::string_view label, std::string_view value)
+{
+    auto fitted = [](std::string_view text, int width) {
+        std::string out(text.substr(0, static_cast<size_t>(width)));
+        out.resize(static_cast<size_t>(width), ' ');
+        return out;
+    };
+    return " " + fitted(label, option_label_width) + fitted(value, option_value_width);
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "radio/radio_data.h"
@@ -29,6 +30,21 @@ constexpr std::array<const char*, 2> off_on = {"Off", "On"};
 
 // Option data: 16 lines of two columns, slot 2k on the left of line 8 + k.
 constexpr int option_slots = 32;
+
+// The option box on the screen (columns and lines, 1-based), as the option
+// editor and the printed option page show it, and its title on the top
+// border.
+constexpr int option_box_left = 8, option_box_top = 7, option_box_right = 73, option_box_bottom = 21;
+constexpr int option_box_width = option_box_right - option_box_left + 1;
+constexpr int option_title_x = 11;
+constexpr const char* option_box_title = " Option data ";
+
+// Where a slot's row starts on the screen.
+constexpr int option_slot_x(int slot) { return slot % 2 ? 42 : 10; }
+constexpr int option_slot_line(int slot) { return 8 + slot / 2; }
+// A row as the box shows it: a blank, the label in 20 columns, the value in 9.
+constexpr int option_label_width = 20, option_value_width = 9;
+std::string option_row_text(std::string_view label, std::string_view value);
 
 struct option_field {
     const char* label = nullptr;  // none: the slot is empty

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <string>
-#include <vector>
+#include <span>
 
 #include "radio/model.h"
 #include "ui/toolkit.h"
@@ -21,61 +21,71 @@ struct menu_item {
 
 struct menu {
     int left, top, right, bottom;
-    std::vector<int> dividers;
+    std::span<const int> dividers;
     key_bar_labels labels;
     key cancel;  // besides Esc
-    std::vector<menu_item> items;
+    std::span<const menu_item> items;
     // The Transfer menu: Speed and COM Port switch in place and leave the menu open.
     bool transfer_settings = false;
 };
 
-const menu file_quit = {
-    21, 16, 40, 23, {19, 21},
+constexpr int file_quit_dividers[] = {19, 21};
+constexpr menu_item file_quit_items[] = {
+    {17, "Load CH Data(L)", 'L'},
+    {18, "Save CH Data(S)", 'S'},
+    {20, "Print CH Data(P)", 'P'},
+    {22, "Quit Editor(Q)", 'Q'},
+};
+constexpr menu file_quit = {
+    21, 16, 40, 23, file_quit_dividers,
     {"F1/               ", "F2/Cancel         ", "F3/               ", "F4/               "},
     key::f2,
-    {{17, "Load CH Data(L)", 'L'},
-     {18, "Save CH Data(S)", 'S'},
-     {20, "Print CH Data(P)", 'P'},
-     {22, "Quit Editor(Q)", 'Q'}},
+    file_quit_items,
 };
 
-const menu option = {
-    41, 19, 60, 23, {21},
+constexpr int option_dividers[] = {21};
+constexpr menu_item option_items[] = {{20, "Radio Option(R)", 'R'}, {22, "Auto Dialer(A)", 'A'}};
+constexpr menu option = {
+    41, 19, 60, 23, option_dividers,
     {"F1/               ", "F2/               ", "F3/Cancel         ", "F4/               "},
     key::f3,
-    {{20, "Radio Option(R)", 'R'}, {22, "Auto Dialer(A)", 'A'}},
+    option_items,
 };
 
-const menu transfer = {
-    61, 17, 80, 23, {20},
+constexpr int transfer_dividers[] = {20};
+constexpr menu_item transfer_items[] = {
+    {18, "Write CH Data(W)", 'W'},
+    {19, "Read CH Data(R)", 'R'},
+    {21, "Speed(S)", 'S'},
+    {22, "COM Port(C)", 'C'},
+};
+constexpr menu transfer = {
+    61, 17, 80, 23, transfer_dividers,
     {"F1/               ", "F2/               ", "F3/               ", "F4/Cancel         "},
     key::f4,
-    {{18, "Write CH Data(W)", 'W'},
-     {19, "Read CH Data(R)", 'R'},
-     {21, "Speed(S)", 'S'},
-     {22, "COM Port(C)", 'C'}},
+    transfer_items,
     true,
 };
 
 constexpr int speed_item = 2;
 constexpr int port_item = 3;
 
-std::string item_text(const menu& m, int index)
+std::string item_text(session& ses, const menu& m, int index)
 {
     std::string text = m.items[index].text;
-    if (m.transfer_settings && index == speed_item) text += com_speed ? " 2400bps" : " 9600bps";
-    if (m.transfer_settings && index == port_item) text += com_port ? " COM2" : " COM1";
+    if (m.transfer_settings && index == speed_item) text += ses.com_speed ? " 2400bps" : " 9600bps";
+    if (m.transfer_settings && index == port_item) text += ses.com_port ? " COM2" : " COM1";
     return text;
 }
 
 // Switches a line setting of the Transfer menu in place.
-void toggle_setting(int index)
+void toggle_setting(session& ses, int index)
 {
-    if (index == speed_item) com_speed = com_speed ? 0 : 1;
-    if (index == port_item) com_port = com_port ? 0 : 1;
+    if (index == speed_item) ses.com_speed = ses.com_speed ? 0 : 1;
+    if (index == port_item) ses.com_port = ses.com_port ? 0 : 1;
 }
 
-int run_menu(const menu& m)
+int run_menu(session& ses, const menu& m)
 {
     key_bar(m.labels);
     auto saved = saved_window_open(m.left, m.top, m.right, m.bottom);
@@ -88,7 +98,7 @@ int run_menu(const menu& m)
         for (int i = 0; i <= last; ++i) {
             con::gotoxy(m.left + 1, m.items[i].line);
             con::textattr(i == selected ? attr_normal : attr_reverse);
-            con::cprintf(" %-17.17s", item_text(m, i).c_str());
+            con::cprintf(" %-17.17s", item_text(ses, m, i).c_str());
         }
         const key k = wait_key();
         if (k == key::esc || k == m.cancel) break;
@@ -110,7 +120,7 @@ int run_menu(const menu& m)
         if (chosen < 0) continue;
         if (m.transfer_settings && (chosen == speed_item || chosen == port_item)) {
             selected = chosen;
-            toggle_setting(chosen);
+            toggle_setting(ses, chosen);
             continue;
         }
         result = chosen;
@@ -122,6 +132,6 @@ int run_menu(const menu& m)
 
 }  // namespace
 
-int file_quit_menu() { return run_menu(file_quit); }
-int option_menu() { return run_menu(option); }
-int transfer_menu() { return run_menu(transfer); }
+int file_quit_menu(session& ses) { return run_menu(ses, file_quit); }
+int option_menu(session& ses) { return run_menu(ses, option); }
+int transfer_menu(session& ses) { return run_menu(ses, transfer); }

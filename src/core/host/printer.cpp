@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-#include "terminal/printer.h"
+#include "host/printer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "terminal/signals.h"
+#include "host/files.h"
 
 extern char** environ;
 
@@ -88,19 +89,18 @@ int limit_ms(int normal)
     return normal;
 }
 
-// Waits for the fds and the signals until the deadline; a stop signal calls
-// on_stop first (ending a child), then ends the program as a stop does.
-// Returns what poll returned for fds.
-template <typename Cleanup>
-int poll_with_signals(pollfd* fds, nfds_t n, clock::time_point deadline, Cleanup on_stop)
+// Waits for the fds and the interrupt until the deadline. Returns what poll
+// returned for fds, or -1 with stopped set when the interrupt gives the job up.
+int poll_interrupted(pollfd* fds, nfds_t n, clock::time_point deadline, const print_interrupt& interrupt,
+                     bool& stopped)
 {
     std::vector<pollfd> all(fds, fds + n);
-    all.push_back({signal_wake_fd(), POLLIN, 0});
-    const nfds_t count = signal_wake_fd() >= 0 ? n + 1 : n;
+    all.push_back({interrupt.fd, POLLIN, 0});
+    const nfds_t count = interrupt.fd >= 0 ? n + 1 : n;
     const int ready = ::poll(all.data(), count, ms_left(deadline));
-    if (count > n && (all[n].revents & POLLIN)) {
-        if (stop_requested()) on_stop();
-        handle_pending_signals();
+    if (count > n && (all[n].revents & POLLIN) && interrupt.on_wake && interrupt.on_wake()) {
+        stopped = true;
+        return -1;
     }
     for (nfds_t i = 0; i < n; ++i) fds[i].revents = all[i].revents;
     if (ready <= 0) return ready;
@@ -122,17 +122,19 @@ std::vector<std::string> child_environment()
     return env;
 }
 
-// Waits for the child within the deadline; kills it when the time is up.
-bool reap(pid_t pid, clock::time_point deadline)
+// Waits for the child within the deadline; kills it when the time is up or
+// the interrupt gives the job up.
+bool reap(pid_t pid, clock::time_point deadline, const print_interrupt& interrupt)
 {
     int status = 0;
-    for (;;) {
+    for (bool stopped = false;;) {
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
         if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (r < 0 && errno != EINTR) return false;
-        if (ms_left(deadline) == 0 || stop_requested()) break;
-        const timespec pause{0, 10 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
+        if (ms_left(deadline) == 0 || stopped) break;
+        // The child's end comes with no fd to wait on: look again every 10 ms.
+        poll_interrupted(nullptr, 0, std::min(deadline, clock::now() + std::chrono::milliseconds(10)), interrupt,
+                         stopped);
     }
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -144,8 +146,8 @@ bool reap(pid_t pid, clock::time_point deadline)
 // input; its standard output is the result when it exits with status 0
 // within the time. Its standard error is dropped: it must never reach the
 // editor's screen.
-std::optional<std::string> run(const std::vector<std::string>& argv, std::string_view input,
-                               int timeout_ms)
+std::optional<std::string> run(const std::vector<std::string>& argv, std::string_view input, int timeout_ms,
+                               const print_interrupt& interrupt)
 {
     const clock::time_point deadline = clock::now() + std::chrono::milliseconds(timeout_ms);
     int in_pipe[2];
@@ -206,11 +208,12 @@ std::optional<std::string> run(const std::vector<std::string>& argv, std::string
             timed_out = true;
             break;
         }
-        const int ready = poll_with_signals(fds, n, deadline, [pid] {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        });
+        bool stopped = false;
+        const int ready = poll_interrupted(fds, n, deadline, interrupt, stopped);
+        if (stopped) {
+            timed_out = true;  // given up: the child ends at once
+            break;
+        }
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
         for (nfds_t i = 0; i < n; ++i) {
@@ -230,8 +233,7 @@ std::optional<std::string> run(const std::vector<std::string>& argv, std::string
     }
     in_write.reset();
     out_read.reset();
-    const bool exited_well = reap(pid, timed_out ? clock::now() : deadline);
-    handle_pending_signals();  // a stop that came while reaping
+    const bool exited_well = reap(pid, timed_out ? clock::now() : deadline, interrupt);
     if (!exited_well || timed_out || sent != input.size()) return std::nullopt;
     return output;
 }
@@ -251,12 +253,12 @@ struct destination {
     std::string name;  // the queue, or the file's path
 };
 
-std::optional<destination> resolve_destination(const std::string& dest)
+std::optional<destination> resolve_destination(const std::string& dest, const print_interrupt& interrupt)
 {
     if (!dest.empty() && dest.rfind(queue_prefix, 0) != 0) return destination{false, dest};
     std::string queue = dest.empty() ? std::string() : dest.substr(queue_prefix.size());
     if (queue.empty()) {
-        const std::optional<std::string> reply = run({"lpstat", "-d"}, {}, limit_ms(query_timeout_ms));
+        const std::optional<std::string> reply = run({"lpstat", "-d"}, {}, limit_ms(query_timeout_ms), interrupt);
         if (!reply) return std::nullopt;
         const std::optional<std::string> def = default_queue_from_lpstat(*reply);
         if (!def) return std::nullopt;
@@ -266,24 +268,18 @@ std::optional<destination> resolve_destination(const std::string& dest)
     return destination{true, queue};
 }
 
-// Non-blocking, so that a FIFO without a reader is refused instead of
-// hanging the editor, and a reader that stops cannot hold a write.
-int open_for_append(const std::string& path)
-{
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
-}
 
-bool queue_ready(const std::string& queue)
+bool queue_ready(const std::string& queue, const print_interrupt& interrupt)
 {
     const std::string printer = queue.substr(0, queue.find('/'));
     const std::optional<std::string> reply =
-        run({"lpstat", "-p", printer, "-a", printer}, {}, limit_ms(query_timeout_ms));
+        run({"lpstat", "-p", printer, "-a", printer}, {}, limit_ms(query_timeout_ms), interrupt);
     return reply && queue_ready_from_lpstat(*reply, printer);
 }
 
-bool append_to_file(const std::string& path, std::string_view bytes)
+bool append_job(const std::string& path, std::string_view bytes, const print_interrupt& interrupt)
 {
-    fd_owner fd(open_for_append(path));
+    fd_owner fd(open_for_appending(path));
     if (fd.get() < 0) return false;
     const int limit = limit_ms(file_timeout_ms);
     clock::time_point deadline = clock::now() + std::chrono::milliseconds(limit);
@@ -299,7 +295,8 @@ bool append_to_file(const std::string& path, std::string_view bytes)
         if (!(w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;
         if (ms_left(deadline) == 0) return false;
         pollfd out{fd.get(), POLLOUT, 0};
-        if (poll_with_signals(&out, 1, deadline, [] {}) < 0 && errno != EINTR) return false;
+        bool stopped = false;
+        if (poll_interrupted(&out, 1, deadline, interrupt, stopped) < 0 && (stopped || errno != EINTR)) return false;
     }
     return true;
 }
@@ -360,22 +357,22 @@ bool queue_ready_from_lpstat(std::string_view output, std::string_view queue)
     return enabled && accepting;
 }
 
-bool printer_ready(const std::string& destination_text)
+bool printer_ready(const std::string& destination_text, const print_interrupt& interrupt)
 {
-    const std::optional<destination> dest = resolve_destination(destination_text);
+    const std::optional<destination> dest = resolve_destination(destination_text, interrupt);
     if (!dest) return false;
-    if (dest->is_queue) return queue_ready(dest->name);
-    fd_owner fd(open_for_append(dest->name));
+    if (dest->is_queue) return queue_ready(dest->name, interrupt);
+    fd_owner fd(open_for_appending(dest->name));
     return fd.get() >= 0;
 }
 
-bool print_job(std::string_view bytes, const std::string& destination_text)
+bool print_job(std::string_view bytes, const std::string& destination_text, const print_interrupt& interrupt)
 {
     const sigpipe_ignored guard;
-    const std::optional<destination> dest = resolve_destination(destination_text);
+    const std::optional<destination> dest = resolve_destination(destination_text, interrupt);
     if (!dest) return false;
-    if (!dest->is_queue) return append_to_file(dest->name, bytes);
-    return run({"lp", "-d", dest->name}, bytes, limit_ms(job_timeout_ms)).has_value();
+    if (!dest->is_queue) return append_job(dest->name, bytes, interrupt);
+    return run({"lp", "-d", dest->name}, bytes, limit_ms(job_timeout_ms), interrupt).has_value();
 }
 
 }  // namespace host

@@ -9,16 +9,16 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
-#include "document/document.h"
-#include "terminal/printer.h"
+#include "host/printer.h"
 #include "support/print_support.h"
 
 namespace {
 
 using print_test::file_bytes;
-using print_test::printer_setting;
 
 TEST(PrinterQueueName, OnlySafeNamesReachLp)
 {
@@ -123,10 +123,10 @@ TEST(PrinterFile, ReadyWhenItCanBeOpenedForAppending)
         {"queue name that looks like an option", "lp:-x", false},
     };
     for (const dest_case& c : cases) {
-        printer_setting dest(c.dest);
+        const std::string dest = c.dest;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(host::printer_ready(this_session().printer), c.ready) << c.name;
-        EXPECT_EQ(host::print_job("x\r\n\f", this_session().printer), c.ready) << c.name;
+        EXPECT_EQ(host::printer_ready(dest), c.ready) << c.name;
+        EXPECT_EQ(host::print_job("x\r\n\f", dest), c.ready) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     }
 }
@@ -148,11 +148,11 @@ TEST(PrinterFile, AReaderThatStopsIsAFailedJobInTime)
     // A reader that takes nothing: the pipe fills and stays full.
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    printer_setting dest(fifo);
+    const std::string dest = fifo;
     const printer_timeout limit("300");
-    EXPECT_TRUE(host::printer_ready(this_session().printer));
+    EXPECT_TRUE(host::printer_ready(dest));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(host::print_job(std::string(1 << 20, 'x'), this_session().printer));
+    EXPECT_FALSE(host::print_job(std::string(1 << 20, 'x'), dest));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "waited without bound";
     ::close(reader);
 }
@@ -161,11 +161,11 @@ TEST(PrinterFile, EachJobIsAppended)
 {
     print_test::temp_dir dir;
     const std::string path = dir.path() + "/out.prn";
-    printer_setting dest(path);
+    const std::string dest = path;
     const std::string first("one\r\n\f", 6);
     const std::string second("two\0\xDA\r\n\f", 8);
-    ASSERT_TRUE(host::print_job(first, this_session().printer));
-    ASSERT_TRUE(host::print_job(second, this_session().printer));
+    ASSERT_TRUE(host::print_job(first, dest));
+    ASSERT_TRUE(host::print_job(second, dest));
     EXPECT_EQ(file_bytes(path), first + second) << "bytes go out unchanged, one job after the other";
 }
 
@@ -222,10 +222,10 @@ TEST_F(fake_spooler, QueueNamesArePassedAsTheyStand)
     };
     const std::string job("page\r\n\f\x00\xDA", 9);
     for (const run_case& c : cases) {
-        printer_setting dest(c.dest);
-        EXPECT_TRUE(host::printer_ready(this_session().printer)) << c.name;
+        const std::string dest = c.dest;
+        EXPECT_TRUE(host::printer_ready(dest)) << c.name;
         EXPECT_EQ(recorded("lpstat.args"), c.lpstat_args + "LC_ALL=C\n") << c.name;
-        EXPECT_TRUE(host::print_job(job, this_session().printer)) << c.name;
+        EXPECT_TRUE(host::print_job(job, dest)) << c.name;
         EXPECT_EQ(recorded("lp.args"), c.lp_args) << c.name;
         EXPECT_EQ(recorded("lp.job"), job) << c.name;
     }
@@ -233,7 +233,7 @@ TEST_F(fake_spooler, QueueNamesArePassedAsTheyStand)
 
 TEST_F(fake_spooler, LpThatFailsOrStopsReadingIsAFailedJob)
 {
-    printer_setting dest("lp:Office");
+    const std::string dest = "lp:Office";
     struct lp_case {
         const char* name;
         const char* body;
@@ -246,14 +246,15 @@ TEST_F(fake_spooler, LpThatFailsOrStopsReadingIsAFailedJob)
     const std::string job(1 << 20, 'x');
     for (const lp_case& c : cases) {
         tool("lp", c.body);
-        EXPECT_FALSE(host::print_job(job, this_session().printer)) << c.name;
+        EXPECT_FALSE(host::print_job(job, dest)) << c.name;
     }
 }
 
+constexpr const char* office = "lp:Office";
+
 TEST_F(fake_spooler, HangingToolsEndInTime)
 {
-    printer_setting dest("lp:Office");
-    const printer_timeout limit("300");
+        const printer_timeout limit("300");
     struct hang_case {
         const char* name;
         const char* tool;
@@ -261,11 +262,11 @@ TEST_F(fake_spooler, HangingToolsEndInTime)
         bool (*ask)();
     };
     const std::vector<hang_case> cases = {
-        {"lpstat never answers", "lpstat", "exec sleep 600\n", [] { return host::printer_ready(this_session().printer); }},
+        {"lpstat never answers", "lpstat", "exec sleep 600\n", [] { return host::printer_ready(office); }},
         {"lp never takes the job", "lp", "exec sleep 600\n",
-         [] { return host::print_job(std::string(1 << 20, 'x'), this_session().printer); }},
+         [] { return host::print_job(std::string(1 << 20, 'x'), office); }},
         {"lp takes the job and never ends", "lp", "cat > /dev/null; exec sleep 600\n",
-         [] { return host::print_job("x\r\n\f", this_session().printer); }},
+         [] { return host::print_job("x\r\n\f", office); }},
     };
     for (const hang_case& c : cases) {
         SetUp();  // both tools as they answer, then the one that hangs
@@ -274,6 +275,52 @@ TEST_F(fake_spooler, HangingToolsEndInTime)
         EXPECT_FALSE(c.ask()) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A wake that says stop gives a hanging spooler up at once, whatever its
+// time limit; a wake that does not lets the job go on.
+TEST_F(fake_spooler, AStopEndsTheJobAtOnce)
+{
+    int wake[2];
+    ASSERT_EQ(::pipe(wake), 0);
+    int wakes = 0;
+    bool stop = false;
+    const host::print_interrupt interrupt{wake[0], [&] {
+                                              char b;
+                                              while (::read(wake[0], &b, 1) == 1 && b != '\n') {
+                                              }
+                                              ++wakes;
+                                              return stop;
+                                          }};
+    auto wake_soon = [&] {
+        return std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            (void)!::write(wake[1], "\n", 1);
+        });
+    };
+
+    tool("lp", "cat > \"$(dirname \"$0\")/lp.job\"; sleep 0.5\n");
+    std::thread resize = wake_soon();
+    EXPECT_TRUE(host::print_job("page\r\n\f", office, interrupt)) << "a wake that is no stop";
+    resize.join();
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(recorded("lp.job"), "page\r\n\f");
+
+    stop = true;
+    for (const char* body : {"exec sleep 600\n", "cat > /dev/null; exec sleep 600\n"}) {
+        tool("lp", body);
+        const auto start = std::chrono::steady_clock::now();
+        std::thread stopping = wake_soon();
+        EXPECT_FALSE(host::print_job(std::string(1 << 20, 'x'), office, interrupt)) << body;
+        stopping.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << body;
+    }
+    ::close(wake[0]);
+    ::close(wake[1]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // takes one job after the other.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +14,22 @@ namespace host {
 
 // A destination is "lp:QUEUE", a file path, or empty for lp's default queue.
 
+// What the printer's waits also watch, so that a stop need not wait for
+// the spooler: fd turns readable when the program is asked something (a
+// signal's pipe), and on_wake then says whether the job is to be given up
+// at once (the program is to stop). Without an fd the waits end by their
+// time limits alone.
+struct print_interrupt {
+    int fd = -1;
+    std::function<bool()> on_wake;
+};
+
 // Whether the destination can take a job now.
-bool printer_ready(const std::string& destination);
+bool printer_ready(const std::string& destination, const print_interrupt& interrupt = {});
 
 // Hands one whole job to the destination; false when it could not be
-// delivered. Never waits without bound.
-bool print_job(std::string_view bytes, const std::string& destination);
+// delivered or was given up. Never waits without bound.
+bool print_job(std::string_view bytes, const std::string& destination, const print_interrupt& interrupt = {});
 
 // The pieces the above are built from, open to the tests.
 
