@@ -47,8 +47,7 @@ int backups_command(const common_options& options, const std::string& port_filte
     }
     if (found.empty()) {
         if (!options.quiet && !options.json)
-            std::fprintf(stderr, "no backups%s%s in %s\n", port_filter.empty() ? "" : " of ", port_filter.c_str(),
-                         dir.c_str());
+            print_line(stderr, "no backups" + (port_filter.empty() ? "" : " of " + port_filter) + " in " + dir);
         return status_ok;
     }
     size_t width = 0, kind_width = 0, port_width = 0;
@@ -58,7 +57,7 @@ int backups_command(const common_options& options, const std::string& port_filte
         port_width = std::max(port_width, e.info.port.size());
     }
     if (!options.quiet && !options.json)
-        std::printf("Backups of the radios read, in %s (newest first):\n", dir.c_str());
+        print_line(stdout, "Backups of the radios read, in " + dir + " (newest first):");
     for (const backup_entry& e : found) {
         char text[512];
         std::snprintf(text, sizeof text, "%-*s  %-*s  %-*s  %s", static_cast<int>(width), e.name.c_str(),
@@ -82,11 +81,11 @@ int backups_command(const common_options& options, const std::string& port_filte
     const backup_entry* restore = backup_to_restore(found);
     if (!options.quiet && !options.json) {
         if (before != found.end() && !before->info.port.empty())
-            std::printf("To put back what %s held before the last write: rz35xc write %s -p %s\n",
-                        before->info.port.c_str(), before->path.c_str(), before->info.port.c_str());
+            print_line(stdout, "To put back what " + before->info.port + " held before the last write: rz35xc write " +
+                                   before->path + " -p " + before->info.port);
         else if (restore)
-            std::printf("To restore one: rz35xc write %s (or Load CH Data in the editor, from that directory)\n",
-                        restore->path.c_str());
+            print_line(stdout, "To restore one: rz35xc write " + restore->path +
+                                   " (or Load CH Data in the editor, from that directory)");
     }
     return status_ok;
 }

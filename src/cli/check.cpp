@@ -31,8 +31,8 @@ int check_command(command_context& context, const check_args& args)
         }
         const std::string name = path == "-" ? standard_input_name : path;
         const std::vector<plan_warning> warnings = plan_warnings(file->radio);
-        for (const plan_warning& w : warnings) std::printf("%s: %s\n", name.c_str(), warning_text(w).c_str());
-        if (warnings.empty() && !context.options.quiet) std::printf("%s: no warnings\n", name.c_str());
+        for (const plan_warning& w : warnings) print_line(stdout, name + ": " + warning_text(w));
+        if (warnings.empty() && !context.options.quiet) print_line(stdout, name + ": no warnings");
         if (!warnings.empty()) worst = std::max(worst, int{status_differences});
     }
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,10 @@ CLI::App* add_command(CLI::App& app, const char* name, const char* summary, cons
 // A usage error in plain words ("a command is needed: ports, read, ...",
 // "--speed takes 9600 or 2400, not '1200'"), not the parser's own.
 std::string usage_error_text(const CLI::App& app, const CLI::ParseError& error);
+
+// A line on out through the one escape: every line that may hold what a
+// file, a name or a device gave goes out so, whatever the stream.
+void print_line(std::FILE* out, const std::string& text);
 
 // "rz35xc: WHAT: REASON" on standard error.
 void report_error(const std::string& what, const std::string& reason);

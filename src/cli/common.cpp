@@ -46,10 +46,15 @@ CLI::App* add_command(CLI::App& app, const char* name, const char* summary, cons
     return c;
 }
 
+void print_line(std::FILE* out, const std::string& text)
+{
+    // A name may set the window title, or with a newline forge a line of its own.
+    std::fprintf(out, "%s\n", escape_text(text).c_str());
+}
+
 void report_error(const std::string& what, const std::string& reason)
 {
-    // Names and reasons may quote what a file holds: nothing raw reaches the terminal.
-    std::fprintf(stderr, "rz35xc: %s: %s\n", escape_text(what).c_str(), escape_text(reason).c_str());
+    print_line(stderr, "rz35xc: " + what + ": " + reason);
 }
 
 radio_model model_of_options(const common_options& options)
@@ -70,7 +75,7 @@ const format_entry* named_format(const std::string& name) { return name.empty() 
 
 void report_errors(const std::vector<format_error>& errors)
 {
-    for (const format_error& e : errors) std::fprintf(stderr, "rz35xc: %s\n", escape_text(e.text()).c_str());
+    for (const format_error& e : errors) print_line(stderr, "rz35xc: " + e.text());
 }
 
 // The model of a file that does not name it: --model's, else an RZ-350 for
@@ -85,7 +90,7 @@ radio_model model_of(const common_options& options, const std::string& path)
 void report_notes(const common_options& options, const std::vector<format_error>& notes)
 {
     if (options.quiet) return;
-    for (const format_error& n : notes) std::fprintf(stderr, "rz35xc: %s\n", escape_text(n.text()).c_str());
+    for (const format_error& n : notes) print_line(stderr, "rz35xc: " + n.text());
 }
 
 // True (already reported) when path is standard input and another input

@@ -88,7 +88,7 @@ int diff_command(command_context& context, const diff_args& args)
     // The fields are named as A's model names them.
     const image_buffer b_image = channels_only ? memory_channels_only(b->image, a->image) : b->image;
     for (std::string& line : differences(a->image, b_image, a->radio.model)) found.push_back(std::move(line));
-    for (const std::string& line : found) std::printf("%s\n", line.c_str());
+    for (const std::string& line : found) print_line(stdout, line);
     return found.empty() ? status_ok : status_differences;
 }
 

@@ -74,7 +74,7 @@ void warn_of_plan(const common_options& options, const std::string& file, const 
     if (options.quiet) return;
     const std::string name = file == "-" ? standard_input_name : file;
     for (const plan_warning& w : plan_warnings(radio))
-        std::fprintf(stderr, "rz35xc: warning: %s: %s\n", name.c_str(), warning_text(w).c_str());
+        print_line(stderr, "rz35xc: warning: " + name + ": " + warning_text(w));
 }
 
 }  // namespace cli

@@ -107,18 +107,18 @@ int ports_command(const common_options& options, const ports_args& args)
             emit(options, "", json, record::listing);
             continue;
         }
-        std::printf("%s\n", p.path.c_str());
-        if (p.device != p.path) std::printf("    device: %s\n", p.device.c_str());
+        print_line(stdout, p.path);
+        if (p.device != p.path) print_line(stdout, "    device: " + p.device);
         if (p.usb) {
-            std::printf("    vendor: %s\n", p.vendor.c_str());
-            std::printf("    model: %s\n", p.model.c_str());
-            std::printf("    serial number: %s\n", p.serial_number.c_str());
+            print_line(stdout, "    vendor: " + p.vendor);
+            print_line(stdout, "    model: " + p.model);
+            print_line(stdout, "    serial number: " + p.serial_number);
         } else {
-            std::printf("    built-in\n");
+            print_line(stdout, "    built-in");
         }
-        std::printf("    %s\n", use_text(p.use));
-        for (const std::string& c : coms) std::printf("    %s\n", c.c_str());
-        if (p.usb) std::printf("    name: %s\n", name_of(p).c_str());
+        print_line(stdout, std::string("    ") + use_text(p.use));
+        for (const std::string& c : coms) print_line(stdout, "    " + c);
+        if (p.usb) print_line(stdout, "    name: " + name_of(p));
     }
     return status_ok;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "files/escape_text.h"
 #include "host/stop_signals.h"
 
 namespace cli {
@@ -51,7 +52,11 @@ progress_display::progress_display(std::vector<std::string> names, const std::ve
     : names_(std::move(names)), ports_(ports), reported_(ports.size(), false), bps_(bps),
       terminal_(host::stderr_is_terminal()), quiet_(quiet), end_lines_(end_lines)
 {
-    for (const std::string& n : names_) name_width_ = std::max(name_width_, n.size());
+    // Names from by-id links and the command line, shown as every line shows them.
+    for (std::string& n : names_) {
+        n = escape_text(n);
+        name_width_ = std::max(name_width_, n.size());
+    }
 }
 
 std::string progress_line(const std::string& name, size_t longest, const transfer_progress& p, int bps,
@@ -61,7 +66,7 @@ std::string progress_line(const std::string& name, size_t longest, const transfe
     if (p.finished) {
         auto compose = [&](size_t name_width) {
             std::snprintf(text, sizeof text, "%s  %s (%.1f s)", name_in(name, name_width).c_str(),
-                          p.result.c_str(), p.seconds);
+                          escape_text(p.result).c_str(), p.seconds);
             return std::string(text);
         };
         const std::string out = compose(longest);

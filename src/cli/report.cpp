@@ -18,23 +18,50 @@ namespace cli {
 
 namespace {
 
-void append_escaped(std::string& out, const std::string& text)
+// A JSON string: valid UTF-8 as it is, U+FFFD for each byte that is not
+// (the caller keeps the bytes beside it in hex), and every control, the C1
+// ones too, as \u, so that a line holds nothing a terminal acts on. False
+// when text was not valid UTF-8.
+bool append_json_string(std::string& out, std::string_view text)
 {
+    bool valid = true;
     out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", byte);
-            out += code;
-        } else {
-            out += c;
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const size_t length = utf8_length(text.substr(i));
+        const unsigned code = length == 2 ? (byte & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu)
+                                          : byte;
+        if (length == 0) {
+            out += "\ufffd";
+            valid = false;
+            ++i;
+            continue;
         }
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += static_cast<char>(byte);
+        } else if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+            out += escaped;
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
     }
     out += '"';
+    return valid;
+}
+
+std::string hex_of(std::string_view bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        hex += digits[static_cast<unsigned char>(c) >> 4];
+        hex += digits[static_cast<unsigned char>(c) & 0x0F];
+    }
+    return hex;
 }
 
 // Days since 1970-01-01 as a proleptic Gregorian date.
@@ -56,7 +83,9 @@ void civil_from_days(int64_t z, int& y, int& m, int& d)
 json_line& json_line::add(const char* key, const std::string& value)
 {
     add_key(key);
-    append_escaped(text_, value);
+    if (append_json_string(text_, value)) return *this;
+    add_key((std::string(key) + "_hex").c_str());
+    append_json_string(text_, hex_of(value));
     return *this;
 }
 
@@ -96,19 +125,24 @@ json_line& json_line::add(const char* key, bool value)
 json_line& json_line::add(const char* key, const std::vector<std::string>& values)
 {
     add_key(key);
+    bool valid = true;
     text_ += '[';
     for (size_t i = 0; i < values.size(); ++i) {
         if (i) text_ += ',';
-        append_escaped(text_, values[i]);
+        valid = append_json_string(text_, values[i]) && valid;
     }
     text_ += ']';
-    return *this;
+    if (valid) return *this;
+    // The bytes of every item, in the same order.
+    std::vector<std::string> hex;
+    for (const std::string& v : values) hex.push_back(hex_of(v));
+    return add((std::string(key) + "_hex").c_str(), hex);
 }
 
 void json_line::add_key(const char* key)
 {
     text_ += text_.empty() ? "{" : ",";
-    append_escaped(text_, key);
+    append_json_string(text_, key);
     text_ += ':';
 }
 

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "cli.h"
-#include "files/escape_text.h"
 #include "files/value_texts.h"
 #include "radio/channel_text.h"
 #include "radio/codec.h"
@@ -92,7 +91,7 @@ int show_command(command_context& context, const show_args& args)
     if (channels_only) note_start_up_parts(context.options, args.file);
     // A textconv shows files from others: nothing in them reaches the terminal raw.
     for (const std::string& line : show_lines(file->image, file->radio.model))
-        std::printf("%s\n", escape_text(line).c_str());
+        print_line(stdout, line);
     return status_ok;
 }
 

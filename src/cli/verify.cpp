@@ -56,8 +56,7 @@ int verify_command(command_context& context, const verify_args& args)
         for (const port_job& job : *jobs)
             for (const std::string& d : job.differences) {
                 // One radio's lines as diff prints them; several say whose.
-                if (jobs->size() > 1) std::printf("%s: ", job.port.c_str());
-                std::printf("%s\n", d.c_str());
+                print_line(stdout, jobs->size() > 1 ? job.port + ": " + d : d);
             }
     print_summary(options, *jobs, "verify");
     return status;

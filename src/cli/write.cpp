@@ -35,7 +35,7 @@ void print_differences(const common_options& options, const std::vector<port_job
 {
     if (options.json) return;  // the JSON objects hold them
     for (const port_job& job : jobs)
-        for (const std::string& d : job.differences) std::printf("%s: %s\n", job.name.c_str(), d.c_str());
+        for (const std::string& d : job.differences) print_line(stdout, job.name + ": " + d);
 }
 
 // One pass over every port: read (and back up) where anything needs it,
@@ -175,7 +175,7 @@ int write_loop(const common_options& options, const std::vector<port_job>& fleet
     if (const int stopped = stop_status()) return stopped;
     if (!options.quiet && !options.json) {
         std::printf("%d of %d radios programmed\n", succeeded, radios);
-        for (const std::string& f : failed) std::printf("failed: %s\n", f.c_str());
+        for (const std::string& f : failed) print_line(stdout, "failed: " + f);
     }
     return worst;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/headless.h"
 #include "terminal/keys.h"
 #include "main_loop/main_loop.h"
 #include "support/headless_backend.h"
@@ -144,34 +145,34 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     if (!trace.empty() && trace_file.open(trace) != 0) std::exit(1);
     sim_process sim(pace ? std::vector<std::string>{"--pace=" + std::to_string(pace)}
                          : std::vector<std::string>{});
-    this_session().com_device[0] = sim.path;
-    com_port = 0;
-    com_speed = pace == 2400 ? 1 : 0;
-    reset_radio(radio_model::rz351);
-    snapshot_image();
+    test::ed().ses.com_device[0] = sim.path;
+    test::ed().ses.com_port = 0;
+    test::ed().ses.com_speed = pace == 2400 ? 1 : 0;
+    reset_radio(test::ed().doc, radio_model::rz351);
+    snapshot_image(test::ed().doc);
     com_ports port;
     if (trace_file.on()) port.set_trace(&trace_file);
-    this_session().port = &port;
+    test::ed().ses.port = &port;
 
     stopwatch watch;
-    this_session().port->set_observer(&watch);
+    test::ed().ses.port->set_observer(&watch);
     {
         host::headless_session session;
         session.script().key(code_of(key::space)).key(code_of(key::space)).key('Y');
         user_clock user(session.script());
         host::install(&user);
         try {
-            if (what == transfer::write) write_ch_data(0);
-            else read_ch_data();
+            if (what == transfer::write) write_ch_data(test::ed(), 0);
+            else read_ch_data(test::ed());
         } catch (const host::script_ended&) {
             // the closing message box waits for a key that never comes
         }
         host::install(&session.script());
         watch.user_wait = user.message - user.second_space;
     }
-    this_session().port->set_observer(nullptr);
-    this_session().port->close();
-    this_session().port = nullptr;
+    test::ed().ses.port->set_observer(nullptr);
+    test::ed().ses.port->close();
+    test::ed().ses.port = nullptr;
     return watch;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/headless.h"
 #include "main_screen/channel_table.h"
 #include "main_loop/main_loop.h"
 #include "terminal/console.h"
@@ -33,31 +34,31 @@ struct sink {
 
 void start_model(bool filled)
 {
-    factory_mode = 0;
-    title_text = "RZ-351 CH Data Editor";
-    file_name = "noname.351";
-    reset_radio(radio_model::rz351);
+    test::ed().ses.factory_mode = 0;
+    test::ed().ses.title_text = "RZ-351 CH Data Editor";
+    test::ed().doc.file_name = "noname.351";
+    reset_radio(test::ed().doc, radio_model::rz351);
     if (filled) {
         for (int row = 0; row < memory_channels; ++row) {
-            ch_table[row].blank = 0;
-            ch_table[row].rxfreq = 144000000 + row * 125000;
-            ch_table[row].txfreq = ch_table[row].rxfreq + 600000;
+            test::ed().doc.ch_table[row].blank = 0;
+            test::ed().doc.ch_table[row].rxfreq = 144000000 + row * 125000;
+            test::ed().doc.ch_table[row].txfreq = test::ed().doc.ch_table[row].rxfreq + 600000;
         }
     }
     con::reset();
-    draw_screen_frame();
+    draw_screen_frame(test::ed());
     key_bar(main_key_bar);
-    draw_status_line();
+    draw_status_line(test::ed());
     draw_column_heads();
-    draw_list(0);
+    draw_list(test::ed(), 0);
 }
 
 // One key as the main loop handles it: highlight off, the key, highlight on.
 size_t one_key(sink& s, main_loop_state& st, key k)
 {
-    draw_cell(st.cursor_col, st.cursor_row, st.scroll_top, 0);
-    main_loop_key(st, k);
-    draw_cell(st.cursor_col, st.cursor_row, st.scroll_top, 1);
+    draw_cell(test::ed(), st.cursor_col, st.cursor_row, st.scroll_top, 0);
+    main_loop_key(test::ed(), st, k);
+    draw_cell(test::ed(), st.cursor_col, st.cursor_row, st.scroll_top, 1);
     return s.flush();
 }
 
@@ -67,7 +68,7 @@ void measure(const char* what, bool filled)
     start_model(filled);
     sink s;
     main_loop_state st;
-    draw_cell(st.cursor_col, st.cursor_row, st.scroll_top, 1);
+    draw_cell(test::ed(), st.cursor_col, st.cursor_row, st.scroll_top, 1);
     const size_t repaint = s.flush();
     const size_t move_down = one_key(s, st, key::down);
     const size_t move_right = one_key(s, st, key::right);

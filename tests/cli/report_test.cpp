@@ -41,4 +41,23 @@ TEST(CliReport, JsonEscapesWhatAPortOrFileNameMayHold)
     EXPECT_EQ(cli::json_line().text(), "{}");
 }
 
+TEST(CliReport, JsonTextThatIsNotUtf8KeepsItsBytesInHex)
+{
+    struct json_case {
+        const char* name;
+        std::string value;
+        const char* json;
+    };
+    const json_case cases[] = {
+        {"a byte that begins nothing", "bad\xff.351",
+         "{\"file\":\"bad\xef\xbf\xbd.351\",\"file_hex\":\"626164ff2e333531\"}"},
+        {"a sequence cut short", "a\xe2\x82", "{\"file\":\"a\xef\xbf\xbd\xef\xbf\xbd\",\"file_hex\":\"61e282\"}"},
+        {"a C1 control is valid but escaped", "\xc2\x9b" "2J", "{\"file\":\"\\u009b2J\"}"},
+        {"valid UTF-8 alone", "Z\xc3\xbcrich", "{\"file\":\"Z\xc3\xbcrich\"}"},
+    };
+    for (const json_case& c : cases) EXPECT_EQ(cli::json_line().add("file", c.value).text(), c.json) << c.name;
+    EXPECT_EQ(cli::json_line().add("differences", std::vector<std::string>{"ok", "\xff"}).text(),
+              "{\"differences\":[\"ok\",\"\xef\xbf\xbd\"],\"differences_hex\":[\"6f6b\",\"ff\"]}");
+}
+
 }  // namespace

@@ -52,15 +52,15 @@ inline main_loop_state cursor_on(int row, int col)
 
 inline void draw_main_screen(const main_loop_state& s)
 {
-    draw_screen_frame();
-    ::draw_main_screen(s);
+    draw_screen_frame(test::ed());
+    ::draw_main_screen(ed(), s);
 }
 
 // One pass of the main loop per key until the script runs out.
 inline void main_loop(main_loop_state& s)
 {
-    draw_screen_frame();
-    ::run_main_loop(s);
+    draw_screen_frame(test::ed());
+    ::run_main_loop(ed(), s);
 }
 
 // Screen line of a row shown with the state's scroll.

@@ -3,6 +3,8 @@
 
 #include "support/headless.h"
 
+#include <optional>
+
 #include "main_loop/main_loop.h"
 #include "terminal/cp437.h"
 #include "document/history.h"
@@ -15,7 +17,7 @@ namespace test {
 
 headless_screen::headless_screen()
 {
-    reset_model();
+    fresh_editor();
     set_cursor_type(1);
 }
 
@@ -58,20 +60,37 @@ bool screen_contains(const std::string& text)
     return false;
 }
 
-void reset_model()
+namespace {
+
+// The port a test's transfers use, as the editor's main owns one.
+com_ports test_port;
+// In place, so that what a test points into stays where it was.
+std::optional<editor> current;
+
+}  // namespace
+
+editor& ed()
 {
-    // The port a test's transfers use, as the editor's main owns one.
-    static com_ports test_port;
-    this_session().port = &test_port;
-    factory_mode = 0;
-    com_port = 0;
-    com_speed = 0;
-    reset_radio(radio_model::rz351);
-    radio_image.fill(0);
-    saved_image.fill(0);
-    file_name = "noname.351";
-    title_text = "RZ-351 CH Data Editor";
-    clear_history();
+    if (!current) fresh_editor();
+    return *current;
+}
+
+void drop_editor() { current.reset(); }
+
+void fresh_editor()
+{
+    // What main gives the editor from the host (devices, printer, where the
+    // program lives) stays as the test set it up.
+    session host;
+    if (current) host = current->ses;
+    editor& e = current.emplace();
+    e.ses.com_device = host.com_device;
+    e.ses.printer = host.printer;
+    e.ses.program_dir = host.program_dir;
+    e.ses.port = &test_port;
+    reset_radio(e.doc, radio_model::rz351);
+    e.doc.file_name = "noname.351";
+    e.ses.title_text = "RZ-351 CH Data Editor";
 }
 
 }  // namespace test

@@ -8,12 +8,21 @@
 #include <functional>
 #include <string>
 
+#include "document/editor.h"
 #include "terminal/console.h"
 #include "support/headless_backend.h"
 
 namespace test {
 
-// A fresh screen, a fresh headless backend and the start-up document.
+// The editor of the running test: a fresh one as each test starts, and
+// again with each headless_screen.
+editor& ed();
+// Replaces the test's editor with a fresh one, the start-up document in it.
+void fresh_editor();
+// The test's editor goes (as the test ends).
+void drop_editor();
+
+// A fresh screen, a fresh headless backend and a fresh editor.
 class headless_screen {
 public:
     headless_screen();
@@ -41,8 +50,5 @@ int attr_of(int x, int y, int width);
 
 // Whether any screen line holds text as it stands.
 bool screen_contains(const std::string& text);
-
-// Puts the editor's document and session back to their start-up state.
-void reset_model();
 
 }  // namespace test

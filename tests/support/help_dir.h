@@ -23,7 +23,7 @@ public:
     {
         char name[] = "/tmp/rz35x-help-XXXXXX";
         dir_ = ::mkdtemp(name);
-        program_dir = dir_ + "/";
+        help_program_dir = dir_ + "/";
         // Tables an earlier test loaded from another help file would point elsewhere.
         help_topics.clear();
         help_index.clear();
@@ -32,7 +32,7 @@ public:
     {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
-        program_dir.clear();
+        help_program_dir.clear();
         help_topics.clear();
         help_index.clear();
     }

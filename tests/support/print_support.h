@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
+#include "support/headless.h"
 
 namespace print_test {
 
@@ -49,11 +49,11 @@ inline std::string file_bytes(const std::string& path)
 // Sets the print destination for one test and puts the old one back.
 class printer_setting {
 public:
-    explicit printer_setting(std::string dest) : saved_(this_session().printer)
+    explicit printer_setting(std::string dest) : saved_(test::ed().ses.printer)
     {
-        this_session().printer = std::move(dest);
+        test::ed().ses.printer = std::move(dest);
     }
-    ~printer_setting() { this_session().printer = saved_; }
+    ~printer_setting() { test::ed().ses.printer = saved_; }
     printer_setting(const printer_setting&) = delete;
     printer_setting& operator=(const printer_setting&) = delete;
 

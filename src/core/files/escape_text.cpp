@@ -15,15 +15,17 @@ void append_escaped(std::string& out, uint8_t byte)
     out += digits[byte & 0x0F];
 }
 
-// The length of the valid UTF-8 sequence at the start of s (overlong forms,
-// surrogates and code points above U+10FFFF are not), 0 when there is none.
+}  // namespace
+
 size_t utf8_length(std::string_view s)
 {
     const auto at = [&s](size_t i) { return static_cast<uint8_t>(s[i]); };
     const auto follows = [&](size_t i, uint8_t low, uint8_t high) {
         return i < s.size() && at(i) >= low && at(i) <= high;
     };
+    if (s.empty()) return 0;
     const uint8_t lead = at(0);
+    if (lead < 0x80) return 1;
     if (lead >= 0xC2 && lead <= 0xDF) return follows(1, 0x80, 0xBF) ? 2 : 0;
     if (lead >= 0xE0 && lead <= 0xEF) {
         const uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
@@ -37,8 +39,6 @@ size_t utf8_length(std::string_view s)
     }
     return 0;
 }
-
-}  // namespace
 
 std::string escape_text(std::string_view text)
 {

@@ -13,3 +13,8 @@
 // valid UTF-8 and the backslash itself escaped ("\x1b", "\xc2\x9b", "\\");
 // valid UTF-8 as it is ("Zürich" stays "Zürich").
 std::string escape_text(std::string_view text);
+
+// The length of the valid UTF-8 sequence at the start of text (overlong
+// forms, surrogates and code points above U+10FFFF are not), 0 when there
+// is none: the one judge of UTF-8 for every text shown or written out.
+size_t utf8_length(std::string_view text);

@@ -13,7 +13,7 @@
 #include "host/serial_trace.h"
 #include "host/settings.h"
 #include "terminal/signals.h"
-#include "document/document.h"
+#include "document/editor.h"
 #include "transfer/com_ports.h"
 #include "terminal/terminal.h"
 
@@ -21,13 +21,13 @@ namespace {
 
 constexpr size_t working_memory = 30000;
 
-void apply_host_settings(const command_line& cl)
+void apply_host_settings(session& ses, const command_line& cl)
 {
-    this_session().com_device[0] = host::com_device_path(0, cl.com1);
-    this_session().com_device[1] = host::com_device_path(1, cl.com2);
+    ses.com_device[0] = host::com_device_path(0, cl.com1);
+    ses.com_device[1] = host::com_device_path(1, cl.com2);
     const std::string printer = cl.printer.value_or(host::environment("RZ35X_PRINTER").value_or(""));
     // A file destination is fixed at start-up, whatever directory is browsed later.
-    this_session().printer =
+    ses.printer =
         printer.empty() || printer.rfind("lp:", 0) == 0 ? printer : host::absolute_path(printer);
 }
 
@@ -55,7 +55,9 @@ int main(int argc, char** argv)
         std::fputs("\n Inadequate memory area! Unable to execute.\n\n", stdout);
         return 1;
     }
-    apply_host_settings(cl);
+    // Everything the run works on, handed down from here.
+    editor ed;
+    apply_host_settings(ed.ses, cl);
     host::serial_trace trace;
     if (const auto path = host::serial_trace_path(cl.trace)) {
         if (const int error = trace.open(*path)) {
@@ -76,10 +78,10 @@ int main(int argc, char** argv)
     // handler on the way out of a stop.
     com_ports port;
     if (trace.on()) port.set_trace(&trace);
-    this_session().port = &port;
-    const int status = run_editor(cl);
+    ed.ses.port = &port;
+    const int status = run_editor(ed, cl);
     port.close();
-    this_session().port = nullptr;
+    ed.ses.port = nullptr;
     host::close_terminal();
     host::install(nullptr);
     // The port went before its trace.

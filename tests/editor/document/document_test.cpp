@@ -10,20 +10,20 @@ namespace {
 
 TEST(Document, DataModified)
 {
-    test::reset_model();
-    snapshot_image();
-    EXPECT_FALSE(data_modified()) << "right after the snapshot";
-    ch_table[10].bclo ^= 1;
-    EXPECT_TRUE(data_modified()) << "flag of a blank row toggled";
-    ch_table[10].bclo ^= 1;
-    EXPECT_FALSE(data_modified()) << "toggled back";
-    ch_table[10].row_tag = 3;
-    EXPECT_FALSE(data_modified()) << "row_tag only";
-    ch_table[0].rxfreq += 50;
-    ch_table[0].txfreq += 50;
-    EXPECT_FALSE(data_modified()) << "below 100 Hz";
-    option_data.spare_90_54 = 2;
-    EXPECT_TRUE(data_modified()) << "spare field";
+    test::fresh_editor();
+    snapshot_image(test::ed().doc);
+    EXPECT_FALSE(data_modified(test::ed().doc)) << "right after the snapshot";
+    test::ed().doc.ch_table[10].bclo ^= 1;
+    EXPECT_TRUE(data_modified(test::ed().doc)) << "flag of a blank row toggled";
+    test::ed().doc.ch_table[10].bclo ^= 1;
+    EXPECT_FALSE(data_modified(test::ed().doc)) << "toggled back";
+    test::ed().doc.ch_table[10].row_tag = 3;
+    EXPECT_FALSE(data_modified(test::ed().doc)) << "row_tag only";
+    test::ed().doc.ch_table[0].rxfreq += 50;
+    test::ed().doc.ch_table[0].txfreq += 50;
+    EXPECT_FALSE(data_modified(test::ed().doc)) << "below 100 Hz";
+    test::ed().doc.option_data.spare_90_54 = 2;
+    EXPECT_TRUE(data_modified(test::ed().doc)) << "spare field";
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 // One key's worth of change: channel 00 on a frequency of its own.
 void step_to(int32_t hz)
 {
-    const history_step step;
-    ch_table[0].rxfreq = hz;
+    const history_step step(test::ed().history);
+    test::ed().doc.ch_table[0].rxfreq = hz;
 }
 
 TEST(History, KeepsTheLatestThousandSteps)
@@ -24,14 +24,14 @@ TEST(History, KeepsTheLatestThousandSteps)
     test::headless_screen hs;
     const int steps = static_cast<int>(history_depth) + 5;
     for (int i = 1; i <= steps; ++i) step_to(130000000 + i * 5000);
-    EXPECT_EQ(undo_steps(), history_depth);
-    for (size_t i = 0; i < history_depth; ++i) ASSERT_TRUE(move_history(history_move::undo)) << i;
-    EXPECT_FALSE(move_history(history_move::undo)) << "the oldest steps have dropped off";
-    EXPECT_EQ(ch_table[0].rxfreq, 130000000 + 5 * 5000);
-    EXPECT_EQ(redo_steps(), history_depth);
-    for (size_t i = 0; i < history_depth; ++i) ASSERT_TRUE(move_history(history_move::redo)) << i;
-    EXPECT_EQ(ch_table[0].rxfreq, 130000000 + steps * 5000);
-    EXPECT_FALSE(move_history(history_move::redo));
+    EXPECT_EQ(test::ed().history.undo_steps(), history_depth);
+    for (size_t i = 0; i < history_depth; ++i) ASSERT_TRUE(test::ed().history.move(history_move::undo)) << i;
+    EXPECT_FALSE(test::ed().history.move(history_move::undo)) << "the oldest steps have dropped off";
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 130000000 + 5 * 5000);
+    EXPECT_EQ(test::ed().history.redo_steps(), history_depth);
+    for (size_t i = 0; i < history_depth; ++i) ASSERT_TRUE(test::ed().history.move(history_move::redo)) << i;
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 130000000 + steps * 5000);
+    EXPECT_FALSE(test::ed().history.move(history_move::redo));
 }
 
 TEST(History, UndoRedoAndANewStepAfterUndo)
@@ -39,35 +39,35 @@ TEST(History, UndoRedoAndANewStepAfterUndo)
     test::headless_screen hs;
     step_to(145000000);
     step_to(146000000);
-    const std::optional<radio_data> replaced = move_history(history_move::undo);
+    const std::optional<radio_data> replaced = test::ed().history.move(history_move::undo);
     ASSERT_TRUE(replaced);
     EXPECT_EQ(replaced->channels[0].rxfreq, 146000000) << "the state the undo replaced";
-    EXPECT_EQ(ch_table[0].rxfreq, 145000000);
-    EXPECT_EQ(next_step_part(history_move::redo), model_part::channels);
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 145000000);
+    EXPECT_EQ(test::ed().history.next_step_part(history_move::redo), model_part::channels);
     step_to(147000000);
-    EXPECT_EQ(redo_steps(), 0u) << "a new step drops what was undone";
-    EXPECT_EQ(next_step_part(history_move::redo), model_part::none);
-    ASSERT_TRUE(move_history(history_move::undo));
-    EXPECT_EQ(ch_table[0].rxfreq, 145000000);
+    EXPECT_EQ(test::ed().history.redo_steps(), 0u) << "a new step drops what was undone";
+    EXPECT_EQ(test::ed().history.next_step_part(history_move::redo), model_part::none);
+    ASSERT_TRUE(test::ed().history.move(history_move::undo));
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 145000000);
 }
 
 TEST(History, OnlyRealChangesAreSteps)
 {
     test::headless_screen hs;
     {
-        const history_step step;  // a key that changed nothing, an entry cancelled
+        const history_step step(test::ed().history);  // a key that changed nothing, an entry cancelled
     }
     {
-        const history_step step;
-        ch_table[4].row_tag = 255;  // scratch of the list operations, no data
+        const history_step step(test::ed().history);
+        test::ed().doc.ch_table[4].row_tag = 255;  // scratch of the list operations, no data
     }
     {
-        const history_step step;
-        option_data.tuning_step = 3;
-        option_data.tuning_step = 0;  // changed and changed back within one key
+        const history_step step(test::ed().history);
+        test::ed().doc.option_data.tuning_step = 3;
+        test::ed().doc.option_data.tuning_step = 0;  // changed and changed back within one key
     }
-    EXPECT_EQ(undo_steps(), 0u);
-    EXPECT_FALSE(move_history(history_move::undo));
+    EXPECT_EQ(test::ed().history.undo_steps(), 0u);
+    EXPECT_FALSE(test::ed().history.move(history_move::undo));
 }
 
 TEST(History, AClearStartsANewHistory)
@@ -75,23 +75,23 @@ TEST(History, AClearStartsANewHistory)
     test::headless_screen hs;
     step_to(145000000);
     step_to(146000000);
-    ASSERT_TRUE(move_history(history_move::undo));
+    ASSERT_TRUE(test::ed().history.move(history_move::undo));
     {
-        const history_step step;  // open across the load
-        clear_history();
-        ch_table[0].rxfreq = 150000000;
+        const history_step step(test::ed().history);  // open across the load
+        test::ed().history.clear();
+        test::ed().doc.ch_table[0].rxfreq = 150000000;
     }
-    EXPECT_EQ(undo_steps(), 0u);
-    EXPECT_EQ(redo_steps(), 0u);
-    EXPECT_FALSE(move_history(history_move::undo));
-    EXPECT_FALSE(move_history(history_move::redo));
-    EXPECT_EQ(ch_table[0].rxfreq, 150000000);
+    EXPECT_EQ(test::ed().history.undo_steps(), 0u);
+    EXPECT_EQ(test::ed().history.redo_steps(), 0u);
+    EXPECT_FALSE(test::ed().history.move(history_move::undo));
+    EXPECT_FALSE(test::ed().history.move(history_move::redo));
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 150000000);
 }
 
 TEST(History, FirstDifferenceNamesThePartAndRow)
 {
     test::headless_screen hs;
-    const radio_data start = current_model();
+    const radio_data start = test::ed().doc.radio;
     struct difference_case {
         const char* name;
         void (*change)(radio_data&);

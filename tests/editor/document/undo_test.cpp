@@ -58,11 +58,11 @@ void three_channels()
 {
     const int32_t freqs[] = {147000000, 146000000, 145000000};
     for (int row = 0; row < 3; ++row) {
-        ch_table[row].blank = 0;
-        ch_table[row].rxfreq = ch_table[row].txfreq = freqs[row];
+        test::ed().doc.ch_table[row].blank = 0;
+        test::ed().doc.ch_table[row].rxfreq = test::ed().doc.ch_table[row].txfreq = freqs[row];
     }
-    ch_table[0].prich = 1;
-    ch_table[0].prich_ch = 2;
+    test::ed().doc.ch_table[0].prich = 1;
+    test::ed().doc.ch_table[0].prich_ch = 2;
 }
 
 // The status line, the headings and the channel window as text.
@@ -87,7 +87,7 @@ run_result run_main(int row, int col, const std::vector<uint32_t>& keys)
     press(hs, keys);
     main_loop_state s = test::cursor_on(row, col);
     hs.run([&] { test::main_loop(s); });
-    return {current_model(), main_lines(), s};
+    return {test::ed().doc.radio, main_lines(), s};
 }
 
 TEST(Undo, EachKindOfStepOnTheMainScreen)
@@ -117,7 +117,7 @@ TEST(Undo, EachKindOfStepOnTheMainScreen)
         const run_result before = run_main(c.row, c.col, {});
         const run_result after = run_main(c.row, c.col, c.keys);
         ASSERT_FALSE(same_model(before.model, after.model)) << "the keys changed nothing";
-        EXPECT_EQ(undo_steps(), 1u) << "one key, one step";
+        EXPECT_EQ(test::ed().history.undo_steps(), 1u) << "one key, one step";
 
         const run_result undone = run_main(c.row, c.col, c.keys + std::vector<uint32_t>{ctrl_z});
         EXPECT_TRUE(same_model(undone.model, before.model));
@@ -142,7 +142,7 @@ TEST(Undo, StepsGoBackInTurnAndAbortedEntriesAreNone)
                                        typed("1455000\r") + typed("9\b\b") + typed(" ");
     const run_result before = run_main(0, bclo_col, {});
     const run_result after = run_main(0, bclo_col, keys);
-    EXPECT_EQ(undo_steps(), 3u);
+    EXPECT_EQ(test::ed().history.undo_steps(), 3u);
     EXPECT_EQ(after.model.channels[0].blank, 1);
 
     struct undo_case {
@@ -198,17 +198,17 @@ TEST(Undo, UndoToTheSavedStateIsUnmodified)
 {
     test::headless_screen hs;
     three_channels();
-    snapshot_image();  // as a save leaves it
+    snapshot_image(test::ed().doc);  // as a save leaves it
     main_loop_state s = test::cursor_on(0, bclo_col);
     press(hs, typed(" "));
     hs.run([&] { test::main_loop(s); });
-    EXPECT_TRUE(data_modified());
+    EXPECT_TRUE(data_modified(test::ed().doc));
     press(hs, {ctrl_z});
     hs.run([&] { test::main_loop(s); });
-    EXPECT_FALSE(data_modified());
+    EXPECT_FALSE(data_modified(test::ed().doc));
     press(hs, {ctrl_y});
     hs.run([&] { test::main_loop(s); });
-    EXPECT_TRUE(data_modified());
+    EXPECT_TRUE(data_modified(test::ed().doc));
     press(hs, {ctrl_z, f2, 'q'});
     hs.run([&] { test::main_loop(s); });
     EXPECT_TRUE(test::screen_contains("Ending the frequency programming. OK?"));
@@ -218,13 +218,13 @@ TEST(Undo, ALoadStartsANewHistory)
 {
     test::temp_dir dir;
     test::headless_screen hs;
-    image_buffer loaded = encode_image(edited().radio);
+    image_buffer loaded = encode_image(test::ed().doc.radio);
     test::write_bytes(dir / "start.351", ch_data_file_bytes(loaded));
     three_channels();
     main_loop_state s = test::cursor_on(0, bclo_col);
     press(hs, typed(" "));
     hs.run([&] { test::main_loop(s); });
-    ASSERT_EQ(undo_steps(), 1u);
+    ASSERT_EQ(test::ed().history.undo_steps(), 1u);
 
     struct load_case {
         const char* name;
@@ -240,18 +240,18 @@ TEST(Undo, ALoadStartsANewHistory)
         // F2, Load CH Data, the path typed on the path line.
         press(hs, std::vector<uint32_t>{f2, 'l'} + typed(dir / "start.351") + typed("\r") + typed(c.answer));
         hs.run([&] { test::main_loop(s); });
-        EXPECT_EQ(ch_table[0].rxfreq, c.loaded ? 130000000 : 147000000);
-        const radio_data before_undo = current_model();
+        EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, c.loaded ? 130000000 : 147000000);
+        const radio_data before_undo = test::ed().doc.radio;
         press(hs, {ctrl_z});
         hs.run([&] { test::main_loop(s); });
         if (c.loaded) {
-            EXPECT_TRUE(same_model(current_model(), before_undo)) << "nothing from before the load comes back";
+            EXPECT_TRUE(same_model(test::ed().doc.radio, before_undo)) << "nothing from before the load comes back";
         } else {
-            EXPECT_EQ(ch_table[0].bclo, 0) << "the step before the declined load is undone";
+            EXPECT_EQ(test::ed().doc.ch_table[0].bclo, 0) << "the step before the declined load is undone";
         }
         press(hs, {ctrl_y});
         hs.run([&] { test::main_loop(s); });
-        EXPECT_TRUE(same_model(current_model(), before_undo));
+        EXPECT_TRUE(same_model(test::ed().doc.radio, before_undo));
     }
 }
 
@@ -259,12 +259,12 @@ TEST(Undo, ALoadStartsANewHistory)
 TEST(Undo, OptionEditorStepsAndTheirRows)
 {
     test::headless_screen hs;
-    const int ptt = option_start_slot(), power_off = 4;
+    const int ptt = option_start_slot(test::ed().doc), power_off = 4;
     // Lower PTT key, then Auto power off, then down to MONI key.
     press(hs, typed(" ") + std::vector<uint32_t>{down, down} + typed(" ") + std::vector<uint32_t>{down, ctrl_z});
-    hs.run([] { edit_option(); });
-    EXPECT_EQ(option_data.auto_power_off, 0);
-    EXPECT_EQ(option_data.lower_ptt_key, 1);
+    hs.run([] { edit_option(test::ed()); });
+    EXPECT_EQ(test::ed().doc.option_data.auto_power_off, 0);
+    EXPECT_EQ(test::ed().doc.option_data.lower_ptt_key, 1);
     EXPECT_EQ(test::text_at(31, 10, 3), "Off");
     EXPECT_EQ(test::attr_of(10, option_rows[power_off].line, 30), 0x07) << "the cursor on the row undone";
     EXPECT_EQ(test::attr_of(10, 11, 30), 0x70);
@@ -273,9 +273,9 @@ TEST(Undo, OptionEditorStepsAndTheirRows)
     press(again, typed(" ") + std::vector<uint32_t>{down, down} + typed(" ") +
                      std::vector<uint32_t>{down, ctrl_z, ctrl_z, ctrl_y, down, down, down});
     press(again, {ctrl_z});
-    again.run([] { edit_option(); });
-    EXPECT_EQ(option_data.lower_ptt_key, 0) << "the redone step undone once more";
-    EXPECT_EQ(option_data.auto_power_off, 0);
+    again.run([] { edit_option(test::ed()); });
+    EXPECT_EQ(test::ed().doc.option_data.lower_ptt_key, 0) << "the redone step undone once more";
+    EXPECT_EQ(test::ed().doc.option_data.auto_power_off, 0);
     EXPECT_EQ(test::text_at(31, 8, 7), "Low PTT");
     EXPECT_EQ(test::attr_of(10, option_rows[ptt].line, 30), 0x07);
 }
@@ -285,19 +285,19 @@ TEST(Undo, EditorsLeaveTheStepsOfOtherScreensToTheMainScreen)
     test::headless_screen hs;
     three_channels();
     {
-        const history_step step;
-        ch_table[1].bclo = 1;  // a change made on the main screen before
+        const history_step step(test::ed().history);
+        test::ed().doc.ch_table[1].bclo = 1;  // a change made on the main screen before
     }
     press(hs, {ctrl_z, ctrl_shift_z});
-    hs.run([] { edit_option(); });
+    hs.run([] { edit_option(test::ed()); });
     press(hs, {ctrl_z});
-    hs.run([] { edit_dialer(); });
-    factory_mode = 1;
+    hs.run([] { edit_dialer(test::ed()); });
+    test::ed().ses.factory_mode = 1;
     press(hs, {ctrl_z});
-    hs.run([] { edit_factory(); });
-    factory_mode = 0;
-    EXPECT_EQ(ch_table[1].bclo, 1) << "unseen in the editors, so not undone there";
-    EXPECT_EQ(undo_steps(), 1u);
+    hs.run([] { edit_factory(test::ed()); });
+    test::ed().ses.factory_mode = 0;
+    EXPECT_EQ(test::ed().doc.ch_table[1].bclo, 1) << "unseen in the editors, so not undone there";
+    EXPECT_EQ(test::ed().history.undo_steps(), 1u);
 
     // The option step undone on the main screen shows in its status line.
     const std::vector<uint32_t> to_tuning_step = {down, down, down, down, down, down, right};
@@ -310,7 +310,7 @@ TEST(Undo, EditorsLeaveTheStepsOfOtherScreensToTheMainScreen)
     EXPECT_NE(test::line(3).find("Step:5KHz"), std::string::npos) << test::line(3);
     press(hs, {ctrl_z});
     hs.run([&] { test::main_loop(s); });
-    EXPECT_EQ(ch_table[1].bclo, 0);
+    EXPECT_EQ(test::ed().doc.ch_table[1].bclo, 0);
 }
 
 TEST(Undo, DialerEditor)
@@ -318,15 +318,15 @@ TEST(Undo, DialerEditor)
     test::headless_screen hs;
     press(hs, typed("123\r") + std::vector<uint32_t>{down} + typed("45\r") + std::vector<uint32_t>{down} +
                   typed("6\x1b") + std::vector<uint32_t>{ctrl_z});
-    hs.run([] { edit_dialer(); });
-    EXPECT_EQ(dialer_memory[1].dialer_length, 0);
-    EXPECT_EQ(dialer_memory[0].dialer_length, 3);
+    hs.run([] { edit_dialer(test::ed()); });
+    EXPECT_EQ(test::ed().doc.dialer_memory[1].dialer_length, 0);
+    EXPECT_EQ(test::ed().doc.dialer_memory[0].dialer_length, 3);
     EXPECT_EQ(test::text_at(43, 12, 22), " M2:                  ");
     EXPECT_EQ(test::attr_of(43, 12, 22), 0x07) << "the cursor on M2";
     EXPECT_EQ(test::attr_of(43, 13, 22), 0x70);
     press(hs, {ctrl_z, ctrl_y});
-    hs.run([] { edit_dialer(); });
-    EXPECT_EQ(dialer_memory[0].dialer_length, 3);
+    hs.run([] { edit_dialer(test::ed()); });
+    EXPECT_EQ(test::ed().doc.dialer_memory[0].dialer_length, 3);
     EXPECT_EQ(test::text_at(43, 11, 22), " M1: 123              ");
     EXPECT_EQ(test::attr_of(43, 11, 22), 0x07);
 }
@@ -334,40 +334,40 @@ TEST(Undo, DialerEditor)
 TEST(Undo, FactoryEditorFindsThePane)
 {
     test::headless_screen hs;
-    factory_mode = 1;
+    test::ed().ses.factory_mode = 1;
     press(hs, typed("123\r") + std::vector<uint32_t>{shift_right} + typed("200\r") + std::vector<uint32_t>{left});
     press(hs, {ctrl_z});
-    hs.run([] { edit_factory(); });
-    EXPECT_EQ(factory_data.ref_freq, 0);
-    EXPECT_EQ(factory_data.model_no, 123);
+    hs.run([] { edit_factory(test::ed()); });
+    EXPECT_EQ(test::ed().doc.factory_data.ref_freq, 0);
+    EXPECT_EQ(test::ed().doc.factory_data.model_no, 123);
     EXPECT_EQ(test::attr_of(10, 5, 29), 0x07) << "the cursor back in the alignment pane";
     EXPECT_EQ(test::attr_of(42, 5, 30), 0x70);
     press(hs, {ctrl_z});
-    hs.run([] { edit_factory(); });
-    EXPECT_EQ(factory_data.model_no, 0);
+    hs.run([] { edit_factory(test::ed()); });
+    EXPECT_EQ(test::ed().doc.factory_data.model_no, 0);
 }
 
 TEST(Undo, TheClampAfterTheFactoryEditorIsAStepOfItsOwn)
 {
     test::headless_screen hs;
-    factory_mode = 1;
+    test::ed().ses.factory_mode = 1;
     three_channels();
-    ch_table[0].rxfreq = ch_table[0].txfreq = 150000000;
+    test::ed().doc.ch_table[0].rxfreq = test::ed().doc.ch_table[0].txfreq = 150000000;
     // "Freq. range3 max:" to 146.0000 MHz; leaving clamps channel 00.
     std::vector<uint32_t> keys = {f8};
     for (int slot = 0; slot != 13; slot = factory_move(factory_rows, slot, key::down)) keys.push_back(down);
     press(hs, keys + typed("1460000\r") + std::vector<uint32_t>{esc});
     main_loop_state s;
     hs.run([&] { test::main_loop(s); });
-    EXPECT_EQ(ch_table[0].rxfreq, 130000000);
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 130000000);
     press(hs, {ctrl_z});
     hs.run([&] { test::main_loop(s); });
-    EXPECT_EQ(ch_table[0].rxfreq, 150000000) << "the clamp undone";
-    EXPECT_EQ(factory_data.freq_range3_max, 146000000);
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 150000000) << "the clamp undone";
+    EXPECT_EQ(test::ed().doc.factory_data.freq_range3_max, 146000000);
     EXPECT_EQ(test::text_at(6, 7, 8), "150.0000");
     press(hs, {ctrl_z});
     hs.run([&] { test::main_loop(s); });
-    EXPECT_EQ(factory_data.freq_range3_max, 174000000);
+    EXPECT_EQ(test::ed().doc.factory_data.freq_range3_max, 174000000);
     EXPECT_NE(test::line(3).find("-174.0000"), std::string::npos) << test::line(3);
 }
 

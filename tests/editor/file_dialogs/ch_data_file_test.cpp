@@ -38,12 +38,12 @@ constexpr const char* write_error = "Write error in file.";
 void distinctive_model(unsigned seed)
 {
     std::mt19937 rng(seed);
-    test::random_editor_model(rng, edited().radio);
+    test::random_editor_model(rng, test::ed().doc.radio);
 }
 
 image_buffer encoded_model()
 {
-    image_buffer image = encode_image(edited().radio);
+    image_buffer image = encode_image(test::ed().doc.radio);
     return image;
 }
 
@@ -51,7 +51,7 @@ std::vector<uint8_t> file_of(const image_buffer& image) { return ch_data_file_by
 
 std::vector<uint8_t> file_of_model(unsigned seed)
 {
-    test::reset_model();
+    test::fresh_editor();
     distinctive_model(seed);
     return file_of(encoded_model());
 }
@@ -88,15 +88,15 @@ TEST(ChDataFile, LoadsAFileAtOnceAndAsksNothing)
     test::write_bytes(dir / "a.351", bytes);
 
     test::headless_screen hs;
-    snapshot_image();
-    file_name = dir / "a.351";
+    snapshot_image(test::ed().doc);
+    test::ed().doc.file_name = dir / "a.351";
     int result = -1;
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(1); }));
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), 1); }));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(encoded_model(), wanted);
-    EXPECT_EQ(radio_image, wanted);
-    EXPECT_EQ(file_name, dir / "a.351");
-    EXPECT_FALSE(data_modified());
+    EXPECT_EQ(test::ed().doc.radio_image, wanted);
+    EXPECT_EQ(test::ed().doc.file_name, dir / "a.351");
+    EXPECT_FALSE(data_modified(test::ed().doc));
 }
 
 TEST(ChDataFile, LoadAfterAnEditAsksFirst)
@@ -113,15 +113,15 @@ TEST(ChDataFile, LoadAfterAnEditAsksFirst)
     };
     for (const row& c : {row{"No keeps the edit", "N", 1, false}, row{"Yes loads", "Y", 0, true}}) {
         test::headless_screen hs;
-        ch_table[4].bclo = 1;  // an edit since the last snapshot
+        test::ed().doc.ch_table[4].bclo = 1;  // an edit since the last snapshot
         const image_buffer edited = encoded_model();
-        file_name = dir / "a.351";
+        test::ed().doc.file_name = dir / "a.351";
         hs.keys().text(c.answer);
         int result = -1;
-        ASSERT_TRUE(hs.run([&] { result = load_ch_data(1); })) << c.name;
+        ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), 1); })) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(encoded_model(), c.loaded ? in_file : edited) << c.name;
-        EXPECT_EQ(file_name, dir / "a.351") << c.name;
+        EXPECT_EQ(test::ed().doc.file_name, dir / "a.351") << c.name;
     }
 }
 
@@ -161,16 +161,16 @@ TEST(ChDataFile, LoadFailures)
         c.make(path);
         test::headless_screen hs;
         distinctive_model(10);
-        snapshot_image();
-        radio_image.fill(0x5A);
+        snapshot_image(test::ed().doc);
+        test::ed().doc.radio_image.fill(0x5A);
         const image_buffer model_before = encoded_model();
-        const image_buffer radio_before = radio_image;
-        file_name = path;
-        EXPECT_FALSE(hs.run([] { load_ch_data(1); })) << c.name << ": waits at the message";
+        const image_buffer radio_before = test::ed().doc.radio_image;
+        test::ed().doc.file_name = path;
+        EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); })) << c.name << ": waits at the message";
         EXPECT_TRUE(test::screen_shows(c.message)) << c.name << ": expected \"" << c.message << "\"";
         EXPECT_EQ(encoded_model(), model_before) << c.name << ": model changed";
-        EXPECT_EQ(radio_image, radio_before) << c.name << ": radio_image changed";
-        EXPECT_EQ(file_name, path) << c.name;
+        EXPECT_EQ(test::ed().doc.radio_image, radio_before) << c.name << ": radio_image changed";
+        EXPECT_EQ(test::ed().doc.file_name, path) << c.name;
     }
 }
 
@@ -181,10 +181,10 @@ TEST(ChDataFile, UnreadableFileIsNotFound)
     fs::permissions(dir / "secret.351", fs::perms::owner_read | fs::perms::owner_write);
     const std::string fault = test::run_unprivileged([&]() -> std::string {
         test::headless_screen hs;
-        snapshot_image();
+        snapshot_image(test::ed().doc);
         const image_buffer before = encoded_model();
-        file_name = dir / "secret.351";
-        if (hs.run([] { load_ch_data(1); })) return "returned without a message";
+        test::ed().doc.file_name = dir / "secret.351";
+        if (hs.run([] { load_ch_data(test::ed(), 1); })) return "returned without a message";
         if (!test::screen_shows(not_found)) return "no \"File not found\" message";
         if (encoded_model() != before) return "model changed";
         return "";
@@ -214,9 +214,9 @@ TEST(ChDataFile, TextFileFaultsShowWhereAndWhy)
         const std::string path = dir / c.name;
         test::write_bytes(path, {c.content.begin(), c.content.end()});
         test::headless_screen hs;
-        snapshot_image();
-        file_name = path;
-        EXPECT_FALSE(hs.run([] { load_ch_data(1); })) << "waits at the message";
+        snapshot_image(test::ed().doc);
+        test::ed().doc.file_name = path;
+        EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); })) << "waits at the message";
         // The box's text area, its lines joined.
         std::string shown;
         for (int y = 1; y <= con::screen_height; ++y) {
@@ -243,9 +243,9 @@ TEST(ChDataFile, AfterAFailureTheSelectorListsTheSameKind)
     test::write_bytes(dir / "other.350", {1});
     fs::current_path(dir.path());
     test::headless_screen hs;
-    file_name = dir / "b.351";
+    test::ed().doc.file_name = dir / "b.351";
     hs.keys().key(code_of(key::enter));  // OK on the message
-    EXPECT_FALSE(hs.run([] { load_ch_data(1); }));
+    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); }));
     EXPECT_EQ(test::text_at(26, 19, 45).substr(0, dir.path().size() + 6), dir.path() + "/*.351");
     EXPECT_TRUE(test::screen_shows("b.351"));
     EXPECT_FALSE(test::screen_shows("other.350"));
@@ -253,7 +253,7 @@ TEST(ChDataFile, AfterAFailureTheSelectorListsTheSameKind)
     test::headless_screen again;
     again.keys().key(code_of(key::enter)).key(code_of(key::esc));  // OK, then Esc in the selector
     int result = -1;
-    ASSERT_TRUE(again.run([&] { result = load_ch_data(1); }));
+    ASSERT_TRUE(again.run([&] { result = load_ch_data(test::ed(), 1); }));
     EXPECT_EQ(result, 1);
 }
 
@@ -264,13 +264,13 @@ TEST(ChDataFile, CommandLineWildCardOpensTheSelector)
     const image_buffer wanted = encoded_model();
     test::write_bytes(dir / "y.350", {0});
     test::headless_screen hs;
-    snapshot_image();
-    file_name = dir / "*.351";
+    snapshot_image(test::ed().doc);
+    test::ed().doc.file_name = dir / "*.351";
     int result = -1;
     hs.keys().key(code_of(key::down)).key(code_of(key::enter));  // Enter on the only file, after ".."
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(1); }));
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), 1); }));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(file_name, dir / "x.351");
+    EXPECT_EQ(test::ed().doc.file_name, dir / "x.351");
     EXPECT_EQ(encoded_model(), wanted);
 }
 
@@ -300,8 +300,8 @@ std::string run_save_row(const save_row& c, const test::temp_dir& dir)
     test::headless_screen hs;
     distinctive_model(12);
     const image_buffer model = encoded_model();
-    radio_image.fill(0x5A);
-    file_name = target;
+    test::ed().doc.radio_image.fill(0x5A);
+    test::ed().doc.file_name = target;
     hs.keys().key(code_of(key::enter)).text(c.keys);
 
     struct rlimit saved{};
@@ -312,7 +312,7 @@ std::string run_save_row(const save_row& c, const test::temp_dir& dir)
         small.rlim_cur = c.size_limit;
         ::setrlimit(RLIMIT_FSIZE, &small);
     }
-    const bool returned = hs.run([] { save_ch_data(); });
+    const bool returned = hs.run([] { save_ch_data(test::ed()); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
 
     std::string fault;
@@ -320,21 +320,21 @@ std::string run_save_row(const save_row& c, const test::temp_dir& dir)
         if (!ok && fault.empty()) fault = what;
     };
     expect(encoded_model() == model, "model changed");
-    if (c.image == image_after::encoded) expect(radio_image == model, "radio_image is not the encoded model");
+    if (c.image == image_after::encoded) expect(test::ed().doc.radio_image == model, "radio_image is not the encoded model");
     if (c.image == image_after::kept)
-        expect(std::all_of(radio_image.begin(), radio_image.end(), [](uint8_t b) { return b == 0x5A; }),
+        expect(std::all_of(test::ed().doc.radio_image.begin(), test::ed().doc.radio_image.end(), [](uint8_t b) { return b == 0x5A; }),
                "radio_image changed");
     if (!c.message) {
         expect(returned, "save did not return");
         expect(test::read_bytes(target) == file_of(model), "file is not signature + image + checksum");
-        expect(file_name == target, "file_name is " + file_name);
-        expect(!data_modified(), "still counts as modified");
+        expect(test::ed().doc.file_name == target, "file_name is " + test::ed().doc.file_name);
+        expect(!data_modified(test::ed().doc), "still counts as modified");
         return fault;
     }
     expect(!returned, "returned without a message");
     expect(test::screen_shows(c.message), std::string("no message \"") + c.message + "\"");
-    expect(file_name == target, "file_name changed");
-    expect(data_modified(), "snapshot taken");
+    expect(test::ed().doc.file_name == target, "file_name changed");
+    expect(data_modified(test::ed().doc), "snapshot taken");
     if (!old_bytes.empty()) expect(test::read_bytes(target) == old_bytes, "old file changed");
     expect(names_in(fs::path(target).parent_path()) == names_before, "a file was left behind");
     return fault;
@@ -397,9 +397,9 @@ TEST(ChDataFile, SaveKeepsModeAndLinks)
     test::headless_screen hs;
     distinctive_model(14);
     const image_buffer model = encoded_model();
-    file_name = dir / "link.351";
+    test::ed().doc.file_name = dir / "link.351";
     hs.keys().key(code_of(key::enter)).text("Y");
-    ASSERT_TRUE(hs.run([] { save_ch_data(); }));
+    ASSERT_TRUE(hs.run([] { save_ch_data(test::ed()); }));
     EXPECT_TRUE(fs::is_symlink(dir / "link.351")) << "the link stays a link";
     EXPECT_EQ(test::read_bytes(dir / "target.351"), file_of(model)) << "its target is replaced";
     EXPECT_EQ(fs::status(dir / "target.351").permissions(),
@@ -413,9 +413,9 @@ TEST(ChDataFile, OverwriteNoReturnsToTheSelector)
     test::write_bytes(dir / "old.351", {9});
     test::headless_screen hs;
     distinctive_model(15);
-    file_name = dir / "old.351";
+    test::ed().doc.file_name = dir / "old.351";
     hs.keys().key(code_of(key::enter)).text("N");
-    EXPECT_FALSE(hs.run([] { save_ch_data(); }));
+    EXPECT_FALSE(hs.run([] { save_ch_data(test::ed()); }));
     EXPECT_EQ(test::text_at(11, 19, 13), " Save CH Data");
     EXPECT_TRUE(test::screen_shows("old.351"));
     EXPECT_EQ(test::read_bytes(dir / "old.351"), std::vector<uint8_t>{9});
@@ -427,16 +427,16 @@ TEST(ChDataFile, SaveThenLoadGivesTheSameImage)
     test::headless_screen hs;
     distinctive_model(16);
     const image_buffer model = encoded_model();
-    file_name = dir / "round.351";
+    test::ed().doc.file_name = dir / "round.351";
     hs.keys().key(code_of(key::enter));
-    ASSERT_TRUE(hs.run([] { save_ch_data(); }));
-    test::reset_model();
-    snapshot_image();
-    file_name = dir / "round.351";
+    ASSERT_TRUE(hs.run([] { save_ch_data(test::ed()); }));
+    test::fresh_editor();
+    snapshot_image(test::ed().doc);
+    test::ed().doc.file_name = dir / "round.351";
     int result = -1;
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(1); }));
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), 1); }));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(radio_image, model);
+    EXPECT_EQ(test::ed().doc.radio_image, model);
     EXPECT_EQ(encoded_model(), model);
 }
 
@@ -444,22 +444,22 @@ TEST(HangupSave, WritesBesideTheFileNeverOverAnother)
 {
     test::temp_dir dir;
     test::headless_screen hs;
-    file_name = dir / "data.351";
-    snapshot_image();
-    EXPECT_EQ(save_on_hangup(), "") << "nothing unsaved";
+    test::ed().doc.file_name = dir / "data.351";
+    snapshot_image(test::ed().doc);
+    EXPECT_EQ(save_on_hangup(test::ed()), "") << "nothing unsaved";
 
     distinctive_model(17);
     const image_buffer model = encoded_model();
-    EXPECT_EQ(save_on_hangup(), dir / "data.351.save");
-    EXPECT_EQ(save_on_hangup(), dir / "data.351.save.1");
+    EXPECT_EQ(save_on_hangup(test::ed()), dir / "data.351.save");
+    EXPECT_EQ(save_on_hangup(test::ed()), dir / "data.351.save.1");
     fs::create_symlink("nowhere", dir / "data.351.save.2");
-    EXPECT_EQ(save_on_hangup(), dir / "data.351.save.3") << "a dangling link counts as there";
-    EXPECT_TRUE(data_modified()) << "a hang-up save is not a save";
+    EXPECT_EQ(save_on_hangup(test::ed()), dir / "data.351.save.3") << "a dangling link counts as there";
+    EXPECT_TRUE(data_modified(test::ed().doc)) << "a hang-up save is not a save";
 
-    test::reset_model();
-    snapshot_image();
-    file_name = dir / "data.351.save";
-    ASSERT_TRUE(hs.run([] { load_ch_data(1); }));
+    test::fresh_editor();
+    snapshot_image(test::ed().doc);
+    test::ed().doc.file_name = dir / "data.351.save";
+    ASSERT_TRUE(hs.run([] { load_ch_data(test::ed(), 1); }));
     EXPECT_EQ(encoded_model(), model) << "the .save file loads back";
 }
 
@@ -482,10 +482,10 @@ TEST(HangupSave, HomeWhenTheDirectoryIsLocked)
         const std::string fault = test::run_unprivileged([&]() -> std::string {
             ::setenv("HOME", home.path().c_str(), 1);
             test::headless_screen hs;
-            snapshot_image();
-            file_name = dir / (std::string("locked/") + c.name);
+            snapshot_image(test::ed().doc);
+            test::ed().doc.file_name = dir / (std::string("locked/") + c.name);
             distinctive_model(18);
-            const std::string written = save_on_hangup();
+            const std::string written = save_on_hangup(test::ed());
             if (written != home / c.written) return std::string("written to \"") + written + "\"";
             if (test::read_bytes(written) != file_of(encoded_model())) return "wrong bytes";
             return "";
@@ -521,12 +521,12 @@ TEST(HangupSave, LongNamesAreShortenedToFit)
         SCOPED_TRACE(c.what);
         test::temp_dir dir;
         test::headless_screen hs;
-        file_name = dir / (c.stem + c.ext);
-        snapshot_image();
+        test::ed().doc.file_name = dir / (c.stem + c.ext);
+        snapshot_image(test::ed().doc);
         distinctive_model(19);
         const std::string first = c.first.empty() ? c.stem + c.ext + ".save" : c.first;
-        EXPECT_EQ(save_on_hangup(), dir / first);
-        EXPECT_EQ(save_on_hangup(), dir / c.second);
+        EXPECT_EQ(save_on_hangup(test::ed()), dir / first);
+        EXPECT_EQ(save_on_hangup(test::ed()), dir / c.second);
         EXPECT_EQ(test::read_bytes(dir / first), file_of(encoded_model()));
     }
 }
@@ -550,14 +550,14 @@ TEST(HangupSave, NoMoreReadableThanTheFile)
         test::temp_dir dir;
         test::headless_screen hs;
         const std::vector<uint8_t> old_file = file_of_model(21);  // resets file_name too
-        file_name = dir / "data.351";
+        test::ed().doc.file_name = dir / "data.351";
         if (c.file_mode >= 0) {
-            test::write_bytes(file_name, old_file);
-            ASSERT_EQ(::chmod(file_name.c_str(), static_cast<mode_t>(c.file_mode)), 0);
+            test::write_bytes(test::ed().doc.file_name, old_file);
+            ASSERT_EQ(::chmod(test::ed().doc.file_name.c_str(), static_cast<mode_t>(c.file_mode)), 0);
         }
-        snapshot_image();
+        snapshot_image(test::ed().doc);
         distinctive_model(22);
-        const std::string written = save_on_hangup();
+        const std::string written = save_on_hangup(test::ed());
         ASSERT_EQ(written, dir / "data.351.save");
         struct stat st {};
         ASSERT_EQ(::stat(written.c_str(), &st), 0) << written;
@@ -654,11 +654,11 @@ TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
         "Location,Name,Frequency,Mode\r\n3,Club,146.520000,NFM\r\n4,Home,146.550000,FM\r\n,,,\r\n";
     test::write_bytes(dir / "plan.csv", {list.begin(), list.end()});
     test::headless_screen hs;
-    snapshot_image();
-    file_name = dir / "plan.csv";
+    snapshot_image(test::ed().doc);
+    test::ed().doc.file_name = dir / "plan.csv";
     // The load goes on: the channels are in before the box is closed.
-    EXPECT_FALSE(hs.run([] { load_ch_data(1); })) << "waits at the box";
-    EXPECT_EQ(ch_table[3].rxfreq, 146'520'000);
+    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); })) << "waits at the box";
+    EXPECT_EQ(test::ed().doc.ch_table[3].rxfreq, 146'520'000);
     std::string shown;
     for (int y = 1; y <= 24; ++y) shown += test::line(y) + "\n";
     // The notes begin lines of their own; no line feed shows as a character.
@@ -680,21 +680,21 @@ TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
     }
 
     test::headless_screen closed;
-    option_data.tuning_step = 4;
-    option_data.tot_penalty = 9;
-    dialer_memory[2].dialer_length = 3;
-    ch_table[cal_row].rxfreq = ch_table[cal_row].txfreq = 150'000'000;
-    const option_record option = option_data;
-    const auto dialers = dialer_memory;
-    const ch_record cal = ch_table[cal_row];
-    snapshot_image();
-    file_name = dir / "plan.csv";
+    test::ed().doc.option_data.tuning_step = 4;
+    test::ed().doc.option_data.tot_penalty = 9;
+    test::ed().doc.dialer_memory[2].dialer_length = 3;
+    test::ed().doc.ch_table[cal_row].rxfreq = test::ed().doc.ch_table[cal_row].txfreq = 150'000'000;
+    const option_record option = test::ed().doc.option_data;
+    const auto dialers = test::ed().doc.dialer_memory;
+    const ch_record cal = test::ed().doc.ch_table[cal_row];
+    snapshot_image(test::ed().doc);
+    test::ed().doc.file_name = dir / "plan.csv";
     closed.keys().key(test::key_codes::enter);
-    ASSERT_TRUE(closed.run([] { load_ch_data(1); }));
-    EXPECT_EQ(option_data, option);
-    EXPECT_EQ(dialer_memory, dialers);
-    EXPECT_EQ(ch_table[cal_row], cal);
-    EXPECT_EQ(ch_table[4].rxfreq, 146'550'000);
+    ASSERT_TRUE(closed.run([] { load_ch_data(test::ed(), 1); }));
+    EXPECT_EQ(test::ed().doc.option_data, option);
+    EXPECT_EQ(test::ed().doc.dialer_memory, dialers);
+    EXPECT_EQ(test::ed().doc.ch_table[cal_row], cal);
+    EXPECT_EQ(test::ed().doc.ch_table[4].rxfreq, 146'550'000);
 }
 
 }  // namespace
@@ -738,9 +738,9 @@ TEST(ChDataFile, SaveRefusesAnotherUsersLinkInASharedDirectory)
         test::headless_screen hs;
         distinctive_model(16);
         const image_buffer model = encoded_model();
-        file_name = dir / ("shared/" + c.chain.front().first);
+        test::ed().doc.file_name = dir / ("shared/" + c.chain.front().first);
         hs.keys().key(code_of(key::enter)).text("Y");
-        const bool returned = hs.run([] { save_ch_data(); });
+        const bool returned = hs.run([] { save_ch_data(test::ed()); });
         EXPECT_EQ(returned, c.followed);
         EXPECT_EQ(test::screen_shows(write_protect), !c.followed);
         EXPECT_EQ(test::read_bytes(dir / "target.351"), c.followed ? file_of(model) : old_bytes);

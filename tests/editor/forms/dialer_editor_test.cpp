@@ -20,14 +20,14 @@ using namespace test::key_codes;
 
 void set_memory(int i, std::vector<uint8_t> codes)
 {
-    dialer_memory[i].dialer_length = static_cast<uint8_t>(codes.size());
-    for (size_t p = 0; p < codes.size(); ++p) dialer_memory[i].dialer_digits[p] = codes[p];
+    test::ed().doc.dialer_memory[i].dialer_length = static_cast<uint8_t>(codes.size());
+    for (size_t p = 0; p < codes.size(); ++p) test::ed().doc.dialer_memory[i].dialer_digits[p] = codes[p];
 }
 
 std::string text_of(int i)
 {
     char text[17];
-    dialer_to_text(dialer_memory[i], text);
+    dialer_to_text(test::ed().doc.dialer_memory[i], text);
     return text;
 }
 
@@ -36,7 +36,7 @@ TEST(DialerEditor, WindowLayout)
     test::headless_screen hs;
     set_memory(0, {1, 2, 3, 10, 14, 15, 0x80, 0x8F, 0x42});
     set_memory(8, {9});
-    EXPECT_FALSE(hs.run([] { edit_dialer(); }));
+    EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); }));
     EXPECT_EQ(test::text_at(41, 10, 3), "┌──");
     EXPECT_EQ(test::text_at(44, 10, 18), " Edit auto dialer ");
     EXPECT_EQ(test::text_at(66, 10, 1), "┐");
@@ -66,7 +66,7 @@ TEST(DialerEditor, UpAndDownWrap)
     for (const auto& r : rows) {
         test::headless_screen hs;
         for (uint16_t k : r.keys) hs.keys().key(k);
-        EXPECT_FALSE(hs.run([] { edit_dialer(); })) << r.name;
+        EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); })) << r.name;
         for (int line = 11; line <= 19; ++line)
             EXPECT_EQ(test::attr_of(43, line, 22), line == r.line ? 0x07 : 0x70) << r.name << line;
     }
@@ -109,7 +109,7 @@ TEST(DialerEditor, EntrySequences)
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
-        dialer_memory[0].dialer_digits.fill(6);  // beyond the length
+        test::ed().doc.dialer_memory[0].dialer_digits.fill(6);  // beyond the length
         set_memory(0, r.before);
         for (const auto& [code, typed] : r.keys) {
             if (typed)
@@ -117,12 +117,12 @@ TEST(DialerEditor, EntrySequences)
             else
                 hs.keys().key(code);
         }
-        EXPECT_FALSE(hs.run([] { edit_dialer(); })) << r.name;
-        EXPECT_EQ(dialer_memory[0].dialer_length, r.after.size()) << r.name;
+        EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); })) << r.name;
+        EXPECT_EQ(test::ed().doc.dialer_memory[0].dialer_length, r.after.size()) << r.name;
         // Codes beyond the length become 0 when the entry is accepted.
         for (int p = 0; p < 16; ++p) {
             const uint8_t beyond = r.accepted ? 0 : 6;
-            EXPECT_EQ(dialer_memory[0].dialer_digits[p],
+            EXPECT_EQ(test::ed().doc.dialer_memory[0].dialer_digits[p],
                       p < static_cast<int>(r.after.size()) ? r.after[p] : beyond)
                 << r.name << " position " << p;
         }
@@ -149,9 +149,9 @@ TEST(DialerEditor, SeventeenthCharacter)
         hs.keys().text("1111111111111111");
         for (uint16_t k : r.extra) hs.keys().key(k);
         hs.keys().text(r.typed).key(enter);
-        EXPECT_FALSE(hs.run([] { edit_dialer(); })) << r.name;
+        EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); })) << r.name;
         EXPECT_EQ(text_of(0), r.shown) << r.name;
-        EXPECT_EQ(dialer_memory[0].dialer_length, 16) << r.name;
+        EXPECT_EQ(test::ed().doc.dialer_memory[0].dialer_length, 16) << r.name;
     }
 }
 
@@ -162,7 +162,7 @@ TEST(DialerEditor, KeysThatOpenNoEntry)
         test::headless_screen hs;
         set_memory(0, {1, 2});
         hs.keys().key(k);
-        EXPECT_FALSE(hs.run([] { edit_dialer(); })) << std::hex << k;
+        EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); })) << std::hex << k;
         EXPECT_EQ(text_of(0), "12              ") << std::hex << k;
         EXPECT_EQ(test::text_at(62, 25, 16), "F4/Return Editor") << std::hex << k;
         EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::hidden) << std::hex << k;
@@ -174,7 +174,7 @@ TEST(DialerEditor, EntryScreenAndCursor)
     test::headless_screen hs;
     set_memory(2, {1, 2, 3});
     hs.keys().key(down).key(down).key(enter).key(left);
-    EXPECT_FALSE(hs.run([] { edit_dialer(); }));
+    EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); }));
     EXPECT_EQ(test::text_at(47, 13, 18), " 123              ");
     EXPECT_EQ(test::attr_of(47, 13, 18), 0x07);
     EXPECT_EQ(con::cursor_column(), 50);
@@ -184,7 +184,7 @@ TEST(DialerEditor, EntryScreenAndCursor)
 
     test::headless_screen again;
     again.keys().text("a").key(ins);
-    EXPECT_FALSE(again.run([] { edit_dialer(); }));
+    EXPECT_FALSE(again.run([] { edit_dialer(test::ed()); }));
     EXPECT_EQ(test::text_at(48, 11, 2), "A ");
     EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::block);
     EXPECT_EQ(con::cursor_column(), 49);
@@ -195,8 +195,8 @@ TEST(DialerEditor, EmptiedMemoryShowsBlanksAndLeavingKeepsIt)
     test::headless_screen hs;
     set_memory(0, {1, 2});
     hs.keys().key(enter).key(backspace).key(backspace).key(enter).key(esc);
-    EXPECT_TRUE(hs.run([] { edit_dialer(); }));
-    EXPECT_EQ(dialer_memory[0].dialer_length, 0);
+    EXPECT_TRUE(hs.run([] { edit_dialer(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.dialer_memory[0].dialer_length, 0);
     EXPECT_EQ(text_of(0), std::string(16, ' '));
     EXPECT_EQ(test::line(11), std::string(80, ' '));  // the box is gone
 }
@@ -205,7 +205,7 @@ TEST(DialerEditor, PastedDigitsArriveInTheEntry)
 {
     test::headless_screen hs;
     hs.keys().key(enter).paste("555*1").key(enter);
-    EXPECT_FALSE(hs.run([] { edit_dialer(); }));
+    EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); }));
     EXPECT_EQ(text_of(0), "555*1           ");
 }
 
@@ -213,8 +213,8 @@ TEST(DialerEditor, PasteOutsideAnEntryIsDropped)
 {
     test::headless_screen hs;
     hs.keys().paste("12").key(down);
-    EXPECT_FALSE(hs.run([] { edit_dialer(); }));
-    EXPECT_EQ(dialer_memory[0].dialer_length, 0);
+    EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.dialer_memory[0].dialer_length, 0);
     EXPECT_EQ(test::attr_of(43, 12, 22), 0x07);
 }
 

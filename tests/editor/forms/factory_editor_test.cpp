@@ -12,6 +12,7 @@
 #include "terminal/keycodes.h"
 #include "radio/model.h"
 #include "forms/editors.h"
+#include "help/help_file.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
 #include "document/document.h"
@@ -49,7 +50,7 @@ std::string alignment_value(int slot) { return test::text_at(30, 5 + slot, 9); }
 TEST(FactoryEditor, WindowLayout)
 {
     test::headless_screen hs;
-    EXPECT_FALSE(hs.run([] { edit_factory(); }));
+    EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); }));
     EXPECT_EQ(test::text_at(8, 4, 3), "┌──");
     EXPECT_EQ(test::text_at(11, 4, 19), " Edit factory data ");
     EXPECT_EQ(test::text_at(73, 4, 1), "┐");
@@ -87,11 +88,11 @@ TEST(FactoryEditor, WindowLayout)
 TEST(FactoryEditor, ValueTexts)
 {
     test::headless_screen hs;
-    auto& f = factory_data;
+    auto& f = test::ed().doc.factory_data;
     f.model_no = 32767, f.version = 7, f.serial_no = 123, f.production_date = 251231;
     f.rated_tx_power = 1234, f.if_freq = 45055000, f.heterodyne = 0, f.alignment_mode = 1;
     f.deviation_select = 1, f.deviation_adjust = 3, f.vco_shift = 9999, f.ref_freq = 255;
-    EXPECT_FALSE(hs.run([] { edit_factory(); }));
+    EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); }));
     EXPECT_EQ(data_value(0), "32767    ");
     EXPECT_EQ(data_value(1), "07       ");
     EXPECT_EQ(data_value(2), "000123   ");
@@ -132,7 +133,7 @@ TEST(FactoryEditor, MovementAndPanes)
     for (const auto& r : rows) {
         test::headless_screen hs;
         for (const auto& [code, shift] : r.keys) hs.keys().key(code, shift);
-        EXPECT_FALSE(hs.run([] { edit_factory(); })) << r.name;
+        EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); })) << r.name;
         const int width = r.x == 42 ? 30 : 29;
         EXPECT_EQ(test::attr_of(r.x, r.line, width), 0x07) << r.name;
         int highlighted = 0;
@@ -174,7 +175,7 @@ TEST(DigitEntry, KeySequences)
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
-        program_dir = RZ35X_SOURCE_DIR "/data/";
+        help_program_dir = RZ35X_SOURCE_DIR "/data/";
         hs.keys().text(r.typed);
         press(hs, r.then);
         const key first = static_cast<key>(r.first < 0x80 ? host::bios_code_for_char(r.first) : r.first);
@@ -190,10 +191,10 @@ TEST(DigitEntry, KeySequences)
 TEST(DigitEntry, ShowsItsWidthAndCursor)
 {
     test::headless_screen hs;
-    factory_data.vco_shift = 140;
+    test::ed().doc.factory_data.vco_shift = 140;
     // To VCO shift in the alignment pane, then "1", "2".
     hs.keys().key(left, true).key(up).text("12");
-    EXPECT_FALSE(hs.run([] { edit_factory(); }));
+    EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); }));
     EXPECT_EQ(test::text_at(30, 22, 9), "12  MHz  ");  // the entry covers only its four places
     EXPECT_EQ(test::attr_of(30, 22, 4), 0x07);
     EXPECT_EQ(con::cursor_column(), 32);
@@ -203,7 +204,7 @@ TEST(DigitEntry, ShowsItsWidthAndCursor)
 
     test::headless_screen full;
     full.keys().text("12345");
-    EXPECT_FALSE(full.run([] { edit_factory(); }));
+    EXPECT_FALSE(full.run([] { edit_factory(test::ed()); }));
     EXPECT_EQ(con::cursor_column(), 67);  // a full field keeps the cursor on its last place
 }
 
@@ -233,11 +234,11 @@ TEST(PowerEntry, KeySequences)
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
-        factory_data.rated_tx_power = 777;
+        test::ed().doc.factory_data.rated_tx_power = 777;
         go_to(hs, 4);
         press(hs, r.keys);
-        EXPECT_FALSE(hs.run([] { edit_factory(); })) << r.name;
-        EXPECT_EQ(factory_data.rated_tx_power, r.stored) << r.name;
+        EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); })) << r.name;
+        EXPECT_EQ(test::ed().doc.factory_data.rated_tx_power, r.stored) << r.name;
         EXPECT_EQ(data_value(4), r.shown) << r.name;
         EXPECT_EQ(test::line(25), factory_bar) << r.name;
     }
@@ -248,7 +249,7 @@ TEST(PowerEntry, FieldWhileTyping)
     test::headless_screen hs;
     go_to(hs, 4);
     hs.keys().text("123");
-    EXPECT_FALSE(hs.run([] { edit_factory(); }));
+    EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); }));
     EXPECT_EQ(test::text_at(63, 9, 5), "123. ");
     EXPECT_EQ(con::cursor_column(), 67);  // past the point
 }
@@ -266,34 +267,34 @@ TEST(FactoryEditor, RowsStoreTheirValues)
 {
     const std::vector<stored_case> rows = {
         {"model no. 40000 dropped", false, 0, {enter, '4', '0', '0', '0', '0', enter},
-         [] { return long(factory_data.model_no); }, 11},
+         [] { return long(test::ed().doc.factory_data.model_no); }, 11},
         {"model no. 32767", false, 0, {enter, '3', '2', '7', '6', '7', enter},
-         [] { return long(factory_data.model_no); }, 32767},
+         [] { return long(test::ed().doc.factory_data.model_no); }, 32767},
         {"model no. six digits", false, 0, {'1', '2', '3', '4', '5', '6', enter},
-         [] { return long(factory_data.model_no); }, 23456},
-        {"version", false, 1, {'9', '9', enter}, [] { return long(factory_data.version); }, 99},
+         [] { return long(test::ed().doc.factory_data.model_no); }, 23456},
+        {"version", false, 1, {'9', '9', enter}, [] { return long(test::ed().doc.factory_data.version); }, 99},
         {"serial", false, 2, {'0', '0', '0', '1', '2', '3', enter},
-         [] { return long(factory_data.serial_no); }, 123},
+         [] { return long(test::ed().doc.factory_data.serial_no); }, 123},
         {"production date", false, 3, {'2', '6', '1', '2', '2', '2', enter},
-         [] { return long(factory_data.production_date); }, 261222},
-        {"alignment mode toggles", false, 15, {space}, [] { return long(factory_data.alignment_mode); }, 1},
+         [] { return long(test::ed().doc.factory_data.production_date); }, 261222},
+        {"alignment mode toggles", false, 15, {space}, [] { return long(test::ed().doc.factory_data.alignment_mode); }, 1},
         {"heterodyne shift+space toggles", false, 17, {space | 0x10000},
-         [] { return long(factory_data.heterodyne); }, 0},
-        {"ref freq 300 dropped", true, 0, {'3', '0', '0', enter}, [] { return long(factory_data.ref_freq); }, 11},
-        {"ref freq 255", true, 0, {'2', '5', '5', enter}, [] { return long(factory_data.ref_freq); }, 255},
-        {"adjust freq L", true, 12, {'7', enter}, [] { return long(factory_data.adjust_freq_l); }, 7},
-        {"deviation adjust forward", true, 16, {space, space}, [] { return long(factory_data.deviation_adjust); }, 2},
+         [] { return long(test::ed().doc.factory_data.heterodyne); }, 0},
+        {"ref freq 300 dropped", true, 0, {'3', '0', '0', enter}, [] { return long(test::ed().doc.factory_data.ref_freq); }, 11},
+        {"ref freq 255", true, 0, {'2', '5', '5', enter}, [] { return long(test::ed().doc.factory_data.ref_freq); }, 255},
+        {"adjust freq L", true, 12, {'7', enter}, [] { return long(test::ed().doc.factory_data.adjust_freq_l); }, 7},
+        {"deviation adjust forward", true, 16, {space, space}, [] { return long(test::ed().doc.factory_data.deviation_adjust); }, 2},
         {"deviation adjust wraps", true, 16, {space, space, space},
-         [] { return long(factory_data.deviation_adjust); }, 0},
-        {"deviation adjust back", true, 16, {space | 0x10000}, [] { return long(factory_data.deviation_adjust); }, 2},
-        {"vco shift", true, 17, {'9', '9', '9', '9', enter}, [] { return long(factory_data.vco_shift); }, 9999},
-        {"vco shift enter enter", true, 17, {enter, enter}, [] { return long(factory_data.vco_shift); }, 140},
-        {"letter on a number row", false, 0, {'x'}, [] { return long(factory_data.model_no); }, 11},
+         [] { return long(test::ed().doc.factory_data.deviation_adjust); }, 0},
+        {"deviation adjust back", true, 16, {space | 0x10000}, [] { return long(test::ed().doc.factory_data.deviation_adjust); }, 2},
+        {"vco shift", true, 17, {'9', '9', '9', '9', enter}, [] { return long(test::ed().doc.factory_data.vco_shift); }, 9999},
+        {"vco shift enter enter", true, 17, {enter, enter}, [] { return long(test::ed().doc.factory_data.vco_shift); }, 140},
+        {"letter on a number row", false, 0, {'x'}, [] { return long(test::ed().doc.factory_data.model_no); }, 11},
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
-        factory_data.model_no = 11;
-        factory_data.ref_freq = 11;
+        test::ed().doc.factory_data.model_no = 11;
+        test::ed().doc.factory_data.ref_freq = 11;
         if (r.alignment) {
             hs.keys().key(left, true);
             for (int s = 0; s < r.slot; ++s) hs.keys().key(down);
@@ -301,7 +302,7 @@ TEST(FactoryEditor, RowsStoreTheirValues)
             go_to(hs, r.slot);
         }
         press(hs, r.keys);
-        EXPECT_FALSE(hs.run([] { edit_factory(); })) << r.name;
+        EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); })) << r.name;
         EXPECT_EQ(r.field(), r.expected) << r.name;
         EXPECT_EQ(test::line(25), factory_bar) << r.name;
         EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::hidden) << r.name;
@@ -313,24 +314,24 @@ TEST(DigitEntry, TakesEveryKeyTypedQuicklyAndPastedDigits)
     test::headless_screen quick;
     quick.keys().text("1").typeahead(host::bios_code_for_char('2'));
     quick.keys().typeahead(host::bios_code_for_char('3')).typeahead(enter);
-    EXPECT_FALSE(quick.run([] { edit_factory(); }));
-    EXPECT_EQ(factory_data.model_no, 123);
+    EXPECT_FALSE(quick.run([] { edit_factory(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.factory_data.model_no, 123);
 
     test::headless_screen pasted;
     pasted.keys().key(enter).paste("9876").key(enter);
-    EXPECT_FALSE(pasted.run([] { edit_factory(); }));
-    EXPECT_EQ(factory_data.model_no, 9876);
+    EXPECT_FALSE(pasted.run([] { edit_factory(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.factory_data.model_no, 9876);
 }
 
 TEST(FactoryEditor, RangeSwapsWhenTheMinimumPassesTheMaximum)
 {
     test::headless_screen hs;
-    factory_data.freq_range1_min = 174000000;
+    test::ed().doc.factory_data.freq_range1_min = 174000000;
     go_to(hs, 7);
     hs.keys().text("145.0").key(enter);
-    EXPECT_FALSE(hs.run([] { edit_factory(); }));
-    EXPECT_EQ(factory_data.freq_range1_min, 145000000);
-    EXPECT_EQ(factory_data.freq_range1_max, 174000000);
+    EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.factory_data.freq_range1_min, 145000000);
+    EXPECT_EQ(test::ed().doc.factory_data.freq_range1_max, 174000000);
     EXPECT_EQ(data_value(6), "145.0000 ");
     EXPECT_EQ(data_value(7), "174.0000 ");
     EXPECT_EQ(test::attr_of(42, 11, 30), 0x70);
@@ -347,7 +348,7 @@ struct frequency_case {
 
 TEST(FactoryEditor, FrequencyRows)
 {
-    auto& f = factory_data;
+    auto& f = test::ed().doc.factory_data;
     const std::vector<frequency_case> rows = {
         {"999.9999 is held at 999.9950", 16, {'9', '9', '9', '.', '9', '9', '9', '9', enter}, &f.if_freq,
          999995000},
@@ -364,7 +365,7 @@ TEST(FactoryEditor, FrequencyRows)
         test::headless_screen hs;
         go_to(hs, r.slot);
         press(hs, r.keys);
-        EXPECT_FALSE(hs.run([] { edit_factory(); })) << r.name;
+        EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); })) << r.name;
         EXPECT_EQ(*r.field, r.expected) << r.name;
         EXPECT_EQ(test::line(25), factory_bar) << r.name;
     }
@@ -375,13 +376,13 @@ TEST(FactoryEditor, F2StartsTheWriteAndTheFormGoesOn)
     test::headless_screen hs;
     go_to(hs, 15);
     hs.keys().key(space).key(f2);
-    EXPECT_FALSE(hs.run([] { edit_factory(); }));
+    EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); }));
     EXPECT_NE(test::line(9).find(" Writing the channel data into radio "), std::string::npos);
 
     test::headless_screen cancelled;
     go_to(cancelled, 15);
     cancelled.keys().key(space).key(f2).key(esc);
-    EXPECT_FALSE(cancelled.run([] { edit_factory(); }));
+    EXPECT_FALSE(cancelled.run([] { edit_factory(test::ed()); }));
     EXPECT_EQ(test::line(9).find("Writing"), std::string::npos);
     EXPECT_EQ(test::line(25), factory_bar);
     EXPECT_EQ(test::attr_of(42, 20, 30), 0x07);
@@ -392,8 +393,8 @@ TEST(FactoryEditor, EscLeavesKeepingChanges)
     test::headless_screen hs;
     go_to(hs, 15);
     hs.keys().key(space).key(esc);
-    EXPECT_TRUE(hs.run([] { edit_factory(); }));
-    EXPECT_EQ(factory_data.alignment_mode, 1);
+    EXPECT_TRUE(hs.run([] { edit_factory(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.factory_data.alignment_mode, 1);
     EXPECT_EQ(test::line(5), std::string(80, ' '));
 }
 

@@ -24,13 +24,13 @@ int line_of(int slot) { return option_rows[slot].line; }
 // Down presses from the starting row to slot.
 void go_to(test::headless_screen& hs, int slot)
 {
-    for (int s = option_start_slot(); s != slot; s = option_move(s, key::down)) hs.keys().key(down);
+    for (int s = option_start_slot(test::ed().doc); s != slot; s = option_move(test::ed().doc, s, key::down)) hs.keys().key(down);
 }
 
 TEST(OptionEditor, WindowLayoutRz351)
 {
     test::headless_screen hs;
-    EXPECT_FALSE(hs.run([] { edit_option(); }));
+    EXPECT_FALSE(hs.run([] { edit_option(test::ed()); }));
     EXPECT_EQ(test::text_at(8, 7, 3), "┌──");
     EXPECT_EQ(test::text_at(11, 7, 18), " Edit option data ");
     EXPECT_EQ(test::text_at(29, 7, 3), "───");
@@ -62,9 +62,9 @@ TEST(OptionEditor, WindowLayoutRz351)
 TEST(OptionEditor, Rz350HidesItsFiveRows)
 {
     test::headless_screen hs;
-    edited().radio.model = radio_model::rz350;
-    option_data.dtmf_1st_digit = 2;
-    EXPECT_FALSE(hs.run([] { edit_option(); }));
+    test::ed().doc.radio.model = radio_model::rz350;
+    test::ed().doc.option_data.dtmf_1st_digit = 2;
+    EXPECT_FALSE(hs.run([] { edit_option(test::ed()); }));
     EXPECT_EQ(test::text_at(10, 8, 30), " Lower PTT key:      -------- ");
     EXPECT_EQ(test::text_at(10, 18, 30), " DTMF 1st digit:     -------- ");
     EXPECT_EQ(test::text_at(10, 19, 30), " DTMF TX interval:   -------- ");
@@ -86,7 +86,7 @@ struct step_case {
 
 TEST(OptionEditor, SpaceAndShiftSpaceStepValues)
 {
-    auto& o = option_data;
+    auto& o = test::ed().doc.option_data;
     const std::vector<step_case> rows = {
         {"timer 15 forward is Off", 14, [&] { o.time_out_timer = 15; }, {{space, false}},
          [&] { return o.time_out_timer; }, 0, "Off"},
@@ -137,7 +137,7 @@ TEST(OptionEditor, SpaceAndShiftSpaceStepValues)
         r.setup();
         go_to(hs, r.slot);
         for (const auto& [code, shift] : r.keys) hs.keys().key(code, shift);
-        EXPECT_FALSE(hs.run([] { edit_option(); })) << r.name;
+        EXPECT_FALSE(hs.run([] { edit_option(test::ed()); })) << r.name;
         EXPECT_EQ(r.field(), r.expected) << r.name;
         EXPECT_EQ(test::text_at(value_column(r.slot), line_of(r.slot), 9),
                   (std::string(r.shown) + std::string(9, ' ')).substr(0, 9))
@@ -151,9 +151,9 @@ TEST(OptionEditor, EscAndF4LeaveKeepingChangesAndRestoreTheBox)
     for (uint16_t leave : {esc, f4}) {
         test::headless_screen hs;
         hs.keys().key(space).key(down).key(space).key(leave);
-        EXPECT_TRUE(hs.run([] { edit_option(); }));
-        EXPECT_EQ(option_data.lower_ptt_key, 1);
-        EXPECT_EQ(option_data.tone_burst, 1);
+        EXPECT_TRUE(hs.run([] { edit_option(test::ed()); }));
+        EXPECT_EQ(test::ed().doc.option_data.lower_ptt_key, 1);
+        EXPECT_EQ(test::ed().doc.option_data.tone_burst, 1);
         EXPECT_EQ(test::line(8), std::string(80, ' '));
     }
 }
@@ -162,31 +162,31 @@ TEST(OptionEditor, KeysTypedAheadAreKeptInOrder)
 {
     test::headless_screen hs;
     hs.keys().key(space).typeahead(down).typeahead(space);
-    EXPECT_FALSE(hs.run([] { edit_option(); }));
-    EXPECT_EQ(option_data.lower_ptt_key, 1);
-    EXPECT_EQ(option_data.tone_burst, 1);
+    EXPECT_FALSE(hs.run([] { edit_option(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.option_data.lower_ptt_key, 1);
+    EXPECT_EQ(test::ed().doc.option_data.tone_burst, 1);
 }
 
 TEST(OptionEditor, Rz350NeverChangesItsHiddenRows)
 {
     test::headless_screen hs;
-    edited().radio.model = radio_model::rz350;
-    const option_record before = option_data;
+    test::ed().doc.radio.model = radio_model::rz350;
+    const option_record before = test::ed().doc.option_data;
     // Every key of every kind on every reachable row, twice round the form.
     for (int i = 0; i < 40; ++i) hs.keys().key(down).key(enter).key(space, true);
-    EXPECT_FALSE(hs.run([] { edit_option(); }));
-    EXPECT_EQ(option_data.lower_ptt_key, before.lower_ptt_key);
-    EXPECT_EQ(option_data.dtmf_1st_digit, before.dtmf_1st_digit);
-    EXPECT_EQ(option_data.dtmf_tx_interval, before.dtmf_tx_interval);
-    EXPECT_EQ(option_data.dtmf_burst_delay, before.dtmf_burst_delay);
-    EXPECT_EQ(option_data.forced_conv_mode, before.forced_conv_mode);
+    EXPECT_FALSE(hs.run([] { edit_option(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.option_data.lower_ptt_key, before.lower_ptt_key);
+    EXPECT_EQ(test::ed().doc.option_data.dtmf_1st_digit, before.dtmf_1st_digit);
+    EXPECT_EQ(test::ed().doc.option_data.dtmf_tx_interval, before.dtmf_tx_interval);
+    EXPECT_EQ(test::ed().doc.option_data.dtmf_burst_delay, before.dtmf_burst_delay);
+    EXPECT_EQ(test::ed().doc.option_data.forced_conv_mode, before.forced_conv_mode);
 }
 
 TEST(OptionEditor, DrawOptionRowsAloneShowsTheRows)
 {
     test::headless_screen hs;
-    option_data.time_out_timer = 20;
-    draw_option_rows();
+    test::ed().doc.option_data.time_out_timer = 20;
+    draw_option_rows(test::ed().doc);
     EXPECT_EQ(test::text_at(10, 15, 30), " Time out timer:     10m00sec ");
     EXPECT_EQ(test::attr_of(10, 15, 30), 0x70);
     EXPECT_EQ(test::text_at(42, 9, 30), std::string(30, ' '));  // the empty slot is never drawn

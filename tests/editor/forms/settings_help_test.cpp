@@ -12,6 +12,7 @@
 #include "hex_dump/hex_dump.h"
 #include "radio/model.h"
 #include "forms/editors.h"
+#include "help/help_file.h"
 #include "support/headless.h"
 #include "support/key_codes.h"
 #include "document/document.h"
@@ -22,7 +23,7 @@ using namespace test::key_codes;
 
 struct help_case {
     const char* name;
-    std::function<void()> editor;
+    void (*editor)(editor&);
     std::vector<uint16_t> before;  // keys before F1
     const char* heading;
 };
@@ -38,10 +39,10 @@ TEST(SettingsHelp, F1ShowsTheTopicOfTheEditor)
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
-        program_dir = RZ35X_SOURCE_DIR "/data/";
+        help_program_dir = RZ35X_SOURCE_DIR "/data/";
         for (uint16_t k : r.before) hs.keys().key(k);
         hs.keys().key(f1);
-        EXPECT_FALSE(hs.run(r.editor)) << r.name;
+        EXPECT_FALSE(hs.run([&r] { r.editor(test::ed()); })) << r.name;
         EXPECT_TRUE(test::screen_contains(r.heading)) << r.name;
     }
 }
@@ -49,10 +50,10 @@ TEST(SettingsHelp, F1ShowsTheTopicOfTheEditor)
 TEST(SettingsHelp, TheEntryGoesOnAfterHelp)
 {
     test::headless_screen hs;
-    program_dir = RZ35X_SOURCE_DIR "/data/";
+    help_program_dir = RZ35X_SOURCE_DIR "/data/";
     hs.keys().key(enter).text("12").key(f1).key(esc).text("3").key(enter);
-    EXPECT_FALSE(hs.run([] { edit_dialer(); }));
-    EXPECT_EQ(dialer_memory[0].dialer_length, 3);
+    EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.dialer_memory[0].dialer_length, 3);
     EXPECT_EQ(test::text_at(62, 25, 16), "F4/Return Editor");
 }
 

@@ -111,31 +111,31 @@ TEST(OptionMovement, BothModels)
         {"350 left from RX Freq. range skips DTMF 1st digit", 1, 21, key::left, 17},
     };
     for (const auto& r : rows) {
-        test::reset_model();
-        edited().radio.model = r.model ? radio_model::rz350 : radio_model::rz351;
-        EXPECT_EQ(option_move(r.from, r.k), r.to) << r.name;
+        test::fresh_editor();
+        test::ed().doc.radio.model = r.model ? radio_model::rz350 : radio_model::rz351;
+        EXPECT_EQ(option_move(test::ed().doc, r.from, r.k), r.to) << r.name;
     }
-    test::reset_model();
+    test::fresh_editor();
 }
 
 TEST(OptionMovement, DownVisitsEverySelectableRowOnce)
 {
     for (int model : {0, 1}) {
-        test::reset_model();
-        edited().radio.model = model ? radio_model::rz350 : radio_model::rz351;
-        const int start = option_start_slot();
+        test::fresh_editor();
+        test::ed().doc.radio.model = model ? radio_model::rz350 : radio_model::rz351;
+        const int start = option_start_slot(test::ed().doc);
         EXPECT_EQ(start, model ? 2 : 0);
         std::vector<int> seen;
         int slot = start;
         do {
             seen.push_back(slot);
-            const int next = option_move(slot, key::down);
-            EXPECT_EQ(option_move(next, key::up), slot) << "up reverses down at " << next;
+            const int next = option_move(test::ed().doc, slot, key::down);
+            EXPECT_EQ(option_move(test::ed().doc, next, key::up), slot) << "up reverses down at " << next;
             slot = next;
         } while (slot != start && seen.size() < 40);
         EXPECT_EQ(seen.size(), model ? 16u : 21u) << "model_350 " << model;
     }
-    test::reset_model();
+    test::fresh_editor();
 }
 
 TEST(FactoryMovement, UpAndDownWrapOverEmptySlots)

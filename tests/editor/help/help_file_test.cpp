@@ -50,8 +50,8 @@ TEST(ShippedHelpFile, LinesKeepTheFormat)
 
 TEST(ShippedHelpFile, HasEveryTopicAndAProperIndex)
 {
-    program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
-    load_help_index();
+    help_program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
+    load_help_index(help_program_dir);
     std::set<std::string> topics;
     for (const help_topic& t : help_topics) topics.insert(t.key);
     const char* asked[] = {"edit_dspch",    "edit_rxfreq", "edit_decoder", "edit_sqltype",  "edit_bclo",
@@ -71,7 +71,7 @@ TEST(ShippedHelpFile, HasEveryTopicAndAProperIndex)
         indexed.insert(e.key);
     }
     for (const std::string& t : topics) EXPECT_TRUE(indexed.count(t)) << "topic " << t << " is not in the index";
-    program_dir.clear();
+    help_program_dir.clear();
     help_topics.clear();
     help_index.clear();
 }

@@ -118,7 +118,7 @@ TEST(HelpIndex, TablesFromTheFile)
         SCOPED_TRACE(c.name);
         help_dir dir;
         if (c.file) dir.write(*c.file);
-        load_help_index();
+        load_help_index(help_program_dir);
         EXPECT_EQ(help_topics.size(), c.topics);
         EXPECT_EQ(help_index.size(), c.index_entries);
 
@@ -155,7 +155,7 @@ TEST(HelpIndex, SeparatorsAndTitles)
     help_dir dir;
     dir.write(crlf({"/ comment", "%edit_rxfreq\tany text%Receive frequency", "%", "%x y%", "%k\ttext% Tabbed",
                     "%", "!edit_rxfreq", "%long " + std::string(200, 'z') + "%late"}));
-    load_help_index();
+    load_help_index(help_program_dir);
     ASSERT_EQ(help_index.size(), 5u);
     EXPECT_EQ(help_index[0].key, "edit_rxfreq");
     EXPECT_EQ(help_index[0].title, "Receive frequency");
@@ -179,15 +179,15 @@ TEST(HelpIndex, FoundInShareBesideBin)
     help_dir dir;
     dir.write(crlf({"%a x%Alpha", "!a", "alpha"}), "share/rz35x/RZ35X.HLP");
     fs::create_directories(dir.path() + "/bin");
-    program_dir = dir.path() + "/bin/";
-    load_help_index();
+    help_program_dir = dir.path() + "/bin/";
+    load_help_index(help_program_dir);
     EXPECT_EQ(help_topics.size(), 1u);
 }
 
 TEST(HelpIndex, HelpRetriesWhenTheFileWasMissingAtStart)
 {
     help_dir dir;
-    load_help_index();
+    load_help_index(help_program_dir);
     EXPECT_TRUE(help_topics.empty());
     dir.write(crlf({"%a x%Alpha", "!a", "alpha"}));
     test::headless_screen hs;
@@ -207,7 +207,7 @@ TEST(HelpText, LinesAsShown)
     }();
     dir.write(crlf({"!t", long_line, "/ a comment is never shown", " / indented shows", "a\tb\x01" "c\tend",
                     "%k x%Index line", "!u", "\t\t\t\t\t\t\t\t\t\t\t\t", "last"}) + "no line end");
-    load_help_index();
+    load_help_index(help_program_dir);
     test::headless_screen hs;
     ASSERT_FALSE(hs.run([] { help("t"); }));
     const std::vector<std::string> expected = {
@@ -222,7 +222,7 @@ TEST(HelpText, BoxAndKeyBar)
 {
     help_dir dir;
     dir.write(crlf({"!t", "text"}));
-    load_help_index();
+    load_help_index(help_program_dir);
     test::headless_screen hs;
     ASSERT_FALSE(hs.run([] { help("t"); }));
     EXPECT_EQ(test::text_at(12, 5, 6), "[Help]");
@@ -235,7 +235,7 @@ TEST(HelpText, EscRestoresTheScreenExactly)
 {
     help_dir dir;
     dir.write(crlf({"%t x%Topic", "!t", "text"}));
-    load_help_index();
+    load_help_index(help_program_dir);
     test::headless_screen hs;
     con::textattr(0x07);
     for (int y = 1; y <= 25; ++y) {
@@ -296,7 +296,7 @@ TEST(HelpText, MovesThroughAFileLargerThanTheWindow)
     ASSERT_GT(f.content.size(), 2u * help_reader::window_size);
     help_dir dir;
     dir.write(f.content);
-    load_help_index();
+    load_help_index(help_program_dir);
     const int total = static_cast<int>(f.shown.size());
 
     const std::vector<uint16_t> pgdn12(12, k_pgdn), pgup40(40, k_pgup), pgdn60(60, k_pgdn);
@@ -386,7 +386,7 @@ TEST(HelpText, KeysTypedAheadAreKept)
     const big_file f = make_big_file(12, 30);
     help_dir dir;
     dir.write(f.content);
-    load_help_index();
+    load_help_index(help_program_dir);
     {
         // Loading the window leaves what waits, in order.
         test::headless_screen hs;
@@ -417,7 +417,7 @@ TEST(HelpText, ShortTopicAtTheEndOfTheFile)
     for (int i = 0; i < 20; ++i) lines.push_back("first " + std::to_string(i));
     lines.insert(lines.end(), {"!last", "last 0", "last 1", "last 2"});
     dir.write(crlf(lines));
-    load_help_index();
+    load_help_index(help_program_dir);
     struct step {
         const char* name;
         std::vector<uint16_t> keys;
@@ -456,7 +456,7 @@ TEST(HelpText, MissingTopicShowsTheStartOfTheFile)
 {
     help_dir dir;
     dir.write(crlf({"/ header", "%a x%Alpha", "start of the file", "!a", "alpha"}));
-    load_help_index();
+    load_help_index(help_program_dir);
     test::headless_screen hs;
     EXPECT_FALSE(hs.run([] { help("edit_nothing"); }));
     EXPECT_TRUE(test::screen_contains("No help message in the subject."));
@@ -480,7 +480,7 @@ TEST(HelpIndexView, ChoosesAndScrolls)
         lines.push_back("text " + std::to_string(i));
     }
     dir.write(crlf(lines));
-    load_help_index();
+    load_help_index(help_program_dir);
     ASSERT_EQ(help_index.size(), 32u);
 
     // entries: 0 "Title 0", 1 a separator, 2 to 30 "Title 1" to "Title 29", 31 "No such topic"
@@ -585,8 +585,8 @@ TEST(HelpFromTheMainScreen, OpensTheColumnsTopic)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
-        load_help_index();
+        help_program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
+        load_help_index(help_program_dir);
         test::headless_screen hs;
         main_loop_state s;
         s.cursor_col = r.column;
@@ -595,18 +595,18 @@ TEST(HelpFromTheMainScreen, OpensTheColumnsTopic)
         ASSERT_FALSE(hs.run([&] {
             key_bar(main_key_bar);
             discard_keys();
-            go_on = main_loop_key(s, wait_key());
+            go_on = main_loop_key(test::ed(), s, wait_key());
         }));
         EXPECT_EQ(test::text_at(10, 6, 62), padded(r.heading));
         hs.keys().key(r.code).key(k_esc);
         ASSERT_TRUE(hs.run([&] {
             key_bar(main_key_bar);
             discard_keys();
-            go_on = main_loop_key(s, wait_key());
+            go_on = main_loop_key(test::ed(), s, wait_key());
         }));
         EXPECT_TRUE(go_on);
         EXPECT_EQ(test::line(25), " F1/Help Info(H)     F2/File & Quit(F)   F3/Option(O)        F4/Transfer(T)     ");
-        program_dir.clear();
+        help_program_dir.clear();
         help_topics.clear();
         help_index.clear();
     }

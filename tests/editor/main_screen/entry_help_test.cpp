@@ -24,7 +24,7 @@ public:
             file += std::string("!") + topic + "\r\nTopic " + topic + "\r\n";
         write(file);
         // Tables an earlier test loaded from another help file would point elsewhere.
-        load_help_index();
+        load_help_index(help_program_dir);
     }
 };
 

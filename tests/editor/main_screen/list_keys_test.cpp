@@ -18,8 +18,8 @@ constexpr uint16_t shift_del = code_of(key::del);
 
 void use(int row, int32_t f)
 {
-    ch_table[row].blank = 0;
-    ch_table[row].rxfreq = ch_table[row].txfreq = f;
+    test::ed().doc.ch_table[row].blank = 0;
+    test::ed().doc.ch_table[row].rxfreq = test::ed().doc.ch_table[row].txfreq = f;
 }
 
 // Rows 0, 1, 2 at 147, 146 and 145 MHz; row 0 has row 2 as its priority
@@ -29,8 +29,8 @@ void three_channels()
     use(0, 147000000);
     use(1, 146000000);
     use(2, 145000000);
-    ch_table[0].prich = 1;
-    ch_table[0].prich_ch = 2;
+    test::ed().doc.ch_table[0].prich = 1;
+    test::ed().doc.ch_table[0].prich_ch = 2;
 }
 
 struct list_key_case {
@@ -75,11 +75,11 @@ TEST(ListKeys, ShiftInsOnCalOrVfoDoesNothing)
     for (int row : {cal_row, vfo_row}) {
         test::headless_screen hs;
         three_channels();
-        const auto before = ch_table;
+        const auto before = test::ed().doc.ch_table;
         hs.keys().key(shift_ins, true).key(shift_del, true);
         main_loop_state s = test::cursor_on(row, 0);
         hs.run([&] { test::main_loop(s); });
-        EXPECT_EQ(ch_table, before) << "row " << row;
+        EXPECT_EQ(test::ed().doc.ch_table, before) << "row " << row;
     }
 }
 

@@ -17,36 +17,36 @@ namespace {
 // can tell where it went.
 void use(int row, int32_t f)
 {
-    ch_record& r = ch_table[row];
+    ch_record& r = test::ed().doc.ch_table[row];
     r.blank = 0;
     r.rxfreq = r.txfreq = f;
 }
 
 void point(int row, int target)
 {
-    ch_table[row].prich = 1;
-    ch_table[row].prich_ch = static_cast<uint8_t>(target);
+    test::ed().doc.ch_table[row].prich = 1;
+    test::ed().doc.ch_table[row].prich_ch = static_cast<uint8_t>(target);
 }
 
 // What the main loop does for Shift+Ins and Shift+Del.
 void main_loop_insert(int row)
 {
-    tag_rows();
-    insert_channel(row);
-    retarget_priority();
+    tag_rows(test::ed());
+    insert_channel(test::ed(), row);
+    retarget_priority(test::ed());
 }
 
 void main_loop_delete(int row)
 {
-    tag_rows();
-    delete_channel(row);
-    retarget_priority();
+    tag_rows(test::ed());
+    delete_channel(test::ed(), row);
+    retarget_priority(test::ed());
 }
 
 int row_at_freq(int32_t f)
 {
     for (int i = 0; i < memory_channels; ++i)
-        if (!ch_table[i].blank && ch_table[i].rxfreq == f) return i;
+        if (!test::ed().doc.ch_table[i].blank && test::ed().doc.ch_table[i].rxfreq == f) return i;
     return -1;
 }
 
@@ -93,10 +93,10 @@ TEST(ListOps, PriorityReferencesFollowTheirChannel)
          [] { main_loop_delete(0); }, cal_row, 11, 1},
         {"VFO row's reference to CAL untouched by sort",
          [] { use(12, 145100000); point(vfo_row, cal_row); },
-         [] { sort_channels(); }, vfo_row, cal_row, 1},
+         [] { sort_channels(test::ed()); }, vfo_row, cal_row, 1},
         {"sort carries the reference to the moved channel",
          [] { use(12, 145100000); use(20, 144000000); point(20, 12); },
-         [] { sort_channels(); },
+         [] { sort_channels(test::ed()); },
          // After the sort: 130.0000 (row 0), 144.0000, 145.1000.
          1, 2, 1},
         {"blank row's reference also follows",
@@ -104,10 +104,10 @@ TEST(ListOps, PriorityReferencesFollowTheirChannel)
          [] { main_loop_delete(3); }, 29, 11, 1},
     };
     for (const priority_case& c : cases) {
-        test::reset_model();
+        test::fresh_editor();
         c.setup();
         c.operation();
-        const ch_record& r = ch_table[c.watched_row];
+        const ch_record& r = test::ed().doc.ch_table[c.watched_row];
         EXPECT_EQ(r.prich_ch, c.expected_prich_ch) << c.name;
         EXPECT_EQ(r.prich, c.expected_prich) << c.name;
     }
@@ -115,85 +115,85 @@ TEST(ListOps, PriorityReferencesFollowTheirChannel)
 
 TEST(ListOps, InsertDuplicatesAndLosesRow39)
 {
-    test::reset_model();
+    test::fresh_editor();
     for (int i = 0; i < memory_channels; ++i) use(i, 140000000 + i * 100000);
-    const ch_record cal = ch_table[cal_row];
-    const ch_record vfo = ch_table[vfo_row];
+    const ch_record cal = test::ed().doc.ch_table[cal_row];
+    const ch_record vfo = test::ed().doc.ch_table[vfo_row];
 
     main_loop_insert(39);
     for (int i = 0; i < memory_channels; ++i)
-        EXPECT_EQ(ch_table[i].rxfreq, 140000000 + i * 100000) << "row 39 insert moved row " << i;
+        EXPECT_EQ(test::ed().doc.ch_table[i].rxfreq, 140000000 + i * 100000) << "row 39 insert moved row " << i;
 
     main_loop_insert(5);
-    EXPECT_EQ(ch_table[5].rxfreq, 140500000);
-    EXPECT_EQ(ch_table[6].rxfreq, 140500000) << "row 6 is the copy of row 5";
-    EXPECT_EQ(ch_table[7].rxfreq, 140600000);
-    EXPECT_EQ(ch_table[39].rxfreq, 143800000) << "the old row 38 is now last; 39 is lost";
+    EXPECT_EQ(test::ed().doc.ch_table[5].rxfreq, 140500000);
+    EXPECT_EQ(test::ed().doc.ch_table[6].rxfreq, 140500000) << "row 6 is the copy of row 5";
+    EXPECT_EQ(test::ed().doc.ch_table[7].rxfreq, 140600000);
+    EXPECT_EQ(test::ed().doc.ch_table[39].rxfreq, 143800000) << "the old row 38 is now last; 39 is lost";
     EXPECT_EQ(row_at_freq(143900000), -1);
-    EXPECT_EQ(ch_table[cal_row], cal);
-    EXPECT_EQ(ch_table[vfo_row], vfo);
+    EXPECT_EQ(test::ed().doc.ch_table[cal_row], cal);
+    EXPECT_EQ(test::ed().doc.ch_table[vfo_row], vfo);
 }
 
 TEST(ListOps, DeleteBlanksTheLastRow)
 {
-    test::reset_model();
+    test::fresh_editor();
     for (int i = 0; i < memory_channels; ++i) use(i, 140000000 + i * 100000);
 
     main_loop_delete(39);
-    EXPECT_EQ(ch_table[39].blank, 1);
-    EXPECT_EQ(ch_table[39].rxfreq, 143900000) << "the blank row keeps its data";
-    EXPECT_EQ(ch_table[38].blank, 0);
+    EXPECT_EQ(test::ed().doc.ch_table[39].blank, 1);
+    EXPECT_EQ(test::ed().doc.ch_table[39].rxfreq, 143900000) << "the blank row keeps its data";
+    EXPECT_EQ(test::ed().doc.ch_table[38].blank, 0);
 
-    test::reset_model();
+    test::fresh_editor();
     for (int i = 0; i < memory_channels; ++i) use(i, 140000000 + i * 100000);
     main_loop_delete(10);
-    EXPECT_EQ(ch_table[10].rxfreq, 141100000);
-    EXPECT_EQ(ch_table[38].rxfreq, 143900000);
-    EXPECT_EQ(ch_table[39].rxfreq, 143900000) << "rows 38 and 39 hold the same data";
-    EXPECT_EQ(ch_table[38].blank, 0);
-    EXPECT_EQ(ch_table[39].blank, 1);
-    EXPECT_EQ(ch_table[39].row_tag, 255);
+    EXPECT_EQ(test::ed().doc.ch_table[10].rxfreq, 141100000);
+    EXPECT_EQ(test::ed().doc.ch_table[38].rxfreq, 143900000);
+    EXPECT_EQ(test::ed().doc.ch_table[39].rxfreq, 143900000) << "rows 38 and 39 hold the same data";
+    EXPECT_EQ(test::ed().doc.ch_table[38].blank, 0);
+    EXPECT_EQ(test::ed().doc.ch_table[39].blank, 1);
+    EXPECT_EQ(test::ed().doc.ch_table[39].row_tag, 255);
 }
 
 TEST(ListOps, SortOrdersInUseByFrequencyThenBlank)
 {
-    test::reset_model();
-    ch_table[0].blank = 1;
-    ch_table[0].rxfreq = 120000000;  // a blank row with the lowest frequency
+    test::fresh_editor();
+    test::ed().doc.ch_table[0].blank = 1;
+    test::ed().doc.ch_table[0].rxfreq = 120000000;  // a blank row with the lowest frequency
     use(7, 145000000);
-    ch_table[7].sqlcode = 7;
+    test::ed().doc.ch_table[7].sqlcode = 7;
     use(2, 145000000);
-    ch_table[2].sqlcode = 2;
+    test::ed().doc.ch_table[2].sqlcode = 2;
     use(30, 144000000);
     use(39, 150000000);
-    ch_table[cal_row].rxfreq = 100000000;
-    const ch_record cal = ch_table[cal_row];
+    test::ed().doc.ch_table[cal_row].rxfreq = 100000000;
+    const ch_record cal = test::ed().doc.ch_table[cal_row];
 
-    sort_channels();
+    sort_channels(test::ed());
     const int32_t order[] = {144000000, 145000000, 145000000, 150000000};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(ch_table[i].blank, 0) << "row " << i;
-        EXPECT_EQ(ch_table[i].rxfreq, order[i]) << "row " << i;
+        EXPECT_EQ(test::ed().doc.ch_table[i].blank, 0) << "row " << i;
+        EXPECT_EQ(test::ed().doc.ch_table[i].rxfreq, order[i]) << "row " << i;
     }
-    EXPECT_EQ(ch_table[1].sqlcode, 2) << "equal frequencies keep their previous order";
-    EXPECT_EQ(ch_table[2].sqlcode, 7);
-    for (int i = 4; i < memory_channels; ++i) EXPECT_EQ(ch_table[i].blank, 1) << "row " << i;
-    EXPECT_EQ(ch_table[4].rxfreq, 120000000) << "blank rows among themselves by frequency";
-    EXPECT_EQ(ch_table[cal_row], cal) << "CAL does not move";
+    EXPECT_EQ(test::ed().doc.ch_table[1].sqlcode, 2) << "equal frequencies keep their previous order";
+    EXPECT_EQ(test::ed().doc.ch_table[2].sqlcode, 7);
+    for (int i = 4; i < memory_channels; ++i) EXPECT_EQ(test::ed().doc.ch_table[i].blank, 1) << "row " << i;
+    EXPECT_EQ(test::ed().doc.ch_table[4].rxfreq, 120000000) << "blank rows among themselves by frequency";
+    EXPECT_EQ(test::ed().doc.ch_table[cal_row], cal) << "CAL does not move";
 }
 
 TEST(ListOps, CompareChannels)
 {
-    test::reset_model();
-    tag_rows();
+    test::fresh_editor();
+    tag_rows(test::ed());
     use(3, 145000000);
     use(4, 145000000);
     use(5, 144000000);
-    EXPECT_EQ(compare_channels(3, 4), -1) << "equal frequency: the lower tag first";
-    EXPECT_EQ(compare_channels(4, 3), 1);
-    EXPECT_EQ(compare_channels(3, 3), 0);
-    EXPECT_EQ(compare_channels(5, 3), -1);
-    EXPECT_EQ(compare_channels(6, 3), 1) << "blank after in use";
+    EXPECT_EQ(compare_channels(test::ed(), 3, 4), -1) << "equal frequency: the lower tag first";
+    EXPECT_EQ(compare_channels(test::ed(), 4, 3), 1);
+    EXPECT_EQ(compare_channels(test::ed(), 3, 3), 0);
+    EXPECT_EQ(compare_channels(test::ed(), 5, 3), -1);
+    EXPECT_EQ(compare_channels(test::ed(), 6, 3), 1) << "blank after in use";
 }
 
 TEST(ListOps, ClampForcesChannelsIntoTheRange)
@@ -212,16 +212,16 @@ TEST(ListOps, ClampForcesChannelsIntoTheRange)
         {"inside untouched", 145000000, 145500000, 145000000, 145500000},
     };
     for (const clamp_case& c : cases) {
-        test::reset_model();
-        factory_data.freq_range3_min = 144000000;
-        factory_data.freq_range3_max = 146000000;
-        for (ch_record& r : ch_table) r.rxfreq = r.txfreq = 145000000;
-        ch_table[9].rxfreq = c.rx;
-        ch_table[9].txfreq = c.tx;
-        ch_table[9].blank = 1;  // blank rows are clamped too
-        const bool changed = clamp_channel_freqs();
-        EXPECT_EQ(ch_table[9].rxfreq, c.expected_rx) << c.name;
-        EXPECT_EQ(ch_table[9].txfreq, c.expected_tx) << c.name;
+        test::fresh_editor();
+        test::ed().doc.factory_data.freq_range3_min = 144000000;
+        test::ed().doc.factory_data.freq_range3_max = 146000000;
+        for (ch_record& r : test::ed().doc.ch_table) r.rxfreq = r.txfreq = 145000000;
+        test::ed().doc.ch_table[9].rxfreq = c.rx;
+        test::ed().doc.ch_table[9].txfreq = c.tx;
+        test::ed().doc.ch_table[9].blank = 1;  // blank rows are clamped too
+        const bool changed = clamp_channel_freqs(test::ed());
+        EXPECT_EQ(test::ed().doc.ch_table[9].rxfreq, c.expected_rx) << c.name;
+        EXPECT_EQ(test::ed().doc.ch_table[9].txfreq, c.expected_tx) << c.name;
         EXPECT_EQ(changed, c.rx != c.expected_rx || c.tx != c.expected_tx) << c.name;
     }
 }

@@ -67,7 +67,7 @@ std::string blank_row(int row)
 TEST(StartScreen, BoxTitleAndVersion)
 {
     test::headless_screen hs;
-    EXPECT_FALSE(hs.run([] { run_editor(args_of({})); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({})); }));
     EXPECT_EQ(test::text_at(4, 7, 73), "┌" + repeat("─", 71) + "┐");
     EXPECT_EQ(test::text_at(4, 15, 73), "└" + repeat("─", 71) + "┘");
     EXPECT_EQ(test::attr_of(4, 7, 73), 0x70);
@@ -91,12 +91,12 @@ TEST(StartScreen, EndsAfterFiveSeconds)
 {
     test::headless_screen hs;
     hs.keys().tick(4000);
-    EXPECT_FALSE(hs.run([] { run_editor(args_of({})); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({})); }));
     EXPECT_EQ(test::text_at(34, 13, 12), "Version 1.22") << "still the start screen after 4 s";
 
     test::headless_screen later;
     later.keys().tick(5000);
-    EXPECT_FALSE(later.run([] { run_editor(args_of({})); }));
+    EXPECT_FALSE(later.run([] { run_editor(test::ed(), args_of({})); }));
     EXPECT_EQ(test::text_at(2, 2, 21), "RZ-351 CH Data Editor") << "the main screen after 5 s";
 }
 
@@ -104,7 +104,7 @@ TEST(MainScreen, StartUpModelOnTheRz351)
 {
     test::headless_screen hs;
     hs.keys().key(space);
-    EXPECT_FALSE(hs.run([] { run_editor(args_of({})); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({})); }));
 
     const std::vector<std::string> expected = {
         repeat("═", 80),
@@ -137,7 +137,7 @@ TEST(MainScreen, ModelFactoryAndFileName)
     {
         test::headless_screen hs;
         hs.keys().key(space);
-        EXPECT_FALSE(hs.run([] { run_editor(args_of({"/350"})); }));
+        EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({"/350"})); }));
         EXPECT_EQ(test::text_at(2, 2, 34), "RZ-350 CH Data Editor Version 1.22");
         EXPECT_EQ(test::text_at(44, 3, 36), "File:noname.350" + std::string(21, ' '));
         EXPECT_EQ(test::text_at(24, 7, 4), "----") << "no SQL Type on the RZ-350";
@@ -147,7 +147,7 @@ TEST(MainScreen, ModelFactoryAndFileName)
     {
         test::headless_screen hs;
         hs.keys().key(space);
-        EXPECT_FALSE(hs.run([] { run_editor(args_of({"/KESTRAL", "/350"})); }));
+        EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({"/KESTRAL", "/350"})); }));
         EXPECT_EQ(test::text_at(2, 2, 21), "RZ-351 CH Data Editor");
         EXPECT_EQ(test::text_at(61, 4, 14), "[Factory Mode]");
         EXPECT_EQ(test::text_at(60, 4, 1), "─");
@@ -181,7 +181,7 @@ TEST(StatusLine, FileNameShortening)
 TEST(MainScreen, CellTexts)
 {
     test::headless_screen hs;
-    ch_record& r = ch_table[2];
+    ch_record& r = test::ed().doc.ch_table[2];
     r.blank = 0;
     r.rxfreq = 145012500;
     r.txfreq = 144412500;
@@ -197,22 +197,22 @@ TEST(MainScreen, CellTexts)
     r.encoder_tone = 49;
     r.power = 2;
     r.pttid = 1;
-    ch_record& t = ch_table[3];
-    t = ch_table[0];
+    ch_record& t = test::ed().doc.ch_table[3];
+    t = test::ed().doc.ch_table[0];
     t.txoff = 1;
     t.power = 0;
     t.prich = 1;
     t.prich_ch = 7;
-    ch_table[41].scanskip = 1;
-    ch_table[41].power = 0;
-    draw_list(0);
+    test::ed().doc.ch_table[41].scanskip = 1;
+    test::ed().doc.ch_table[41].power = 0;
+    draw_list(test::ed(), 0);
     EXPECT_EQ(test::line(9), place({{2, "02"}, {6, "145.0125"}, {16, "100.0"}, {24, "007"}, {30, "on"},
                                     {36, "on"}, {42, "off"}, {47, "CAL"}, {53, "144.4125"}, {63, "254.1"},
                                     {71, "Mid"}, {76, "on"}}));
     EXPECT_EQ(test::line(10), place({{2, "03"}, {6, "130.0000"}, {16, "off"}, {24, "Nois"}, {30, "off"},
                                      {36, "off"}, {42, "off"}, {47, "07"}, {53, "Tx off"}, {63, "---.-"},
                                      {71, "---"}, {76, "---"}}));
-    draw_list(25);
+    draw_list(test::ed(), 25);
     EXPECT_EQ(test::text_at(2, 22, 2), "C ");
     EXPECT_EQ(test::text_at(2, 23, 2), "V ");
     EXPECT_EQ(test::text_at(36, 23, 3), "---") << "VFO never shows SCAN Skip";
@@ -249,9 +249,9 @@ TEST(MainLoop, Movement)
     for (const auto& r : rows) {
         test::headless_screen hs;
         const command_line cl = args_of(r.args);
-        edited().radio.model = cl.model;
+        test::ed().doc.radio.model = cl.model;
         main_loop_state s = r.start;
-        for (uint16_t k : r.keys) ASSERT_TRUE(main_loop_key(s, static_cast<key>(k))) << r.name;
+        for (uint16_t k : r.keys) ASSERT_TRUE(main_loop_key(test::ed(), s, static_cast<key>(k))) << r.name;
         EXPECT_EQ(s.cursor_row, r.end.cursor_row) << r.name;
         EXPECT_EQ(s.scroll_top, r.end.scroll_top) << r.name;
         EXPECT_EQ(s.cursor_col, r.end.cursor_col) << r.name;
@@ -263,7 +263,7 @@ TEST(MainLoop, ScrollingMovesTheWindowText)
     test::headless_screen hs;
     hs.keys().key(space);
     for (int i = 0; i < 41; ++i) hs.keys().key(down);
-    EXPECT_FALSE(hs.run([] { run_editor(args_of({})); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({})); }));
     EXPECT_EQ(test::text_at(2, 7, 2), "25");
     EXPECT_EQ(test::line(21), blank_row(39));
     EXPECT_EQ(test::text_at(1, 22, 14), " C   130.0000 ");
@@ -278,7 +278,7 @@ TEST(MainLoop, FactoryKeysNeedFactoryMode)
 {
     test::headless_screen hs;
     hs.keys().key(space).key(f8).key(f9);
-    EXPECT_FALSE(hs.run([] { run_editor(args_of({})); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({})); }));
     EXPECT_EQ(test::text_at(2, 2, 21), "RZ-351 CH Data Editor");
     EXPECT_EQ(test::attr_of(2, 7, 2), 0x70);
 }
@@ -302,7 +302,7 @@ TEST(MainLoop, QuitAsksAndEnds)
         hs.keys().key(space);
         for (uint16_t k : r.keys) hs.keys().key(k);
         int status = -1;
-        const bool returned = hs.run([&] { status = run_editor(args_of({})); });
+        const bool returned = hs.run([&] { status = run_editor(test::ed(), args_of({})); });
         EXPECT_EQ(returned, r.ends) << r.name;
         if (r.ends) {
             EXPECT_EQ(status, 0) << r.name;
@@ -318,13 +318,13 @@ TEST(MainLoop, PasteNeverOpensMenusOrAnswers)
 {
     test::headless_screen on_main;
     on_main.keys().key(space).paste("fqy");
-    EXPECT_FALSE(on_main.run([] { run_editor(args_of({})); })) << "a pasted f q y does not quit";
+    EXPECT_FALSE(on_main.run([] { run_editor(test::ed(), args_of({})); })) << "a pasted f q y does not quit";
     EXPECT_TRUE(test::screen_contains("F1/Help Info(H)"));
     EXPECT_FALSE(test::screen_contains("Quit Editor(Q)")) << "no menu opened";
 
     test::headless_screen in_menu;
     in_menu.keys().key(space).key(f2).paste("qy");
-    EXPECT_FALSE(in_menu.run([] { run_editor(args_of({})); }));
+    EXPECT_FALSE(in_menu.run([] { run_editor(test::ed(), args_of({})); }));
     EXPECT_TRUE(test::screen_contains("Quit Editor(Q)")) << "the menu still waits";
     EXPECT_FALSE(test::screen_contains("Ending the frequency programming. OK?"));
 }
@@ -333,7 +333,7 @@ TEST(MainLoop, QuitMessageWithoutChanges)
 {
     test::headless_screen hs;
     hs.keys().key(space).key(f2).key(0x1071);
-    EXPECT_FALSE(hs.run([] { run_editor(args_of({})); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({})); }));
     EXPECT_TRUE(test::screen_contains("Ending the frequency programming. OK?"));
 }
 
@@ -341,7 +341,7 @@ TEST(MainLoop, TransferMenuShowsStartUpLineSettings)
 {
     test::headless_screen hs;
     hs.keys().key(space).key(f4);
-    EXPECT_FALSE(hs.run([] { run_editor(args_of({"/C2", "/S2"})); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({"/C2", "/S2"})); }));
     EXPECT_EQ(test::text_at(62, 21, 18), " Speed(S) 2400bps ");
     EXPECT_EQ(test::text_at(62, 22, 18), " COM Port(C) COM2 ");
 }

@@ -13,8 +13,8 @@ namespace {
 
 void no_factory_part()
 {
-    factory_data.freq_range3_min = 0;
-    factory_data.freq_range3_max = 0;
+    test::ed().doc.factory_data.freq_range3_min = 0;
+    test::ed().doc.factory_data.freq_range3_max = 0;
 }
 
 TEST(PermittedRange, WithoutFactoryBlocksTheEditorTakesTypedFrequencies)
@@ -36,9 +36,9 @@ TEST(PermittedRange, WithoutFactoryBlocksTheEditorTakesTypedFrequencies)
         test::script(hs, r.keys);
         main_loop_state s = test::cursor_on(0, r.col);
         hs.run([&] { test::main_loop(s); });
-        EXPECT_EQ(ch_table[0].rxfreq, r.rx) << r.name;
-        EXPECT_EQ(ch_table[0].txfreq, r.tx) << r.name;
-        EXPECT_EQ(factory_data.freq_range3_min, 0) << r.name << ": the factory part keeps its bytes";
+        EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, r.rx) << r.name;
+        EXPECT_EQ(test::ed().doc.ch_table[0].txfreq, r.tx) << r.name;
+        EXPECT_EQ(test::ed().doc.factory_data.freq_range3_min, 0) << r.name << ": the factory part keeps its bytes";
     }
 }
 
@@ -54,18 +54,18 @@ TEST(PermittedRange, ClampKeepsChannelsOfTheStartUpRange)
 {
     test::headless_screen hs;
     no_factory_part();
-    ch_table[0].rxfreq = ch_table[0].txfreq = 145'000'000;
-    EXPECT_FALSE(clamp_channel_freqs());
-    EXPECT_EQ(ch_table[0].rxfreq, 145'000'000);
-    ch_table[0].rxfreq = 180'000'000;
-    EXPECT_TRUE(clamp_channel_freqs());
-    EXPECT_EQ(ch_table[0].rxfreq, 130'000'000);
+    test::ed().doc.ch_table[0].rxfreq = test::ed().doc.ch_table[0].txfreq = 145'000'000;
+    EXPECT_FALSE(clamp_channel_freqs(test::ed()));
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 145'000'000);
+    test::ed().doc.ch_table[0].rxfreq = 180'000'000;
+    EXPECT_TRUE(clamp_channel_freqs(test::ed()));
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 130'000'000);
 }
 
 // Equal bounds permit that one frequency: shown, enforced and clamped to.
 TEST(PermittedRange, OnePointRange)
 {
-    auto one_point = [] { factory_data.freq_range3_min = factory_data.freq_range3_max = 145'000'000; };
+    auto one_point = [] { test::ed().doc.factory_data.freq_range3_min = test::ed().doc.factory_data.freq_range3_max = 145'000'000; };
     struct row {
         const char* name;
         const char* keys;
@@ -81,15 +81,15 @@ TEST(PermittedRange, OnePointRange)
         test::script(hs, r.keys);
         main_loop_state s = test::cursor_on(0, 1);
         hs.run([&] { test::main_loop(s); });
-        EXPECT_EQ(ch_table[0].rxfreq, r.rx) << r.name;
+        EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, r.rx) << r.name;
     }
     test::headless_screen hs;
     one_point();
     test::draw_main_screen(test::cursor_on(0, 0));
     EXPECT_EQ(test::text_at(2, 3, 23), "Range:145.0000-145.0000");
-    EXPECT_TRUE(clamp_channel_freqs());
-    EXPECT_EQ(ch_table[0].rxfreq, 145'000'000);
-    EXPECT_EQ(ch_table[0].txfreq, 145'000'000);
+    EXPECT_TRUE(clamp_channel_freqs(test::ed()));
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 145'000'000);
+    EXPECT_EQ(test::ed().doc.ch_table[0].txfreq, 145'000'000);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 
 void use(int row, int32_t f)
 {
-    ch_table[row].blank = 0;
-    ch_table[row].rxfreq = ch_table[row].txfreq = f;
+    test::ed().doc.ch_table[row].blank = 0;
+    test::ed().doc.ch_table[row].rxfreq = test::ed().doc.ch_table[row].txfreq = f;
 }
 
 // Rows 0 to n - 1 in use, row i at 140 + i MHz: with CAL and VFO, n + 2
@@ -45,7 +45,7 @@ window_view view(int top_line)
 std::string entry(int row)
 {
     char text[32];
-    const int32_t f = ch_table[row].rxfreq;
+    const int32_t f = test::ed().doc.ch_table[row].rxfreq;
     if (row == cal_row)
         std::snprintf(text, sizeof text, "CAL: %03d.%04d ", f / 1000000, f % 1000000 / 100);
     else if (row == vfo_row)
@@ -61,8 +61,8 @@ TEST(PriorityWindow, ListsOnlyRowsInUse)
 {
     test::headless_screen hs;
     use(3, 145500000);
-    ch_table[cal_row].rxfreq = 146000000;
-    ch_table[0].prich_ch = 3;
+    test::ed().doc.ch_table[cal_row].rxfreq = 146000000;
+    test::ed().doc.ch_table[0].prich_ch = 3;
     test::script(hs, "\r");
     main_loop_state s = test::cursor_on(0, prich_col);
     ASSERT_FALSE(hs.run([&] { test::main_loop(s); }));
@@ -101,10 +101,10 @@ TEST(PriorityWindow, StartsOnTheCurrentChoiceAndBacksOffNearTheEnd)
     for (const start_case& c : cases) {
         test::headless_screen hs;
         use_rows(c.rows_in_use);
-        ch_table[0].prich_ch = static_cast<uint8_t>(c.current);
+        test::ed().doc.ch_table[0].prich_ch = static_cast<uint8_t>(c.current);
         main_loop_state s = test::cursor_on(0, prich_col);
         test::draw_main_screen(s);
-        ASSERT_FALSE(hs.run([] { select_priority_ch(0, 0); })) << c.name;
+        ASSERT_FALSE(hs.run([] { select_priority_ch(test::ed(), 0, 0); })) << c.name;
         std::vector<std::string> expected;
         for (int row : c.shown) expected.push_back(row < 0 ? empty_entry : entry(row));
         const window_view v = view(7);
@@ -141,11 +141,11 @@ TEST(PriorityWindow, ScrollsAndPages)
     for (const move_case& c : cases) {
         test::headless_screen hs;
         use_rows(21);
-        ch_table[0].prich_ch = static_cast<uint8_t>(c.current);
+        test::ed().doc.ch_table[0].prich_ch = static_cast<uint8_t>(c.current);
         main_loop_state s = test::cursor_on(0, prich_col);
         test::draw_main_screen(s);
         test::script(hs, c.keys);
-        ASSERT_FALSE(hs.run([] { select_priority_ch(0, 0); })) << c.name;
+        ASSERT_FALSE(hs.run([] { select_priority_ch(test::ed(), 0, 0); })) << c.name;
         const window_view v = view(7);
         EXPECT_EQ(v.entries[0], entry(c.first_shown)) << c.name;
         EXPECT_EQ(v.cursor, c.cursor) << c.name;
@@ -170,12 +170,12 @@ TEST(PriorityWindow, ResultAndPlacement)
     for (const result_case& c : cases) {
         test::headless_screen hs;
         use_rows(21);
-        ch_table[c.row].prich_ch = 0;
+        test::ed().doc.ch_table[c.row].prich_ch = 0;
         main_loop_state s = test::cursor_on(c.row, prich_col);
         test::draw_main_screen(s);
         test::script(hs, c.keys);
         int result = -2;
-        ASSERT_TRUE(hs.run([&] { result = select_priority_ch(s.cursor_row, s.scroll_top); }))
+        ASSERT_TRUE(hs.run([&] { result = select_priority_ch(test::ed(), s.cursor_row, s.scroll_top); }))
             << c.name;
         EXPECT_EQ(result, c.expected) << c.name;
     }
@@ -187,7 +187,7 @@ TEST(PriorityWindow, LowRowsKeepTheWindowAboveTheKeyBar)
     use_rows(21);
     main_loop_state s = test::cursor_on(16, prich_col);
     test::draw_main_screen(s);
-    ASSERT_FALSE(hs.run([&] { select_priority_ch(s.cursor_row, s.scroll_top); }));
+    ASSERT_FALSE(hs.run([&] { select_priority_ch(test::ed(), s.cursor_row, s.scroll_top); }));
     EXPECT_EQ(test::text_at(54, 18, 9), "Select ch");
     EXPECT_EQ(test::text_at(52, 23, 1), "└");
     EXPECT_EQ(test::text_at(47, 23, 3), "VFO") << "the row's own cell previews";
@@ -197,16 +197,16 @@ TEST(PriorityWindow, ChoiceSetsThePriorityAndTheWindowCloses)
 {
     test::headless_screen hs;
     use_rows(5);
-    ch_table[6].prich_ch = 0;  // a blank row: the choice brings it into use
+    test::ed().doc.ch_table[6].prich_ch = 0;  // a blank row: the choice brings it into use
     main_loop_state s = test::cursor_on(6, prich_col);
     test::draw_main_screen(s);
     std::vector<std::string> below;
     for (int y = 14; y <= 18; ++y) below.push_back(test::line(y));
     test::script(hs, "\rDD\r");
     hs.run([&] { test::main_loop(s); });
-    EXPECT_EQ(ch_table[6].prich, 1);
-    EXPECT_EQ(ch_table[6].prich_ch, 2);
-    EXPECT_EQ(ch_table[6].blank, 0);
+    EXPECT_EQ(test::ed().doc.ch_table[6].prich, 1);
+    EXPECT_EQ(test::ed().doc.ch_table[6].prich_ch, 2);
+    EXPECT_EQ(test::ed().doc.ch_table[6].blank, 0);
     EXPECT_EQ(test::text_at(47, 13, 3), "02 ");
     EXPECT_EQ(test::text_at(6, 13, 8), "130.0000") << "row redrawn in use";
     for (int y = 14; y <= 18; ++y)
@@ -214,12 +214,12 @@ TEST(PriorityWindow, ChoiceSetsThePriorityAndTheWindowCloses)
 
     test::headless_screen again;
     use_rows(5);
-    ch_table[2].prich = 1;
-    ch_table[2].prich_ch = 4;
+    test::ed().doc.ch_table[2].prich = 1;
+    test::ed().doc.ch_table[2].prich_ch = 4;
     main_loop_state t = test::cursor_on(2, prich_col);
     test::script(again, "\rU\x1b");
     again.run([&] { test::main_loop(t); });
-    EXPECT_EQ(ch_table[2].prich_ch, 4) << "cancel keeps the old choice";
+    EXPECT_EQ(test::ed().doc.ch_table[2].prich_ch, 4) << "cancel keeps the old choice";
     EXPECT_EQ(test::text_at(47, 9, 3), "04 ");
 }
 

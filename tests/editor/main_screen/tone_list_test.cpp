@@ -35,7 +35,7 @@ int list_cursor()
 TEST(ToneList, OpensWithEveryToneAndPreviewsTheCursor)
 {
     test::headless_screen hs;
-    ch_table[0].decoder_tone = 3;
+    test::ed().doc.ch_table[0].decoder_tone = 3;
     test::script(hs, "\r");
     main_loop_state s = test::cursor_on(0, decoder_col);
     ASSERT_FALSE(hs.run([&] { test::main_loop(s); }));
@@ -85,7 +85,7 @@ TEST(ToneList, CursorMovesAndWraps)
     };
     for (const move_case& c : cases) {
         test::headless_screen hs;
-        ch_table[0].decoder_tone = static_cast<uint8_t>(c.start);
+        test::ed().doc.ch_table[0].decoder_tone = static_cast<uint8_t>(c.start);
         test::script(hs, "\r");
         test::script(hs, c.keys);
         main_loop_state s = test::cursor_on(0, decoder_col);
@@ -111,7 +111,7 @@ TEST(ToneList, TypedToneOpensTheListWhereItMatches)
     };
     for (const typed_case& c : cases) {
         test::headless_screen hs;
-        ch_table[0].decoder_tone = static_cast<uint8_t>(c.current);
+        test::ed().doc.ch_table[0].decoder_tone = static_cast<uint8_t>(c.current);
         test::script(hs, c.keys);
         main_loop_state s = test::cursor_on(0, decoder_col);
         ASSERT_FALSE(hs.run([&] { test::main_loop(s); })) << c.name;
@@ -135,7 +135,7 @@ TEST(ToneList, ClosingPutsTheTableBack)
 {
     for (const char* keys : {"\rDD\x1b", "\rDD!", "\rD\r"}) {
         test::headless_screen hs;
-        for (int r = 0; r < 17; ++r) ch_table[r].blank = 0;
+        for (int r = 0; r < 17; ++r) test::ed().doc.ch_table[r].blank = 0;
         main_loop_state s = test::cursor_on(0, encoder_col);
         test::draw_main_screen(s);
         std::vector<std::string> before;

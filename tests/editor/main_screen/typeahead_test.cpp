@@ -34,7 +34,7 @@ void run_with_burst(test::headless_screen& hs, const std::vector<uint16_t>& burs
     hs.keys().key(space);
     hs.keys().key(burst.front());
     for (size_t i = 1; i < burst.size(); ++i) hs.keys().typeahead(burst[i]);
-    EXPECT_FALSE(hs.run([] { run_editor(no_arguments()); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), no_arguments()); }));
 }
 
 std::vector<std::string> table_lines()
@@ -59,14 +59,14 @@ TEST(Typeahead, BurstOfUndoUndoesEveryStep)
     {
         test::headless_screen hs;
         hs.keys().key(space);
-        EXPECT_FALSE(hs.run([] { run_editor(no_arguments()); }));
+        EXPECT_FALSE(hs.run([] { run_editor(test::ed(), no_arguments()); }));
         start = table_lines();
     }
     test::headless_screen hs;
     // Three edits one at a time: row 00 blanked, rows 01 and 02 taken into use.
     hs.keys().key(space).key(space).key(down).key(space).key(down).key(space);
     hs.keys().key(ctrl_z).typeahead(ctrl_z).typeahead(ctrl_z).typeahead(up).typeahead(up);
-    EXPECT_FALSE(hs.run([] { run_editor(no_arguments()); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), no_arguments()); }));
     EXPECT_EQ(table_lines(), start);
 }
 
@@ -90,7 +90,7 @@ TEST(Typeahead, StartScreenDropsWhatWasTypedAtIt)
 {
     test::headless_screen hs;
     hs.keys().key(space).typeahead(right).typeahead(down);
-    EXPECT_FALSE(hs.run([] { run_editor(no_arguments()); }));
+    EXPECT_FALSE(hs.run([] { run_editor(test::ed(), no_arguments()); }));
     EXPECT_EQ(test::attr_of(2, 7, 2), 0x70) << "the cursor stays on row 00, column 0";
 }
 

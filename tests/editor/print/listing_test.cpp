@@ -41,34 +41,34 @@ protected:
 
 void set_dialer(int memory, std::vector<uint8_t> codes)
 {
-    dialer_memory[memory].dialer_length = static_cast<uint8_t>(codes.size());
-    for (size_t i = 0; i < codes.size(); ++i) dialer_memory[memory].dialer_digits[i] = codes[i];
+    test::ed().doc.dialer_memory[memory].dialer_length = static_cast<uint8_t>(codes.size());
+    for (size_t i = 0; i < codes.size(); ++i) test::ed().doc.dialer_memory[memory].dialer_digits[i] = codes[i];
 }
 
 TEST_F(listing, OptionPageOfTheRz351WithTheAutoDialer)
 {
-    option_data.lower_ptt_key = 1;
-    option_data.auto_power_off = 1;
-    option_data.moni_key = 1;
-    option_data.kl_fl = 2;
-    option_data.time_out_timer = 3;
-    option_data.tuning_step = 2;
-    option_data.tot_penalty = 15;
-    option_data.dtmf_1st_digit = 3;
-    option_data.rx_freq_range = 0;
-    option_data.forced_conv_mode = 2;
+    test::ed().doc.option_data.lower_ptt_key = 1;
+    test::ed().doc.option_data.auto_power_off = 1;
+    test::ed().doc.option_data.moni_key = 1;
+    test::ed().doc.option_data.kl_fl = 2;
+    test::ed().doc.option_data.time_out_timer = 3;
+    test::ed().doc.option_data.tuning_step = 2;
+    test::ed().doc.option_data.tot_penalty = 15;
+    test::ed().doc.option_data.dtmf_1st_digit = 3;
+    test::ed().doc.option_data.rx_freq_range = 0;
+    test::ed().doc.option_data.forced_conv_mode = 2;
     set_dialer(0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
     set_dialer(1, {5, 0x80, 5});
     set_dialer(8, {0x20});
     // The name is printed whole, in code page 437 (0x82 is e acute).
-    file_name = "/home/op/radios/club-\xC3\xA9t\xC3\xA9/a-long-directory-name-that-goes-on/repeater-list.351";
+    test::ed().doc.file_name = "/home/op/radios/club-\xC3\xA9t\xC3\xA9/a-long-directory-name-that-goes-on/repeater-list.351";
 
     // Something on the screen under the box, to see it come back.
-    draw_screen_frame();
+    draw_screen_frame(test::ed());
     draw_column_heads();
-    draw_list(0);
+    draw_list(test::ed(), 0);
     const con::screen_cells before = con::cells();
-    ASSERT_TRUE(hs.run(print_option_data));
+    ASSERT_TRUE(hs.run([] { print_option_data(test::ed()); }));
     EXPECT_TRUE(con::cells() == before) << "the screen under the option box must come back";
 
     expect_page(printed(), {
@@ -112,11 +112,11 @@ TEST_F(listing, OptionPageOfTheRz351WithTheAutoDialer)
 
 TEST_F(listing, OptionPageOfTheRz350HasNoAutoDialer)
 {
-    edited().radio.model = radio_model::rz350;
-    title_text = "RZ-350 CH Data Editor";
-    file_name = "noname.350";
+    test::ed().doc.radio.model = radio_model::rz350;
+    test::ed().ses.title_text = "RZ-350 CH Data Editor";
+    test::ed().doc.file_name = "noname.350";
     set_dialer(0, {1, 2, 3});
-    ASSERT_TRUE(hs.run(print_option_data));
+    ASSERT_TRUE(hs.run([] { print_option_data(test::ed()); }));
 
     expect_page(printed(), {
         header_350,
@@ -156,8 +156,8 @@ std::string blank_row(int row)
 
 TEST_F(listing, ChannelPageListsEveryRowOnce)
 {
-    file_name = "club.351";
-    ch_record& r1 = ch_table[1];
+    test::ed().doc.file_name = "club.351";
+    ch_record& r1 = test::ed().doc.ch_table[1];
     r1.blank = 0;
     r1.rxfreq = 145012500;
     r1.decoder = 1;
@@ -172,23 +172,23 @@ TEST_F(listing, ChannelPageListsEveryRowOnce)
     r1.encoder_tone = 0;
     r1.power = 1;
     r1.pttid = 1;
-    ch_record& r2 = ch_table[2];
+    ch_record& r2 = test::ed().doc.ch_table[2];
     r2.blank = 0;
     r2.rxfreq = 446006250;
     r2.txoff = 1;
     r2.power = 2;
-    ch_record& r39 = ch_table[39];
+    ch_record& r39 = test::ed().doc.ch_table[39];
     r39.blank = 0;
     r39.rxfreq = 174000000;
     r39.prich = 1;
     r39.prich_ch = 7;
     r39.power = 2;
-    ch_table[cal_row].scanskip = 1;
-    ch_table[vfo_row].power = 0;
+    test::ed().doc.ch_table[cal_row].scanskip = 1;
+    test::ed().doc.ch_table[vfo_row].power = 0;
 
     // The headings come from the screen, whatever covered them before.
     con::clrscr();
-    ASSERT_TRUE(hs.run(print_ch_data));
+    ASSERT_TRUE(hs.run([] { print_ch_data(test::ed()); }));
 
     std::vector<std::string> expected = {
         header_351,
@@ -215,9 +215,9 @@ TEST_F(listing, ChannelPageListsEveryRowOnce)
 
 TEST_F(listing, EachJobIsAppendedAsItComes)
 {
-    ASSERT_TRUE(hs.run(print_option_data));
+    ASSERT_TRUE(hs.run([] { print_option_data(test::ed()); }));
     const std::string option_page = printed();
-    ASSERT_TRUE(hs.run(print_ch_data));
+    ASSERT_TRUE(hs.run([] { print_ch_data(test::ed()); }));
     const std::string both = printed();
     ASSERT_GT(both.size(), option_page.size());
     EXPECT_EQ(both.substr(0, option_page.size()), option_page);
@@ -236,22 +236,22 @@ TEST_F(listing, UnopenableDestinationSkipsTheJob)
     };
     for (const dest_case& c : cases) {
         print_test::printer_setting unusable(c.dest);
-        draw_screen_frame();
+        draw_screen_frame(test::ed());
         const con::screen_cells before = con::cells();
-        EXPECT_FALSE(printer_ready()) << c.name;
-        EXPECT_TRUE(hs.run(print_option_data)) << c.name;
+        EXPECT_FALSE(printer_ready(test::ed())) << c.name;
+        EXPECT_TRUE(hs.run([] { print_option_data(test::ed()); })) << c.name;
         EXPECT_TRUE(con::cells() == before) << c.name << ": the option box must be gone";
-        EXPECT_TRUE(hs.run(print_ch_data)) << c.name;
+        EXPECT_TRUE(hs.run([] { print_ch_data(test::ed()); })) << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing"));
 }
 
 void draw_main_screen(int top)
 {
-    draw_screen_frame();
-    draw_status_line();
+    draw_screen_frame(test::ed());
+    draw_status_line(test::ed());
     draw_column_heads();
-    draw_list(top);
+    draw_list(test::ed(), top);
 }
 
 TEST_F(listing, PrintChoicePrintsBothPagesAndRedrawsTheList)
@@ -259,7 +259,7 @@ TEST_F(listing, PrintChoicePrintsBothPagesAndRedrawsTheList)
     draw_main_screen(10);
     main_loop_state s{3, 10, 0};
     hs.keys().text("p").text("y");
-    ASSERT_TRUE(hs.run([&] { main_loop_key(s, key::f2); }));
+    ASSERT_TRUE(hs.run([&] { main_loop_key(test::ed(), s, key::f2); }));
     const std::string out = printed();
     ASSERT_EQ(std::count(out.begin(), out.end(), '\f'), 2) << "two pages, one form feed each";
     EXPECT_EQ(out.rfind("--- RZ-351", 0), 0u);
@@ -287,7 +287,7 @@ TEST_F(listing, PrintChoiceDeclinedOrNotReadyPrintsNothing)
         draw_main_screen(0);
         main_loop_state s;
         hs.keys().text("p").text(c.answer);
-        hs.run([&] { main_loop_key(s, key::f2); });
+        hs.run([&] { main_loop_key(test::ed(), s, key::f2); });
         EXPECT_EQ(test::screen_contains("Printer not ready!! Please try again."), c.not_ready_shown) << c.name;
         EXPECT_FALSE(std::filesystem::exists(path)) << c.name << ": nothing may be printed";
     }

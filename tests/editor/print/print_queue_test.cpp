@@ -280,19 +280,19 @@ protected:
 TEST_F(print_queue, ListingComesOutOfTheSpoolerUnchanged)
 {
     add_queue();
-    dialer_memory[0].dialer_length = 2;
-    dialer_memory[0].dialer_digits[0] = 1;
-    dialer_memory[0].dialer_digits[1] = 15;
-    ch_table[1].blank = 0;
-    file_name = "/srv/radio/\xC3\xA9t\xC3\xA9.351";
+    test::ed().doc.dialer_memory[0].dialer_length = 2;
+    test::ed().doc.dialer_memory[0].dialer_digits[0] = 1;
+    test::ed().doc.dialer_memory[0].dialer_digits[1] = 15;
+    test::ed().doc.ch_table[1].blank = 0;
+    test::ed().doc.file_name = "/srv/radio/\xC3\xA9t\xC3\xA9.351";
 
     // The listing as printed into a file, checked page by page elsewhere.
     const std::string file_copy = root / "listing.prn";
     {
         printer_setting to_file(file_copy);
         ASSERT_TRUE(hs.run([] {
-            print_option_data();
-            print_ch_data();
+            print_option_data(test::ed());
+            print_ch_data(test::ed());
         }));
     }
     const std::string listing = file_bytes(file_copy);
@@ -300,12 +300,12 @@ TEST_F(print_queue, ListingComesOutOfTheSpoolerUnchanged)
 
     // The same through the Print choice of the File & Quit menu and lp.
     printer_setting to_queue(std::string("lp:") + queue);
-    draw_screen_frame();
+    draw_screen_frame(test::ed());
     draw_column_heads();
-    draw_list(0);
+    draw_list(test::ed(), 0);
     main_loop_state s;
     hs.keys().text("p").text("y");
-    ASSERT_TRUE(hs.run([&] { main_loop_key(s, key::f2); }));
+    ASSERT_TRUE(hs.run([&] { main_loop_key(test::ed(), s, key::f2); }));
     const std::string captured = captured_when_done(listing.size());
     EXPECT_EQ(captured.size(), listing.size());
     EXPECT_TRUE(captured == listing) << "the spooler must pass the listing on byte for byte";
@@ -315,7 +315,7 @@ TEST_F(print_queue, ReadinessFollowsTheQueueState)
 {
     {
         printer_setting default_queue("");
-        EXPECT_FALSE(host::printer_ready(this_session().printer)) << "no queue at all";
+        EXPECT_FALSE(host::printer_ready(test::ed().ses.printer)) << "no queue at all";
     }
     add_queue();
     const std::string named = std::string("lp:") + queue;
@@ -338,19 +338,19 @@ TEST_F(print_queue, ReadinessFollowsTheQueueState)
     for (const state_case& c : cases) {
         if (!c.admin.empty()) admin(c.admin);
         printer_setting dest(c.dest);
-        EXPECT_EQ(host::printer_ready(this_session().printer), c.ready) << c.name;
+        EXPECT_EQ(host::printer_ready(test::ed().ses.printer), c.ready) << c.name;
     }
 
     // A job the queue refuses is skipped and reported as not delivered.
     admin({"cupsreject", queue});
     printer_setting refused(named);
-    EXPECT_FALSE(host::print_job("refused\r\n\f", this_session().printer));
+    EXPECT_FALSE(host::print_job("refused\r\n\f", test::ed().ses.printer));
 
     // The default queue takes a job through lp as well.
     admin({"cupsaccept", queue});
     printer_setting by_default("");
     const std::string job("default\r\n\f\xDA", 11);
-    EXPECT_TRUE(host::print_job(job, this_session().printer));
+    EXPECT_TRUE(host::print_job(job, test::ed().ses.printer));
     EXPECT_EQ(captured_when_done(job.size()), job);
 }
 

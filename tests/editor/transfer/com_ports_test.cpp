@@ -15,6 +15,7 @@
 #include <chrono>
 #include <string>
 
+#include "support/headless.h"
 #include "document/document.h"
 #include "transfer/com_ports.h"
 
@@ -55,13 +56,13 @@ protected:
     void SetUp() override
     {
         setenv("RZ35X_SERIAL_TIMEOUT_MS", "200", 1);
-        com_port = 0;
-        com_speed = 0;
-        this_session().com_device = {com1.path, com2.path};
+        test::ed().ses.com_port = 0;
+        test::ed().ses.com_speed = 0;
+        test::ed().ses.com_device = {com1.path, com2.path};
     }
 
     // The port and speed of the session, as a transfer opens them.
-    bool open_port() { return ports.open(com_port, this_session().com_device[com_port], com_speed ? 2400 : 9600); }
+    bool open_port() { return ports.open(test::ed().ses.com_port, test::ed().ses.com_device[test::ed().ses.com_port], test::ed().ses.com_speed ? 2400 : 9600); }
     bool send(uint8_t byte) { return ports.line() && ports.line()->send(byte) == port_status::ok; }
 
     pty com1, com2;
@@ -78,7 +79,7 @@ TEST_F(SerialPort, LineSettingsReadBackFromTheMasterSide)
     for (const speed_case c : {speed_case{"9600", 0, B9600}, speed_case{"2400", 1, B2400},
                                speed_case{"9600 again", 0, B9600}}) {
         SCOPED_TRACE(c.name);
-        com_speed = c.speed;
+        test::ed().ses.com_speed = c.speed;
         ASSERT_TRUE(open_port());
         const termios t = com1.settings();
         EXPECT_EQ(cfgetospeed(&t), c.expected);
@@ -94,24 +95,24 @@ TEST_F(SerialPort, LineSettingsReadBackFromTheMasterSide)
 TEST_F(SerialPort, BytesInAndOut)
 {
     bool ready = true;
-    EXPECT_FALSE(ports.status(com_port, ready)) << "not open yet: no DSR";
+    EXPECT_FALSE(ports.status(test::ed().ses.com_port, ready)) << "not open yet: no DSR";
     EXPECT_FALSE(ready) << "a port not open has nothing waiting";
 
     ASSERT_TRUE(open_port());
-    EXPECT_TRUE(ports.status(com_port, ready));
+    EXPECT_TRUE(ports.status(test::ed().ses.com_port, ready));
     EXPECT_FALSE(ready);
 
     // A data byte FF arrives doubled under PARMRK and must come out once.
     com1.put({0x41, 0xFF, 0x00, 0x42});
     uint8_t b = 0;
-    EXPECT_TRUE(ports.status(com_port, ready));
+    EXPECT_TRUE(ports.status(test::ed().ses.com_port, ready));
     EXPECT_TRUE(ready);
     for (uint8_t expected : {0x41, 0xFF, 0x00, 0x42}) {
-        EXPECT_TRUE(ports.receive(com_port, b));
+        EXPECT_TRUE(ports.receive(test::ed().ses.com_port, b));
         EXPECT_EQ(b, expected);
     }
     b = 0x55;
-    EXPECT_FALSE(ports.receive(com_port, b)) << "time-out";
+    EXPECT_FALSE(ports.receive(test::ed().ses.com_port, b)) << "time-out";
     EXPECT_EQ(b, 0) << "a failed receive leaves the byte 0";
 
     EXPECT_TRUE(send(0x5A));
@@ -133,9 +134,9 @@ TEST_F(SerialPort, HangUpIsALineErrorNotAHang)
     const auto start = std::chrono::steady_clock::now();
     uint8_t b = 0;
     bool ready = false;
-    EXPECT_FALSE(ports.receive(com_port, b));
+    EXPECT_FALSE(ports.receive(test::ed().ses.com_port, b));
     EXPECT_FALSE(send('A'));
-    EXPECT_FALSE(ports.status(com_port, ready));
+    EXPECT_FALSE(ports.status(test::ed().ses.com_port, ready));
     EXPECT_FALSE(open_port()) << "the device is gone";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
         << "a hang-up must not wait for the time-out";
@@ -166,7 +167,7 @@ TEST_F(SerialPort, SwitchingPortsClosesTheOldOneAndCloseRestoresSettings)
     }
     ASSERT_TRUE(open_port());
     ASSERT_TRUE(open_port()) << "the same port again";
-    com_port = 1;
+    test::ed().ses.com_port = 1;
     ASSERT_TRUE(open_port());
 
     pollfd p{com1.master, POLLIN, 0};
@@ -177,11 +178,11 @@ TEST_F(SerialPort, SwitchingPortsClosesTheOldOneAndCloseRestoresSettings)
     EXPECT_TRUE(back.c_lflag & ICANON);
 
     bool ready = false;
-    com_port = 0;
-    EXPECT_FALSE(ports.status(com_port, ready));
+    test::ed().ses.com_port = 0;
+    EXPECT_FALSE(ports.status(test::ed().ses.com_port, ready));
     EXPECT_FALSE(ready);
 
-    com_port = 1;
+    test::ed().ses.com_port = 1;
     ports.close();
     EXPECT_NE(com2.settings().c_lflag & ICANON, 0u) << "COM2 got its start settings back";
 }

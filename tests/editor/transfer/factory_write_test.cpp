@@ -28,21 +28,21 @@ TEST(FactoryWrite, F2SendsTheFactoryDataToo)
     memory.fill(0x99);
     test::radio_sim_process sim({}, memory);
     test::headless_screen hs;
-    this_session().com_device = {sim.path(), "/nonexistent/com2"};
-    factory_data.serial_no = 654321;
+    test::ed().ses.com_device = {sim.path(), "/nonexistent/com2"};
+    test::ed().doc.factory_data.serial_no = 654321;
     // Model No. typed in, then F2, the two space bars and [ OK ].
     hs.keys().key(enter).text("4711").key(enter).key(f2).key(space).key(space).key(enter).key(down);
-    EXPECT_FALSE(hs.run([] { edit_factory(); }));
-    EXPECT_EQ(factory_data.model_no, 4711);
+    EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); }));
+    EXPECT_EQ(test::ed().doc.factory_data.model_no, 4711);
     EXPECT_EQ(test::attr_of(42, 6, 30), 0x07) << "the form goes on after the write";
     EXPECT_NE(test::line(25).find("F2/Write All Data"), std::string::npos);
 
-    image_buffer expected = encode_image(edited().radio);
+    image_buffer expected = encode_image(test::ed().doc.radio);
     const image_buffer after = sim.stop_and_read_memory();
-    this_session().port->close();
+    test::ed().ses.port->close();
     EXPECT_TRUE(std::equal(after.begin(), after.begin() + 80, expected.begin()))
         << "the radio holds the editor's factory block";
-    EXPECT_EQ(radio_image, expected) << "the hex dump shows what was written";
+    EXPECT_EQ(test::ed().doc.radio_image, expected) << "the hex dump shows what was written";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "radio/model.h"
 #include "support/file_fixtures.h"
 #include "support/editor_driver.h"
+#include "help/help_file.h"
 #include "support/headless.h"
 #include "ui/toolkit.h"
 #include "document/document.h"
@@ -78,12 +79,12 @@ struct end_watch : host::serial_observer {
 };
 
 struct model_copy {
-    std::array<ch_record, channel_rows> channels = ch_table;
-    std::array<dialer_record, dialer_memories> dialers = dialer_memory;
-    factory_record factory = factory_data;
-    option_record option = option_data;
-    image_buffer saved = saved_image;
-    std::string name = file_name;
+    std::array<ch_record, channel_rows> channels = test::ed().doc.ch_table;
+    std::array<dialer_record, dialer_memories> dialers = test::ed().doc.dialer_memory;
+    factory_record factory = test::ed().doc.factory_data;
+    option_record option = test::ed().doc.option_data;
+    image_buffer saved = test::ed().doc.saved_image;
+    std::string name = test::ed().doc.file_name;
     bool operator==(const model_copy&) const = default;
 };
 
@@ -91,11 +92,11 @@ struct model_copy {
 // its own row or memory.
 image_buffer radio_memory()
 {
-    test::reset_model();
-    ch_table[5].blank = 0;
-    ch_table[5].rxfreq = ch_table[5].txfreq = 145500000;
-    dialer_memory[2].dialer_length = 3;
-    image_buffer image = encode_image(edited().radio);
+    test::fresh_editor();
+    test::ed().doc.ch_table[5].blank = 0;
+    test::ed().doc.ch_table[5].rxfreq = test::ed().doc.ch_table[5].txfreq = 145500000;
+    test::ed().doc.dialer_memory[2].dialer_length = 3;
+    image_buffer image = encode_image(test::ed().doc.radio);
     using namespace image_layout;
     for (int i = 0; i < option_block_offset; ++i) image[i] = static_cast<uint8_t>(0x10 + i);
     for (int row = 0; row < channel_rows; ++row) {
@@ -112,12 +113,12 @@ image_buffer radio_memory()
 // The editor's model, made different from the radio's and from start-up.
 void editor_model()
 {
-    test::reset_model();
-    ch_table[3].blank = 0;
-    ch_table[3].rxfreq = ch_table[3].txfreq = 150000000;
-    file_name = "mine.351";
-    snapshot_image();
-    ch_table[7].blank = 0;  // an unsaved change
+    test::fresh_editor();
+    test::ed().doc.ch_table[3].blank = 0;
+    test::ed().doc.ch_table[3].rxfreq = test::ed().doc.ch_table[3].txfreq = 150000000;
+    test::ed().doc.file_name = "mine.351";
+    snapshot_image(test::ed().doc);
+    test::ed().doc.ch_table[7].blank = 0;  // an unsaved change
 }
 
 class Transfers : public ::testing::Test {
@@ -127,12 +128,12 @@ protected:
         setenv("RZ35X_SERIAL_TIMEOUT_MS", "1500", 1);
         // Every read keeps a backup: here, never in the real home.
         setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
-        this_session().com_device = {"/nonexistent/com1", "/nonexistent/com2"};
+        test::ed().ses.com_device = {"/nonexistent/com1", "/nonexistent/com2"};
     }
     void TearDown() override
     {
-        this_session().port->set_observer(nullptr);
-        this_session().port->close();
+        test::ed().ses.port->set_observer(nullptr);
+        test::ed().ses.port->close();
         sim_.reset();
         unsetenv("XDG_DATA_HOME");
     }
@@ -143,7 +144,7 @@ protected:
     {
         sim_.reset();
         sim_.emplace(args, memory);
-        this_session().com_device[0] = sim_->path();
+        test::ed().ses.com_device[0] = sim_->path();
         return *sim_;
     }
 
@@ -223,8 +224,8 @@ TEST_F(Transfers, FaultTable)
         // with [ OK ] ignores it.
         hs.keys().key(space).key(space).key('Y');
         bool returned = hs.run([&] {
-            if (c.what == transfer::read) read_ch_data();
-            else write_ch_data(c.what == transfer::write_all ? 1 : 0);
+            if (c.what == transfer::read) read_ch_data(test::ed());
+            else write_ch_data(test::ed(), c.what == transfer::write_all ? 1 : 0);
         });
         EXPECT_FALSE(returned) << "the run should end in a message box";
         EXPECT_EQ(message_shown(c.message), c.message);
@@ -235,7 +236,7 @@ TEST_F(Transfers, FaultTable)
         const std::vector<backup_entry> listed = list_backups(backup_dir());
         const std::vector<image_buffer> backups = take_backups();
         if (c.what == transfer::read && (c.model_replaced || c.incomplete_backup)) {
-            EXPECT_EQ(backups, std::vector<image_buffer>{radio_image}) << "one backup, the image received";
+            EXPECT_EQ(backups, std::vector<image_buffer>{test::ed().doc.radio_image}) << "one backup, the image received";
             ASSERT_EQ(listed.size(), 1u);
             EXPECT_EQ(listed[0].info.complete, !c.incomplete_backup);
             EXPECT_EQ(listed[0].name.find("-incomplete") != std::string::npos, c.incomplete_backup) << listed[0].name;
@@ -246,7 +247,7 @@ TEST_F(Transfers, FaultTable)
         if (c.what != transfer::read) {
             // A failed write leaves the radio with the blocks it accepted only.
             image_buffer expected = memory;
-            image_buffer editor = encode_image(edited().radio);
+            image_buffer editor = encode_image(test::ed().doc.radio);
             std::copy(editor.begin() + 80, editor.begin() + c.written_up_to, expected.begin() + 80);
             EXPECT_EQ(after, expected) << "the radio holds the blocks it accepted";
             EXPECT_TRUE(model_copy{} == before) << "a write never changes the model";
@@ -256,16 +257,16 @@ TEST_F(Transfers, FaultTable)
             EXPECT_TRUE(model_copy{} == before) << "model, snapshot and file_name untouched";
             continue;
         }
-        EXPECT_EQ(file_name, "noname.351");
-        EXPECT_FALSE(data_modified());
-        EXPECT_EQ(ch_table[5].rxfreq, 145500000) << "the radio's channel 05";
-        EXPECT_EQ(ch_table[3].blank, 1) << "the editor's own channel 03 is gone";
+        EXPECT_EQ(test::ed().doc.file_name, "noname.351");
+        EXPECT_FALSE(data_modified(test::ed().doc));
+        EXPECT_EQ(test::ed().doc.ch_table[5].rxfreq, 145500000) << "the radio's channel 05";
+        EXPECT_EQ(test::ed().doc.ch_table[3].blank, 1) << "the editor's own channel 03 is gone";
         image_buffer expected = memory;
         if (std::find(c.sim_args.begin(), c.sim_args.end(), "--tail") == c.sim_args.end())
             std::fill(expected.begin() + 1656, expected.end(), 0);
-        EXPECT_EQ(radio_image, expected) << "the image as received";
-        image_buffer snapshot = encode_image(edited().radio);
-        EXPECT_EQ(saved_image, snapshot);
+        EXPECT_EQ(test::ed().doc.radio_image, expected) << "the image as received";
+        image_buffer snapshot = encode_image(test::ed().doc.radio);
+        EXPECT_EQ(test::ed().doc.saved_image, snapshot);
     }
 }
 
@@ -280,7 +281,7 @@ TEST_F(Transfers, PortBusy)
         test::headless_screen hs;
         editor_model();
         hs.keys().key(space);
-        EXPECT_FALSE(hs.run([&] { what == transfer::read ? (void)read_ch_data() : write_ch_data(0); }));
+        EXPECT_FALSE(hs.run([&] { what == transfer::read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), 0); }));
         EXPECT_EQ(message_shown(line_error), line_error);
         EXPECT_EQ(test::text_at(8, 14, 5), "     ") << "no second space bar asked for";
     }
@@ -304,13 +305,13 @@ TEST_F(Transfers, WriteLeavesTheEncodedImageInTheRadio)
         editor_model();
         const model_copy before;
         end_watch watch;
-        this_session().port->set_observer(&watch);
+        test::ed().ses.port->set_observer(&watch);
         hs.keys().key(space).key(space);
-        EXPECT_FALSE(hs.run([&] { write_ch_data(c.write_all); }));
+        EXPECT_FALSE(hs.run([&] { write_ch_data(test::ed(), c.write_all); }));
         EXPECT_EQ(message_shown(write_done), write_done);
         EXPECT_EQ(watch.marks, std::string(c.marks, '.'));
-        image_buffer editor = encode_image(edited().radio);
-        EXPECT_EQ(radio_image, editor);
+        image_buffer editor = encode_image(test::ed().doc.radio);
+        EXPECT_EQ(test::ed().doc.radio_image, editor);
         image_buffer expected = memory;
         std::copy(editor.begin() + c.first_byte, editor.begin() + 1656, expected.begin() + c.first_byte);
         EXPECT_EQ(sim.stop_and_read_memory(), expected);
@@ -339,27 +340,27 @@ TEST_F(Transfers, ReadReplacesTheModel)
         editor_model();
         const model_copy before;
         end_watch watch;
-        this_session().port->set_observer(&watch);
+        test::ed().ses.port->set_observer(&watch);
         hs.keys().key(space).key(space);
         for (uint16_t k : c.keys) hs.keys().key(k);
         int result = -1;
-        EXPECT_TRUE(hs.run([&] { result = read_ch_data(); }));
+        EXPECT_TRUE(hs.run([&] { result = read_ch_data(test::ed()); }));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(watch.marks, std::string(1 + 1 + 1 + 42 + 9, '.'));
-        EXPECT_EQ(radio_image[1656], 0) << "no tail block was asked for";
+        EXPECT_EQ(test::ed().doc.radio_image[1656], 0) << "no tail block was asked for";
         if (c.replaced) {
-            EXPECT_EQ(file_name, "noname.351");
-            EXPECT_EQ(ch_table[5].rxfreq, 145500000);
-            EXPECT_FALSE(data_modified());
+            EXPECT_EQ(test::ed().doc.file_name, "noname.351");
+            EXPECT_EQ(test::ed().doc.ch_table[5].rxfreq, 145500000);
+            EXPECT_FALSE(data_modified(test::ed().doc));
         } else {
             EXPECT_TRUE(model_copy{} == before);
-            EXPECT_TRUE(data_modified()) << "still the unsaved change";
+            EXPECT_TRUE(data_modified(test::ed().doc)) << "still the unsaved change";
         }
         const std::vector<backup_entry> entries = list_backups(backup_dir());
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].info.kind, backup_kind::read);
         EXPECT_EQ(entries[0].info.port, sim_->path()) << "named by the port it was read on";
-        EXPECT_EQ(take_backups(), std::vector<image_buffer>{radio_image})
+        EXPECT_EQ(take_backups(), std::vector<image_buffer>{test::ed().doc.radio_image})
             << "the radio's data is kept whatever the answer";
         EXPECT_EQ(test::line(9), std::string(80, ' ')) << "the screen under the window is back";
     }
@@ -376,10 +377,10 @@ TEST_F(Transfers, ReadGoesOnWhenItsBackupCannotBeWritten)
     editor_model();
     hs.keys().key(space).key(space).key('Y');
     int result = -1;
-    EXPECT_FALSE(hs.run([&] { result = read_ch_data(); })) << "waits in the closing message";
+    EXPECT_FALSE(hs.run([&] { result = read_ch_data(test::ed()); })) << "waits in the closing message";
     EXPECT_EQ(message_shown(read_done), read_done);
-    EXPECT_EQ(ch_table[5].rxfreq, 145500000) << "the radio's data is in the editor";
-    EXPECT_FALSE(data_modified());
+    EXPECT_EQ(test::ed().doc.ch_table[5].rxfreq, 145500000) << "the radio's data is in the editor";
+    EXPECT_FALSE(data_modified(test::ed().doc));
     EXPECT_EQ(test::read_bytes(blocked), std::vector<uint8_t>{1});
 }
 
@@ -406,9 +407,9 @@ TEST_F(Transfers, KeysBeforeTheTransfer)
             void sent(uint8_t) override { ++bytes; }
             void received(uint8_t) override {}
         } count;
-        this_session().port->set_observer(&count);
+        test::ed().ses.port->set_observer(&count);
         for (uint16_t k : c.keys) hs.keys().key(k);
-        const bool returned = hs.run([] { write_ch_data(0); });
+        const bool returned = hs.run([] { write_ch_data(test::ed(), 0); });
         EXPECT_EQ(returned, !c.sent);
         EXPECT_EQ(count.bytes > 0, c.sent);
         if (!c.sent) {
@@ -433,9 +434,9 @@ TEST_F(Transfers, Window)
     for (const window_case& c : cases) {
         SCOPED_TRACE(c.name);
         test::headless_screen hs;
-        com_port = c.port;
-        com_speed = c.speed;
-        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data() : write_ch_data(0); }));
+        test::ed().ses.com_port = c.port;
+        test::ed().ses.com_speed = c.speed;
+        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), 0); }));
         EXPECT_EQ(test::text_at(6, 9, 3), "┌──");
         EXPECT_EQ(test::text_at(9, 9, 37), c.title);
         EXPECT_EQ(test::text_at(58, 9, 14), c.port_text);
@@ -455,8 +456,8 @@ TEST_F(Transfers, Window)
 
 TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
 {
-    program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
-    load_help_index();
+    help_program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
+    load_help_index(help_program_dir);
     struct help_case {
         const char* name;
         bool read;
@@ -472,7 +473,7 @@ TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
         radio_on_com1({}, radio_memory());
         test::headless_screen hs;
         for (uint16_t k : c.keys) hs.keys().key(k);
-        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data() : write_ch_data(0); }));
+        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), 0); }));
         std::string screen;
         for (int y = 1; y <= 25; ++y) screen += test::line(y) + "\n";
         EXPECT_NE(screen.find(c.heading), std::string::npos) << screen;
@@ -492,7 +493,7 @@ TEST_F(Transfers, ByteWaitingBeforeTheWriteIsDiscarded)
     test::headless_screen hs;
     editor_model();
     hs.keys().key(space).key(space);
-    EXPECT_FALSE(hs.run([] { write_ch_data(0); }));
+    EXPECT_FALSE(hs.run([] { write_ch_data(test::ed(), 0); }));
     EXPECT_EQ(message_shown(write_done), write_done);
 }
 
@@ -502,19 +503,19 @@ TEST_F(Transfers, AReadWithoutFactoryBlocksLeavesFrequenciesTypable)
 {
     radio_on_com1({"--no-factory"}, radio_memory());
     test::headless_screen hs;
-    snapshot_image();
+    snapshot_image(test::ed().doc);
     hs.keys().key(space).key(space).key(code_of(key::enter));
     int result = -1;
-    ASSERT_TRUE(hs.run([&] { result = read_ch_data(); }));
+    ASSERT_TRUE(hs.run([&] { result = read_ch_data(test::ed()); }));
     ASSERT_EQ(result, 0);
-    EXPECT_EQ(factory_data.freq_range3_min, 0);
-    EXPECT_EQ(factory_data.freq_range3_max, 0);
+    EXPECT_EQ(test::ed().doc.factory_data.freq_range3_min, 0);
+    EXPECT_EQ(test::ed().doc.factory_data.freq_range3_max, 0);
     take_backups();
 
     test::script(hs, "146.52\r");
     main_loop_state s = test::cursor_on(0, 1);
     hs.run([&] { test::main_loop(s); });
-    EXPECT_EQ(ch_table[0].rxfreq, 146'520'000);
+    EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 146'520'000);
     EXPECT_FALSE(test::screen_contains(freq_range_text));
     EXPECT_EQ(test::text_at(2, 3, 23), "Range:130.0000-174.0000");
 }

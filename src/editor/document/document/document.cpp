@@ -5,22 +5,10 @@
 
 #include "radio/codec.h"
 
-document& edited()
-{
-    static document the_document;
-    return the_document;
-}
+void reset_radio(document& doc, radio_model model) { doc.radio = start_up_radio_data(model); }
 
-session& this_session()
-{
-    static session the_session;
-    return the_session;
-}
+void replace_radio(document& doc, const radio_data& radio) { doc.radio = radio; }
 
-void reset_radio(radio_model model) { edited().radio = start_up_radio_data(model); }
+void snapshot_image(document& doc) { doc.saved_image = encode_image(doc.radio); }
 
-void replace_radio(const radio_data& radio) { edited().radio = radio; }
-
-void snapshot_image() { edited().saved_image = encode_image(edited().radio); }
-
-bool data_modified() { return encode_image(edited().radio) != edited().saved_image; }
+bool data_modified(const document& doc) { return encode_image(doc.radio) != doc.saved_image; }

@@ -3,7 +3,8 @@
 
 // What the editor works on: the document (the radio being edited and the
 // images and file around it) and the session (how this run reaches the
-// radio, and where the program lives).
+// radio, and where the program lives). The editor owns one of each and
+// hands them to the screens.
 #pragma once
 
 #include <array>
@@ -22,10 +23,22 @@ struct document {
     image_buffer saved_image{};
     // The whole host path; nothing cuts it.
     std::string file_name;
+
+    // The parts of the radio by the names the screens know them by.
+    decltype(radio_data::channels)& ch_table = radio.channels;
+    decltype(radio_data::dialers)& dialer_memory = radio.dialers;
+    decltype(radio_data::factory)& factory_data = radio.factory;
+    decltype(radio_data::option)& option_data = radio.option;
+
+    document() = default;
+    // The parts would name the other document's radio.
+    document(const document&) = delete;
+    document& operator=(const document&) = delete;
 };
 
 class com_ports;
 
+// How this run reaches the radio, and where the program lives.
 struct session {
     int16_t factory_mode = 0;
     int16_t com_port = 0;   // 0 COM1, 1 COM2
@@ -40,33 +53,13 @@ struct session {
     std::string program_dir;
 };
 
-// The run's one document and session. main sets them up (run_editor); every
-// screen reaches them here, not through an argument threaded through each
-// modal key loop.
-document& edited();
-session& this_session();
-
-// The parts by the names the screens know them by.
-inline auto& ch_table = edited().radio.channels;
-inline auto& dialer_memory = edited().radio.dialers;
-inline auto& factory_data = edited().radio.factory;
-inline auto& option_data = edited().radio.option;
-inline auto& radio_image = edited().radio_image;
-inline auto& saved_image = edited().saved_image;
-inline auto& file_name = edited().file_name;
-inline auto& factory_mode = this_session().factory_mode;
-inline auto& com_port = this_session().com_port;
-inline auto& com_speed = this_session().com_speed;
-inline auto& title_text = this_session().title_text;
-inline auto& program_dir = this_session().program_dir;
-
-inline bool model_350() { return edited().radio.model == radio_model::rz350; }
+inline bool model_350(const document& doc) { return doc.radio.model == radio_model::rz350; }
 
 // The start-up radio of the model: the document's radio before any load.
-void reset_radio(radio_model model);
+void reset_radio(document& doc, radio_model model);
 // A radio loaded or read replaces the one edited, wholesale.
-void replace_radio(const radio_data& radio);
+void replace_radio(document& doc, const radio_data& radio);
 // The radio as it stands counts as saved.
-void snapshot_image();
+void snapshot_image(document& doc);
 // Whether the radio differs from the one last saved, loaded or read.
-bool data_modified();
+bool data_modified(const document& doc);

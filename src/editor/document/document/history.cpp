@@ -3,16 +3,7 @@
 
 #include "document/history.h"
 
-#include <deque>
-
-#include "document/document.h"
-
 namespace {
-
-std::deque<radio_data> undo_states;  // the model before each step, oldest first
-std::deque<radio_data> redo_states;  // the model after each step undone, latest last
-// Raised by every clear, so that a step open across a load records nothing.
-uint64_t generation = 0;
 
 bool same_row(const ch_record& a, const ch_record& b)
 {
@@ -45,8 +36,6 @@ void push_bounded(std::deque<radio_data>& states, const radio_data& state)
 
 }  // namespace
 
-radio_data current_model() { return edited().radio; }
-
 model_difference first_difference(const radio_data& a, const radio_data& b)
 {
     // The row the user changed comes before rows whose references followed it.
@@ -61,40 +50,40 @@ model_difference first_difference(const radio_data& a, const radio_data& b)
     return {};
 }
 
-void clear_history()
+void undo_history::clear()
 {
-    undo_states.clear();
-    redo_states.clear();
-    ++generation;
+    undo_.clear();
+    redo_.clear();
+    ++generation_;
 }
 
-history_step::history_step() : before_(current_model()), generation_(generation) {}
+history_step::history_step(undo_history& history)
+    : history_(history), before_(history.radio_), generation_(history.generation_)
+{
+}
 
 history_step::~history_step()
 {
-    if (generation_ != generation || same_model(before_, current_model())) return;
-    push_bounded(undo_states, before_);
-    redo_states.clear();
+    if (generation_ != history_.generation_ || same_model(before_, history_.radio_)) return;
+    push_bounded(history_.undo_, before_);
+    history_.redo_.clear();
 }
 
-model_part next_step_part(history_move move)
+model_part undo_history::next_step_part(history_move move) const
 {
-    const std::deque<radio_data>& states = move == history_move::undo ? undo_states : redo_states;
+    const std::deque<radio_data>& states = move == history_move::undo ? undo_ : redo_;
     if (states.empty()) return model_part::none;
-    return first_difference(states.back(), current_model()).part;
+    return first_difference(states.back(), radio_).part;
 }
 
-std::optional<radio_data> move_history(history_move move)
+std::optional<radio_data> undo_history::move(history_move move)
 {
-    std::deque<radio_data>& from = move == history_move::undo ? undo_states : redo_states;
-    std::deque<radio_data>& to = move == history_move::undo ? redo_states : undo_states;
+    std::deque<radio_data>& from = move == history_move::undo ? undo_ : redo_;
+    std::deque<radio_data>& to = move == history_move::undo ? redo_ : undo_;
     if (from.empty()) return std::nullopt;
-    const radio_data replaced = current_model();
-    edited().radio = from.back();
+    const radio_data replaced = radio_;
+    radio_ = from.back();
     from.pop_back();
     push_bounded(to, replaced);
     return replaced;
 }
-
-size_t undo_steps() { return undo_states.size(); }
-size_t redo_steps() { return redo_states.size(); }

@@ -56,9 +56,9 @@ std::string list_loaded_text(const std::string& name, const std::vector<format_e
     return text;
 }
 
-loaded_file read_radio_file(const std::string& path)
+loaded_file read_radio_file(const document& doc, const std::string& path)
 {
-    loaded_file f{load_data_file(path, nullptr, edited().radio), {}, false};
+    loaded_file f{load_data_file(path, nullptr, doc.radio), {}, false};
     switch (f.load.problem) {
     case load_problem::none: break;
     // A file that will not open is, to the user, not there.
@@ -83,16 +83,16 @@ loaded_file read_radio_file(const std::string& path)
 
 }  // namespace
 
-int load_ch_data(int from_command_line)
+int load_ch_data(editor& ed, int from_command_line)
 {
     auto window = open_file_window();
-    std::string path = file_name;
+    std::string path = ed.doc.file_name;
     for (bool first = true;; first = false) {
         if (!(first && from_command_line)) path = wild_card_of(path);
         const std::optional<std::string> chosen = file_dialog(" Load CH Data", path, dialog_mode::load);
         if (!chosen) break;
         path = *chosen;
-        const loaded_file f = read_radio_file(path);
+        const loaded_file f = read_radio_file(ed.doc, path);
         if (!f.fault.empty()) {
             if (f.fault_is_text)
                 text_message_box(f.fault, box_kind::ok);
@@ -100,16 +100,16 @@ int load_ch_data(int from_command_line)
                 message_box(f.fault, box_kind::ok);
             continue;
         }
-        if (data_modified() && message_box(load_question, box_kind::yes_no) != box_answer::yes) break;
-        replace_radio(f.load.file.radio);
+        if (data_modified(ed.doc) && message_box(load_question, box_kind::yes_no) != box_answer::yes) break;
+        replace_radio(ed.doc, f.load.file.radio);
         if (f.load.format->whole_radio) {
-            radio_image = f.load.file.image;
-            file_name = path;
-            snapshot_image();
+            ed.doc.radio_image = f.load.file.image;
+            ed.doc.file_name = path;
+            snapshot_image(ed.doc);
         } else {
             // Only the channel table came from the file: the model is now
             // unsaved, under a name a Save cannot mistake for the list's.
-            file_name = default_file_name(edited().radio.model);
+            ed.doc.file_name = default_file_name(ed.doc.radio.model);
             text_message_box(list_loaded_text(host::base_part(path), f.load.notes), box_kind::ok);
         }
         saved_window_close(window);
@@ -119,10 +119,10 @@ int load_ch_data(int from_command_line)
     return 1;
 }
 
-void save_ch_data()
+void save_ch_data(editor& ed)
 {
     auto window = open_file_window();
-    std::string path = file_name;
+    std::string path = ed.doc.file_name;
     for (;;) {
         const std::optional<std::string> chosen = file_dialog(" Save CH Data", path, dialog_mode::save);
         if (!chosen) break;
@@ -135,19 +135,19 @@ void save_ch_data()
         }
         if (type == host::file_type::regular && message_box(overwrite_question, box_kind::yes_no) != box_answer::yes) continue;
         const format_entry& format = save_format_for(path, nullptr);
-        const radio_data radio = edited().radio;
+        const radio_data radio = ed.doc.radio;
         const data_file_result saved = save_data_file(path, format, {radio, encode_image(radio)});
         const host::save_status status = saved.status;
         // An existing file that cannot be replaced stops the save before the
         // data is encoded, so radio_image keeps what it held.
         const bool refused =
             status == host::save_status::write_protected || status == host::save_status::foreign_link;
-        if (format.whole_radio && !(type == host::file_type::regular && refused)) radio_image = encode_image(radio);
+        if (format.whole_radio && !(type == host::file_type::regular && refused)) ed.doc.radio_image = encode_image(radio);
         switch (status) {
         case host::save_status::ok:
             if (format.whole_radio) {
-                file_name = path;
-                snapshot_image();
+                ed.doc.file_name = path;
+                snapshot_image(ed.doc);
             } else {
                 message_box(exported_text, box_kind::ok);
             }

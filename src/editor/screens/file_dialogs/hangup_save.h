@@ -5,9 +5,11 @@
 // channel data file beside the current one, as nano does.
 #pragma once
 
+#include "document/editor.h"
+
 #include <string>
 
 // With unsaved changes, writes them to file_name + ".save" (".save.1",
 // ".save.2", ... when that exists; in the home directory when the file's own
 // directory cannot be written). Returns the path written, "" when nothing was.
-std::string save_on_hangup();
+std::string save_on_hangup(editor& ed);

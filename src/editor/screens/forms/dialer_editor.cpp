@@ -30,9 +30,9 @@ uint8_t digit_code_of(char c)
     return 0;  // a "?" shown for an unknown code becomes "0" when stored again
 }
 
-void store_dialer(int memory, const std::string& text)
+void store_dialer(editor& ed, int memory, const std::string& text)
 {
-    dialer_record& m = dialer_memory[memory];
+    dialer_record& m = ed.doc.dialer_memory[memory];
     m.dialer_length = static_cast<uint8_t>(text.size());
     for (int p = 0; p < dialer_max_digits; ++p)
         m.dialer_digits[p] = p < static_cast<int>(text.size()) ? digit_code_of(text[p]) : 0;
@@ -50,23 +50,23 @@ int dtmf_key_filter(key k)
     return -1;
 }
 
-void draw_dialer_line(int memory, bool highlighted)
+void draw_dialer_line(editor& ed, int memory, bool highlighted)
 {
     char text[dialer_max_digits + 1];
-    dialer_to_text(dialer_memory[memory], text);
+    dialer_to_text(ed.doc.dialer_memory[memory], text);
     con::textattr(highlighted ? form_highlight : form_normal);
     con::gotoxy(43, first_line + memory);
     con::cprintf(" M%d: %s ", memory + 1, text);
 }
 
-void edit_dialer_entry(int memory, key first_key)
+void edit_dialer_entry(editor& ed, int memory, key first_key)
 {
     std::string text;
     if (first_key == key::enter) {
         char current[dialer_max_digits + 1];
-        dialer_to_text(dialer_memory[memory], current);
+        dialer_to_text(ed.doc.dialer_memory[memory], current);
         // The length can only exceed 16 in a corrupt model; never read past the text.
-        const int length = std::min<int>(dialer_memory[memory].dialer_length, dialer_max_digits);
+        const int length = std::min<int>(ed.doc.dialer_memory[memory].dialer_length, dialer_max_digits);
         text.assign(current, length);
     } else {
         const int c = dtmf_key_filter(first_key);
@@ -123,39 +123,39 @@ void edit_dialer_entry(int memory, key first_key)
         ++cursor;
     }
     entry_close();
-    if (accepted) store_dialer(memory, text);
+    if (accepted) store_dialer(ed, memory, text);
 }
 
-void edit_dialer()
+void edit_dialer(editor& ed)
 {
     auto window = saved_window_open(41, 10, 66, 20);
     draw_box(41, 10, 66, 20, 1, 0);
     con::gotoxy(44, 10);
     con::cputs(edit_dialer_title);
     key_bar(editor_key_bar);
-    for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(m, false);
+    for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(ed, m, false);
     int current = 0;
     for (;;) {
-        draw_dialer_line(current, true);
+        draw_dialer_line(ed, current, true);
         const key k = wait_key();
-        draw_dialer_line(current, false);
+        draw_dialer_line(ed, current, false);
         if (k == key::esc || k == key::f4) break;
         if (k == key::up || k == key::down) {
             current = (current + (k == key::up ? dialer_memories - 1 : 1)) % dialer_memories;
             continue;
         }
         if (history_key(k)) {
-            if (const std::optional<radio_data> replaced = move_history_in(model_part::dialers, k)) {
-                current = std::max(first_difference(*replaced, current_model()).index, 0);
-                for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(m, false);
+            if (const std::optional<radio_data> replaced = move_history_in(ed.history, model_part::dialers, k)) {
+                current = std::max(first_difference(*replaced, ed.doc.radio).index, 0);
+                for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(ed, m, false);
             }
             continue;
         }
         if (k == key::f1) {
             help(edit_dialer_topic);
         } else {
-            const history_step step;
-            edit_dialer_entry(current, k);
+            const history_step step(ed.history);
+            edit_dialer_entry(ed, current, k);
         }
         key_bar(editor_key_bar);
     }

@@ -36,17 +36,17 @@ const key_bar_labels factory_key_bar = {
 using F = factory_record;
 using factory_field = std::variant<uint8_t F::*, uint16_t F::*, int32_t F::*>;
 
-long field_value(const factory_field& field, const factory_record& record = factory_data)
+long field_value(const factory_field& field, const factory_record& record)
 {
     return std::visit([&record](auto member) -> long { return record.*member; }, field);
 }
 
-void set_field(const factory_field& field, long value)
+void set_field(factory_record& record, const factory_field& field, long value)
 {
     std::visit(
-        [value](auto member) {
-            using T = std::remove_reference_t<decltype(factory_data.*member)>;
-            factory_data.*member = static_cast<T>(value);
+        [value, &record](auto member) {
+            using T = std::remove_reference_t<decltype(record.*member)>;
+            record.*member = static_cast<T>(value);
         },
         field);
 }
@@ -163,67 +163,67 @@ struct pane {
 const pane data_pane{factory_rows, data_items, 20};
 const pane alignment_pane{alignment_rows, alignment_items, 19};
 
-void render_in(const pane& p, int slot)
+void render_in(const document& doc, const pane& p, int slot)
 {
     const factory_item& item = p.items[slot];
-    print_form_row(p.rows[slot], item.label, item.value(field_value(item.field)), p.label_width);
+    print_form_row(p.rows[slot], item.label, item.value(field_value(item.field, doc.factory_data)), p.label_width);
 }
 
 // Where a row's value, and the entry that edits it, starts.
 int value_column(const pane& p, int slot) { return p.rows[slot].column + p.label_width + 1; }
 
-void render_data(int slot) { render_in(data_pane, slot); }
-void render_alignment(int slot) { render_in(alignment_pane, slot); }
+void render_data(const document& doc, int slot) { render_in(doc, data_pane, slot); }
+void render_alignment(const document& doc, int slot) { render_in(doc, alignment_pane, slot); }
 
-void frequency_row(const pane& p, key k, int slot)
+void frequency_row(document& doc, const pane& p, key k, int slot)
 {
     if (!is_digit_key(k) && char_of(k) != '.' && k != key::enter) return;
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
-    int32_t value = static_cast<int32_t>(field_value(item.field));
+    int32_t value = static_cast<int32_t>(field_value(item.field, doc.factory_data));
     if (freq_entry(edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
-    value = snap_to_raster(value, option_data.tuning_step);
+    value = snap_to_raster(value, doc.option_data.tuning_step);
     if (value > highest_frequency) value = highest_frequency;
-    set_field(item.field, value);
+    set_field(doc.factory_data, item.field, value);
     if (item.partner < 0) return;
     const int low = std::min(slot, item.partner), high = std::max(slot, item.partner);
     const factory_item &min_item = p.items[low], &max_item = p.items[high];
-    const long min = field_value(min_item.field), max = field_value(max_item.field);
+    const long min = field_value(min_item.field, doc.factory_data), max = field_value(max_item.field, doc.factory_data);
     if (min <= max) return;
-    set_field(min_item.field, max);
-    set_field(max_item.field, min);
+    set_field(doc.factory_data, min_item.field, max);
+    set_field(doc.factory_data, max_item.field, min);
     con::textattr(form_normal);
-    render_in(p, low);
-    render_in(p, high);
+    render_in(doc, p, low);
+    render_in(doc, p, high);
 }
 
-void handle_in(const pane& p, key k, int slot)
+void handle_in(document& doc, const pane& p, key k, int slot)
 {
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
     switch (item.kind) {
     case entry_kind::digits:
         if (const auto v = digit_entry(k, value_column(p, slot), row.line, item.digits, item.limit))
-            set_field(item.field, *v);
+            set_field(doc.factory_data, item.field, *v);
         break;
     case entry_kind::power:
-        power_entry(k, slot);
+        power_entry(doc, k, slot);
         break;
     case entry_kind::frequency:
-        frequency_row(p, k, slot);
+        frequency_row(doc, p, k, slot);
         break;
     case entry_kind::choice:
-        step_choice(k, factory_data.*std::get<uint8_t F::*>(item.field), item.rule);
+        step_choice(k, doc.factory_data.*std::get<uint8_t F::*>(item.field), item.rule);
         break;
     }
 }
 
-void handle_data(key k, int slot) { handle_in(data_pane, k, slot); }
-void handle_alignment(key k, int slot) { handle_in(alignment_pane, k, slot); }
+void handle_data(document& doc, key k, int slot) { handle_in(doc, data_pane, k, slot); }
+void handle_alignment(document& doc, key k, int slot) { handle_in(doc, alignment_pane, k, slot); }
 
 std::array<form_row, factory_slots> build_rows(const std::array<factory_item, factory_slots>& items,
-                                               int column, void (*render)(int),
-                                               void (*handle)(key, int))
+                                               int column, void (*render)(const document&, int),
+                                               void (*handle)(document&, key, int))
 {
     std::array<form_row, factory_slots> rows{};
     for (int slot = 0; slot < factory_slots; ++slot) {
@@ -247,12 +247,12 @@ void draw_divider()
     con::putch(0xC1);
 }
 
-void draw_factory_rows()
+void draw_factory_rows(const document& doc)
 {
     draw_divider();
     for (const pane* p : {&data_pane, &alignment_pane})
         for (int slot = 0; slot < factory_slots; ++slot)
-            if (!slot_empty(p->rows[slot])) p->rows[slot].render(slot);
+            if (!slot_empty(p->rows[slot])) p->rows[slot].render(doc, slot);
 }
 
 // Blanks and digits read as a number; the reading stops at the first other character.
@@ -304,7 +304,7 @@ std::optional<long> digit_entry(key first_key, int column, int line, int digits,
     return value;
 }
 
-void power_entry(key first_key, int slot)
+void power_entry(document& doc, key first_key, int slot)
 {
     if (!is_digit_key(first_key) && first_key != key::enter) return;
     constexpr int point = 3;
@@ -324,30 +324,30 @@ void power_entry(key first_key, int slot)
     entry_close();
     if (!accepted) return;
     f.text.erase(point, 1);
-    factory_data.rated_tx_power = static_cast<uint16_t>(read_number(f.text));
+    doc.factory_data.rated_tx_power = static_cast<uint16_t>(read_number(f.text));
 }
 
 namespace {
 
 // The first row, of either pane, whose value differs from the record's.
-std::optional<std::pair<const pane*, int>> changed_row(const factory_record& other)
+std::optional<std::pair<const pane*, int>> changed_row(const factory_record& now, const factory_record& other)
 {
     for (const pane* p : {&data_pane, &alignment_pane})
         for (int slot = 0; slot < factory_slots; ++slot) {
             const factory_item& item = p->items[slot];
-            if (item.label && field_value(item.field, other) != field_value(item.field)) return {{p, slot}};
+            if (item.label && field_value(item.field, other) != field_value(item.field, now)) return {{p, slot}};
         }
     return std::nullopt;
 }
 
 }  // namespace
 
-void edit_factory()
+void edit_factory(editor& ed)
 {
     form_cursor cursor{factory_rows.data(), 0};
     int other_slot = 0;  // the row of the pane not in use
-    auto follow = [&other_slot](form_cursor& c, const radio_data& replaced) {
-        const auto changed = changed_row(replaced.factory);
+    auto follow = [&other_slot, &ed](form_cursor& c, const radio_data& replaced) {
+        const auto changed = changed_row(ed.doc.factory_data, replaced.factory);
         if (!changed) return;
         const std::array<form_row, factory_slots>& rows = changed->first->rows;
         if (c.rows != rows.data()) {
@@ -356,12 +356,12 @@ void edit_factory()
         }
         c.slot = changed->second;
     };
-    const form_editor editor{
+    const form_editor form{
         8, 4, 73, 23,
         edit_factory_title,
         &factory_key_bar,
         edit_factory_topic,
-        draw_factory_rows,
+        [&ed] { draw_factory_rows(ed.doc); },
         [&other_slot](form_cursor& c, key k) {
             const bool in_data = c.rows == factory_rows.data();
             if (k == key::up || k == key::down) {
@@ -373,13 +373,13 @@ void edit_factory()
             std::swap(c.slot, other_slot);
             c.rows = in_data ? alignment_rows.data() : factory_rows.data();
         },
-        [](key k) {
+        [&ed](key k) {
             if (k != key::f2) return false;
-            write_ch_data(1);
+            write_ch_data(ed, 1);
             return true;
         },
         model_part::factory,
         follow,
     };
-    run_form(editor, cursor);
+    run_form(ed.doc, ed.history, form, cursor);
 }

@@ -65,16 +65,16 @@ const std::array<step_rule, option_slots> option_steps = {{
     {},
 }};
 
-void render_option(int slot)
+void render_option(const document& doc, int slot)
 {
-    print_form_row(option_rows[slot], option_fields[slot].label, option_value_text(edited().radio, slot));
+    print_form_row(option_rows[slot], option_fields[slot].label, option_value_text(doc.radio, slot));
 }
 
-void handle_option(key k, int slot)
+void handle_option(document& doc, key k, int slot)
 {
     const option_field& item = option_fields[slot];
-    if (hidden_on_model(item, edited().radio.model)) return;
-    step_choice(k, option_data.*item.field, option_steps[slot]);
+    if (hidden_on_model(item, doc.radio.model)) return;
+    step_choice(k, doc.option_data.*item.field, option_steps[slot]);
 }
 
 std::array<form_row, option_slots> build_option_rows()
@@ -93,13 +93,13 @@ std::array<form_row, option_slots> build_option_rows()
 
 const std::array<form_row, option_slots> option_rows = build_option_rows();
 
-bool option_selectable(int slot)
+bool option_selectable(const document& doc, int slot)
 {
     const form_row& row = option_rows[slot];
-    return !slot_empty(row) && !(row.rz351_only && model_350());
+    return !slot_empty(row) && !(row.rz351_only && model_350(doc));
 }
 
-int option_move(int slot, key k)
+int option_move(const document& doc, int slot, key k)
 {
     // Down runs the left column, then the right one, then the left again;
     // Up is its exact reverse. Left and Right go in reading order.
@@ -122,48 +122,48 @@ int option_move(int slot, key k)
         default:
             return slot;
         }
-        if (option_selectable(slot)) return slot;
+        if (option_selectable(doc, slot)) return slot;
     }
     return slot;
 }
 
-int option_start_slot()
+int option_start_slot(const document& doc)
 {
     for (int slot = 0; slot < option_slots; slot += 2)
-        if (option_selectable(slot)) return slot;
+        if (option_selectable(doc, slot)) return slot;
     return 0;
 }
 
-void draw_option_rows()
+void draw_option_rows(const document& doc)
 {
     con::textattr(form_normal);
     for (int slot = 0; slot < option_slots; ++slot)
-        if (!slot_empty(option_rows[slot])) option_rows[slot].render(slot);
+        if (!slot_empty(option_rows[slot])) option_rows[slot].render(doc, slot);
 }
 
-void edit_option()
+void edit_option(editor& ed)
 {
     // The cursor goes to the first row whose value an undo or redo changed.
-    auto follow = [](form_cursor& c, const radio_data& replaced) {
+    auto follow = [&ed](form_cursor& c, const radio_data& replaced) {
         for (int slot = 0; slot < option_slots; ++slot) {
             const option_field& item = option_fields[slot];
-            if (item.field && replaced.option.*item.field != option_data.*item.field) {
+            if (item.field && replaced.option.*item.field != ed.doc.option_data.*item.field) {
                 c.slot = slot;
                 return;
             }
         }
     };
-    const form_editor editor{
+    const form_editor form{
         option_left, option_top, option_right, option_bottom,
         edit_option_title,
         &editor_key_bar,
         edit_option_topic,
-        draw_option_rows,
-        [](form_cursor& c, key k) { c.slot = option_move(c.slot, k); },
+        [&ed] { draw_option_rows(ed.doc); },
+        [&ed](form_cursor& c, key k) { c.slot = option_move(ed.doc, c.slot, k); },
         nullptr,
         model_part::options,
         follow,
     };
-    form_cursor cursor{option_rows.data(), option_start_slot()};
-    run_form(editor, cursor);
+    form_cursor cursor{option_rows.data(), option_start_slot(ed.doc)};
+    run_form(ed.doc, ed.history, form, cursor);
 }

@@ -3,21 +3,23 @@
 
 #pragma once
 
+#include "document/editor.h"
+
 #include <string>
 
 #include "radio/dump_text.h"
 #include "terminal/keys.h"
 
 // Factory mode: radio_image as a paged hexadecimal dump.
-void hex_dump();
+void hex_dump(editor& ed);
 
 // The image offset of the first line: a multiple of 16 from 0 to this.
 constexpr int dump_last_position = 1440;
 
 // dump_line_text of radio_image.
-std::string dump_line_text(int offset);
+std::string dump_line_text(editor& ed, int offset);
 // Draws line 0..15 of the page at position (screen line 7 + line).
-void dump_line(int line, int position);
-void dump_page(int position);
+void dump_line(editor& ed, int line, int position);
+void dump_page(editor& ed, int position);
 // The position after a paging key (Up, Down, PgUp, PgDn); others leave it.
 int dump_position_after(int position, key k);

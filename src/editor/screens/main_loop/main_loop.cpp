@@ -34,68 +34,68 @@ constexpr const char* print_ready_text = "Printing the channel data. Printer rea
 constexpr const char* printer_not_ready_text = "Printer not ready!! Please try again.";
 
 // After a load or a read: the model is another one, with a history of its own.
-void start_afresh(main_loop_state& s)
+void start_afresh(editor& ed, main_loop_state& s)
 {
-    clear_history();
+    ed.history.clear();
     s = main_loop_state{};
-    draw_status_line();
-    draw_list(0);
+    draw_status_line(ed);
+    draw_list(ed, 0);
 }
 
 // What a key of the main loop does; returns whether the loop goes on.
 struct key_action {
     key k;
     bool redraw_key_bar;
-    bool (*act)(main_loop_state&);
+    bool (*act)(editor& ed, main_loop_state&);
 };
 
-bool do_help(main_loop_state& s)
+bool do_help(editor&, main_loop_state& s)
 {
     help(column_table[s.cursor_col].help_topic);
     return true;
 }
 
-bool do_file_menu(main_loop_state& s)
+bool do_file_menu(editor& ed, main_loop_state& s)
 {
-    switch (file_quit_menu()) {
+    switch (file_quit_menu(ed.ses)) {
     case menu_load:
-        if (load_ch_data(0) == 0) start_afresh(s);
+        if (load_ch_data(ed, 0) == 0) start_afresh(ed, s);
         return true;
     case menu_save:
-        save_ch_data();
-        draw_status_line();
+        save_ch_data(ed);
+        draw_status_line(ed);
         return true;
     case menu_print:
         if (message_box(print_ready_text, box_kind::yes_no) != box_answer::yes) return true;
-        if (!printer_ready()) {
+        if (!printer_ready(ed)) {
             message_box(printer_not_ready_text, box_kind::ok);
             return true;
         }
         // A printer that stops taking the job is one that is not ready.
-        if (!print_option_data() || !print_ch_data()) message_box(printer_not_ready_text, box_kind::ok);
-        draw_list(s.scroll_top);
+        if (!print_option_data(ed) || !print_ch_data(ed)) message_box(printer_not_ready_text, box_kind::ok);
+        draw_list(ed, s.scroll_top);
         return true;
     case menu_quit:
-        return message_box(data_modified() ? quit_modified_text : quit_text, box_kind::yes_no) != box_answer::yes;
+        return message_box(data_modified(ed.doc) ? quit_modified_text : quit_text, box_kind::yes_no) != box_answer::yes;
     default:
         return true;
     }
 }
 
-bool do_option(main_loop_state&)
+bool do_option(editor& ed, main_loop_state&)
 {
-    if (model_350()) {
-        edit_option();
-        draw_status_line();
+    if (model_350(ed.doc)) {
+        edit_option(ed);
+        draw_status_line(ed);
         return true;
     }
-    switch (option_menu()) {
+    switch (option_menu(ed.ses)) {
     case menu_radio_option:
-        edit_option();
-        draw_status_line();
+        edit_option(ed);
+        draw_status_line(ed);
         break;
     case menu_auto_dialer:
-        edit_dialer();
+        edit_dialer(ed);
         break;
     default:
         break;
@@ -103,14 +103,14 @@ bool do_option(main_loop_state&)
     return true;
 }
 
-bool do_transfer(main_loop_state& s)
+bool do_transfer(editor& ed, main_loop_state& s)
 {
-    switch (transfer_menu()) {
+    switch (transfer_menu(ed.ses)) {
     case menu_write:
-        write_ch_data(0);
+        write_ch_data(ed, 0);
         break;
     case menu_read:
-        if (read_ch_data() == 0) start_afresh(s);
+        if (read_ch_data(ed) == 0) start_afresh(ed, s);
         break;
     default:
         break;
@@ -118,26 +118,26 @@ bool do_transfer(main_loop_state& s)
     return true;
 }
 
-bool do_factory(main_loop_state& s)
+bool do_factory(editor& ed, main_loop_state& s)
 {
-    if (factory_mode != 1) return true;
-    edit_factory();
+    if (ed.ses.factory_mode != 1) return true;
+    edit_factory(ed);
     {
         // The clamp is a step of its own, after the editor's.
-        const history_step step;
-        if (clamp_channel_freqs()) draw_list(s.scroll_top);
+        const history_step step(ed.history);
+        if (clamp_channel_freqs(ed)) draw_list(ed, s.scroll_top);
     }
-    draw_status_line();
+    draw_status_line(ed);
     return true;
 }
 
-bool do_hex_dump(main_loop_state&)
+bool do_hex_dump(editor& ed, main_loop_state&)
 {
-    if (factory_mode == 1) hex_dump();
+    if (ed.ses.factory_mode == 1) hex_dump(ed);
     return true;
 }
 
-bool do_up(main_loop_state& s)
+bool do_up(editor& ed, main_loop_state& s)
 {
     if (--s.cursor_row >= 0) return true;
     s.cursor_row = 0;
@@ -145,12 +145,12 @@ bool do_up(main_loop_state& s)
         --s.scroll_top;
         con::movetext(1, first_window_line, con::screen_width, first_window_line + window_lines - 2,
                       1, first_window_line + 1);
-        draw_row(0, s.scroll_top);
+        draw_row(ed, 0, s.scroll_top);
     }
     return true;
 }
 
-bool do_down(main_loop_state& s)
+bool do_down(editor& ed, main_loop_state& s)
 {
     if (++s.cursor_row < window_lines) return true;
     s.cursor_row = window_lines - 1;
@@ -158,65 +158,65 @@ bool do_down(main_loop_state& s)
         ++s.scroll_top;
         con::movetext(1, first_window_line + 1, con::screen_width,
                       first_window_line + window_lines - 1, 1, first_window_line);
-        draw_row(window_lines - 1, s.scroll_top);
+        draw_row(ed, window_lines - 1, s.scroll_top);
     }
     return true;
 }
 
-bool do_pgup(main_loop_state& s)
+bool do_pgup(editor& ed, main_loop_state& s)
 {
     s.scroll_top = std::max(s.scroll_top - 10, 0);
-    draw_list(s.scroll_top);
+    draw_list(ed, s.scroll_top);
     return true;
 }
 
-bool do_pgdn(main_loop_state& s)
+bool do_pgdn(editor& ed, main_loop_state& s)
 {
     s.scroll_top = std::min(s.scroll_top + 10, max_scroll_top);
-    draw_list(s.scroll_top);
+    draw_list(ed, s.scroll_top);
     return true;
 }
 
 // The RZ-350 has no SQL Type and no ANI.
-bool column_visited(int col) { return !model_350() || (col != sqltype_col && col != pttid_col); }
+bool column_visited(editor& ed, int col) { return !model_350(ed.doc) || (col != sqltype_col && col != pttid_col); }
 
-bool do_right(main_loop_state& s)
+bool do_right(editor& ed, main_loop_state& s)
 {
     do s.cursor_col = (s.cursor_col + 1) % column_count;
-    while (!column_visited(s.cursor_col));
+    while (!column_visited(ed, s.cursor_col));
     return true;
 }
 
-bool do_left(main_loop_state& s)
+bool do_left(editor& ed, main_loop_state& s)
 {
     do s.cursor_col = (s.cursor_col + column_count - 1) % column_count;
-    while (!column_visited(s.cursor_col));
+    while (!column_visited(ed, s.cursor_col));
     return true;
 }
 
 int current_row(const main_loop_state& s) { return s.scroll_top + s.cursor_row; }
 
-bool do_home(main_loop_state& s)
+bool do_home(editor& ed, main_loop_state& s)
 {
     if (!shift_held()) return true;
     {
-        const history_step step;
-        sort_channels();
+        const history_step step(ed.history);
+        sort_channels(ed);
     }
     s = main_loop_state{};
-    draw_list(0);
+    draw_list(ed, 0);
     return true;
 }
 
-template <void (*operation)(int)>
-bool move_rows(main_loop_state& s)
+template <void (*operation)(editor&, int)>
+bool move_rows(editor& ed, main_loop_state& s)
 {
     if (!shift_held() || current_row(s) >= memory_channels) return true;
-    const history_step step;
-    tag_rows();
-    operation(current_row(s));
-    retarget_priority();
-    draw_list(s.scroll_top);
+    const history_step step(ed.history);
+    tag_rows(ed);
+    operation(ed, current_row(s));
+    retarget_priority(ed);
+    draw_list(ed, s.scroll_top);
     return true;
 }
 
@@ -250,14 +250,14 @@ void show_row(main_loop_state& s, int row)
 
 // Undo or redo of any step, whichever screen made it; the main screen shows
 // the result, with the cursor on the row that changed.
-void move_main_history(main_loop_state& s, history_move move)
+void move_main_history(editor& ed, main_loop_state& s, history_move move)
 {
-    const std::optional<radio_data> replaced = move_history(move);
+    const std::optional<radio_data> replaced = ed.history.move(move);
     if (!replaced) return;
-    const model_difference d = first_difference(*replaced, current_model());
+    const model_difference d = first_difference(*replaced, ed.doc.radio);
     if (d.part == model_part::channels) show_row(s, d.index);
-    draw_status_line();
-    draw_list(s.scroll_top);
+    draw_status_line(ed);
+    draw_list(ed, s.scroll_top);
 }
 
 // "H", "F", "O" and "T" act as F1 to F4 and never reach a column editor.
@@ -274,75 +274,75 @@ key letter_shortcut(key k)
 
 }  // namespace
 
-bool main_loop_key(main_loop_state& s, key k)
+bool main_loop_key(editor& ed, main_loop_state& s, key k)
 {
     if (const std::optional<history_move> move = history_key(k)) {
-        move_main_history(s, *move);
+        move_main_history(ed, s, *move);
         return true;
     }
     k = letter_shortcut(k);
     for (const key_action& a : key_map) {
         if (a.k != k) continue;
-        const bool go_on = a.act(s);
+        const bool go_on = a.act(ed, s);
         if (go_on && a.redraw_key_bar) key_bar(main_key_bar);
         return go_on;
     }
     {
-        const history_step step;
-        column_table[s.cursor_col].edit(k, s.cursor_row, s.scroll_top);
+        const history_step step(ed.history);
+        column_table[s.cursor_col].edit(ed, k, s.cursor_row, s.scroll_top);
     }
     key_bar(main_key_bar);
     return true;
 }
 
-void draw_main_screen(const main_loop_state& s)
+void draw_main_screen(editor& ed, const main_loop_state& s)
 {
     key_bar(main_key_bar);
-    draw_status_line();
+    draw_status_line(ed);
     draw_column_heads();
-    draw_list(s.scroll_top);
+    draw_list(ed, s.scroll_top);
 }
 
-void run_main_loop(main_loop_state& s)
+void run_main_loop(editor& ed, main_loop_state& s)
 {
-    draw_main_screen(s);
+    draw_main_screen(ed, s);
     for (;;) {
-        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 1);
+        draw_cell(ed, s.cursor_col, s.cursor_row, s.scroll_top, 1);
         const key k = wait_key();
-        draw_cell(s.cursor_col, s.cursor_row, s.scroll_top, 0);
-        if (!main_loop_key(s, k)) return;
+        draw_cell(ed, s.cursor_col, s.cursor_row, s.scroll_top, 0);
+        if (!main_loop_key(ed, s, k)) return;
     }
 }
 
-int run_editor(const command_line& cl)
+int run_editor(editor& ed, const command_line& cl)
 {
     const radio_model model = cl.model;
-    factory_mode = cl.factory_mode ? 1 : 0;
-    com_port = cl.com_port;
-    com_speed = cl.com_speed;
-    title_text = std::string(model_name(model)) + " CH Data Editor";
-    file_name = cl.file_named ? cl.file_name : default_file_name(model);
+    ed.ses.factory_mode = cl.factory_mode ? 1 : 0;
+    ed.ses.com_port = cl.com_port;
+    ed.ses.com_speed = cl.com_speed;
+    ed.ses.title_text = std::string(model_name(model)) + " CH Data Editor";
+    ed.doc.file_name = cl.file_named ? cl.file_name : default_file_name(model);
 
     const std::string saved_dir = host::current_dir();
-    program_dir = host::executable_dir();
-    reset_radio(model);
-    radio_image.fill(0);
-    saved_image.fill(0);
+    ed.ses.program_dir = host::executable_dir();
+    reset_radio(ed.doc, model);
+    ed.doc.radio_image.fill(0);
+    ed.doc.saved_image.fill(0);
 
-    start_screen(title_text, load_help_index);
-    draw_screen_frame();
+    start_screen(ed.ses.title_text, [&ed] { load_help_index(ed.ses.program_dir); });
+    draw_screen_frame(ed);
     // The start-up data counts as saved. A whole radio loaded next takes its
     // own snapshot; a CSV's channels stay unsaved, as from the menu.
-    snapshot_image();
-    host::on_hangup([] {
-        save_on_hangup();
+    snapshot_image(ed.doc);
+    host::on_hangup([&ed] {
+        save_on_hangup(ed);
         // As a normal quit does: no port stays locked or in the line settings.
-        if (this_session().port) this_session().port->close();
+        if (ed.ses.port) ed.ses.port->close();
     });
-    if (cl.file_named && load_ch_data(1) != 0) file_name = default_file_name(model);
+    if (cl.file_named && load_ch_data(ed, 1) != 0) ed.doc.file_name = default_file_name(model);
 
     main_loop_state s;
-    run_main_loop(s);
+    run_main_loop(ed, s);
 
     if (!saved_dir.empty()) host::change_dir(saved_dir);
     con::window(1, 1, con::screen_width, con::screen_height);

@@ -4,6 +4,8 @@
 // Start-up, the main key loop and the exit clean-up of the editor.
 #pragma once
 
+#include "document/editor.h"
+
 #include "main_loop/command_line.h"
 #include "terminal/keys.h"
 
@@ -15,13 +17,13 @@ struct main_loop_state {
 
 
 // The key bar, status line, column heads and list, over a drawn frame.
-void draw_main_screen(const main_loop_state& s);
+void draw_main_screen(editor& ed, const main_loop_state& s);
 
 // Draws the main screen, then one pass per key until Quit is confirmed.
-void run_main_loop(main_loop_state& s);
+void run_main_loop(editor& ed, main_loop_state& s);
 
 // Runs the editor for a parsed command line; the exit status.
-int run_editor(const command_line& cl);
+int run_editor(editor& ed, const command_line& cl);
 
 // One key of the main loop; false once Quit has been confirmed.
-bool main_loop_key(main_loop_state& s, key k);
+bool main_loop_key(editor& ed, main_loop_state& s, key k);

@@ -60,22 +60,22 @@ const menu transfer = {
 constexpr int speed_item = 2;
 constexpr int port_item = 3;
 
-std::string item_text(const menu& m, int index)
+std::string item_text(session& ses, const menu& m, int index)
 {
     std::string text = m.items[index].text;
-    if (m.transfer_settings && index == speed_item) text += com_speed ? " 2400bps" : " 9600bps";
-    if (m.transfer_settings && index == port_item) text += com_port ? " COM2" : " COM1";
+    if (m.transfer_settings && index == speed_item) text += ses.com_speed ? " 2400bps" : " 9600bps";
+    if (m.transfer_settings && index == port_item) text += ses.com_port ? " COM2" : " COM1";
     return text;
 }
 
 // Switches a line setting of the Transfer menu in place.
-void toggle_setting(int index)
+void toggle_setting(session& ses, int index)
 {
-    if (index == speed_item) com_speed = com_speed ? 0 : 1;
-    if (index == port_item) com_port = com_port ? 0 : 1;
+    if (index == speed_item) ses.com_speed = ses.com_speed ? 0 : 1;
+    if (index == port_item) ses.com_port = ses.com_port ? 0 : 1;
 }
 
-int run_menu(const menu& m)
+int run_menu(session& ses, const menu& m)
 {
     key_bar(m.labels);
     auto saved = saved_window_open(m.left, m.top, m.right, m.bottom);
@@ -88,7 +88,7 @@ int run_menu(const menu& m)
         for (int i = 0; i <= last; ++i) {
             con::gotoxy(m.left + 1, m.items[i].line);
             con::textattr(i == selected ? attr_normal : attr_reverse);
-            con::cprintf(" %-17.17s", item_text(m, i).c_str());
+            con::cprintf(" %-17.17s", item_text(ses, m, i).c_str());
         }
         const key k = wait_key();
         if (k == key::esc || k == m.cancel) break;
@@ -110,7 +110,7 @@ int run_menu(const menu& m)
         if (chosen < 0) continue;
         if (m.transfer_settings && (chosen == speed_item || chosen == port_item)) {
             selected = chosen;
-            toggle_setting(chosen);
+            toggle_setting(ses, chosen);
             continue;
         }
         result = chosen;
@@ -122,6 +122,6 @@ int run_menu(const menu& m)
 
 }  // namespace
 
-int file_quit_menu() { return run_menu(file_quit); }
-int option_menu() { return run_menu(option); }
-int transfer_menu() { return run_menu(transfer); }
+int file_quit_menu(session& ses) { return run_menu(ses, file_quit); }
+int option_menu(session& ses) { return run_menu(ses, option); }
+int transfer_menu(session& ses) { return run_menu(ses, transfer); }

@@ -25,9 +25,9 @@ void put_cell(int col, int line, const std::string& text)
 }
 
 template <int col>
-void render(int line, int top)
+void render(editor& ed, int line, int top)
 {
-    put_cell(col, line, channel_cell_text(edited().radio, col, top + line));
+    put_cell(col, line, channel_cell_text(ed.doc.radio, col, top + line));
 }
 
 void rule(int y, uint8_t c)
@@ -69,7 +69,7 @@ std::string status_file_text(const std::string& name)
     return con::format_text("  /...%-*.*s", 25, 25, shown.c_str() + tail);
 }
 
-void draw_screen_frame()
+void draw_screen_frame(editor& ed)
 {
     con::window(1, 1, con::screen_width, con::screen_height);
     con::textattr(attr_normal);
@@ -78,29 +78,29 @@ void draw_screen_frame()
     rule(4, single_rule);
     rule(24, double_rule);
     con::gotoxy(2, 2);
-    con::cputs(title_text);
+    con::cputs(ed.ses.title_text);
     con::cputs(" ");
     con::cputs(version_text);
     con::gotoxy(44, 2);
     con::cputs(copyright_text);
 }
 
-void draw_status_line()
+void draw_status_line(editor& ed)
 {
     con::textattr(attr_normal);
     con::gotoxy(2, 3);
     con::cputs("Range:");
     // The range in force, which is not always the factory part's.
-    const frequency_range range = permitted_range(factory_data);
+    const frequency_range range = permitted_range(ed.doc.factory_data);
     con::cputs(freq_text(range.min));
     con::cputs("-");
     con::cputs(freq_text(range.max));
     con::cputs("  ");
-    const uint8_t step = option_data.tuning_step;
+    const uint8_t step = ed.doc.option_data.tuning_step;
     con::cprintf("Step:%s     ", step < tuning_step_count ? step_labels[step] : "???????");
     con::cputs("File:");
-    con::cputs(status_file_text(file_name));
-    if (factory_mode == 1) {
+    con::cputs(status_file_text(ed.doc.file_name));
+    if (ed.ses.factory_mode == 1) {
         con::gotoxy(61, 4);
         con::cputs("[Factory Mode]");
     }
@@ -117,25 +117,25 @@ void draw_column_heads()
     }
 }
 
-void draw_cell(int col, int line, int top, int highlight)
+void draw_cell(editor& ed, int col, int line, int top, int highlight)
 {
     if (col < 0 || col >= column_count || line < 0 || line >= window_lines || top < 0 ||
         top > max_scroll_top)
         return;
     con::textattr(highlight ? attr_reverse : attr_normal);
-    column_table[col].render(line, top);
+    column_table[col].render(ed, line, top);
 }
 
-void draw_row(int line, int top)
+void draw_row(editor& ed, int line, int top)
 {
     if (line < 0 || line >= window_lines) return;
     con::textattr(attr_normal);
     con::gotoxy(1, first_window_line + line);
     con::clreol();
-    for (int col = 0; col < column_count; ++col) draw_cell(col, line, top, 0);
+    for (int col = 0; col < column_count; ++col) draw_cell(ed, col, line, top, 0);
 }
 
-void draw_list(int top)
+void draw_list(editor& ed, int top)
 {
-    for (int line = 0; line < window_lines; ++line) draw_row(line, top);
+    for (int line = 0; line < window_lines; ++line) draw_row(ed, line, top);
 }

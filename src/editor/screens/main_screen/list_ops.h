@@ -4,10 +4,12 @@
 // Rearranging the memory channels; priority references follow the rows.
 #pragma once
 
-void tag_rows();
-void sort_channels();
-int compare_channels(int a, int b);
-void insert_channel(int row);
-void delete_channel(int row);
-void retarget_priority();
-bool clamp_channel_freqs();
+#include "document/editor.h"
+
+void tag_rows(editor& ed);
+void sort_channels(editor& ed);
+int compare_channels(editor& ed, int a, int b);
+void insert_channel(editor& ed, int row);
+void delete_channel(editor& ed, int row);
+void retarget_priority(editor& ed);
+bool clamp_channel_freqs(editor& ed);

@@ -39,7 +39,7 @@ struct priority_window {
     }
 };
 
-void draw_entries(const priority_window& w, int top_line)
+void draw_entries(editor& ed, const priority_window& w, int top_line)
 {
     for (int i = 0; i < entry_lines; ++i) {
         con::textattr(i == w.sel ? attr_normal : attr_reverse);
@@ -56,7 +56,7 @@ void draw_entries(const priority_window& w, int top_line)
             con::cputs("VFO: ");
         else
             con::cprintf(" %02d: ", row);
-        con::cputs(freq_text(ch_table[row].rxfreq));
+        con::cputs(freq_text(ed.doc.ch_table[row].rxfreq));
         con::cputs(" ");
     }
 }
@@ -83,17 +83,17 @@ void page_up(priority_window& w)
 
 }  // namespace
 
-int select_priority_ch(int line, int top)
+int select_priority_ch(editor& ed, int line, int top)
 {
     const int row = top + line;
     priority_window w;
     for (int r = 0; r < channel_rows; ++r)
-        if (!ch_table[r].blank) w.candidates.push_back(r);
+        if (!ed.doc.ch_table[r].blank) w.candidates.push_back(r);
     // CAL and VFO are never blank; the list can only be empty with a
     // model that no editor or decoder produces.
     if (w.candidates.empty()) return -1;
 
-    const auto found = std::find(w.candidates.begin(), w.candidates.end(), ch_table[row].prich_ch);
+    const auto found = std::find(w.candidates.begin(), w.candidates.end(), ed.doc.ch_table[row].prich_ch);
     if (found != w.candidates.end()) {
         w.first = static_cast<int>(found - w.candidates.begin());
         w.back_off();
@@ -113,7 +113,7 @@ int select_priority_ch(int line, int top)
         // The PRI Scan cell previews the choice.
         con::gotoxy(column_table[prich_col].x, first_window_line + line);
         put_prich_name(w.current());
-        draw_entries(w, top_line);
+        draw_entries(ed, w, top_line);
         const key k = wait_key();
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {

@@ -29,41 +29,41 @@ host::print_interrupt signals_interrupt()
     return {host::signal_wake_fd(), host::wake_asks_stop};
 }
 
-bool deliver(std::string_view job)
+bool deliver(const session& ses, std::string_view job)
 {
-    const bool delivered = host::print_job(job, this_session().printer, signals_interrupt());
+    const bool delivered = host::print_job(job, ses.printer, signals_interrupt());
     host::handle_pending_signals();
     return delivered;
 }
 
-std::string printed_file_name() { return cp437::from_utf8(file_name); }
+std::string printed_file_name(const document& doc) { return cp437::from_utf8(doc.file_name); }
 
 }  // namespace
 
-bool printer_ready()
+bool printer_ready(editor& ed)
 {
-    const bool ready = host::printer_ready(this_session().printer, signals_interrupt());
+    const bool ready = host::printer_ready(ed.ses.printer, signals_interrupt());
     host::handle_pending_signals();
     return ready;
 }
 
-bool print_option_data()
+bool print_option_data(editor& ed)
 {
     // The option box shows while the page goes out, as the page shows it.
     saved_window_handle saved = saved_window_open(option_left, option_top, option_right, option_bottom);
     draw_box(option_left, option_top, option_right, option_bottom, 1, 0);
     con::gotoxy(option_title_x, option_top);
     con::cputs(option_box_title);
-    draw_option_rows();
-    const bool delivered = deliver(option_page_bytes(edited().radio, cp437::from_utf8(title_text), printed_file_name()));
+    draw_option_rows(ed.doc);
+    const bool delivered = deliver(ed.ses, option_page_bytes(ed.doc.radio, cp437::from_utf8(ed.ses.title_text), printed_file_name(ed.doc)));
     saved_window_close(saved);
     return delivered;
 }
 
-bool print_ch_data()
+bool print_ch_data(editor& ed)
 {
     // The table runs through its rows on the screen as the page lists them.
     draw_column_heads();
-    for (const int top : table_pass_tops) draw_list(top);
-    return deliver(channel_page_bytes(edited().radio, cp437::from_utf8(title_text), printed_file_name()));
+    for (const int top : table_pass_tops) draw_list(ed, top);
+    return deliver(ed.ses, channel_page_bytes(ed.doc.radio, cp437::from_utf8(ed.ses.title_text), printed_file_name(ed.doc)));
 }

@@ -4,8 +4,10 @@
 // The printed listing: the option page and the channel page.
 #pragma once
 
+#include "document/editor.h"
+
 // The printer's readiness, asked once before printing.
-bool printer_ready();
+bool printer_ready(editor& ed);
 // Each prints its page; false when the printer did not take the job.
-bool print_option_data();
-bool print_ch_data();
+bool print_option_data(editor& ed);
+bool print_ch_data(editor& ed);

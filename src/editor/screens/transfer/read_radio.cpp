@@ -20,11 +20,11 @@ constexpr const char* read_done_text =
 
 }  // namespace
 
-int read_ch_data()
+int read_ch_data(editor& ed)
 {
-    auto window = open_transfer_window(read_title);
-    radio_image.fill(0);
-    if (!connect_radio("read_ch_data")) {
+    auto window = open_transfer_window(ed.ses, read_title);
+    ed.doc.radio_image.fill(0);
+    if (!connect_radio(ed.ses, "read_ch_data")) {
         end_transfer(window);
         return 1;
     }
@@ -32,8 +32,8 @@ int read_ch_data()
     con::cputs(" Data being obtained.\r\n ");
     host::flush();
     transfer_marks marks(true);
-    const bool done = transfer_on_com_port([&](byte_port& port) {
-        const transfer_outcome outcome = read_radio(port, radio_image, marks);
+    const bool done = transfer_on_com_port(ed.ses, [&](byte_port& port) {
+        const transfer_outcome outcome = read_radio(port, ed.doc.radio_image, marks);
         // Before anything else, whatever the answer to the load question,
         // and what an incomplete read brought too, marked so; a backup that
         // cannot be written does not stop the read.
@@ -42,8 +42,8 @@ int read_ch_data()
             backup_info info;
             info.complete = brought == read_brought::all;
             info.kind = backup_kind::read;
-            info.port = this_session().com_device[com_port];
-            back_up_read(radio_image, edited().radio.model, info);
+            info.port = ed.ses.com_device[ed.ses.com_port];
+            back_up_read(ed.doc.radio_image, ed.doc.radio.model, info);
         }
         return outcome;
     });
@@ -51,14 +51,14 @@ int read_ch_data()
         end_transfer(window);
         return 1;
     }
-    if (data_modified() && message_box(load_question, box_kind::yes_no) != box_answer::yes) {
+    if (data_modified(ed.doc) && message_box(load_question, box_kind::yes_no) != box_answer::yes) {
         end_transfer(window);
         return 1;
     }
 
-    replace_radio(decode_image(radio_image, edited().radio.model));
-    snapshot_image();
-    file_name = default_file_name(edited().radio.model);
+    replace_radio(ed.doc, decode_image(ed.doc.radio_image, ed.doc.radio.model));
+    snapshot_image(ed.doc);
+    ed.doc.file_name = default_file_name(ed.doc.radio.model);
     saved_window_close(window);
     message_box(read_done_text, box_kind::ok);
     return 0;

@@ -52,14 +52,14 @@ bool wait_space_bar(std::string_view help_topic)
 
 }  // namespace
 
-saved_window_handle open_transfer_window(const char* title)
+saved_window_handle open_transfer_window(const session& ses, const char* title)
 {
     auto window = saved_window_open(6, 9, 75, 21);
     draw_box(6, 9, 75, 21, 1, 0);
     con::gotoxy(9, 9);
     con::cputs(title);
     con::gotoxy(58, 9);
-    con::cprintf("[COM%d:%sbps]", com_port + 1, com_speed ? "2400" : "9600");
+    con::cprintf("[COM%d:%sbps]", ses.com_port + 1, ses.com_speed ? "2400" : "9600");
     key_bar(transfer_key_bar);
     con::window(7, 10, 74, 20);
     con::gotoxy(1, 1);
@@ -72,25 +72,25 @@ void end_transfer(saved_window_handle& window)
     discard_keys();
 }
 
-bool connect_radio(std::string_view help_topic)
+bool connect_radio(session& ses, std::string_view help_topic)
 {
     con::cputs(connect_text);
     if (!wait_space_bar(help_topic)) return false;
 
-    com_ports& port = *this_session().port;
+    com_ports& port = *ses.port;
     bool ready = false;
     uint8_t stale = 0;
     // A byte left over from before, on the port still open, is dropped.
-    port.status(com_port, ready);
-    if (ready) port.receive(com_port, stale);
-    const std::string& device = this_session().com_device[com_port == 0 ? 0 : 1];
-    if (!port.open(com_port, device, com_speed ? 2400 : 9600) || !port.status(com_port, ready)) {
-        if (!stopped_by_signal()) report_line_error();
+    port.status(ses.com_port, ready);
+    if (ready) port.receive(ses.com_port, stale);
+    const std::string& device = ses.com_device[ses.com_port == 0 ? 0 : 1];
+    if (!port.open(ses.com_port, device, ses.com_speed ? 2400 : 9600) || !port.status(ses.com_port, ready)) {
+        if (!stopped_by_signal(ses)) report_line_error();
         return false;
     }
     if (ready) {
-        if (!port.receive(com_port, stale)) {
-            if (!stopped_by_signal()) report_line_error();
+        if (!port.receive(ses.com_port, stale)) {
+            if (!stopped_by_signal(ses)) report_line_error();
             return false;
         }
         if (is_cancel(read_key())) return false;
@@ -137,12 +137,12 @@ void report_outcome(const transfer_outcome& outcome)
 
 void report_line_error() { message_box(line_error_text, box_kind::ok); }
 
-byte_port* com_line() { return this_session().port ? this_session().port->line() : nullptr; }
+byte_port* com_line(const session& ses) { return ses.port ? ses.port->line() : nullptr; }
 
-bool stopped_by_signal()
+bool stopped_by_signal(const session& ses)
 {
     if (!host::stop_requested()) return false;
-    if (this_session().port) this_session().port->close();
+    if (ses.port) ses.port->close();
     host::handle_pending_signals();
     return true;
 }

@@ -6,6 +6,8 @@
 // outcome.
 #pragma once
 
+#include "document/document.h"
+
 #include <string_view>
 
 #include "link/engine.h"
@@ -13,7 +15,7 @@
 
 // The framed window over columns 6..75 and rows 9..21 with its title, the
 // port text and the key bar; text then goes into columns 7..74, rows 10..20.
-saved_window_handle open_transfer_window(const char* title);
+saved_window_handle open_transfer_window(const session& ses, const char* title);
 
 // Closes the window and drops the keys typed meanwhile: every way out but
 // the successful one.
@@ -21,7 +23,7 @@ void end_transfer(saved_window_handle& window);
 
 // The cable instructions, both presses of the space bar and the port made
 // ready; false when the user cancelled or the line failed (reported).
-bool connect_radio(std::string_view help_topic);
+bool connect_radio(session& ses, std::string_view help_topic);
 
 // The progress marks under the window's text: a write shows "." as each
 // block goes out (a retry too); a read "." for a block taken and "x" for
@@ -44,19 +46,19 @@ void report_outcome(const transfer_outcome& outcome);
 // "Error in RS232C line. Data transfer unabled." and its OK.
 void report_line_error();
 // The engine's port over the open COM port; nullptr when none is open.
-byte_port* com_line();
+byte_port* com_line(const session& ses);
 // After a step of the transfer that a stop signal may have ended: when one
 // has, no message box (the terminal may be gone), the COM port given back,
 // then what the signal asks for (the unsaved data saved, the program
 // ended). False when no stop was asked for.
-bool stopped_by_signal();
+bool stopped_by_signal(const session& ses);
 
 // Runs a transfer on the COM port connect_radio made ready and shows its
 // message when it failed; true when it was done.
 template <typename run>
-bool transfer_on_com_port(run&& transfer)
+bool transfer_on_com_port(const session& ses, run&& transfer)
 {
-    byte_port* port = com_line();
+    byte_port* port = com_line(ses);
     if (!port) {
         transfer_outcome no_port;
         no_port.result = transfer_result::line_error;
@@ -65,6 +67,6 @@ bool transfer_on_com_port(run&& transfer)
     }
     const transfer_outcome outcome = transfer(*port);
     if (outcome.result == transfer_result::done) return true;
-    if (!stopped_by_signal()) report_outcome(outcome);
+    if (!stopped_by_signal(ses)) report_outcome(outcome);
     return false;
 }

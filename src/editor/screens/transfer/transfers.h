@@ -4,7 +4,9 @@
 // Writing to and reading from the radio over the serial line.
 #pragma once
 
+#include "document/editor.h"
+
 // write_all 1 also sends the factory data.
-void write_ch_data(int write_all);
+void write_ch_data(editor& ed, int write_all);
 // 0 when the model now holds the radio's data, 1 otherwise.
-int read_ch_data();
+int read_ch_data(editor& ed);

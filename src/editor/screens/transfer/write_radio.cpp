@@ -19,17 +19,17 @@ constexpr const char* write_done_text =
 
 }  // namespace
 
-void write_ch_data(int write_all)
+void write_ch_data(editor& ed, int write_all)
 {
-    auto window = open_transfer_window(write_title);
-    radio_image = encode_image(edited().radio);
-    if (!connect_radio("write_ch_data")) return end_transfer(window);
+    auto window = open_transfer_window(ed.ses, write_title);
+    ed.doc.radio_image = encode_image(ed.doc.radio);
+    if (!connect_radio(ed.ses, "write_ch_data")) return end_transfer(window);
 
     con::cputs(" Data being transmitted.\r\n ");
     host::flush();
     transfer_marks marks(false);
-    const bool done = transfer_on_com_port([&](byte_port& port) {
-        return write_radio(port, radio_image, write_all ? write_part::all : write_part::user, marks);
+    const bool done = transfer_on_com_port(ed.ses, [&](byte_port& port) {
+        return write_radio(port, ed.doc.radio_image, write_all ? write_part::all : write_part::user, marks);
     });
     if (!done) return end_transfer(window);
 

@@ -46,26 +46,26 @@ bool step_choice(key k, uint8_t& value, const step_rule& rule)
     return true;
 }
 
-std::optional<radio_data> move_history_in(model_part part, key k)
+std::optional<radio_data> move_history_in(undo_history& history, model_part part, key k)
 {
     const std::optional<history_move> move = history_key(k);
-    if (!move || part == model_part::none || next_step_part(*move) != part) return std::nullopt;
-    return move_history(*move);
+    if (!move || part == model_part::none || history.next_step_part(*move) != part) return std::nullopt;
+    return history.move(*move);
 }
 
 namespace {
 
-void draw_current(const form_cursor& cursor, uint8_t attribute)
+void draw_current(const document& doc, const form_cursor& cursor, uint8_t attribute)
 {
     const form_row& row = cursor.rows[cursor.slot];
     if (slot_empty(row)) return;
     con::textattr(attribute);
-    row.render(cursor.slot);
+    row.render(doc, cursor.slot);
 }
 
 }  // namespace
 
-void run_form(const form_editor& editor, form_cursor& cursor)
+void run_form(document& doc, undo_history& history, const form_editor& editor, form_cursor& cursor)
 {
     auto window = saved_window_open(editor.left, editor.top, editor.right, editor.bottom);
     draw_box(editor.left, editor.top, editor.right, editor.bottom, 1, 0);
@@ -75,16 +75,16 @@ void run_form(const form_editor& editor, form_cursor& cursor)
     editor.draw();
     key_bar(*editor.bar);
     for (;;) {
-        draw_current(cursor, form_highlight);
+        draw_current(doc, cursor, form_highlight);
         const key k = wait_key();
-        draw_current(cursor, form_normal);
+        draw_current(doc, cursor, form_normal);
         if (k == key::esc || k == key::f4) break;
         if (is_arrow_key(k)) {
             editor.move(cursor, k);
             continue;
         }
         if (history_key(k)) {
-            if (const std::optional<radio_data> replaced = move_history_in(editor.part, k)) {
+            if (const std::optional<radio_data> replaced = move_history_in(history, editor.part, k)) {
                 if (editor.follow) editor.follow(cursor, *replaced);
                 con::textattr(form_normal);
                 editor.draw();
@@ -95,8 +95,8 @@ void run_form(const form_editor& editor, form_cursor& cursor)
             help(editor.help_topic);
         } else if (!(editor.function_key && editor.function_key(k))) {
             const form_row& row = cursor.rows[cursor.slot];
-            const history_step step;
-            if (!slot_empty(row) && row.handle) row.handle(k, cursor.slot);
+            const history_step step(history);
+            if (!slot_empty(row) && row.handle) row.handle(doc, k, cursor.slot);
         }
         key_bar(*editor.bar);
     }

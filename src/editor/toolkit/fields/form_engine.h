@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "document/document.h"
 #include "document/history.h"
 #include "radio/option_text.h"
 #include "terminal/keys.h"
@@ -27,8 +28,8 @@ constexpr uint8_t form_highlight = 0x07;
 struct form_row {
     uint8_t column;  // screen column of the row's first cell
     uint8_t line;
-    void (*render)(int slot);  // absent: the slot is empty
-    void (*handle)(key k, int slot);
+    void (*render)(const document& doc, int slot);  // absent: the slot is empty
+    void (*handle)(document& doc, key k, int slot);
     bool rz351_only;
 };
 
@@ -76,10 +77,10 @@ struct form_editor {
 
 // Undo or redo of the key, when it is one and the step lies in part: the
 // state it replaced. Nothing otherwise, the model untouched.
-std::optional<radio_data> move_history_in(model_part part, key k);
+std::optional<radio_data> move_history_in(undo_history& history, model_part part, key k);
 
 // Runs the form until Esc or F4; every change made stays.
-void run_form(const form_editor& editor, form_cursor& cursor);
+void run_form(document& doc, undo_history& history, const form_editor& editor, form_cursor& cursor);
 
 constexpr bool is_arrow_key(key k)
 {

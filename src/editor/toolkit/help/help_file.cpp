@@ -7,10 +7,10 @@
 
 #include "help/help_viewer.h"
 #include "radio/model.h"
-#include "document/document.h"
 
 std::vector<help_topic> help_topics;
 std::vector<help_index_entry> help_index;
+std::string help_program_dir;
 
 namespace {
 
@@ -101,12 +101,13 @@ void add_index_entry(const std::string& text)
 
 bool open_help_file(host::read_file& file)
 {
-    if (file.open(program_dir + help_file_name)) return true;
-    return !program_dir.empty() && file.open(program_dir + "../share/rz35x/" + help_file_name);
+    if (file.open(help_program_dir + help_file_name)) return true;
+    return !help_program_dir.empty() && file.open(help_program_dir + "../share/rz35x/" + help_file_name);
 }
 
-void load_help_index()
+void load_help_index(const std::string& program_dir)
 {
+    help_program_dir = program_dir;
     help_topics.clear();
     help_index.clear();
     host::read_file file;

@@ -27,7 +27,9 @@ struct help_index_entry {
 
 extern std::vector<help_topic> help_topics;
 extern std::vector<help_index_entry> help_index;
+// The program's directory, as the last load_help_index was given it.
+extern std::string help_program_dir;
 
-// Opens the help file in program_dir, else in ../share/rz35x/ from it (the
+// Opens the help file in help_program_dir, else in ../share/rz35x/ from it (the
 // installed layout has the binary in bin/).
 bool open_help_file(host::read_file& file);

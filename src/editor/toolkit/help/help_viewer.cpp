@@ -224,7 +224,7 @@ void help(std::string_view topic)
     auto area = saved_window_open(9, 5, 72, 22);
     key_bar(help_key_bar);
     std::string current(topic.substr(0, topic_length));
-    if (help_topics.empty()) load_help_index();
+    if (help_topics.empty()) load_help_index(help_program_dir);
     index_top = 0;
     index_sel = 0;
 

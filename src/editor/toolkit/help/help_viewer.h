@@ -4,9 +4,11 @@
 // The help viewer: topics of the help file in a framed window, and its index.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-// Builds the topic and index tables from the help file in program_dir.
-void load_help_index();
+// Builds the topic and index tables from the help file in program_dir
+// (the program's directory, ending in "/").
+void load_help_index(const std::string& program_dir);
 // Shows the topic (its first 79 characters are the key) until Esc.
 void help(std::string_view topic);
