@@ -23,6 +23,7 @@ class ParseError;
 
 namespace host {
 class serial_trace;
+class job_log;
 }
 
 namespace cli {
@@ -45,8 +46,7 @@ struct common_options {
     bool quiet = false;
     bool json = false;               // JSON objects in place of the summaries
     std::optional<std::string> log;  // the job log the summaries are appended to
-    // Shared by the copies of one run's options: a log that failed is said once.
-    std::shared_ptr<std::atomic<bool>> log_failure_said = std::make_shared<std::atomic<bool>>(false);
+    host::job_log* job_log = nullptr;  // main's, open for a command that uses a port
 };
 
 // What a command runs in: the options every command shares, and what its

@@ -13,6 +13,8 @@
 
 #include "cli.h"
 #include "files/escape_text.h"
+#include "host/job_log.h"
+#include "host/files.h"
 #include "host/serial_trace.h"
 
 namespace {
@@ -98,15 +100,26 @@ int main(int argc, char** argv)
     // are the ones with a line speed): the others never touch the file.
     host::serial_trace trace;
     const bool uses_port = app.get_subcommands().front()->get_option_no_throw("--speed") != nullptr;
+    // Opened before any radio is touched: a log that cannot be written
+    // from the start is said before anything is done.
+    host::job_log job_log;
+    if (o.log && uses_port) {
+        if (const int error = job_log.open(*o.log)) {
+            cli::report_error(*o.log, std::string("cannot write the job log: ") + host::append_open_error_text(error));
+            return cli::status_file;
+        }
+        o.job_log = &job_log;
+    }
     if (const auto path = host::serial_trace_path(o.trace); path && uses_port) {
         if (const int error = trace.open(*path)) {
-            cli::report_error(*path, std::string("cannot write the trace: ") + host::trace_open_error_text(error));
+            cli::report_error(*path, std::string("cannot write the trace: ") + host::append_open_error_text(error));
             return cli::status_file;
         }
         o.trace_log = &trace;
     }
     const int status = run(context);
     o.trace_log = nullptr;
+    o.job_log = nullptr;
     if (const auto warning = trace.finish()) cli::report_error("warning: " + trace.path(), *warning);
     return with_output_checked(status);
 }

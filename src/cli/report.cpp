@@ -12,6 +12,7 @@
 #include "files/escape_text.h"
 #include "transfer.h"
 #include "host/files.h"
+#include "host/job_log.h"
 #include "host/serial_ports.h"
 
 namespace cli {
@@ -158,10 +159,10 @@ void emit(const common_options& options, const std::string& text, const json_lin
         std::fprintf(out, "%s\n", line.c_str());
         std::fflush(out);
     }
-    if (options.log && kind == record::summary && !host::append_to_file(*options.log, line + "\n")) {
-        // Said once: a job log that cannot be written is no reason to stop a fleet.
-        if (!options.log_failure_said->exchange(true)) report_error(*options.log, "cannot append to the log");
-    }
+    // A job log that cannot take a line is no reason to stop a fleet.
+    if (options.job_log && kind == record::summary)
+        if (const auto warning = options.job_log->append(line))
+            report_error("warning: " + options.job_log->path(), *warning);
 }
 
 std::string utc_time_text(int64_t t)

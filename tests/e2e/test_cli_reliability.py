@@ -135,6 +135,70 @@ class CliReliability(base.CliCase):
         finally:
             os.close(reader)
 
+    # The job log
+
+    def test_a_job_log_that_cannot_be_opened_stops_the_run_before_the_radio(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        locked = self.path("locked")
+        os.mkdir(locked, 0o500)
+        radio = self.radio(self.start_up)
+        cases = [("a FIFO nobody reads", fifo, "no reader (a FIFO that nothing reads)"),
+                 ("no such directory", self.path("none/job.log"), "No such file or directory")]
+        if os.geteuid() != 0:
+            cases.append(("no permission", os.path.join(locked, "job.log"), "Permission denied"))
+        for name, log, why in cases:
+            with self.subTest(name):
+                status, out, err = self.run_cli("--log", log, "read", "-o", self.path("b.351"), "-p", radio.path,
+                                                timeout=10)
+                self.assertEqual((status, out, err), (3, "", "rz35xc: %s: cannot write the job log: %s\n"
+                                                      % (log, why)))
+                self.assertFalse(os.path.exists(self.path("b.351")))
+                self.assertEqual(self.backup_names(), [], "the radio was not read")
+
+    def test_a_job_log_reader_that_stops_costs_a_line_not_the_run(self):
+        fifo = self.path("fifo")
+        os.mkfifo(fifo)
+        image = self.path("a.351")
+        base.write_memory(image, self.start_up)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        filler = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+        try:
+            # The pipe is full: the reader has stopped reading.
+            try:
+                while True:
+                    os.write(filler, b"x" * 4096)
+            except BlockingIOError:
+                pass
+            radios = [self.radio(self.start_up) for _ in range(2)]
+            status, out, err = self.run_cli("--log", fifo, "write", image, "-p", radios[0].path, "-p",
+                                            radios[1].path, timeout=30)
+            self.assertEqual(status, 0, err)
+            self.assertEqual(len(out.splitlines()), 2, out)
+            self.assertEqual(err, "".join("rz35xc: warning: %s: a line is left out: its reader has taken nothing "
+                                          "for 2 s\n" % fifo for _ in radios))
+            # A stop signal while a line waits for the reader ends the program at once.
+            radio = self.radio(self.start_up)
+            p = subprocess.Popen([RZ35XC, "--log", fifo, "read", "-o", self.path("b.351"), "-p", radio.path],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.cli_env())
+            deadline = time.monotonic() + 20
+            while not os.path.exists(self.path("b.351")) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            _, err = base.stop_by_signal(p, signal.SIGTERM, timeout=1.5)
+            self.assertIn("rz35xc: warning: %s: a line is left out: the program was told to stop\n" % fifo, err)
+        finally:
+            os.close(filler)
+            os.close(reader)
+
+    def test_a_job_log_line_is_never_glued_to_a_cut_one(self):
+        log = self.path("job.log")
+        with open(log, "w") as f:
+            f.write("2027-01-01T00:00:00Z  /dev/ttyUSB0  a.351  wri")  # a run before was cut off by a full disk
+        radio = self.radio(self.start_up)
+        status, out, err = self.run_cli("--log", log, "read", "-o", self.path("b.351"), "-p", radio.path)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(self.text_of("job.log"), "2027-01-01T00:00:00Z  /dev/ttyUSB0  a.351  wri\n" + out)
+
     def test_a_trace_that_cannot_be_written_warns_once(self):
         radio = self.radio(self.start_up)
         status, _, err = self.run_cli("--trace", "/dev/full", "read", "-o", self.path("b.351"), "-p", radio.path)
@@ -193,6 +257,38 @@ class CliReliability(base.CliCase):
                 with open(target, "rb") as f:
                     self.assertEqual(f.read(), b"mine")
                 self.assertTrue(os.path.islink(theirs))
+        # Such a link as a directory of the path, and as the job log or the
+        # trace, is refused the same way, before the radio is touched.
+        victim = self.path("victim")
+        os.mkdir(victim)
+        with open(os.path.join(victim, "log"), "w") as f:
+            f.write("mine\n")
+        their_dir = os.path.join(shared, "dir")
+        os.symlink(victim, their_dir)
+        os.lchown(their_dir, nobody, nobody)
+        their_log = os.path.join(shared, "log")
+        os.symlink(os.path.join(victim, "log"), their_log)
+        os.lchown(their_log, nobody, nobody)
+        refused = "refusing to follow a link owned by another user"
+        for name, args, what, message in (
+                ("read -o DIR/out.351", ["read", "-o", os.path.join(their_dir, "out.351"), "-p", radio.path],
+                 os.path.join(their_dir, "out.351"), refused),
+                ("convert into DIR/", ["convert", image, os.path.join(their_dir, "out.351")],
+                 os.path.join(their_dir, "out.351"), refused),
+                ("--log", ["--log", their_log, "read", "-o", self.path("b.351"), "-p", radio.path],
+                 their_log, "cannot write the job log: " + refused),
+                ("--log through DIR", ["--log", os.path.join(their_dir, "log"), "read", "-o", self.path("b.351"),
+                                       "-p", radio.path], os.path.join(their_dir, "log"),
+                 "cannot write the job log: " + refused),
+                ("--trace", ["--trace", their_log, "read", "-o", self.path("b.351"), "-p", radio.path],
+                 their_log, "cannot write the trace: " + refused)):
+            with self.subTest(name):
+                status, out, err = self.run_cli(*args)
+                self.assertEqual((status, err), (3, "rz35xc: %s: %s\n" % (what, message)))
+                self.assertEqual(sorted(os.listdir(victim)), ["log"])
+                with open(os.path.join(victim, "log")) as f:
+                    self.assertEqual(f.read(), "mine\n")
+                self.assertFalse(os.path.exists(self.path("b.351")))
         # The user's own link in the same directory saves through to its target.
         mine = os.path.join(shared, "mine.351")
         os.symlink(target, mine)

@@ -64,6 +64,17 @@ inline std::vector<uint8_t> read_bytes(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+inline std::string read_text(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = read_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline void write_text(const std::string& path, const std::string& text)
+{
+    write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 // Runs f in a child process that, when the tests run as root, first drops to
 // the user nobody: root passes every permission check, so write protection
 // can only be seen without it. f returns "" for success or what went wrong.

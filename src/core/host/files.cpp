@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -50,23 +51,85 @@ bool may_follow(const struct stat& link, const std::string& dir)
     return !shared || link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
 }
 
-// The file a chain of symbolic links ends at (which need not exist yet), so
-// that a save replaces the target and leaves the link in place; nothing when
-// a link of the chain may not be followed.
-std::optional<std::string> final_target(std::string path)
+}  // namespace
+
+std::optional<std::string> resolve_for_writing(const std::string& path)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        if (!may_follow(st, dir_part(path))) return std::nullopt;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n <= 0) return path;
-        link.resize(n);
-        path = link[0] == '/' ? link : dir_part(path) + "/" + link;
+    std::string done;  // resolved so far: no link in it, no trailing "/"
+    if (path.empty() || path[0] != '/') {
+        std::string cwd(PATH_MAX, '\0');
+        done = ::getcwd(cwd.data(), cwd.size()) ? std::string(cwd.c_str()) : ".";
+        if (done == "/") done.clear();
     }
-    return path;
+    std::vector<std::string> todo;  // the parts still to walk, the next one last
+    auto push_parts = [&todo](const std::string& text) {
+        std::vector<std::string> parts;
+        for (size_t at = 0; at <= text.size();) {
+            size_t slash = text.find('/', at);
+            if (slash == std::string::npos) slash = text.size();
+            if (slash > at) parts.push_back(text.substr(at, slash - at));
+            at = slash + 1;
+        }
+        todo.insert(todo.end(), parts.rbegin(), parts.rend());
+    };
+    push_parts(path);
+    for (int links = 0; !todo.empty();) {
+        const std::string part = std::move(todo.back());
+        todo.pop_back();
+        if (part == ".") continue;
+        if (part == "..") {
+            done = done.empty() ? done : dir_part(done);
+            if (done == "/") done.clear();
+            continue;
+        }
+        const std::string next = done + "/" + part;
+        struct stat st;
+        if (::lstat(next.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ++links > 40) {
+            done = next;
+            continue;
+        }
+        if (!may_follow(st, done.empty() ? "/" : done)) return std::nullopt;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(next.c_str(), link.data(), link.size());
+        if (n <= 0) {
+            done = next;
+            continue;
+        }
+        link.resize(static_cast<size_t>(n));
+        if (link[0] == '/') done.clear();
+        push_parts(link);
+    }
+    return done.empty() ? "/" : done;
 }
+
+int open_for_appending(const std::string& path)
+{
+    const std::optional<std::string> resolved = resolve_for_writing(path);
+    if (!resolved) return -foreign_link_error;
+    // O_NOFOLLOW: a link put in its place since is not followed either.
+    constexpr int flags = O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    const int fd = ::open(resolved->c_str(), O_WRONLY | O_CREAT | flags, 0666);
+    if (fd < 0) return -errno;
+    // A regular file is opened again to be read as well, so that its end can
+    // be looked at; never a FIFO, whose reader that would make us.
+    struct stat st, again;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fd;
+    const int both = ::open(resolved->c_str(), O_RDWR | flags);
+    if (both < 0 || ::fstat(both, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino) {
+        if (both >= 0) ::close(both);
+        return fd;
+    }
+    ::close(fd);
+    return both;
+}
+
+const char* append_open_error_text(int error)
+{
+    if (error == foreign_link_error) return "refusing to follow a link owned by another user";
+    return error == ENXIO ? "no reader (a FIFO that nothing reads)" : std::strerror(error);
+}
+
+namespace {
 
 bool write_all(int fd, const std::vector<uint8_t>& bytes)
 {
@@ -314,14 +377,6 @@ file_contents read_standard_input(size_t limit)
 
 bool write_standard_output(const std::vector<uint8_t>& bytes) { return write_all(STDOUT_FILENO, bytes); }
 
-bool append_to_file(const std::string& path, const std::string& text, unsigned mode_if_new)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, mode_if_new & 07777);
-    if (fd < 0) return false;
-    const bool written = write_all(fd, std::vector<uint8_t>(text.begin(), text.end()));
-    return (::close(fd) == 0) && written;
-}
-
 namespace {
 
 // Where a save of path writes and how it stands there: the checks made
@@ -343,7 +398,7 @@ save_target check_save(const std::string& path, bool keep_existing)
     if (path.empty() || path.back() == '/') return fail(save_status::bad_name);
     if (path.size() > max_path_length()) return fail(save_status::name_too_long);
     if (keep_existing && ::lstat(path.c_str(), &t.st) == 0) return fail(save_status::exists);
-    const std::optional<std::string> followed = final_target(path);
+    const std::optional<std::string> followed = resolve_for_writing(path);
     if (!followed) return fail(save_status::foreign_link);
     t.target = *followed;
     t.exists = ::stat(t.target.c_str(), &t.st) == 0;

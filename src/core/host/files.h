@@ -131,10 +131,26 @@ struct dir_item {
 // cannot be read.
 bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit);
 
-// Appends text to path in one write (so lines from several processes do
-// not interleave), making the file with mode_if_new (less the umask) when
-// it is missing. False when it cannot be written.
-bool append_to_file(const std::string& path, const std::string& text, unsigned mode_if_new = 0666);
+// The path with every symbolic link in it followed, at every part of it
+// and at every step of a chain, so that a write lands where the links
+// point; nothing when one is a link that another user put in a sticky
+// directory anyone may write to (/tmp), which may point anywhere (the
+// kernel's protected links may be off). Parts that are not there stay as
+// named; a relative path is taken from the working directory.
+std::optional<std::string> resolve_for_writing(const std::string& path);
+
+// An error of open_for_appending that is no errno.
+constexpr int foreign_link_error = 0x10000;
+
+// Opens path for appending (made 0666 less the umask when missing), links
+// checked as resolve_for_writing checks them, never blocking: a FIFO that
+// nobody reads is ENXIO at once. The descriptor (one that reads too, for a
+// regular file the user may read), or minus the errno (foreign_link_error
+// for a link refused).
+int open_for_appending(const std::string& path);
+
+// What an error of open_for_appending means, for a message.
+const char* append_open_error_text(int error);
 
 // A new directory with mode (less the umask).
 bool make_directory(const std::string& path, unsigned mode = 0777);

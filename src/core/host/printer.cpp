@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host/files.h"
+
 extern char** environ;
 
 namespace host {
@@ -266,12 +268,6 @@ std::optional<destination> resolve_destination(const std::string& dest, const pr
     return destination{true, queue};
 }
 
-// Non-blocking, so that a FIFO without a reader is refused instead of
-// hanging the editor, and a reader that stops cannot hold a write.
-int open_for_append(const std::string& path)
-{
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
-}
 
 bool queue_ready(const std::string& queue, const print_interrupt& interrupt)
 {
@@ -283,7 +279,7 @@ bool queue_ready(const std::string& queue, const print_interrupt& interrupt)
 
 bool append_job(const std::string& path, std::string_view bytes, const print_interrupt& interrupt)
 {
-    fd_owner fd(open_for_append(path));
+    fd_owner fd(open_for_appending(path));
     if (fd.get() < 0) return false;
     const int limit = limit_ms(file_timeout_ms);
     clock::time_point deadline = clock::now() + std::chrono::milliseconds(limit);
@@ -366,7 +362,7 @@ bool printer_ready(const std::string& destination_text, const print_interrupt& i
     const std::optional<destination> dest = resolve_destination(destination_text, interrupt);
     if (!dest) return false;
     if (dest->is_queue) return queue_ready(dest->name, interrupt);
-    fd_owner fd(open_for_append(dest->name));
+    fd_owner fd(open_for_appending(dest->name));
     return fd.get() >= 0;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/files.h"
 #include "host/process.h"
 
 namespace host {
@@ -34,18 +35,13 @@ std::optional<std::string> serial_trace_path(const std::optional<std::string>& g
 
 serial_trace::~serial_trace() { finish(); }
 
-const char* trace_open_error_text(int error)
-{
-    return error == ENXIO ? "no reader (a FIFO that nothing reads)" : std::strerror(error);
-}
-
 int serial_trace::open(const std::string& path)
 {
     finish();
     // Never blocking, not even in the open: a FIFO with no reader is ENXIO
     // at once, and the writer waits for a slow reader in poll().
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return errno;
+    const int fd = open_for_appending(path);
+    if (fd < 0) return -fd;
     const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) {
         const int error = errno;

@@ -41,7 +41,8 @@ public:
     serial_trace& operator=(const serial_trace&) = delete;
 
     // Starts appending to path (made when missing) without ever blocking:
-    // a FIFO that nobody reads is ENXIO. 0 or errno.
+    // a FIFO that nobody reads is ENXIO; links checked as for every file
+    // written. 0, or an error for append_open_error_text.
     int open(const std::string& path);
     bool on() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
@@ -77,9 +78,6 @@ private:
     uint64_t lost_ = 0;
     int error_ = 0;  // the write that failed: the rest of the trace is lost
 };
-
-// What an error from serial_trace::open means, for a message.
-const char* trace_open_error_text(int error);
 
 // "0x41 'A'": a byte in hex and as a character ('.' for one that prints as
 // none).

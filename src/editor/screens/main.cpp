@@ -10,6 +10,7 @@
 #include "main_loop/command_line.h"
 #include "main_loop/main_loop.h"
 #include "host/process.h"
+#include "host/files.h"
 #include "host/serial_trace.h"
 #include "host/settings.h"
 #include "terminal/signals.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     host::serial_trace trace;
     if (const auto path = host::serial_trace_path(cl.trace)) {
         if (const int error = trace.open(*path)) {
-            std::fprintf(stderr, "rz35x: %s: cannot write the trace: %s\n", path->c_str(), host::trace_open_error_text(error));
+            std::fprintf(stderr, "rz35x: %s: cannot write the trace: %s\n", path->c_str(), host::append_open_error_text(error));
             return 1;
         }
         host::set_stop_trace(&trace);

@@ -364,17 +364,6 @@ TEST_F(Backups, KindsAndPortsKeptInTheIndex)
 
 namespace {
 
-std::string text_of(const std::string& path)
-{
-    const std::vector<uint8_t> bytes = test::read_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void write_text(const std::string& path, const std::string& text)
-{
-    test::write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
 bool running_as_root() { return ::geteuid() == 0; }
 
 // A directory another user made, or one that others may write, could have
@@ -439,7 +428,7 @@ TEST_F(Backups, TheDataDirectoryAndTheIndexAreTheUsers)
     fs::create_directory(dir);
     ::chmod(dir.c_str(), 0700);
     const std::string index = dir + "/" + backup_index_name;
-    write_text(index, "");
+    test::write_text(index, "");
     ::chmod(index.c_str(), 0666);
     ASSERT_EQ(::chown(index.c_str(), 65534, 65534), 0);
     const backup_result made = back_up_read(image_with({}), radio_model::rz351);
@@ -467,7 +456,7 @@ TEST_F(Backups, AnIndexOfAnySizeIsReadWhole)
                  std::to_string(i % 7) + "\tnote=" + padding + "\n";
     }
     ASSERT_GT(index.size(), size_t{1} << 20);
-    write_text(dir / backup_index_name, index);
+    test::write_text(dir / backup_index_name, index);
     backup_info info;
     info.kind = backup_kind::read;
     info.port = "COM9";
@@ -485,7 +474,7 @@ TEST_F(Backups, AnIndexOfAnySizeIsReadWhole)
         EXPECT_EQ(e.info.kind, backup_kind::before_write) << e.name;
         EXPECT_EQ(e.info.port, "COM" + std::to_string((count - i) % 7)) << e.name;
     }
-    EXPECT_NE(text_of(dir / backup_index_name).find("\tnote=" + padding + "\n"), std::string::npos);
+    EXPECT_NE(test::read_text(dir / backup_index_name).find("\tnote=" + padding + "\n"), std::string::npos);
 }
 
 // An index that cannot be read is set aside whole, with a warning, and a
@@ -513,17 +502,17 @@ TEST_F(Backups, ADamagedIndexIsSetAsideAndANewOneStarted)
         if (c.index.empty())
             fs::create_directory(index);
         else
-            write_text(index, c.index);
-        write_text(index + ".damaged", "an earlier one");
+            test::write_text(index, c.index);
+        test::write_text(index + ".damaged", "an earlier one");
         const backup_result r = save_backup(image_with({}), dir.path(), now, radio_model::rz351);
         ASSERT_EQ(r.problem, "");
         EXPECT_EQ(r.warning,
                   "the backups' index could not be read: it is kept as " + index + ".damaged-2 and a new one is started");
-        EXPECT_EQ(text_of(index + ".damaged"), "an earlier one");
+        EXPECT_EQ(test::read_text(index + ".damaged"), "an earlier one");
         if (c.index.empty())
             EXPECT_TRUE(fs::is_directory(index + ".damaged-2"));
         else
-            EXPECT_EQ(text_of(index + ".damaged-2"), c.index) << "set aside as it was";
+            EXPECT_EQ(test::read_text(index + ".damaged-2"), c.index) << "set aside as it was";
         const std::vector<backup_entry> list = list_backups(dir.path());
         ASSERT_EQ(list.size(), 2u);
         EXPECT_EQ(list[0].path, r.path);
