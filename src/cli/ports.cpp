@@ -13,6 +13,7 @@
 #include "host/serial_ports.h"
 #include "host/stop_signals.h"
 #include "port_names.h"
+#include "probe_notes.h"
 #include "transfer.h"
 
 namespace cli {
@@ -68,8 +69,8 @@ int probe_command(const common_options& options, const ports_args& args)
         if (job.failed()) continue;
         json_line json;
         json.add("port", job.port).add("name", job.name).add("device", job.device).add("outcome", job.note);
-        const std::string text = job.name == job.port ? job.port + ": a radio answered"
-                                                      : job.port + " (" + job.name + "): a radio answered";
+        const std::string text = (job.name == job.port ? job.port : job.port + " (" + job.name + ")") +
+                                 ": a radio answered; " + power_cycle_text;
         emit(options, text, json, record::listing);
     }
     const bool found = std::any_of(jobs->begin(), jobs->end(), [](const port_job& j) { return !j.failed(); });
@@ -138,7 +139,10 @@ void add_ports_command(CLI::App& app, command_run& run)
         "and COM1 or COM2 where it is the device they stand for. With --probe, "
         "sends the wake-up to every USB serial adapter and every port given with -p (a built-in port only when "
         "named), all at once, and prints the ports where a radio answered with its identification; each session "
-        "ends as a write of no blocks does, so the radios are left as they were. A radio answers only when it "
+        "ends as a write of no blocks does. A radio counts a session at each wake-up it answers, so a probe that "
+        "sees an answer has used one: a radio that answers once a power-up must then be turned off and on before "
+        "the next transfer (a transfer that gets no answer after a probe of its port says so). A radio answers "
+        "only when it "
         "is switched on, its cable plugged in, and it is in its programming state, as for a read. Exit status 0 "
         "when a radio answered, 4 when none did.",
         takes_port::yes);

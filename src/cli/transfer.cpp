@@ -19,6 +19,7 @@
 #include "cli.h"
 #include "progress.h"
 #include "port_names.h"
+#include "probe_notes.h"
 #include "radio/image_layout.h"
 #include "files/value_texts.h"
 #include "backups/backups.h"
@@ -283,6 +284,9 @@ bool factory_part_zero(const image_buffer& image)
 
 void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
 {
+    // Every port's in one batch: a fleet's backups cost about what one does.
+    std::vector<backup_request> requests;
+    std::vector<port_job*> backed_up;
     for (port_job& job : jobs) {
         const std::optional<image_buffer>& read = kind == backup_kind::read_back ? job.image_back : job.image_read;
         if (!read) continue;
@@ -291,7 +295,13 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
         info.complete = what_read_brought(job.outcome) == read_brought::all;
         info.kind = kind;
         info.port = job.name;
-        const backup_result r = back_up_read(*read, job.model, info);
+        requests.push_back({*read, job.model, info});
+        backed_up.push_back(&job);
+    }
+    const std::vector<backup_result> results = back_up_reads(requests);
+    for (size_t i = 0; i < results.size(); ++i) {
+        port_job& job = *backed_up[i];
+        const backup_result& r = results[i];
         if (kind != backup_kind::read_back) job.backup = r.path;
         if (!r.warning.empty()) warn(job, r.warning);
         if (r.problem.empty()) continue;
@@ -408,6 +418,17 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
     }
     for (std::thread& t : threads) t.join();
     display.finish();
+    // A probe's answer used a session of the radio; a transfer's answer
+    // shows that it has one again (it was turned off and on, or needs not be).
+    std::vector<std::string> probed, answered;
+    for (port_job* job : active) {
+        const std::string device = host::device_of(job->device);
+        if (!job->failed()) (step == job_step::probe ? probed : answered).push_back(device);
+        else if (step != job_step::probe && job->outcome.result == transfer_result::no_answer && !job->wrote &&
+                 probe_used_session(device))
+            job->failure = std::string("no answer after the probe of this port: ") + power_cycle_text;
+    }
+    note_sessions(probed, answered);
     // A job that failed is done with its port.
     for (port_job* job : active)
         if (job->failed()) job->line.reset();

@@ -20,6 +20,8 @@ RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
 TAIL = 1656
 # A USB adapter's name in /dev/serial/by-id, its serial number A50285BI.
 FTDI = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
+# What a probe that saw an answer says, and a transfer that then got none.
+POWER_CYCLE = "a radio that answers once a power-up must be turned off and on before the next transfer"
 
 
 def set_rx(image, row, bcd):

@@ -8,7 +8,7 @@ import os
 import pty
 import unittest
 
-from clilib import CliCase, FTDI
+from clilib import CliCase, FTDI, POWER_CYCLE
 
 PROLIFIC = "usb-Prolific_PL2303_B7Q2-if00-port0"
 
@@ -30,8 +30,8 @@ class CliProbe(CliCase):
                                         env={"RZ35X_SERIAL_BY_ID": by_id})
         self.assertEqual(status, 0, err)
         self.assertEqual(out.splitlines(), [
-            "%s/%s (A50285BI): a radio answered" % (by_id, FTDI),
-            "%s: a radio answered" % on_port.path,
+            "%s/%s (A50285BI): a radio answered; %s" % (by_id, FTDI, POWER_CYCLE),
+            "%s: a radio answered; %s" % (on_port.path, POWER_CYCLE),
         ])
         self.assertEqual(sorted(l for l in err.splitlines() if l.startswith("rz35xc: ")), sorted([
             "rz35xc: B7Q2 (%s/%s): no answer: is the radio on and in its programming state?" % (by_id, PROLIFIC),

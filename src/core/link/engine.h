@@ -129,7 +129,8 @@ transfer_outcome write_radio(byte_port& port, std::span<const uint8_t> image, wr
                              transfer_observer& observer);
 
 // The wake-up and the identification, then the end byte, as a write of no
-// blocks: whether a radio answers on the port, leaving it as it was.
+// blocks: whether a radio answers on the port. An answer uses a session of
+// the radio, as any transfer does.
 transfer_outcome probe_radio(byte_port& port, transfer_observer& observer);
 
 // Reads the radio into image (all of it zeroed first, so blocks the radio
