@@ -409,12 +409,14 @@ std::vector<backup_result> save_backups(const std::vector<backup_request>& reque
     // A backup counts only with its line in the index, which says whose
     // it is and which is the newest: without one the file would stand
     // unknown behind older backups.
-    if (host::save_file(index_path(dir), index_bytes(index), false, private_file_mode, true) !=
-        host::save_status::ok) {
+    const host::save_status indexed =
+        host::save_file(index_path(dir), index_bytes(index), false, private_file_mode, true);
+    if (indexed != host::save_status::ok) {
         for (const size_t i : made) {
             host::remove_file(results[i].path);
             results[i].path.clear();
-            results[i].problem = "the backups' index cannot be written (disk full?)";
+            results[i].problem = "the backups' index cannot be written";
+            if (indexed == host::save_status::write_error) results[i].problem += " (disk full?)";
         }
         return results;
     }

@@ -408,7 +408,7 @@ struct save_target {
     struct stat st {};
 };
 
-save_target check_save(const std::string& path, bool keep_existing)
+save_target check_save(const std::string& path, bool keep_existing, bool as_new = false)
 {
     save_target t;
     auto fail = [&t](save_status status) {
@@ -425,7 +425,8 @@ save_target check_save(const std::string& path, bool keep_existing)
     if (t.exists) {
         if (keep_existing) return fail(save_status::exists);
         if (!S_ISREG(t.st.st_mode)) return fail(save_status::bad_name);
-        if (!writable_by_user(t.target)) return fail(save_status::write_protected);
+        // A file replaced as new is only renamed over: its own permissions do not matter.
+        if (!as_new && !writable_by_user(t.target)) return fail(save_status::write_protected);
     } else if (errno == ENAMETOOLONG) {
         return fail(save_status::name_too_long);
     } else if (errno != ENOENT && errno != ENOTDIR) {
@@ -506,7 +507,7 @@ std::vector<save_status> save_files(const std::vector<file_to_save>& files, bool
     std::vector<save_target> checked(files.size());
     std::map<std::string, std::set<std::string>> prefixes_by_dir;
     for (size_t i = 0; i < files.size(); ++i) {
-        checked[i] = check_save(files[i].path, keep_existing);
+        checked[i] = check_save(files[i].path, keep_existing, as_new);
         statuses[i] = checked[i].status;
         if (statuses[i] == save_status::ok) prefixes_by_dir[dir_part(checked[i].target)].insert(temp_prefix(checked[i].target));
     }

@@ -447,6 +447,24 @@ TEST_F(Backups, TheDataDirectoryAndTheIndexAreTheUsers)
     ASSERT_EQ(::stat(index.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, ::geteuid());
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // Not root: an index of root's that the user may read but not write is
+    // still replaced by the user's own, in the user's own directory.
+    const std::string theirs = top / "nobodys";
+    fs::create_directory(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    ::chmod(theirs.c_str(), 0700);
+    const std::string roots_index = theirs + "/" + backup_index_name;
+    test::write_text(roots_index, "");
+    ::chmod(roots_index.c_str(), 0644);
+    const std::string fault = test::run_unprivileged([&]() -> std::string {
+        const backup_result r = save_backup(image_with({}), theirs, now, radio_model::rz351);
+        return r.problem + r.warning;
+    });
+    EXPECT_EQ(fault, "");
+    ASSERT_EQ(::stat(roots_index.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // A shop's year of backups makes an index of megabytes: all of it is read,
