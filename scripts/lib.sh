@@ -28,5 +28,8 @@ build_packages=(cmake make g++ libgtest-dev libgmock-dev libcli11-dev libudev-de
 # of the package: lintian, desktop-file-validate, the zsh and fish
 # completions, and the help viewer run in tmux.
 package_packages=(build-essential dpkg-dev debhelper lintian desktop-file-utils zsh fish tmux python3 man-db)
+# The printing tests' own CUPS scheduler, its PDF queue (Debian's cups-pdf)
+# and the tools that read the PDF back.
+print_test_packages=(cups printer-driver-cups-pdf poppler-utils)
 
 jobs() { nproc 2>/dev/null || echo 2; }
