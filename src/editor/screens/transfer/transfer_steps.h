@@ -34,6 +34,8 @@ public:
     void sending_block(const wire_block& kind, int attempt) override;
     void block_received(const wire_block& kind, int offset) override;
     void block_refused(const wire_block& kind) override;
+    // A stop signal (the terminal gone, a kill) ends the transfer.
+    bool cancel_requested() override;
 
 private:
     bool reading_;
@@ -45,6 +47,11 @@ void report_outcome(const transfer_outcome& outcome);
 void report_line_error();
 // The engine's port over the open COM port; nullptr when none is open.
 byte_port* com_line(const session& ses);
+// After a step of the transfer that a stop signal may have ended: when one
+// has, no message box (the terminal may be gone), the COM port given back,
+// then what the signal asks for (the unsaved data saved, the program
+// ended). False when no stop was asked for.
+bool stopped_by_signal(const session& ses);
 
 // Runs a transfer on the COM port connect_radio made ready and shows its
 // message when it failed; true when it was done.
@@ -60,6 +67,6 @@ bool transfer_on_com_port(const session& ses, run&& transfer)
     }
     const transfer_outcome outcome = transfer(*port);
     if (outcome.result == transfer_result::done) return true;
-    report_outcome(outcome);
+    if (!stopped_by_signal(ses)) report_outcome(outcome);
     return false;
 }
