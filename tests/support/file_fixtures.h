@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <csignal>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +54,21 @@ private:
     std::filesystem::path saved_cwd_;
 };
 
+// What f returns when no file can grow past bytes: a full disk, for this process.
+template <class F>
+auto with_files_limited_to(rlim_t bytes, F f)
+{
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto result = f();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    return result;
+}
+
 // A pid that no process has any more: that of a child that has ended.
 inline pid_t ended_pid()
 {
@@ -83,6 +100,14 @@ inline void write_text(const std::string& path, const std::string& text)
 {
     write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
+
+// Modes that keep out the user the tests run as: the owner too, since a
+// package build runs them as an ordinary user; as root, run_unprivileged
+// drops to nobody, who counts as others.
+inline constexpr std::filesystem::perms locked_directory =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
+inline constexpr std::filesystem::perms unreadable_file = std::filesystem::perms::none;
 
 // Runs f in a child process that, when the tests run as root, first drops to
 // the user nobody: root passes every permission check, so write protection
