@@ -898,6 +898,19 @@ format_result from_yaml(std::string_view text, std::string_view file, const radi
         second_document second;
         parser.HandleNextDocument(second);
     } catch (const syntax_error& e) {
+        // A document that ends without "---" after it is a list or a value
+        // at the top, where the sections begin.
+        const bool after_dashes = e.mark.line >= 0 && static_cast<size_t>(e.mark.line) < lines.size() &&
+                                  trimmed(lines[static_cast<size_t>(e.mark.line)].text).starts_with("---");
+        if (e.reason.starts_with("a second document") && !after_dashes && !tree.nodes.empty() &&
+            tree.nodes.front().type != ynode::kind::map) {
+            const bool list = tree.nodes.front().type == ynode::kind::sequence;
+            fail(tree.nodes.front().mark,
+                 std::string(list ? "a list" : "a value") +
+                     " at the top of the file, where the radio's sections belong (model:, factory:, option:, "
+                     "channels:, dialer:, each at the start of its line; the rows are a list under channels:)");
+            return result;
+        }
         fail(e.mark, e.reason);
         return result;
     } catch (const YAML::Exception& e) {
