@@ -925,6 +925,29 @@ format_result from_yaml(std::string_view text, std::string_view file, const radi
     return result;
 }
 
+std::string to_yaml_row_lines(const radio_data& radio)
+{
+    std::istringstream in(to_yaml(radio));
+    std::string out, row, line;
+    auto end_row = [&] {
+        if (!row.empty()) out += row + "}\n";
+        row.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.starts_with("  - ")) {
+            end_row();
+            row = "  - {" + line.substr(4);
+        } else if (!row.empty() && line.starts_with("    ")) {
+            row += ", " + line.substr(4);
+        } else {
+            end_row();
+            out += line + "\n";
+        }
+    }
+    end_row();
+    return out;
+}
+
 bool looks_like_yaml(std::string_view text)
 {
     // The first line that is not a comment, a blank or "---" opens with the
