@@ -39,13 +39,13 @@ bool is_cancel(key k) { return k == key::esc || k == key::f4; }
 // Esc or F4 cancels, F1 shows help, the space bar goes on. What was typed
 // before the request shows never answers it: a Space typed ahead must not
 // start a transfer.
-bool wait_space_bar(std::string_view help_topic)
+bool wait_space_bar(help_library& library, std::string_view help_topic)
 {
     for (;;) {
         discard_keys();
         const key k = wait_key();
         if (is_cancel(k)) return false;
-        if (k == key::f1) help(help_topic);
+        if (k == key::f1) help(library, help_topic);
         if (is_space_key(k)) return true;
     }
 }
@@ -72,10 +72,10 @@ void end_transfer(saved_window_handle& window)
     discard_keys();
 }
 
-bool connect_radio(session& ses, std::string_view help_topic)
+bool connect_radio(session& ses, help_library& library, std::string_view help_topic)
 {
     con::cputs(connect_text);
-    if (!wait_space_bar(help_topic)) return false;
+    if (!wait_space_bar(library, help_topic)) return false;
 
     com_ports& port = *ses.port;
     bool ready = false;
@@ -97,7 +97,7 @@ bool connect_radio(session& ses, std::string_view help_topic)
     }
 
     con::cputs(space_again_text);
-    return wait_space_bar(help_topic);
+    return wait_space_bar(library, help_topic);
 }
 
 void transfer_marks::sending_block(const wire_block&, int)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "document/document.h"
+#include "help/help_file.h"
 
 #include <string_view>
 
@@ -23,7 +24,7 @@ void end_transfer(saved_window_handle& window);
 
 // The cable instructions, both presses of the space bar and the port made
 // ready; false when the user cancelled or the line failed (reported).
-bool connect_radio(session& ses, std::string_view help_topic);
+bool connect_radio(session& ses, help_library& library, std::string_view help_topic);
 
 // The progress marks under the window's text: a write shows "." as each
 // block goes out (a retry too); a read "." for a block taken and "x" for
