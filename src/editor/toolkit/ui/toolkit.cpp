@@ -21,7 +21,6 @@ const key_bar_labels transfer_key_bar = cancel_key_bar;
 
 namespace {
 
-int current_cursor_type = 1;
 bool last_shift = false;
 // When wait_key last handed out a key: the work since is what it measures.
 int64_t handled_since_ms = 0;
@@ -88,11 +87,11 @@ void start_screen(std::string_view title, const std::function<void()>& meanwhile
 void set_cursor_type(int type)
 {
     if (type < 0 || type > 2) type = 0;
-    current_cursor_type = type;
     con::set_cursor_shape(static_cast<con::cursor_shape>(type));
 }
 
-int cursor_type() { return current_cursor_type; }
+// The console keeps the shape; the type is its number.
+int cursor_type() { return static_cast<int>(con::get_cursor_shape()); }
 
 void put_text(int x, int y, std::string_view text, uint8_t attr)
 {
@@ -203,7 +202,7 @@ saved_window_handle saved_window_open(int left, int top, int right, int bottom)
     window->top = static_cast<uint8_t>(top);
     window->right = static_cast<uint8_t>(right);
     window->bottom = static_cast<uint8_t>(bottom);
-    window->cursor_type = static_cast<int16_t>(current_cursor_type);
+    window->cursor_type = static_cast<int16_t>(cursor_type());
     window->console = con::gettextinfo();
     set_cursor_type(0);
     window->cells.resize(2 * (right - left + 1) * (bottom - top + 1));
@@ -337,7 +336,7 @@ box_answer message_box(std::string_view whole_text, box_kind kind)
 {
     const std::string text = message_box_text(whole_text);
     const auto [width, lines] = message_box_layout(text);
-    return run_message_box(width, lines, kind, [&](int left, int top, int, int) {
+    return run_message_box(width, lines, kind, [&, width = width](int left, int top, int, int) {
         // Where the box ends, as the console would wrap it.
         for (size_t at = 0, y = 0; at < text.size(); at += static_cast<size_t>(width), ++y)
             put_text(left, top + static_cast<int>(y), std::string_view(text).substr(at, width), con::getattr());
@@ -376,6 +375,22 @@ void wrap_paragraph(std::string_view text, int width, std::vector<std::string>& 
     lines.push_back(std::move(line));
 }
 
+// The longest run of characters that no break divides, its comma included.
+int widest_piece(std::string_view text)
+{
+    int widest = 0;
+    int run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == ' ') {
+            run = 0;
+            continue;
+        }
+        widest = std::max(widest, ++run);
+        if (breaks_after(text, i)) run = 0;
+    }
+    return widest;
+}
+
 }  // namespace
 
 std::vector<std::string> wrapped_lines(std::string_view text, int width)
@@ -399,8 +414,10 @@ box_answer text_message_box(std::string_view whole_text, box_kind kind)
 {
     const std::string text = message_box_text(whole_text);
     const int most_lines = static_cast<int>(wrapped_lines(text, box_max_width).size());
-    // The narrowest width that keeps as few lines as the widest box needs.
+    // The narrowest width that keeps as few lines as the widest box needs
+    // and cuts no piece the widest box keeps whole (a path, a number).
     int width = 20;
+    while (width < std::min(widest_piece(text), box_max_width)) width += 2;
     while (width < box_max_width && static_cast<int>(wrapped_lines(text, width).size()) > most_lines) width += 2;
     std::vector<std::string> lines = wrapped_lines(text, width);
     if (static_cast<int>(lines.size()) > box_max_lines) {
@@ -418,4 +435,12 @@ box_answer text_message_box(std::string_view whole_text, box_kind kind)
     return run_message_box(width, static_cast<int>(lines.size()), kind, [&](int left, int top, int, int) {
         for (size_t i = 0; i < lines.size(); ++i) put_text(left, top + static_cast<int>(i), lines[i], con::getattr());
     });
+}
+
+void cause_box(std::string_view message, std::string_view place, std::string_view reason)
+{
+    std::string text(message);
+    text.append("\n").append(place);
+    if (!reason.empty()) text.append(place.empty() ? "" : ": ").append(reason);
+    text_message_box(text, box_kind::ok);
 }
