@@ -64,9 +64,9 @@ TEST_F(listing, OptionPageOfTheRz351WithTheAutoDialer)
     test::ed().doc.file_name = "/home/op/radios/club-\xC3\xA9t\xC3\xA9/a-long-directory-name-that-goes-on/repeater-list.351";
 
     // Something on the screen under the box, to see it come back.
-    draw_screen_frame(test::ed());
+    draw_screen_frame(test::ed().ses);
     draw_column_heads();
-    draw_list(test::ed(), 0);
+    draw_list(test::ed().doc, 0);
     const con::screen_cells before = con::cells();
     ASSERT_TRUE(hs.run([] { print_option_data(test::ed()); }));
     EXPECT_TRUE(con::cells() == before) << "the screen under the option box must come back";
@@ -236,7 +236,7 @@ TEST_F(listing, UnopenableDestinationSkipsTheJob)
     };
     for (const dest_case& c : cases) {
         print_test::printer_setting unusable(c.dest);
-        draw_screen_frame(test::ed());
+        draw_screen_frame(test::ed().ses);
         const con::screen_cells before = con::cells();
         EXPECT_FALSE(printer_ready(test::ed())) << c.name;
         EXPECT_TRUE(hs.run([] { print_option_data(test::ed()); })) << c.name;
@@ -248,10 +248,10 @@ TEST_F(listing, UnopenableDestinationSkipsTheJob)
 
 void draw_main_screen(int top)
 {
-    draw_screen_frame(test::ed());
+    draw_screen_frame(test::ed().ses);
     draw_status_line(test::ed());
     draw_column_heads();
-    draw_list(test::ed(), top);
+    draw_list(test::ed().doc, top);
 }
 
 TEST_F(listing, PrintChoicePrintsBothPagesAndRedrawsTheList)

@@ -64,6 +64,6 @@ bool print_ch_data(editor& ed)
 {
     // The table runs through its rows on the screen as the page lists them.
     draw_column_heads();
-    for (const int top : table_pass_tops) draw_list(ed, top);
+    for (const int top : table_pass_tops) draw_list(ed.doc, top);
     return deliver(ed.ses, channel_page_bytes(ed.doc.radio, cp437::from_utf8(ed.ses.title_text), printed_file_name(ed.doc)));
 }
