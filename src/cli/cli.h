@@ -131,6 +131,10 @@ image_buffer memory_channels_only(const image_buffer& image, const image_buffer&
 // a note on standard error says unless --quiet.
 bool save_radio(const common_options& options, const std::string& path, const std::string& format,
                 const radio_file& file);
+// save_radio of many files in one batch (save_data_files), in FORMAT or
+// each by its name; whether each was written, in order.
+std::vector<bool> save_radios(const common_options& options, const std::vector<std::string>& paths,
+                              const std::string& format, const std::vector<radio_file>& files);
 // False (already reported) when the file is standard input and Enter is to
 // be read there too (--wait, --repeat).
 bool input_leaves_enter(const std::string& path, bool reads_enter);

@@ -229,19 +229,29 @@ std::optional<image_buffer> plan_on_read(const common_options& options, const pl
     return out;
 }
 
+std::vector<bool> save_radios(const common_options& options, const std::vector<std::string>& paths,
+                              const std::string& format, const std::vector<radio_file>& files)
+{
+    std::vector<data_file_to_save> saves;
+    for (size_t i = 0; i < paths.size(); ++i)
+        saves.push_back({paths[i], &save_format_for(paths[i], named_format(format)), &files[i]});
+    const std::vector<data_file_result> results = save_data_files(saves);
+    std::vector<bool> written;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string name = paths[i] == "-" ? standard_output_name : paths[i];
+        written.push_back(results[i].ok);
+        if (!results[i].ok)
+            report_error(name, results[i].reason);
+        else if (!saves[i].format->whole_radio && !options.quiet)
+            report_error(name, "only the channel table is written (a CSV holds no option, dialer or factory data)");
+    }
+    return written;
+}
+
 bool save_radio(const common_options& options, const std::string& path, const std::string& format,
                 const radio_file& file)
 {
-    const format_entry& f = save_format_for(path, named_format(format));
-    const std::string name = path == "-" ? standard_output_name : path;
-    const data_file_result r = save_data_file(path, f, file);
-    if (!r.ok) {
-        report_error(name, r.reason);
-        return false;
-    }
-    if (!f.whole_radio && !options.quiet)
-        report_error(name, "only the channel table is written (a CSV holds no option, dialer or factory data)");
-    return true;
+    return save_radios(options, {path}, format, {file}).front();
 }
 
 bool input_leaves_enter(const std::string& path, bool reads_enter)

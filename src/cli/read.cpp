@@ -82,16 +82,22 @@ int read_command(command_context& context, const read_args& args)
     run_step(options, *jobs, args.transfer.bps, job_step::read);
     if (const int stopped = stop_status()) return stopped;
     keep_reads(*jobs, backup_kind::read, false);
+    // Every radio's file in one batch. Only a whole read is saved: a failed
+    // one leaves no file behind.
+    std::vector<port_job*> read;
+    std::vector<std::string> paths;
+    std::vector<radio_file> files;
     for (port_job& job : *jobs) {
         job.line.reset();
-        // Only a whole read is saved: a failed one leaves no file behind.
         if (job.failed()) continue;
-        if (!save_radio(options, job.file, args.format, radio_of_read(options, *job.image_read))) {
-            job.status = status_file;
-            job.note = "not saved";
-            continue;
-        }
-        job.note = "read";
+        read.push_back(&job);
+        paths.push_back(job.file);
+        files.push_back(radio_of_read(options, *job.image_read));
+    }
+    const std::vector<bool> saved = save_radios(options, paths, args.format, files);
+    for (size_t i = 0; i < read.size(); ++i) {
+        read[i]->note = saved[i] ? "read" : "not saved";
+        if (!saved[i]) read[i]->status = status_file;
     }
     const int status = report_failures(*jobs);
     print_summary(options, *jobs, "read", args.output == "-");

@@ -284,6 +284,9 @@ bool factory_part_zero(const image_buffer& image)
 
 void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
 {
+    // Every port's in one batch: a fleet's backups cost about what one does.
+    std::vector<backup_request> requests;
+    std::vector<port_job*> backed_up;
     for (port_job& job : jobs) {
         const std::optional<image_buffer>& read = kind == backup_kind::read_back ? job.image_back : job.image_read;
         if (!read) continue;
@@ -292,7 +295,13 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
         info.complete = what_read_brought(job.outcome) == read_brought::all;
         info.kind = kind;
         info.port = job.name;
-        const backup_result r = back_up_read(*read, job.model, info);
+        requests.push_back({*read, job.model, info});
+        backed_up.push_back(&job);
+    }
+    const std::vector<backup_result> results = back_up_reads(requests);
+    for (size_t i = 0; i < results.size(); ++i) {
+        port_job& job = *backed_up[i];
+        const backup_result& r = results[i];
         if (kind != backup_kind::read_back) job.backup = r.path;
         if (!r.warning.empty()) warn(job, r.warning);
         if (r.problem.empty()) continue;

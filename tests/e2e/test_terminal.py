@@ -307,9 +307,11 @@ class Terminal(unittest.TestCase):
             start_editor(t)
             # size, the request's lines centred on it
             for columns, lines, request in (
-                    (60, 20, ["Please enlarge the terminal to at least 80 x 25 (it is", "60 x 20)."]),
-                    (40, 10, ["Please enlarge the terminal to at least", "80 x 25 (it is 40 x 10)."]),
-                    (15, 10, ["80 x 25?"])):
+                    (60, 20, ["Please enlarge the terminal to at least 80 x 24 (it is",
+                              "60 x 20). Ctrl-C leaves."]),
+                    (40, 10, ["Please enlarge the terminal to at least",
+                              "80 x 24 (it is 40 x 10). Ctrl-C leaves."]),
+                    (15, 10, ["80 x 24?"])):
                 t.tmux("resize-window", "-t", "e2e", "-x", str(columns), "-y", str(lines))
                 top = (lines - len(request)) // 2
                 expected = [" " * ((columns - len(r)) // 2) + r for r in request]
@@ -325,6 +327,42 @@ class Terminal(unittest.TestCase):
             wide = t.tmux("capture-pane", "-t", "e2e", "-p").stdout.split("\n")
             self.assertEqual(wide[24].rstrip(), screen[24].rstrip(), "the screen sits at the top left")
             self.assertEqual(wide[26].strip(), "", "nothing below the screen")
+            self.assertEqual(quit_editor(t), 0)
+            self.assertTrue(t.terminal_restored())
+
+    def test_ctrl_c_leaves_from_the_request_to_enlarge(self):
+        with Tmux() as t:
+            start_editor(t)
+            t.keys("Right", "Right", "Right", "Right", "Space")  # BCLO of row 00 on, unsaved
+            t.settle()
+            t.tmux("resize-window", "-t", "e2e", "-x", "60", "-y", "20")
+            t.wait_for("Ctrl-C leaves.")
+            t.keys("C-c")
+            self.assertEqual(t.exit_status(), 130, "ended as SIGINT ends it")
+            self.assertTrue(os.path.exists(saved_file(t.workdir)), "the unsaved data was saved first")
+            self.assertTrue(t.terminal_restored())
+
+    def test_80_by_24_shows_the_screen_one_line_up(self):
+        with Tmux(height=24) as t:
+            t.start(tmuxlib.editor_command())
+            t.wait_for("Version 1.22")
+            t.keys("Space")
+            screen = t.wait_for("F1/Help Info(H)", line=24)
+            self.assertIn("RZ-351 CH Data Editor Version 1.22", screen[0], "screen line 2 on the first")
+            self.assertEqual(screen[5][:3], " 00", "row 00 on line 6")
+            self.assertTrue(t.reverse_at(2, 6, 2), "the cursor cell one line up")
+            t.keys("Down")
+            t.wait_until(lambda s: t.reverse_at(2, 7, 2), what="the cursor on row 01")
+            # Between 24 and 25 lines the screen is repainted in its place.
+            t.tmux("resize-window", "-t", "e2e", "-x", "80", "-y", "25")
+            t.height = 25
+            screen = t.wait_for("F1/Help Info(H)", line=25)
+            self.assertIn("RZ-351 CH Data Editor Version 1.22", screen[1])
+            self.assertTrue(t.reverse_at(2, 8, 2))
+            t.tmux("resize-window", "-t", "e2e", "-x", "80", "-y", "24")
+            t.height = 24
+            screen = t.wait_for("F1/Help Info(H)", line=24)
+            self.assertIn("RZ-351 CH Data Editor Version 1.22", screen[0])
             self.assertEqual(quit_editor(t), 0)
             self.assertTrue(t.terminal_restored())
 

@@ -52,6 +52,15 @@ private:
     std::filesystem::path saved_cwd_;
 };
 
+// A pid that no process has any more: that of a child that has ended.
+inline pid_t ended_pid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
 inline void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

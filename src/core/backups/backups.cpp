@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "files/ch_data_format.h"
 #include "host/calendar.h"
@@ -210,15 +211,27 @@ std::unordered_map<std::string, int64_t> sequences_of(const std::vector<index_li
     return sequences;
 }
 
-// The backups in dir, newest first.
-std::vector<backup_name> scan_backups(const std::string& dir, const std::vector<index_line>& index)
+// What one look at the backup directory finds: its backups, and every
+// name in it, which no new backup may take.
+struct dir_look {
+    std::vector<backup_name> backups;
+    std::unordered_set<std::string> taken;
+};
+
+dir_look look_at(const std::string& dir)
 {
-    std::vector<backup_name> found;
-    host::list_directory(dir, [&found](const host::dir_item& item) {
-        if (!item.directory)
-            if (auto b = parse_backup_name(item.name)) found.push_back(*b);
-        return true;
-    });
+    dir_look look;
+    for (host::dir_name& n : host::list_names(dir).value_or(std::vector<host::dir_name>{})) {
+        if (n.type == host::file_type::regular)
+            if (auto b = parse_backup_name(n.name)) look.backups.push_back(std::move(*b));
+        look.taken.insert(std::move(n.name));
+    }
+    return look;
+}
+
+// The backups newest first.
+std::vector<backup_name> newest_first(std::vector<backup_name> found, const std::vector<index_line>& index)
+{
     const std::unordered_map<std::string, int64_t> sequences = sequences_of(index);
     for (backup_name& b : found)
         if (const auto s = sequences.find(b.name); s != sequences.end()) b.sequence = s->second;
@@ -238,10 +251,9 @@ struct prune_plan {
     std::set<std::string> kept;
 };
 
-prune_plan plan_pruning(const std::string& dir, int64_t now, const std::vector<index_line>& index)
+prune_plan plan_pruning(int64_t now, const std::vector<backup_name>& found)
 {
     const std::string cutoff = stamp_at(now - backup_lifetime_seconds);
-    const std::vector<backup_name> found = scan_backups(dir, index);
     prune_plan plan;
     for (size_t i = 0; i < found.size(); ++i) {
         if (i >= backups_always_kept && found[i].stamp < cutoff)
@@ -319,66 +331,117 @@ std::string backup_dir()
     return data_home + "/rz35x/backups";
 }
 
-backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, radio_model model,
-                          const backup_info& info)
+std::vector<backup_result> save_backups(const std::vector<backup_request>& requests, const std::string& dir,
+                                       int64_t now)
 {
-    if (dir.empty()) return {"", "no home directory for the backups", ""};
-    if (!make_directories(dir)) return {"", "the backup directory cannot be made", ""};
-    if (std::string why = untrusted_directory("the backup directory", dir); !why.empty()) return {"", why, ""};
+    std::vector<backup_result> results(requests.size());
+    auto fail_all = [&results](const std::string& why) {
+        for (backup_result& r : results) r.problem = why;
+        return results;
+    };
+    if (requests.empty()) return results;
+    if (dir.empty()) return fail_all("no home directory for the backups");
+    if (!make_directories(dir)) return fail_all("the backup directory cannot be made");
+    if (std::string why = untrusted_directory("the backup directory", dir); !why.empty()) return fail_all(why);
     // Two programs backing up at once take turns, so no sequence number is given twice.
     const host::directory_lock lock(dir);
-    backup_result result;
     index_read read = read_index(dir);
     std::vector<index_line>& index = read.lines;
     if (read.damaged) {
-        // What could be read of it carries on in the new one.
-        result.warning = set_index_aside(dir);
+        // Said once for the whole batch. What could be read carries on in the new one.
+        results.front().warning = set_index_aside(dir);
         host::save_file(index_path(dir), index_bytes(index), false, private_file_mode, true);
     }
     int64_t sequence = 0;
     for (const index_line& l : index) sequence = std::max(sequence, l.sequence);
-    const std::vector<uint8_t> bytes = ch_data_file_bytes(image);
-    const char model_digit = model == radio_model::rz350 ? '0' : '1';
-    std::string base = dir + "/" + stamp_at(now) + "-RZ35" + model_digit;
-    if (!info.complete) base += incomplete_mark;
-    const std::string ext = std::string(".35") + model_digit;
-    for (int n = 1; n <= max_same_second; ++n) {
-        std::string path = base;
-        if (n > 1) path.append("-").append(std::to_string(n));  // not "-" + ...: GCC 12's false -Wrestrict
-        path += ext;
-        const host::save_status status = host::save_file(path, bytes, true, private_file_mode);
-        if (status == host::save_status::exists) continue;
-        if (status != host::save_status::ok) {
-            result.problem = problem_of(status);
-            return result;
+    dir_look look = look_at(dir);
+
+    const std::string stamp = stamp_at(now);
+    std::vector<std::vector<uint8_t>> bytes;
+    for (const backup_request& r : requests) bytes.push_back(ch_data_file_bytes(r.image));
+    std::vector<std::string> names(requests.size());
+    std::vector<int> number(requests.size(), 1);  // the "-N" each tries next
+    std::vector<size_t> pending(requests.size());
+    for (size_t i = 0; i < pending.size(); ++i) pending[i] = i;
+    // A name that turns out taken all the same (by a program that does not
+    // take turns) sends its backup round again, to its next name.
+    while (!pending.empty()) {
+        std::vector<host::file_to_save> files;
+        std::vector<size_t> saved;
+        for (const size_t i : pending) {
+            const backup_request& r = requests[i];
+            const char model_digit = r.model == radio_model::rz350 ? '0' : '1';
+            for (; number[i] <= max_same_second; ++number[i]) {
+                names[i] = stamp + "-RZ35" + model_digit;
+                if (!r.info.complete) names[i] += incomplete_mark;
+                // Appended, not "-" + ...: GCC 12's false -Wrestrict.
+                if (number[i] > 1) names[i].append("-").append(std::to_string(number[i]));
+                names[i].append(".35").push_back(model_digit);
+                if (look.taken.insert(names[i]).second) break;
+            }
+            if (number[i] > max_same_second) {
+                results[i].problem = "too many backups within one second";
+                continue;
+            }
+            files.push_back({dir + "/" + names[i], bytes[i]});
+            saved.push_back(i);
         }
-        index.push_back({path.substr(dir.size() + 1), sequence + 1, index_fields(info)});
-        const prune_plan plan = plan_pruning(dir, now, index);
-        std::erase_if(index, [&plan](const index_line& l) { return !plan.kept.count(l.name); });
-        // A backup counts only with its line in the index, which says whose
-        // it is and which is the newest: without one the file would stand
-        // unknown behind older backups.
-        if (host::save_file(index_path(dir), index_bytes(index), false, private_file_mode, true) !=
-            host::save_status::ok) {
-            host::remove_file(path);
-            result.problem = "the backups' index cannot be written (disk full?)";
-            return result;
+        const std::vector<host::save_status> statuses = host::save_files(files, true, private_file_mode);
+        pending.clear();
+        for (size_t k = 0; k < saved.size(); ++k) {
+            if (statuses[k] == host::save_status::exists) pending.push_back(saved[k]);
+            else if (statuses[k] != host::save_status::ok) results[saved[k]].problem = problem_of(statuses[k]);
+            else results[saved[k]].path = files[k].path;
         }
-        for (const std::string& name : plan.old) host::remove_file(dir + "/" + name);
-        result.path = path;
-        return result;
     }
-    result.problem = "too many backups within one second";
-    return result;
+
+    // Numbered in the order asked for, whatever order the files were written in.
+    std::vector<size_t> made;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        if (results[i].path.empty()) continue;
+        made.push_back(i);
+        index.push_back({names[i], ++sequence, index_fields(requests[i].info)});
+        look.backups.push_back(*parse_backup_name(names[i]));
+    }
+    if (made.empty()) return results;
+    const prune_plan plan = plan_pruning(now, newest_first(std::move(look.backups), index));
+    std::erase_if(index, [&plan](const index_line& l) { return !plan.kept.count(l.name); });
+    // A backup counts only with its line in the index, which says whose
+    // it is and which is the newest: without one the file would stand
+    // unknown behind older backups.
+    const host::save_status indexed =
+        host::save_file(index_path(dir), index_bytes(index), false, private_file_mode, true);
+    if (indexed != host::save_status::ok) {
+        for (const size_t i : made) {
+            host::remove_file(results[i].path);
+            results[i].path.clear();
+            results[i].problem = "the backups' index cannot be written";
+            if (indexed == host::save_status::write_error) results[i].problem += " (disk full?)";
+        }
+        return results;
+    }
+    for (const std::string& name : plan.old) host::remove_file(dir + "/" + name);
+    return results;
 }
 
-backup_result back_up_read(const image_buffer& image, radio_model model, const backup_info& info)
+backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, radio_model model,
+                          const backup_info& info)
+{
+    return save_backups({{image, model, info}}, dir, now).front();
+}
+
+std::vector<backup_result> back_up_reads(const std::vector<backup_request>& requests)
 {
     const std::string dir = backup_dir();
     if (!dir.empty())
         if (std::string why = untrusted_directory("the data directory", host::dir_part(dir)); !why.empty())
-            return {"", why, ""};
-    return save_backup(image, dir, host::calendar_seconds(), model, info);
+            return std::vector<backup_result>(requests.size(), backup_result{"", why, ""});
+    return save_backups(requests, dir, host::calendar_seconds());
+}
+
+backup_result back_up_read(const image_buffer& image, radio_model model, const backup_info& info)
+{
+    return back_up_reads({{image, model, info}}).front();
 }
 
 std::vector<backup_entry> list_backups(const std::string& dir, std::string* warning)
@@ -392,7 +455,7 @@ std::vector<backup_entry> list_backups(const std::string& dir, std::string* warn
         const index_line*& known = line_of[l.name];
         if (!known || known->sequence < l.sequence) known = &l;
     }
-    for (const backup_name& b : scan_backups(dir, read.lines)) {
+    for (const backup_name& b : newest_first(look_at(dir).backups, read.lines)) {
         backup_entry e;
         e.name = b.name;
         e.path = dir + "/" + b.name;

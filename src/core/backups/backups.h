@@ -65,10 +65,27 @@ struct backup_result {
 backup_result save_backup(const image_buffer& image, const std::string& dir, int64_t now, radio_model model,
                           const backup_info& info = {});
 
+struct backup_request {
+    image_buffer image;
+    radio_model model = radio_model::rz351;
+    backup_info info;
+};
+
+// save_backup of many images at once, a result for each in order: one
+// turn at the directory's lock, one reading and one writing of the index,
+// one look at the directory, and the files written in parallel. Sequence
+// numbers follow the order of the requests; a backup whose file fails is
+// not entered, and costs the others nothing. A damaged index is said of in
+// the first result's warning alone.
+std::vector<backup_result> save_backups(const std::vector<backup_request>& requests, const std::string& dir,
+                                       int64_t now);
+
 // What every read does first: save_backup into backup_dir() at the calendar
 // clock's time, refusing a data directory (the one that holds backup_dir())
 // as save_backup refuses a backup directory.
 backup_result back_up_read(const image_buffer& image, radio_model model, const backup_info& info = {});
+// back_up_read of many images in one save_backups.
+std::vector<backup_result> back_up_reads(const std::vector<backup_request>& requests);
 
 struct backup_entry {
     std::string name;  // the file's name in the directory

@@ -97,14 +97,31 @@ data_file_result result_of(host::save_status status)
 
 }  // namespace
 
+std::vector<data_file_result> save_data_files(const std::vector<data_file_to_save>& files)
+{
+    std::vector<data_file_result> results(files.size());
+    std::vector<std::vector<uint8_t>> bytes;
+    std::vector<host::file_to_save> to_disk;
+    std::vector<size_t> on_disk;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const data_file_to_save& f = files[i];
+        bytes.push_back(f.format->write_image ? f.format->write_image(f.file->image) : f.format->write(f.file->radio));
+        if (f.path == "-") {
+            if (!host::write_standard_output(bytes.back())) results[i] = {false, "write error", host::save_status::write_error};
+            continue;
+        }
+        on_disk.push_back(i);
+    }
+    // Only now: bytes no longer moves.
+    for (const size_t i : on_disk) to_disk.push_back({files[i].path, bytes[i]});
+    const std::vector<host::save_status> statuses = host::save_files(to_disk);
+    for (size_t k = 0; k < on_disk.size(); ++k) results[on_disk[k]] = result_of(statuses[k]);
+    return results;
+}
+
 data_file_result save_data_file(const std::string& path, const format_entry& format, const radio_file& file)
 {
-    const std::vector<uint8_t> bytes = format.write_image ? format.write_image(file.image) : format.write(file.radio);
-    if (path == "-") {
-        if (host::write_standard_output(bytes)) return {};
-        return {false, "write error", host::save_status::write_error};
-    }
-    return result_of(host::save_file(path, bytes));
+    return save_data_files({{path, &format, &file}}).front();
 }
 
 data_file_result save_check(const std::string& path)

@@ -72,6 +72,15 @@ struct data_file_result {
 // old one), so a failure leaves whatever was there untouched; "-" writes
 // standard output, all at once.
 data_file_result save_data_file(const std::string& path, const format_entry& format, const radio_file& file);
+
+struct data_file_to_save {
+    std::string path;
+    const format_entry* format;
+    const radio_file* file;
+};
+// save_data_file of many files at once (written in parallel, each
+// directory synced once), a result for each in order.
+std::vector<data_file_result> save_data_files(const std::vector<data_file_to_save>& files);
 // Whether a save of path can be tried, asked before the data is there (a
 // read from the radio checks its output first): the reason save_data_file
 // would give without writing anything, or ok.

@@ -8,11 +8,17 @@
 #include <climits>
 #include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <set>
+#include <span>
+#include <thread>
 #include <pwd.h>
 #include <stdio.h>
 #include <signal.h>
@@ -23,6 +29,11 @@
 namespace host {
 
 namespace {
+
+struct dir_closer {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+using dir_handle = std::unique_ptr<DIR, dir_closer>;
 
 // Closes a descriptor on every way out.
 struct fd_guard {
@@ -131,7 +142,7 @@ const char* append_open_error_text(int error)
 
 namespace {
 
-bool write_all(int fd, const std::vector<uint8_t>& bytes)
+bool write_all(int fd, std::span<const uint8_t> bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -182,19 +193,28 @@ pid_t temp_owner(const std::string& name, const std::string& prefix)
     return pid;
 }
 
-// Removes the temporary files of earlier saves of target whose writer is
-// gone (killed in the middle): its process no longer exists and nobody
-// holds the file's lock.
-void remove_abandoned_temps(const std::string& dir, const std::string& target)
+// The temp_prefix a name would have as a save's temporary file, "" for none.
+std::string prefix_of_temp(const std::string& name)
 {
-    const std::string prefix = temp_prefix(target);
-    struct dir_closer {
-        void operator()(DIR* d) const { ::closedir(d); }
-    };
-    std::unique_ptr<DIR, dir_closer> d(::opendir(dir.c_str()));
+    if (name.size() < 10 || name[name.size() - 7] != '.') return "";
+    size_t pid = name.size() - 7;
+    while (pid > 0 && name[pid - 1] >= '0' && name[pid - 1] <= '9') --pid;
+    if (pid == name.size() - 7 || pid < 2 || name[pid - 1] != '.') return "";
+    return name.substr(0, pid);
+}
+
+// Removes the temporary files of earlier saves of the files with these
+// temp_prefix()es in dir whose writer is gone (killed in the middle): its
+// process no longer exists and nobody holds the file's lock. One look at
+// the directory for all of them.
+void remove_abandoned_temps(const std::string& dir, const std::set<std::string>& prefixes)
+{
+    dir_handle d(::opendir(dir.c_str()));
     if (!d) return;
     const int dfd = ::dirfd(d.get());
     while (const dirent* e = ::readdir(d.get())) {
+        const std::string prefix = prefix_of_temp(e->d_name);
+        if (prefix.empty() || !prefixes.count(prefix)) continue;
         const pid_t owner = temp_owner(e->d_name, prefix);
         if (!process_gone(owner)) continue;
         fd_guard f{::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
@@ -388,7 +408,7 @@ struct save_target {
     struct stat st {};
 };
 
-save_target check_save(const std::string& path, bool keep_existing)
+save_target check_save(const std::string& path, bool keep_existing, bool as_new = false)
 {
     save_target t;
     auto fail = [&t](save_status status) {
@@ -405,7 +425,8 @@ save_target check_save(const std::string& path, bool keep_existing)
     if (t.exists) {
         if (keep_existing) return fail(save_status::exists);
         if (!S_ISREG(t.st.st_mode)) return fail(save_status::bad_name);
-        if (!writable_by_user(t.target)) return fail(save_status::write_protected);
+        // A file replaced as new is only renamed over: its own permissions do not matter.
+        if (!as_new && !writable_by_user(t.target)) return fail(save_status::write_protected);
     } else if (errno == ENAMETOOLONG) {
         return fail(save_status::name_too_long);
     } else if (errno != ENOENT && errno != ENOTDIR) {
@@ -428,17 +449,18 @@ save_target check_save(const std::string& path, bool keep_existing)
 
 save_status save_problem(const std::string& path) { return check_save(path, false).status; }
 
-save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing,
-                      std::optional<unsigned> mode_if_new, bool as_new)
+namespace {
+
+// Writes a checked save's temporary file, flushes it and puts it in place;
+// the directory is synced by the caller.
+save_status write_and_place(const save_target& checked, std::span<const uint8_t> bytes, bool keep_existing,
+                            std::optional<unsigned> mode_if_new, bool as_new)
 {
-    const save_target checked = check_save(path, keep_existing);
-    if (checked.status != save_status::ok) return checked.status;
     const std::string& target = checked.target;
     const bool exists = checked.exists && !as_new;
     const struct stat& st = checked.st;
     const std::string dir = dir_part(target);
 
-    remove_abandoned_temps(dir, target);
     // The temporary is a hidden sibling, so the rename stays in one file system.
     std::string temp = dir + "/" + temp_prefix(target) + std::to_string(::getpid()) + ".XXXXXX";
     fd_guard f{::mkostemp(temp.data(), O_CLOEXEC)};
@@ -469,17 +491,57 @@ save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes
         ::unlink(temp.c_str());
         return save_status::write_error;
     }
-    sync_directory(dir);
     return save_status::ok;
+}
+
+// Files written at once: the flushes of many files cost the disk about
+// what one costs, and their waits overlap.
+constexpr size_t parallel_saves = 16;
+
+}  // namespace
+
+std::vector<save_status> save_files(const std::vector<file_to_save>& files, bool keep_existing,
+                                    std::optional<unsigned> mode_if_new, bool as_new)
+{
+    std::vector<save_status> statuses(files.size(), save_status::ok);
+    std::vector<save_target> checked(files.size());
+    std::map<std::string, std::set<std::string>> prefixes_by_dir;
+    for (size_t i = 0; i < files.size(); ++i) {
+        checked[i] = check_save(files[i].path, keep_existing, as_new);
+        statuses[i] = checked[i].status;
+        if (statuses[i] == save_status::ok) prefixes_by_dir[dir_part(checked[i].target)].insert(temp_prefix(checked[i].target));
+    }
+    for (const auto& [dir, prefixes] : prefixes_by_dir) remove_abandoned_temps(dir, prefixes);
+
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < files.size();)
+            if (statuses[i] == save_status::ok)
+                statuses[i] = write_and_place(checked[i], files[i].bytes, keep_existing, mode_if_new, as_new);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t n = 1; n < std::min(files.size(), parallel_saves); ++n) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+
+    // One sync of each directory makes every new name in it last.
+    std::set<std::string> placed;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (statuses[i] == save_status::ok) placed.insert(dir_part(checked[i].target));
+    for (const std::string& dir : placed) sync_directory(dir);
+    return statuses;
+}
+
+save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing,
+                      std::optional<unsigned> mode_if_new, bool as_new)
+{
+    return save_files({{path, bytes}}, keep_existing, mode_if_new, as_new).front();
 }
 
 bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit)
 {
     const std::string where = dir.empty() ? "." : dir;
-    struct dir_closer {
-        void operator()(DIR* d) const { ::closedir(d); }
-    };
-    std::unique_ptr<DIR, dir_closer> d(::opendir(where.c_str()));
+    dir_handle d(::opendir(where.c_str()));
     if (!d) return false;
     const int fd = ::dirfd(d.get());
     struct stat self, parent;
@@ -509,6 +571,24 @@ bool list_directory(const std::string& dir, const std::function<bool(const dir_i
         if (!visit(item)) break;
     }
     return true;
+}
+
+std::optional<std::vector<dir_name>> list_names(const std::string& dir)
+{
+    dir_handle d(::opendir(dir.empty() ? "." : dir.c_str()));
+    if (!d) return std::nullopt;
+    std::vector<dir_name> names;
+    while (const dirent* e = ::readdir(d.get())) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        dir_name n{e->d_name};
+        unsigned char type = e->d_type;
+        struct stat st;
+        if ((type == DT_LNK || type == DT_UNKNOWN) && ::fstatat(::dirfd(d.get()), e->d_name, &st, 0) == 0)
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+        n.type = type == DT_REG ? file_type::regular : type == DT_DIR ? file_type::directory : file_type::other;
+        names.push_back(std::move(n));
+    }
+    return names;
 }
 
 bool make_directory(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), mode) == 0; }

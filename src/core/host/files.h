@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,20 @@ enum class save_status {
 save_status save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool keep_existing = false,
                       std::optional<unsigned> mode_if_new = std::nullopt, bool as_new = false);
 
+// One file of save_files: the bytes are the caller's, alive until it returns.
+struct file_to_save {
+    std::string path;
+    std::span<const uint8_t> bytes;
+};
+
+// save_file for many files at once, each checked, written, flushed and put
+// in place as save_file does it, the writes in parallel; each directory
+// among them is looked through once for abandoned temporary files and
+// synced once, after the last file in it. A status for each file, in order:
+// one that fails costs the others nothing.
+std::vector<save_status> save_files(const std::vector<file_to_save>& files, bool keep_existing = false,
+                                    std::optional<unsigned> mode_if_new = std::nullopt, bool as_new = false);
+
 // What save_file would say of path before anything is written: ok when the
 // save can be tried (it may still fail, a full disk for one).
 save_status save_problem(const std::string& path);
@@ -130,6 +145,18 @@ struct dir_item {
 // system returns them, until visit returns false. False when the directory
 // cannot be read.
 bool list_directory(const std::string& dir, const std::function<bool(const dir_item&)>& visit);
+
+// A name in a directory and what it is (symbolic links followed).
+struct dir_name {
+    std::string name;
+    file_type type = file_type::other;
+};
+
+// Every name in dir but "." and "..", from one reading of the directory,
+// with a stat only for those whose type the directory does not say (links
+// among them): cheap for a directory of many thousand files. Nothing when
+// the directory cannot be read.
+std::optional<std::vector<dir_name>> list_names(const std::string& dir);
 
 // The path with every symbolic link in it followed, at every part of it
 // and at every step of a chain, so that a write lands where the links

@@ -78,6 +78,21 @@ std::set<std::string> names_in(const std::string& dir)
     return names;
 }
 
+// What f returns when no file can grow past bytes: a full disk, for this process.
+template <class F>
+auto with_files_limited_to(rlim_t bytes, F f)
+{
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto result = f();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    return result;
+}
+
 // The backup name of a time, as save_backup gives it in UTC.
 std::string stamp(int64_t t)
 {
@@ -190,14 +205,8 @@ TEST_F(Backups, ADiskThatIsFullLeavesNoFile)
 {
     private_dir dir;
     const image_buffer image = image_with({});
-    struct rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const backup_result r = save_backup(image, dir.path(), now, radio_model::rz351);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    const backup_result r =
+        with_files_limited_to(100, [&] { return save_backup(image, dir.path(), now, radio_model::rz351); });
     EXPECT_EQ(r.path, "");
     EXPECT_NE(r.problem, "");
     EXPECT_TRUE(names_in(dir.path()).empty());
@@ -438,6 +447,24 @@ TEST_F(Backups, TheDataDirectoryAndTheIndexAreTheUsers)
     ASSERT_EQ(::stat(index.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, ::geteuid());
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // Not root: an index of root's that the user may read but not write is
+    // still replaced by the user's own, in the user's own directory.
+    const std::string theirs = top / "nobodys";
+    fs::create_directory(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    ::chmod(theirs.c_str(), 0700);
+    const std::string roots_index = theirs + "/" + backup_index_name;
+    test::write_text(roots_index, "");
+    ::chmod(roots_index.c_str(), 0644);
+    const std::string fault = test::run_unprivileged([&]() -> std::string {
+        const backup_result r = save_backup(image_with({}), theirs, now, radio_model::rz351);
+        return r.problem + r.warning;
+    });
+    EXPECT_EQ(fault, "");
+    ASSERT_EQ(::stat(roots_index.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // A shop's year of backups makes an index of megabytes: all of it is read,
@@ -544,14 +571,10 @@ TEST_F(Backups, ABackupCountsOnlyWithItsIndexLine)
     const std::vector<uint8_t> index_before = test::read_bytes(dir / backup_index_name);
     ASSERT_GT(index_before.size(), ch_data_file_size + 100) << "the index must be the file that cannot be written";
 
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = ch_data_file_size + 50;  // room for the backup, not for its index
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const backup_result r = save_backup(image, dir.path(), now, radio_model::rz351, before);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    // Room for the backup, not for its index.
+    const backup_result r = with_files_limited_to(ch_data_file_size + 50, [&] {
+        return save_backup(image, dir.path(), now, radio_model::rz351, before);
+    });
     EXPECT_EQ(r.path, "");
     EXPECT_EQ(r.problem, "the backups' index cannot be written (disk full?)");
     EXPECT_FALSE(fs::exists(dir / (stamp(now) + "-RZ351.351")));
@@ -560,6 +583,89 @@ TEST_F(Backups, ABackupCountsOnlyWithItsIndexLine)
     ASSERT_EQ(after.size(), earlier.size());
     EXPECT_EQ(after.front().path, earlier.front().path);
     EXPECT_EQ(after.front().info.port, "COM1");
+}
+
+}  // namespace
+
+namespace {
+
+// A fleet's backups in one batch: more than are written at once, within one
+// second, both models, one incomplete, each with its own channels.
+std::vector<backup_request> fleet_requests(int count)
+{
+    std::vector<backup_request> requests;
+    for (int i = 0; i < count; ++i) {
+        backup_request r;
+        r.image = image_with({{0, 145000000 + 12500 * i}});
+        r.model = i % 5 == 4 ? radio_model::rz350 : radio_model::rz351;
+        r.info.complete = i != 7;
+        r.info.kind = backup_kind::before_write;
+        r.info.port = "port" + std::to_string(i);
+        requests.push_back(r);
+    }
+    return requests;
+}
+
+TEST_F(Backups, ABatchIsNumberedInTheOrderAsked)
+{
+    private_dir dir;
+    const image_buffer first = image_with({});
+    ASSERT_EQ(save_backup(first, dir.path(), now, radio_model::rz351).problem, "");
+    const std::vector<backup_request> requests = fleet_requests(24);
+    const std::vector<backup_result> results = save_backups(requests, dir.path(), now);
+    ASSERT_EQ(results.size(), requests.size());
+
+    // Names in the order asked for after the one that second had already.
+    EXPECT_EQ(results[0].path, dir / (stamp(now) + "-RZ351-2.351"));
+    EXPECT_EQ(results[1].path, dir / (stamp(now) + "-RZ351-3.351"));
+    EXPECT_EQ(results[4].path, dir / (stamp(now) + "-RZ350.350"));
+    EXPECT_EQ(results[7].path, dir / (stamp(now) + "-RZ351-incomplete.351"));
+    std::set<std::string> paths;
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results[i].problem, "");
+        EXPECT_EQ(results[i].warning, "");
+        EXPECT_EQ(test::read_bytes(results[i].path), ch_data_file_bytes(requests[i].image)) << "its own bytes";
+        paths.insert(results[i].path);
+    }
+    EXPECT_EQ(paths.size(), requests.size());
+    EXPECT_EQ(names_in(dir.path()).size(), requests.size() + 1) << "no temporary file is left";
+
+    // Newest first: the last asked for, down to the one made before the batch.
+    const std::vector<backup_entry> listed = list_backups(dir.path());
+    ASSERT_EQ(listed.size(), requests.size() + 1);
+    for (size_t k = 0; k < requests.size(); ++k) {
+        const size_t i = requests.size() - 1 - k;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(listed[k].path, results[i].path);
+        EXPECT_EQ(listed[k].info.sequence, static_cast<int64_t>(i) + 2);
+        EXPECT_EQ(listed[k].info.port, requests[i].info.port);
+        EXPECT_EQ(listed[k].info.complete, i != 7);
+    }
+    EXPECT_EQ(listed.back().info.sequence, 1);
+    EXPECT_TRUE(save_backups({}, dir.path(), now).empty());
+}
+
+// The index that cannot take the batch's lines leaves none of its files:
+// not one of them would be known for what it is.
+TEST_F(Backups, ABatchWhoseIndexCannotBeWrittenLeavesNoneOfItsFiles)
+{
+    private_dir dir;
+    const image_buffer image = image_with({{0, 145000000}});
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(save_backup(image, dir.path(), now - 3600 + i, radio_model::rz351).problem, "");
+    const std::set<std::string> names_before = names_in(dir.path());
+    const std::vector<uint8_t> index_before = test::read_bytes(dir / backup_index_name);
+
+    // Room for each backup, not for the index.
+    const std::vector<backup_result> results =
+        with_files_limited_to(ch_data_file_size + 50, [&] { return save_backups(fleet_requests(5), dir.path(), now); });
+    for (const backup_result& r : results) {
+        EXPECT_EQ(r.path, "");
+        EXPECT_EQ(r.problem, "the backups' index cannot be written (disk full?)");
+    }
+    EXPECT_EQ(names_in(dir.path()), names_before);
+    EXPECT_EQ(test::read_bytes(dir / backup_index_name), index_before);
 }
 
 }  // namespace

@@ -569,14 +569,6 @@ TEST(HangupSave, NoMoreReadableThanTheFile)
 // A temporary file name as a save of name by process pid makes it.
 std::string temp_of(const std::string& name, pid_t pid) { return "." + name + "." + std::to_string(pid) + ".Ab3xYz"; }
 
-pid_t dead_pid()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-}
-
 TEST(SaveFile, RemovesWhatAKilledSaveLeftAndNothingElse)
 {
     test::temp_dir dir;
@@ -595,8 +587,8 @@ TEST(SaveFile, RemovesWhatAKilledSaveLeftAndNothingElse)
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     const std::string running = temp_of("data.351", writer);
-    const std::string abandoned = temp_of("data.351", dead_pid());
-    const std::vector<std::string> others = {temp_of("other.351", dead_pid()), ".data.351.swp",
+    const std::string abandoned = temp_of("data.351", test::ended_pid());
+    const std::vector<std::string> others = {temp_of("other.351", test::ended_pid()), ".data.351.swp",
                                              ".data.351.x1.Ab3xYz"};
     test::write_bytes(dir / abandoned, bytes);
     for (const std::string& name : others) test::write_bytes(dir / name, bytes);

@@ -113,14 +113,15 @@ struct mini_terminal {
         }
     }
 
-    // The first cell that differs from the frame, or "" when none does.
-    std::string mismatch(const con::screen_cells& frame)
+    // The first cell that differs from the frame shown from its line
+    // first_line on, or "" when none does.
+    std::string mismatch(const con::screen_cells& frame, int first_line = 1)
     {
         constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-        for (int cy = 1; cy <= H; ++cy)
+        for (int cy = first_line; cy <= H; ++cy)
             for (int cx = 1; cx <= W; ++cx) {
                 const con::cell& want = frame[(cy - 1) * W + cx - 1];
-                const cell& got = at(cx, cy);
+                const cell& got = at(cx, cy - first_line + 1);
                 const int want_fg = ansi[want.attr & 7] + ((want.attr & 8) ? 8 : 0);
                 const int want_bg = ansi[(want.attr >> 4) & 7];
                 if (got.glyph != cp437::to_utf8(want.ch) || got.fg != want_fg || got.bg != want_bg)
@@ -155,9 +156,10 @@ void put(term_frame& f, int x, int y, const std::string& text, uint8_t attr)
 struct writer_fixture {
     term_state state;
     mini_terminal term;
+    int first_line = 1;
     std::string send(const term_frame& f)
     {
-        const std::string bytes = host::frame_update(state, f);
+        const std::string bytes = host::frame_update(state, f, first_line);
         term.apply(bytes);
         return bytes;
     }
@@ -304,13 +306,13 @@ TEST(TermWriter, EnlargeRequestFitsTheWidth)
         std::vector<std::string> shown;
     };
     const row rows[] = {
-        {79, 25, {"Please enlarge the terminal to at least 80 x 25 (it is 79 x 25)."}},
-        {60, 20, {"Please enlarge the terminal to at least 80 x 25 (it is", "60 x 20)."}},
-        {40, 10, {"Please enlarge the terminal to at least", "80 x 25 (it is 40 x 10)."}},
-        {20, 10, {"Please enlarge the", "terminal to at least", "80 x 25 (it is", "20 x 10)."}},
-        {20, 3, {"80 x 25?"}},  // too few lines for it
-        {19, 10, {"80 x 25?"}},
-        {8, 2, {"80 x 25?"}},
+        {79, 25, {"Please enlarge the terminal to at least 80 x 24 (it is 79 x 25). Ctrl-C leaves."}},
+        {60, 20, {"Please enlarge the terminal to at least 80 x 24 (it is", "60 x 20). Ctrl-C leaves."}},
+        {40, 10, {"Please enlarge the terminal to at least", "80 x 24 (it is 40 x 10). Ctrl-C leaves."}},
+        {20, 10, {"Please enlarge the", "terminal to at least", "80 x 24 (it is", "20 x 10).", "Ctrl-C leaves."}},
+        {20, 4, {"80 x 24?"}},  // too few lines for it
+        {19, 10, {"80 x 24?"}},
+        {8, 2, {"80 x 24?"}},
         {5, 2, {"80 x "}},
         {0, 0, {""}},
     };
@@ -331,8 +333,8 @@ TEST(TermWriter, SmallTerminalNoticeThenRepaint)
     EXPECT_EQ(notice,
               "\x1b[0m\x1b[2J\x1b[?25l"
               "\x1b[4;1HPlease enlarge the terminal to"
-              "\x1b[5;4Hat least 80 x 25 (it is"
-              "\x1b[6;11H30 x 10).")
+              "\x1b[5;4Hat least 80 x 24 (it is"
+              "\x1b[6;4H30 x 10). Ctrl-C leaves.")
         << "centred both ways";
     EXPECT_EQ(host::small_terminal_notice(w.state, 30, 10), "") << "shown once for a size";
     EXPECT_NE(host::small_terminal_notice(w.state, 40, 10), "") << "again for a new size";
@@ -343,37 +345,74 @@ TEST(TermWriter, SmallTerminalNoticeThenRepaint)
 
 TEST(TermWriter, RandomEditsAlwaysReachTheFrame)
 {
-    std::mt19937 rng(350);
-    writer_fixture w;
-    term_frame f = numbered_frame(0);
-    w.send(f);
-    for (int round = 0; round < 300; ++round) {
-        switch (rng() % 4) {
-        case 0:  // a few cells
-            for (int i = 0; i < 3; ++i)
-                f.cells[rng() % (W * H)] = {static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256)};
-            break;
-        case 1: {  // a block of lines moves by one
-            const int top = 1 + static_cast<int>(rng() % 20);
-            const int bottom = top + 2 + static_cast<int>(rng() % (H - top - 1));
-            const term_frame old = f;
-            if (rng() % 2)
-                for (int y = top; y < bottom; ++y) std::copy_n(&old.cells[y * W], W, &f.cells[(y - 1) * W]);
-            else
-                for (int y = bottom; y > top; --y) std::copy_n(&old.cells[(y - 2) * W], W, &f.cells[(y - 1) * W]);
-            put(f, 1, rng() % 2 ? top : bottom, std::to_string(round), 0x70);
-            break;
-        }
-        case 2:  // a whole new screen
-            f = numbered_frame(static_cast<int>(rng() % 1000));
-            break;
-        default:  // a pop-up
-            for (int y = 8; y < 14; ++y) put(f, 10, y, "  a box  ", 0x70);
-        }
+    for (int first_line : {1, 2}) {
+        SCOPED_TRACE(first_line == 1 ? "the whole screen" : "a terminal one line short");
+        std::mt19937 rng(350);
+        writer_fixture w;
+        w.first_line = first_line;
+        term_frame f = numbered_frame(0);
         w.send(f);
-        ASSERT_EQ(w.term.mismatch(f.cells), "") << "round " << round;
+        for (int round = 0; round < 300; ++round) {
+            switch (rng() % 4) {
+            case 0:  // a few cells
+                for (int i = 0; i < 3; ++i)
+                    f.cells[rng() % (W * H)] = {static_cast<uint8_t>(rng() % 256), static_cast<uint8_t>(rng() % 256)};
+                break;
+            case 1: {  // a block of lines moves by one
+                const int top = 1 + static_cast<int>(rng() % 20);
+                const int bottom = top + 2 + static_cast<int>(rng() % (H - top - 1));
+                const term_frame old = f;
+                if (rng() % 2)
+                    for (int y = top; y < bottom; ++y) std::copy_n(&old.cells[y * W], W, &f.cells[(y - 1) * W]);
+                else
+                    for (int y = bottom; y > top; --y) std::copy_n(&old.cells[(y - 2) * W], W, &f.cells[(y - 1) * W]);
+                put(f, 1, rng() % 2 ? top : bottom, std::to_string(round), 0x70);
+                break;
+            }
+            case 2:  // a whole new screen
+                f = numbered_frame(static_cast<int>(rng() % 1000));
+                break;
+            default:  // a pop-up
+                for (int y = 8; y < 14; ++y) put(f, 10, y, "  a box  ", 0x70);
+            }
+            w.send(f);
+            ASSERT_EQ(w.term.mismatch(f.cells, first_line), "") << "round " << round;
+        }
+        EXPECT_TRUE(w.term.unknown.empty());
     }
-    EXPECT_TRUE(w.term.unknown.empty());
+}
+
+// 80 x 24: screen lines 2 to 25 on the terminal's 24, line 1 (the frame's
+// rule alone) never sent; going between 24 and 25 lines repaints.
+TEST(TermWriter, ATerminalOneLineShortShowsLinesTwoOn)
+{
+    writer_fixture w;
+    w.first_line = 2;
+    term_frame f = numbered_frame(0);
+    std::string bytes = w.send(f);
+    EXPECT_EQ(w.term.mismatch(f.cells, 2), "");
+    EXPECT_EQ(bytes.find(" 1  130.0000"), std::string::npos) << "line 1 is not sent";
+
+    // The table moves up by a line: the region is set in the terminal's lines.
+    term_frame after = f;
+    for (int y = 7; y < 23; ++y) std::copy_n(&f.cells[y * W], W, &after.cells[(y - 1) * W]);
+    put(after, 2, 23, "99", 0x07);
+    bytes = w.send(after);
+    EXPECT_NE(bytes.find("\x1b[6;22r"), std::string::npos) << "scroll region one line up";
+    EXPECT_EQ(w.term.mismatch(after.cells, 2), "");
+
+    after.shape = con::cursor_shape::underline;
+    after.cursor_x = 5;
+    after.cursor_y = 1;
+    EXPECT_EQ(w.send(after), "\x1b[4 q\x1b[1;5H\x1b[?25h") << "a cursor on line 1 stays in view";
+
+    w.first_line = 1;
+    bytes = w.send(after);
+    EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos) << "grown to 25 lines: repainted";
+    EXPECT_EQ(w.term.mismatch(after.cells), "");
+    w.first_line = 2;
+    EXPECT_NE(w.send(after).find("\x1b[2J"), std::string::npos) << "and back";
+    EXPECT_EQ(w.term.mismatch(after.cells, 2), "");
 }
 
 TEST(TerminalSize, SmallTerminalsAreAskedToGrowToAtLeastTheScreen)
@@ -384,7 +423,9 @@ TEST(TerminalSize, SmallTerminalsAreAskedToGrowToAtLeastTheScreen)
         std::string request;  // empty: never resized
     };
     const std::vector<row> rows = {
-        {{80, 24}, "\x1b[8;25;80t"},  // the common default
+        {{80, 24}, ""},  // the common default shows the screen as it is
+        {{79, 24}, "\x1b[8;25;80t"},
+        {{80, 23}, "\x1b[8;25;80t"},
         {{60, 20}, "\x1b[8;25;80t"},
         {{120, 20}, "\x1b[8;25;120t"},  // never narrower than it is
         {{70, 50}, "\x1b[8;50;80t"},    // nor shorter

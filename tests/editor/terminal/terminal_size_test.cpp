@@ -139,8 +139,9 @@ TEST(TerminalSize, GrowsWhenItCanAndGivesTheSizeBack)
         bool notice;             // the request to enlarge it shows
     };
     const std::vector<row> rows = {
-        {"80 x 24 that grows", {80, 24}, size{80, 25}, "\x1b[8;25;80t", "\x1b[8;24;80t", false},
-        {"80 x 24 that ignores it", {80, 24}, std::nullopt, "\x1b[8;25;80t", "", true},
+        {"80 x 24 shows the screen as it is", {80, 24}, std::nullopt, "", "", false},
+        {"80 x 23 that grows", {80, 23}, size{80, 25}, "\x1b[8;25;80t", "\x1b[8;23;80t", false},
+        {"79 x 24 that ignores it", {79, 24}, std::nullopt, "\x1b[8;25;80t", "", true},
         {"grown, then set by the user", {100, 20}, size{120, 40}, "\x1b[8;25;100t", "", false},
         {"large enough", {80, 25}, std::nullopt, "", "", false},
         {"larger", {132, 43}, std::nullopt, "", "", false},

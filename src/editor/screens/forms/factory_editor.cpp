@@ -87,29 +87,29 @@ struct factory_item {
     step_rule rule{step_rule::toggle};
 };
 
-factory_item digits(const char* label, factory_field field, std::string (*value)(long), int n,
+constexpr factory_item digits(const char* label, factory_field field, std::string (*value)(long), int n,
                     long limit)
 {
     return {label, entry_kind::digits, field, value, n, limit};
 }
 
-factory_item frequency(const char* label, int32_t F::*field, int partner)
+constexpr factory_item frequency(const char* label, int32_t F::*field, int partner)
 {
     return {label, entry_kind::frequency, field, frequency_text, 0, 0, partner};
 }
 
-factory_item choice(const char* label, uint8_t F::*field, std::string (*value)(long),
+constexpr factory_item choice(const char* label, uint8_t F::*field, std::string (*value)(long),
                     step_rule rule = {step_rule::toggle})
 {
     return {label, entry_kind::choice, field, value, 0, 0, -1, rule};
 }
 
-factory_item alignment_value(const char* label, uint8_t F::*field)
+constexpr factory_item alignment_value(const char* label, uint8_t F::*field)
 {
     return digits(label, field, number_text<three_digits>, 3, 255);
 }
 
-const std::array<factory_item, factory_slots> data_items = {
+constexpr std::array<factory_item, factory_slots> data_items = {
     digits("Model No.:", &F::model_no, number_text<five_digits>, 5, 32767),
     digits("Version:", &F::version, number_text<two_digits>, 2, 99),
     digits("Serial No.:", &F::serial_no, number_text<six_digits>, 6, 999999),
@@ -130,7 +130,7 @@ const std::array<factory_item, factory_slots> data_items = {
     choice("Heterodyne:", &F::heterodyne, pick<upper_lower>),
 };
 
-const std::array<factory_item, factory_slots> alignment_items = {
+constexpr std::array<factory_item, factory_slots> alignment_items = {
     alignment_value("Ref Freq:", &F::ref_freq),
     alignment_value("TX Power H:", &F::tx_power_h),
     alignment_value("TX Power L:", &F::tx_power_l),
@@ -221,7 +221,7 @@ void handle_in(document& doc, const pane& p, key k, int slot)
 void handle_data(document& doc, key k, int slot) { handle_in(doc, data_pane, k, slot); }
 void handle_alignment(document& doc, key k, int slot) { handle_in(doc, alignment_pane, k, slot); }
 
-std::array<form_row, factory_slots> build_rows(const std::array<factory_item, factory_slots>& items,
+constexpr std::array<form_row, factory_slots> build_rows(const std::array<factory_item, factory_slots>& items,
                                                int column, void (*render)(const document&, int),
                                                void (*handle)(document&, key, int))
 {
@@ -267,9 +267,9 @@ long read_number(const std::string& text)
 
 }  // namespace
 
-const std::array<form_row, factory_slots> factory_rows =
+constexpr std::array<form_row, factory_slots> factory_rows =
     build_rows(data_items, data_column, render_data, handle_data);
-const std::array<form_row, factory_slots> alignment_rows =
+constexpr std::array<form_row, factory_slots> alignment_rows =
     build_rows(alignment_items, alignment_column, render_alignment, handle_alignment);
 
 int factory_move(const std::array<form_row, factory_slots>& rows, int slot, key k)

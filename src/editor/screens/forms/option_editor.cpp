@@ -30,7 +30,7 @@ constexpr step_rule mod_16{step_rule::mod_16};
 constexpr step_rule mod_4{step_rule::mod_4};
 
 // How each slot's value steps; the labels and texts are option_fields'.
-const std::array<step_rule, option_slots> option_steps = {{
+constexpr std::array<step_rule, option_slots> option_steps = {{
     toggle,
     toggle,
     toggle,
@@ -91,6 +91,7 @@ std::array<form_row, option_slots> build_option_rows()
 
 }  // namespace
 
+// Built from the core's table of option fields as the program starts.
 const std::array<form_row, option_slots> option_rows = build_option_rows();
 
 bool option_selectable(const document& doc, int slot)

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <string>
-#include <vector>
+#include <span>
 
 #include "radio/model.h"
 #include "ui/toolkit.h"
@@ -21,39 +21,49 @@ struct menu_item {
 
 struct menu {
     int left, top, right, bottom;
-    std::vector<int> dividers;
+    std::span<const int> dividers;
     key_bar_labels labels;
     key cancel;  // besides Esc
-    std::vector<menu_item> items;
+    std::span<const menu_item> items;
     // The Transfer menu: Speed and COM Port switch in place and leave the menu open.
     bool transfer_settings = false;
 };
 
-const menu file_quit = {
-    21, 16, 40, 23, {19, 21},
+constexpr int file_quit_dividers[] = {19, 21};
+constexpr menu_item file_quit_items[] = {
+    {17, "Load CH Data(L)", 'L'},
+    {18, "Save CH Data(S)", 'S'},
+    {20, "Print CH Data(P)", 'P'},
+    {22, "Quit Editor(Q)", 'Q'},
+};
+constexpr menu file_quit = {
+    21, 16, 40, 23, file_quit_dividers,
     {"F1/               ", "F2/Cancel         ", "F3/               ", "F4/               "},
     key::f2,
-    {{17, "Load CH Data(L)", 'L'},
-     {18, "Save CH Data(S)", 'S'},
-     {20, "Print CH Data(P)", 'P'},
-     {22, "Quit Editor(Q)", 'Q'}},
+    file_quit_items,
 };
 
-const menu option = {
-    41, 19, 60, 23, {21},
+constexpr int option_dividers[] = {21};
+constexpr menu_item option_items[] = {{20, "Radio Option(R)", 'R'}, {22, "Auto Dialer(A)", 'A'}};
+constexpr menu option = {
+    41, 19, 60, 23, option_dividers,
     {"F1/               ", "F2/               ", "F3/Cancel         ", "F4/               "},
     key::f3,
-    {{20, "Radio Option(R)", 'R'}, {22, "Auto Dialer(A)", 'A'}},
+    option_items,
 };
 
-const menu transfer = {
-    61, 17, 80, 23, {20},
+constexpr int transfer_dividers[] = {20};
+constexpr menu_item transfer_items[] = {
+    {18, "Write CH Data(W)", 'W'},
+    {19, "Read CH Data(R)", 'R'},
+    {21, "Speed(S)", 'S'},
+    {22, "COM Port(C)", 'C'},
+};
+constexpr menu transfer = {
+    61, 17, 80, 23, transfer_dividers,
     {"F1/               ", "F2/               ", "F3/               ", "F4/Cancel         "},
     key::f4,
-    {{18, "Write CH Data(W)", 'W'},
-     {19, "Read CH Data(R)", 'R'},
-     {21, "Speed(S)", 'S'},
-     {22, "COM Port(C)", 'C'}},
+    transfer_items,
     true,
 };
 

@@ -45,11 +45,7 @@ constexpr std::array<const char*, 256> glyphs = {
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
 };
 
-}  // namespace
-
-std::string_view to_utf8(uint8_t c) { return glyphs[c]; }
-
-char32_t next_code_point(std::string_view text, size_t& pos)
+constexpr char32_t decode_at(std::string_view text, size_t& pos)
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
@@ -93,19 +89,27 @@ char32_t next_code_point(std::string_view text, size_t& pos)
     return cp;
 }
 
+// The code point of each glyph, for the way back.
+constexpr std::array<char32_t, 256> code_points = [] {
+    std::array<char32_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        size_t pos = 0;
+        table[b] = decode_at(glyphs[b], pos);
+    }
+    return table;
+}();
+
+}  // namespace
+
+std::string_view to_utf8(uint8_t c) { return glyphs[c]; }
+
+char32_t next_code_point(std::string_view text, size_t& pos) { return decode_at(text, pos); }
+
 std::optional<uint8_t> from_code_point(char32_t cp)
 {
     if (cp >= 0x20 && cp < 0x7F) return static_cast<uint8_t>(cp);
-    static const auto reverse = [] {
-        std::array<char32_t, 256> table{};
-        for (int b = 0; b < 256; ++b) {
-            size_t pos = 0;
-            table[b] = next_code_point(glyphs[b], pos);
-        }
-        return table;
-    }();
     for (int b = 1; b < 256; ++b)
-        if (reverse[b] == cp) return static_cast<uint8_t>(b);
+        if (code_points[b] == cp) return static_cast<uint8_t>(b);
     return std::nullopt;
 }
 

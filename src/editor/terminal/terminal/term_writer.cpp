@@ -24,7 +24,8 @@ constexpr std::array<int, 8> ansi_colour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr const char* hide_cursor = "\x1b[?25l";
 constexpr const char* show_cursor = "\x1b[?25h";
 constexpr const char* enlarge_text = "Please enlarge the terminal to at least";
-constexpr const char* least_size_text = "80 x 25";
+constexpr const char* least_size_text = "80 x 24";
+constexpr const char* leave_text = "Ctrl-C leaves.";
 // Narrower than this, the request shrinks to the size and a question mark.
 constexpr int enlarge_min_columns = 20;
 
@@ -47,8 +48,9 @@ int bg_code(uint8_t attr) { return 40 + ansi_colour[(attr >> 4) & 0x07]; }
 // colours are set, and what each line shows (lines not known are redrawn whole).
 struct painter {
     std::string out;
-    int x = 0, y = 0;  // 0: unknown (y may be known while x is not)
+    int x = 0, y = 0;  // 0: unknown (y may be known while x is not); screen lines
     int pen = -1;
+    int top = 1;  // the screen line on the terminal's first line
 
     void set_pen(uint8_t attr)
     {
@@ -70,10 +72,14 @@ struct painter {
         pen = attr;
     }
 
-    static std::string cup(int tx, int ty)
+    // The terminal's line of a screen line.
+    int row(int ty) const { return ty - top + 1; }
+
+    std::string cup(int tx, int ty) const
     {
-        if (tx == 1) return ty == 1 ? "\x1b[H" : "\x1b[" + number(ty) + "H";
-        return "\x1b[" + number(ty) + ";" + number(tx) + "H";
+        const int r = row(ty);
+        if (tx == 1) return r == 1 ? "\x1b[H" : "\x1b[" + number(r) + "H";
+        return "\x1b[" + number(r) + ";" + number(tx) + "H";
     }
 
     static std::string forward(int n) { return n == 1 ? "\x1b[C" : "\x1b[" + number(n) + "C"; }
@@ -122,7 +128,7 @@ struct painter {
 void paint_changes(painter& p, const con::screen_cells& shown, const std::array<bool, height + 1>& known,
                    const con::screen_cells& next)
 {
-    for (int y = 1; y <= height; ++y) {
+    for (int y = p.top; y <= height; ++y) {
         if (known[y] && same_line(shown, y, next, y)) continue;
         for (int x = 1; x <= width; ++x) {
             const con::cell& c = at(next, x, y);
@@ -142,6 +148,7 @@ struct scroll_choice {
 painter paint_with(const term_state& state, const term_frame& next, const scroll_choice& s)
 {
     painter p;
+    p.top = state.top;
     p.x = state.pos_x;
     p.y = state.pos_y;
     p.pen = state.pen;
@@ -153,21 +160,21 @@ painter paint_with(const term_state& state, const term_frame& next, const scroll
         // only right of the screen on a larger terminal.
         p.out += "\x1b[0m";
         p.pen = -1;
-        p.out += "\x1b[" + number(s.top) + ";" + number(s.bottom) + "r";
+        p.out += "\x1b[" + number(p.row(s.top)) + ";" + number(p.row(s.bottom)) + "r";
         if (s.dir > 0) {
-            p.out += painter::cup(1, s.bottom) + "\n";
+            p.out += p.cup(1, s.bottom) + "\n";
             for (int y = s.top; y < s.bottom; ++y)
                 std::copy_n(&at(shown, 1, y + 1), width, &shown[(y - 1) * width]);
             known[s.bottom] = false;
         } else {
-            p.out += painter::cup(1, s.top) + "\x1bM";
+            p.out += p.cup(1, s.top) + "\x1bM";
             for (int y = s.bottom; y > s.top; --y)
                 std::copy_n(&at(shown, 1, y - 1), width, &shown[(y - 1) * width]);
             known[s.top] = false;
         }
         p.out += "\x1b[r";  // the region back to the whole screen; the cursor goes home
         p.x = 1;
-        p.y = 1;
+        p.y = p.top;
     }
     paint_changes(p, shown, known, next.cells);
     return p;
@@ -175,15 +182,15 @@ painter paint_with(const term_state& state, const term_frame& next, const scroll
 
 // Regions worth trying: around each run of lines that next shows one line
 // up (or down) from where the terminal shows them.
-std::vector<scroll_choice> scroll_candidates(const con::screen_cells& shown, const con::screen_cells& next)
+std::vector<scroll_choice> scroll_candidates(const con::screen_cells& shown, const con::screen_cells& next, int first)
 {
     std::vector<scroll_choice> out;
     for (int dir : {1, -1}) {
-        int y = 1;
+        int y = first;
         while (y <= height) {
             const auto moved = [&](int line) {
                 const int from = line + dir;
-                return from >= 1 && from <= height && same_line(next, line, shown, from) &&
+                return from >= first && from <= height && same_line(next, line, shown, from) &&
                        !same_line(next, line, shown, line);
             };
             if (!moved(y)) {
@@ -206,7 +213,7 @@ std::vector<scroll_choice> scroll_candidates(const con::screen_cells& shown, con
                             c.top = y - 1 - extend_far;
                             c.bottom = last + extend_near;
                         }
-                        if (c.top >= 1 && c.bottom <= height && c.top < c.bottom) out.push_back(c);
+                        if (c.top >= first && c.bottom <= height && c.top < c.bottom) out.push_back(c);
                     }
             }
             y = last + 1;
@@ -228,9 +235,9 @@ void place_cursor(painter& p, term_state& state, const term_frame& next, bool hi
         state.shape = shape;
     }
     const int cx = std::clamp(next.cursor_x, 1, width);
-    const int cy = std::clamp(next.cursor_y, 1, height);
+    const int cy = std::clamp(next.cursor_y, p.top, height);
     if (p.x != cx || p.y != cy) {
-        p.out += painter::cup(cx, cy);
+        p.out += p.cup(cx, cy);
         p.x = cx;
         p.y = cy;
     }
@@ -257,9 +264,14 @@ std::string colours_of(uint8_t attr)
     return p.out;
 }
 
-std::string frame_update(term_state& state, const term_frame& next)
+std::string frame_update(term_state& state, const term_frame& next, int first_line)
 {
+    if (state.top != first_line) {
+        state = term_state{};  // everything moved by a line: repaint
+        state.top = first_line;
+    }
     painter best;
+    best.top = first_line;
     bool hid = false;
     const bool changed = !state.painted || state.cells != next.cells;
     if (changed) {
@@ -278,7 +290,7 @@ std::string frame_update(term_state& state, const term_frame& next)
             paint_changes(best, state.cells, known, next.cells);
         } else {
             best = paint_with(state, next, {});
-            for (const scroll_choice& c : scroll_candidates(state.cells, next.cells)) {
+            for (const scroll_choice& c : scroll_candidates(state.cells, next.cells, first_line)) {
                 painter p = paint_with(state, next, c);
                 if (p.out.size() < best.out.size()) best = p;
             }
@@ -309,7 +321,7 @@ std::vector<std::string> enlarge_request(int columns, int lines)
         words.emplace_back(text.substr(at, blank - at));
         at = blank + 1;
     }
-    words.insert(words.end(), {least_size_text, "(it", "is", number(columns) + " x " + number(lines) + ")."});
+    words.insert(words.end(), {least_size_text, "(it", "is", number(columns) + " x " + number(lines) + ").", leave_text});
 
     std::vector<std::string> out;
     if (columns >= enlarge_min_columns) {
@@ -342,9 +354,13 @@ std::string small_terminal_notice(term_state& state, int columns, int lines)
     return out;
 }
 
+bool too_small(term_size size) { return size.columns < width || size.lines < least_lines; }
+
+int first_shown_line(term_size size) { return size.lines < height ? 1 + height - least_lines : 1; }
+
 std::optional<term_size> grow_target(term_size now)
 {
-    if (now.columns >= width && now.lines >= height) return std::nullopt;
+    if (!too_small(now)) return std::nullopt;
     return term_size{std::max(now.columns, width), std::max(now.lines, height)};
 }
 

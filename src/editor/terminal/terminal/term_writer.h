@@ -14,6 +14,12 @@
 
 namespace host {
 
+struct term_size {
+    int columns = 0;
+    int lines = 0;
+    bool operator==(const term_size&) const = default;
+};
+
 struct term_frame {
     con::screen_cells cells{};
     int cursor_x = 1;  // screen coordinates, from 1
@@ -36,29 +42,34 @@ struct term_state {
     int pos_y = 0;
     int notice_columns = 0;   // the enlarge-me notice is showing at this size
     int notice_lines = 0;
+    int top = 1;              // the screen line on the terminal's first line
 };
 
 // The bytes that turn the terminal from state into next (empty when nothing
-// changed); state then describes next.
-std::string frame_update(term_state& state, const term_frame& next);
+// changed); state then describes next. The terminal shows the screen from
+// first_line down (2 on a terminal one line short: line 1 holds only the
+// frame's rule); another first line than before repaints.
+std::string frame_update(term_state& state, const term_frame& next, int first_line = 1);
 
 // The request to enlarge a terminal of this size, broken between words
-// into lines that fit it; "80 x 25?" alone where it does not fit.
+// into lines that fit it; "80 x 24?" alone where it does not fit.
 std::vector<std::string> enlarge_request(int columns, int lines);
 
 // Replaces the screen with the request, centred (empty when it already
 // shows for this size). The next frame repaints.
 std::string small_terminal_notice(term_state& state, int columns, int lines);
 
-struct term_size {
-    int columns = 0;
-    int lines = 0;
-    bool operator==(const term_size&) const = default;
-};
 
-// The size a terminal smaller than the screen is asked to grow to: at
-// least 80 x 25, never narrower or shorter than it is. Nothing when it is
-// large enough.
+// The fewest lines that show the screen: all but its first.
+constexpr int least_lines = con::screen_height - 1;
+
+// Smaller than 80 x 24: the request to enlarge it shows instead of the screen.
+bool too_small(term_size size);
+// The screen line a terminal large enough shows on its first line.
+int first_shown_line(term_size size);
+
+// The size a terminal too small is asked to grow to: at least 80 x 25,
+// never narrower or shorter than it is. Nothing when it is large enough.
 std::optional<term_size> grow_target(term_size now);
 
 // The window-manipulation request for a size in characters (CSI 8;l;c t).

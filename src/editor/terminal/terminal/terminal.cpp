@@ -146,9 +146,9 @@ bool still_asked_size()
     return now && tty.asked_size && *now == *tty.asked_size;
 }
 
-// 80 x 24 is many terminals' default: such a terminal is asked to grow
-// (some do, tmux does not) and given a moment to, before the request to
-// enlarge it would show.
+// A terminal too small for the screen is asked to grow (some do, tmux
+// does not) and given a moment to, before the request to enlarge it would
+// show.
 void ask_to_grow()
 {
     tty.asked_size.reset();
@@ -282,6 +282,15 @@ bool suspended = false;
 
 // Ctrl-L, as terminal programs have it: the whole screen sent again.
 bool is_repaint_key(const key_event& k) { return !k.pasted && k.code == bios_code_for_char(0x0C); }
+bool is_leave_key(const key_event& k) { return !k.pasted && k.code == bios_code_for_char(0x03); }
+
+// Ends the program as the signal would: the hang-up save, the terminal
+// put back, exit with 128 + the signal.
+void stop_now(int signal_number)
+{
+    request_stop(signal_number);
+    handle_pending_signals();
+}
 
 class terminal_backend : public backend {
 public:
@@ -297,6 +306,8 @@ public:
                 state_ = term_state{};  // nothing known of the terminal: the next flush sends all
             else if (!too_small_)
                 break;
+            else if (is_leave_key(*k))
+                stop_now(SIGINT);  // the way out the request names; every other key is dropped
         }
         if (k && tty.linux_console && !k->pasted) k->shift = k->shift || shift_on_linux_console(tty.in);
         return k;
@@ -331,7 +342,7 @@ public:
         if (!tty.open) return;
         if (take_resize() || !size_known_) measure();
         const std::string bytes = too_small_ ? small_terminal_notice(state_, columns_, lines_)
-                                             : frame_update(state_, current_frame());
+                                             : frame_update(state_, current_frame(), first_line_);
         write_all(bytes.data(), bytes.size());
     }
 
@@ -373,7 +384,8 @@ private:
         columns_ = size.columns;
         lines_ = size.lines;
         size_known_ = true;
-        too_small_ = columns_ < con::screen_width || lines_ < con::screen_height;
+        too_small_ = too_small(size);
+        first_line_ = first_shown_line(size);
         state_ = term_state{};  // the terminal may have moved or cut anything: repaint
     }
 
@@ -381,6 +393,7 @@ private:
     term_state state_;
     bool size_known_ = false;
     bool too_small_ = false;
+    int first_line_ = 1;
     int columns_ = con::screen_width;
     int lines_ = con::screen_height;
 };

@@ -38,8 +38,11 @@ constexpr int lines_shown_cap = 30;
 constexpr size_t topic_length = 79;
 constexpr size_t chosen_key_length = 70;
 
-int index_top = 0;
-int index_sel = 0;
+// Where the index is scrolled to and which line is chosen.
+struct index_place {
+    int top = 0;
+    int sel = 0;
+};
 
 void write_row(int y, const std::string& text)
 {
@@ -144,62 +147,62 @@ std::string index_title(int entry)
     return title;
 }
 
-void write_index_row(int row, uint8_t attr)
+void write_index_row(const index_place& at, int row, uint8_t attr)
 {
     con::textattr(attr);
-    write_row(area_top + row, index_title(index_top + row));
+    write_row(area_top + row, index_title(at.top + row));
 }
 
 bool entry_exists(int entry) { return entry >= 0 && entry < static_cast<int>(help_index.size()); }
 
-void scroll_index_up()
+void scroll_index_up(index_place& at)
 {
-    --index_top;
+    --at.top;
     move_area_down();
-    write_index_row(0, attr_reverse);
+    write_index_row(at, 0, attr_reverse);
 }
 
-void scroll_index_down()
+void scroll_index_down(index_place& at)
 {
-    ++index_top;
+    ++at.top;
     move_area_up();
-    write_index_row(area_lines - 1, attr_reverse);
+    write_index_row(at, area_lines - 1, attr_reverse);
 }
 
 // The key of the chosen entry, or nothing when the index was left.
-std::optional<std::string> index_view()
+std::optional<std::string> index_view(index_place& at)
 {
     if (help_index.empty() || help_index.front().key.empty()) return std::nullopt;
     key_bar(index_key_bar);
-    for (int row = 0; row < area_lines && entry_exists(index_top + row); ++row)
-        write_index_row(row, attr_reverse);
+    for (int row = 0; row < area_lines && entry_exists(at.top + row); ++row)
+        write_index_row(at, row, attr_reverse);
     for (;;) {
-        write_index_row(index_sel, attr_normal);
+        write_index_row(at, at.sel, attr_normal);
         const key k = wait_key();
-        write_index_row(index_sel, attr_reverse);
+        write_index_row(at, at.sel, attr_reverse);
         switch (k) {
         case key::esc:
         case key::f1:
             return std::nullopt;
         case key::enter: {
-            const std::string& chosen = help_index[index_top + index_sel].key;
+            const std::string& chosen = help_index[at.top + at.sel].key;
             if (!chosen.empty()) return chosen;
             break;
         }
         case key::up:
-            if (index_sel > 0) --index_sel;
-            else if (index_top > 0) scroll_index_up();
+            if (at.sel > 0) --at.sel;
+            else if (at.top > 0) scroll_index_up(at);
             break;
         case key::down:
-            if (!entry_exists(index_top + index_sel + 1)) break;
-            if (index_sel < area_lines - 1) ++index_sel;
-            else scroll_index_down();
+            if (!entry_exists(at.top + at.sel + 1)) break;
+            if (at.sel < area_lines - 1) ++at.sel;
+            else scroll_index_down(at);
             break;
         case key::pgup:
-            for (int i = 0; i < page_lines && index_top > 0; ++i) scroll_index_up();
+            for (int i = 0; i < page_lines && at.top > 0; ++i) scroll_index_up(at);
             break;
         case key::pgdn:
-            for (int i = 0; i < page_lines && entry_exists(index_top + area_lines); ++i) scroll_index_down();
+            for (int i = 0; i < page_lines && entry_exists(at.top + area_lines); ++i) scroll_index_down(at);
             break;
         default:
             break;
@@ -225,9 +228,8 @@ void help(std::string_view topic)
     key_bar(help_key_bar);
     std::string current(topic.substr(0, topic_length));
     if (help_topics.empty()) load_help_index(help_program_dir);
-    index_top = 0;
-    index_sel = 0;
 
+    index_place at;  // kept while the help shows, from topic to index and back
     for (;;) {
         draw_help_box("Help", 43, "[\x18\x19] [PgUp/PgDn] [F1] [Esc]");
         host::read_file file;
@@ -244,7 +246,7 @@ void help(std::string_view topic)
         if (end != view_end::index) break;
 
         draw_help_box("Help Index", 37, "[\x18\x19] [PgUp/PgDn] [Enter] [Esc/F1]");
-        const std::optional<std::string> chosen = index_view();
+        const std::optional<std::string> chosen = index_view(at);
         key_bar(help_key_bar);
         if (!chosen) break;
         current = chosen->substr(0, chosen_key_length);
