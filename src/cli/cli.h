@@ -47,6 +47,9 @@ struct common_options {
     bool json = false;               // JSON objects in place of the summaries
     std::optional<std::string> log;  // the job log the summaries are appended to
     host::job_log* job_log = nullptr;  // main's, open for a command that uses a port
+    // The arguments as given, without the program's name: what a rerun of
+    // the ports that failed repeats.
+    std::vector<std::string> command_line;
 };
 
 // What a command runs in: the options every command shares, and what its

@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     app.footer(std::string(cli::help_footer) + "\nRun 'rz35xc COMMAND --help' for the options of a command.");
     cli::command_context context;
     cli::common_options& o = context.options;
+    o.command_line.assign(argv + std::min(argc, 1), argv + argc);
     CLI::Option* model = app.add_option("--model", o.model,
                    "the model of a channel data file, a CSV or a read, which do not name it (a YAML radio names "
                    "its own): 350 or 351 (default: 350 for a file named *.350, else 351)")

@@ -39,6 +39,54 @@ std::string name_in(const std::string& name, size_t width)
 
 int line_bytes(int blocks, int data_bytes) { return data_bytes + block_overhead * blocks; }
 
+double seconds_left(const transfer_progress& p, int bps)
+{
+    const int done = p.blocks_done, total = std::max(1, p.blocks_total.load());
+    const int left_bytes = line_bytes(std::max(0, total - done), std::max(0, p.bytes_total - p.bytes_done)) +
+                           p.later_line_bytes;
+    return static_cast<double>(left_bytes) * bits_per_byte / bps;
+}
+
+std::vector<std::string> progress_frame(const std::vector<std::string>& names, size_t name_width,
+                                        const std::vector<transfer_progress*>& ports, int bps, int columns, int rows,
+                                        std::chrono::steady_clock::time_point now)
+{
+    std::vector<std::string> lines;
+    if (rows <= 0 || static_cast<int>(ports.size()) < rows) {
+        for (size_t i = 0; i < ports.size(); ++i)
+            lines.push_back(progress_line(names[i], name_width, *ports[i], bps, columns, now));
+        return lines;
+    }
+    int done = 0, failed = 0;
+    double left = 0;
+    std::vector<size_t> running;
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const transfer_progress& p = *ports[i];
+        if (p.finished) {
+            ++(p.failed ? failed : done);
+            continue;
+        }
+        running.push_back(i);
+        left = std::max(left, seconds_left(p, bps));
+    }
+    std::string counts = std::to_string(ports.size()) + " radios: " + std::to_string(done) + " done, ";
+    if (failed) counts += std::to_string(failed) + " failed, ";
+    counts += std::to_string(running.size()) + " running";
+    if (!running.empty()) counts += ", " + minutes_text(left) + " left";
+    lines.push_back(fitted(counts, columns));
+    // The line after the frame stays free, so the frame never scrolls.
+    const size_t room = static_cast<size_t>(std::max(0, rows - 2));
+    for (size_t k = 0; k < running.size() && k < room; ++k) {
+        if (k + 1 == room && running.size() > room) {
+            lines.push_back(fitted("... and " + std::to_string(running.size() - k) + " more running", columns));
+            break;
+        }
+        const size_t i = running[k];
+        lines.push_back(progress_line(names[i], name_width, *ports[i], bps, columns, now));
+    }
+    return lines;
+}
+
 std::string minutes_text(double seconds)
 {
     const long s = std::max(0L, static_cast<long>(seconds + 0.5));
@@ -48,9 +96,9 @@ std::string minutes_text(double seconds)
 }
 
 progress_display::progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports,
-                                   int bps, bool quiet, bool end_lines)
+                                   int bps, bool quiet, bool end_lines, bool erase_at_end)
     : names_(std::move(names)), ports_(ports), reported_(ports.size(), false), bps_(bps),
-      terminal_(host::stderr_is_terminal()), quiet_(quiet), end_lines_(end_lines)
+      terminal_(host::stderr_is_terminal()), quiet_(quiet), end_lines_(end_lines), erase_at_end_(erase_at_end)
 {
     // Names from by-id links and the command line, shown as every line shows them.
     for (std::string& n : names_) {
@@ -76,10 +124,9 @@ std::string progress_line(const std::string& name, size_t longest, const transfe
     }
     const int done = p.blocks_done, total = std::max(1, p.blocks_total.load());
     const int bytes = p.bytes_done, bytes_total = p.bytes_total;
-    const int left_bytes = line_bytes(std::max(0, total - done), std::max(0, bytes_total - bytes)) + p.later_line_bytes;
-    const double left = static_cast<double>(left_bytes) * bits_per_byte / bps;
-    const std::string elapsed_text = minutes_text(std::chrono::duration<double>(now - p.start).count());
-    const std::string left_text = minutes_text(left);
+    const std::string elapsed_text =
+        minutes_text(p.seconds_before + std::chrono::duration<double>(now - p.start).count());
+    const std::string left_text = minutes_text(seconds_left(p, bps));
     // The words in full where the terminal is wide enough, else abbreviated.
     auto compose = [&](size_t name_width, int bar, bool narrow) {
         const int filled = std::clamp(bar * done / total, 0, bar);
@@ -127,19 +174,26 @@ void progress_display::update()
         }
         return;
     }
-    // Back to the first bar, then each line cleared and written again.
-    const int columns = host::stderr_columns();
+    // Back to the first line of the last frame, each line cleared and
+    // written again, and whatever a longer frame left below cleared.
     std::string frame;
-    if (drawn_) frame.append("\x1b[").append(std::to_string(ports_.size())).append("F");
-    for (size_t i = 0; i < ports_.size(); ++i) {
-        frame.append("\r\x1b[K");
-        frame.append(progress_line(names_[i], name_width_, *ports_[i], bps_, columns, now)).append("\n");
-    }
+    if (drawn_lines_) frame.append("\x1b[").append(std::to_string(drawn_lines_)).append("F");
+    const std::vector<std::string> lines =
+        progress_frame(names_, name_width_, ports_, bps_, host::stderr_columns(), host::stderr_rows(), now);
+    for (const std::string& line : lines) frame.append("\r\x1b[K").append(line).append("\n");
+    if (drawn_lines_ > static_cast<int>(lines.size())) frame.append("\x1b[J");
     std::fputs(frame.c_str(), stderr);
     std::fflush(stderr);
-    drawn_ = true;
+    drawn_lines_ = static_cast<int>(lines.size());
 }
 
-void progress_display::finish() { update(); }
+void progress_display::finish()
+{
+    update();
+    if (quiet_ || !terminal_ || !erase_at_end_ || !drawn_lines_) return;
+    std::fprintf(stderr, "\x1b[%dF\x1b[J", drawn_lines_);
+    std::fflush(stderr);
+    drawn_lines_ = 0;
+}
 
 }  // namespace cli

@@ -22,20 +22,25 @@ struct transfer_progress {
     // Set before finished, read after it.
     std::string result;
     bool failed = false;  // its error line says the rest
-    double seconds = 0;
+    double seconds = 0;  // the radio's, every step so far: what its summary says
+    // One clock for a radio: its steps before this one, which its elapsed
+    // time goes on from.
+    double seconds_before = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 class progress_display {
 public:
     // Quiet: nothing is shown. end_lines: off a terminal, a line per port
-    // as it ends (else the summary that follows is the only line of a port).
+    // as it ends (else the summary that follows is the only line of a
+    // port). erase_at_end: on a terminal the last frame goes, as what
+    // follows names every port.
     progress_display(std::vector<std::string> names, const std::vector<transfer_progress*>& ports, int bps,
-                     bool quiet, bool end_lines = true);
+                     bool quiet, bool end_lines = true, bool erase_at_end = false);
     // Redraws (at most ten times a second, the caller's pace) or prints the
     // lines of ports that have ended since.
     void update();
-    // The last state of every port.
+    // The last state of every port, or nothing with erase_at_end.
     void finish();
 
 private:
@@ -47,8 +52,21 @@ private:
     bool terminal_;
     bool quiet_;
     bool end_lines_;
-    bool drawn_ = false;
+    bool erase_at_end_;
+    int drawn_lines_ = 0;  // of the frame on the screen, which the next one replaces
 };
+
+// A frame of the display on a terminal of columns and rows (0: unknown):
+// a line per port where they fit with a line to spare, else folded so
+// that it never scrolls: a line of counts and the ports still running, as
+// many as fit.
+std::vector<std::string> progress_frame(const std::vector<std::string>& names, size_t name_width,
+                                        const std::vector<transfer_progress*>& ports, int bps, int columns, int rows,
+                                        std::chrono::steady_clock::time_point now);
+
+// The seconds a port's transfer still needs at the line's speed, the steps
+// still to come included.
+double seconds_left(const transfer_progress& p, int bps);
 
 // A port's line at the time now: its name padded to name_width (the
 // longest name's), the phase, a bar, the counts and the times, or its

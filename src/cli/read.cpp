@@ -101,6 +101,7 @@ int read_command(command_context& context, const read_args& args)
     }
     const int status = report_failures(*jobs);
     print_summary(options, *jobs, "read", args.output == "-");
+    print_tally(options, *jobs, "read", args.output == "-");
     return status;
 }
 

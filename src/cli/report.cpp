@@ -6,7 +6,9 @@
 #include <nettle/sha2.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <set>
 
 #include "cli.h"
 #include "files/escape_text.h"
@@ -242,6 +244,135 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
             .add("differences", job.differences);
         }
         emit(options, line, json, record::summary, stdout_taken);
+    }
+}
+
+namespace {
+
+// A word a shell takes as it is, else the word in single quotes.
+std::string shell_word(const std::string& word)
+{
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_@%+=:,./-{}", c);
+    });
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What a radio that went well is said to be, when no radio did.
+std::string done_word(const std::vector<port_job>& jobs, const char* command)
+{
+    for (const port_job& job : jobs)
+        if (!job.failed() && job.status == status_ok) return job.note;
+    const bool dry_run = std::any_of(jobs.begin(), jobs.end(), [](const port_job& j) { return j.note == "would change"; });
+    if (dry_run) return "nothing to change";
+    if (std::strcmp(command, "read") == 0) return "read";
+    if (std::strcmp(command, "verify") == 0) return "same";
+    return !jobs.empty() && jobs.front().verify ? "written and verified" : "written";
+}
+
+}  // namespace
+
+std::string rerun_command(const common_options& options, const std::vector<const port_job*>& jobs,
+                          const char* command)
+{
+    // The options before the command that take a value, so that a value
+    // that is the command's name is not taken for it.
+    static const std::set<std::string> valued = {"--model", "--com1", "--com2", "--trace", "--log"};
+    const std::vector<std::string>& args = options.command_line;
+    std::string text = "rz35xc";
+    size_t i = 0;
+    for (; i < args.size() && args[i] != command; ++i) {
+        text += " " + shell_word(args[i]);
+        if (valued.count(args[i]) && i + 1 < args.size()) text += " " + shell_word(args[++i]);
+    }
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-p" || a == "--port" || a == "--job") {
+            ++i;
+            continue;
+        }
+        if (a.starts_with("--port=") || a.starts_with("--job=") || (a.starts_with("-p") && !a.starts_with("--")))
+            continue;
+        text += " " + shell_word(a);
+    }
+    for (const port_job* job : jobs) text += " -p " + shell_word(job->given.empty() ? job->port : job->given);
+    return text;
+}
+
+void print_tally(const common_options& options, const std::vector<port_job>& jobs, const char* command,
+                 bool stdout_taken)
+{
+    if (jobs.size() < 2) return;
+    int succeeded = 0, failed = 0, cancelled = 0;
+    std::vector<std::pair<std::string, int>> others;  // "differs", "would change": by note, in order met
+    std::vector<const port_job*> again;
+    const bool verifying = std::strcmp(command, "verify") == 0;
+    for (const port_job& job : jobs) {
+        if (job.failed()) {
+            ++(job.outcome.result == transfer_result::cancelled ? cancelled : failed);
+            again.push_back(&job);
+        } else if (job.status == status_ok) {
+            ++succeeded;
+        } else {
+            auto it = std::find_if(others.begin(), others.end(), [&](const auto& o) { return o.first == job.note; });
+            if (it == others.end()) others.emplace_back(job.note, 1);
+            else ++it->second;
+            // A radio that differs from what was written into it is to be written again.
+            if (job.note == "differs" && !verifying) again.push_back(&job);
+        }
+    }
+    std::string done = done_word(jobs, command);
+    if (done == "nothing to change") done = "with nothing to change";
+    else if (done == "same") done = "the same";
+    std::string text = std::to_string(succeeded) + " of " + std::to_string(jobs.size()) + " radios " + done;
+    for (const auto& [note, count] : others)
+        text += "; " + std::to_string(count) + " " + (note == "differs" && count > 1 ? std::string("differ") : note);
+    if (failed) text += "; " + std::to_string(failed) + " failed";
+    if (cancelled) text += "; " + std::to_string(cancelled) + " cancelled";
+    const std::string rerun = again.empty() ? "" : rerun_command(options, again, command);
+    // The command to run again goes with the errors, under --quiet too.
+    if (!options.quiet) print_line(stderr, text);
+    if (!rerun.empty())
+        print_line(stderr, "To rerun the " + (again.size() == 1 ? std::string("one") : std::to_string(again.size())) +
+                               " that did not succeed: " + rerun);
+    std::fflush(stderr);
+    if (!options.json) return;
+    json_line json;
+    json.add("tally", text)
+        .add("command", command)
+        .add("radios", static_cast<long long>(jobs.size()))
+        .add("succeeded", static_cast<long long>(succeeded))
+        .add("failed", static_cast<long long>(failed))
+        .add("cancelled", static_cast<long long>(cancelled))
+        .add("other", static_cast<long long>(jobs.size()) - succeeded - failed - cancelled)
+        .add_or_null("rerun", rerun);
+    emit(options, "", json, record::listing, stdout_taken);
+}
+
+void print_differences(const common_options& options, const std::vector<port_job>& jobs, bool name_one)
+{
+    if (options.json) return;  // the JSON objects hold them
+    if (jobs.size() == 1) {
+        for (const std::string& d : jobs.front().differences)
+            print_line(stdout, name_one ? jobs.front().name + ": " + d : d);
+        return;
+    }
+    // A fleet programmed alike differs alike: each set once, under its ports.
+    std::vector<std::pair<const std::vector<std::string>*, std::vector<std::string>>> sets;
+    for (const port_job& job : jobs) {
+        if (job.differences.empty()) continue;
+        auto it = std::find_if(sets.begin(), sets.end(), [&](const auto& set) { return *set.first == job.differences; });
+        if (it == sets.end()) sets.push_back({&job.differences, {job.name}});
+        else it->second.push_back(job.name);
+    }
+    for (const auto& [lines, names] : sets) {
+        std::string header;
+        for (const std::string& n : names) header += (header.empty() ? "" : ", ") + n;
+        print_line(stdout, header + ":");
+        for (const std::string& d : *lines) print_line(stdout, "  " + d);
     }
 }
 

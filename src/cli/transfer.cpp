@@ -112,6 +112,13 @@ bool unplugged(int os_error) { return os_error == EIO || os_error == ENXIO || os
 
 }  // namespace
 
+int read_line_bytes() { return line_bytes(read_block_count(), part_bytes(write_part::all)); }
+
+int write_line_bytes(write_part part, bool verify)
+{
+    return line_bytes(write_block_count(part), part_bytes(part)) + (verify ? read_line_bytes() : 0);
+}
+
 std::string failure_text(const transfer_outcome& o, bool reading)
 {
     // The cable first: with it gone, whatever the radio seemed to do is no clue.
@@ -178,7 +185,7 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
     if (step == job_step::read) {
         job_observer observer(p);
         image_buffer image{};
-        start_phase(p, "reading", read_block_count(), part_bytes(write_part::all));
+        start_phase(p, "reading", read_block_count(), part_bytes(write_part::all), job.later_line_bytes);
         job.outcome = read_radio(*job.line, image, observer);
         // What a read that ended early brought is kept only for its backup.
         if (what_read_brought(job.outcome) != read_brought::nothing) job.image_read = image;
@@ -187,7 +194,7 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
     }
     job_observer observer(p, &job.wrote);
     start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part),
-                job.verify ? line_bytes(read_block_count(), part_bytes(write_part::all)) : 0);
+                job.verify ? read_line_bytes() : 0);
     job.outcome = write_radio(*job.line, job.image, job.part, observer);
     job.written = job.outcome.result == transfer_result::done;
     bool reading = false;
@@ -318,6 +325,7 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
 int report_failures(std::vector<port_job>& jobs)
 {
     int worst = status_ok;
+    int cut_short = 0;  // radios of a fleet stopped mid-write, which the rerun writes whole
     for (port_job& job : jobs) {
         // COM1, COM2 and an adapter's name say the device they stand for.
         const std::string what = job.device == job.name ? job.name : job.name + " (" + job.device + ")";
@@ -325,7 +333,10 @@ int report_failures(std::vector<port_job>& jobs)
             std::string text = job.failure;
             // A write that sent every block left nothing of the file out.
             const bool part = job.wrote && !job.written;
-            if (part && !job.backup.empty())
+            const bool stopped = job.outcome.result == transfer_result::cancelled;
+            if (part && stopped && jobs.size() > 1)
+                ++cut_short;
+            else if (part && !job.backup.empty())
                 text += "; the radio may now hold part of the file: rz35xc write " + job.backup + " -p " +
                         job.port + " puts back what it held";
             else if (part)
@@ -334,6 +345,10 @@ int report_failures(std::vector<port_job>& jobs)
         }
         worst = std::max(worst, job.status);
     }
+    if (cut_short)
+        report_error(std::to_string(cut_short) + (cut_short == 1 ? " radio" : " radios"),
+                     "stopped mid-write, so each may hold part of the file: the command below writes them "
+                     "again ('rz35xc backups' lists what each held before)");
     return worst;
 }
 
@@ -390,9 +405,10 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
         threads.emplace_back([&, i] {
             port_job& job = *active[i];
             transfer_progress& p = *progress[i];
+            p.seconds_before = job.seconds;
             run_job(options, job, bps, step, p);
-            p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
-            job.seconds += p.seconds;
+            job.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
+            p.seconds = job.seconds;
             job.ended = host::calendar_seconds();
             p.result = job.failed() ? job.failure : !job.note.empty() ? job.note : "done";
             p.failed = job.failed();
@@ -403,7 +419,8 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
         });
     }
     // Off a terminal the summary is each port's one line.
-    progress_display display(names, views, bps, options.quiet, step == job_step::probe);
+    // A probe's listing names every port once; its frame would name them twice.
+    progress_display display(names, views, bps, options.quiet, step == job_step::probe, step == job_step::probe);
     {
         // Ten redraws a second at most, and the last one once all have ended.
         constexpr auto redraw = std::chrono::milliseconds(100);

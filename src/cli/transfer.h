@@ -43,11 +43,13 @@ enum class job_step { read, write, probe };
 
 struct port_job {
     std::string port;  // as given on the command line
+    std::string given;  // its -p as given (PORT or PORT=FILE), "" for port: what a rerun names
     std::string name;  // in progress, summaries, errors and backups (port_names)
     std::string file;  // the file written into the radio, or read into; "" for none
     std::string sha256;  // of file's bytes, "" to be found from file
     write_part part = write_part::user;
     bool verify = false;   // a write reads the radio back and compares
+    int later_line_bytes = 0;  // of the steps after the next one: "time left" is the whole run's
     image_buffer image{};  // to write
     radio_model model = radio_model::rz351;  // names the fields of the differences
 
@@ -101,6 +103,22 @@ int report_failures(std::vector<port_job>& jobs);
 void print_summary(const common_options& options, const std::vector<port_job>& jobs, const char* command,
                    bool stdout_taken = false);
 
+// After the summaries of a run over several ports: the tally ("22 of 24
+// radios written and verified; 2 failed") on standard error (a "tally"
+// record with --json), and the one command that runs the failed and
+// cancelled ports again with the same plans.
+void print_tally(const common_options& options, const std::vector<port_job>& jobs, const char* command,
+                 bool stdout_taken = false);
+
+// The command line of options with its ports (-p, --port, --job) replaced
+// by the -p of jobs, quoted for a shell.
+std::string rerun_command(const common_options& options, const std::vector<const port_job*>& jobs,
+                          const char* command);
+
+// The differences of each port, after the ports' names when there are
+// several: each distinct set once, under every port that has it.
+void print_differences(const common_options& options, const std::vector<port_job>& jobs, bool name_one);
+
 // Waits for Enter on standard input with the prompt on standard error;
 // false at the end of input or on "q".
 bool wait_for_enter(const std::string& prompt);
@@ -131,6 +149,11 @@ int write_once(const common_options& options, std::vector<port_job>& jobs, const
 // The clone loop: write_once on fresh jobs of fleet's ports for every Enter.
 int write_loop(const common_options& options, const std::vector<port_job>& fleet,
                const std::vector<const plan*>& plans, const write_settings& w, const char* command);
+
+// The bytes on the line of a read, and of a write of the part (its
+// read-back too when verifying).
+int read_line_bytes();
+int write_line_bytes(write_part part, bool verify);
 
 // What went wrong, for a person, with what to do where it is plain: the
 // block and its place for a refused one ("channel 17 (block 19 of 52)

@@ -38,7 +38,6 @@ int verify_command(command_context& context, const verify_args& args)
     host::install_stop_signals();
     if (!wait_for_start(args.transfer)) return stop_status();
     run_step(options, *jobs, args.transfer.bps, job_step::read);
-    if (const int stopped = stop_status()) return stopped;
     keep_reads(*jobs, backup_kind::read, false);
     const write_part part = args.all ? write_part::all : write_part::user;
     for (port_job& job : *jobs) {
@@ -52,13 +51,11 @@ int verify_command(command_context& context, const verify_args& args)
         if (!job.differences.empty()) job.status = status_differences;
     }
     const int status = report_failures(*jobs);
-    if (!options.json)
-        for (const port_job& job : *jobs)
-            for (const std::string& d : job.differences) {
-                // One radio's lines as diff prints them; several say whose.
-                print_line(stdout, jobs->size() > 1 ? job.port + ": " + d : d);
-            }
+    // One radio's lines as diff prints them; several say whose.
+    print_differences(options, *jobs, false);
     print_summary(options, *jobs, "verify");
+    print_tally(options, *jobs, "verify");
+    if (const int stopped = stop_status()) return stopped;
     return status;
 }
 

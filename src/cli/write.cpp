@@ -31,13 +31,6 @@ struct write_args {
     file_args files;
 };
 
-void print_differences(const common_options& options, const std::vector<port_job>& jobs)
-{
-    if (options.json) return;  // the JSON objects hold them
-    for (const port_job& job : jobs)
-        for (const std::string& d : job.differences) print_line(stdout, job.name + ": " + d);
-}
-
 // One pass over every port: read (and back up) where anything needs it,
 // then write, or with dry_run name what the write would change.
 int write_pass(const common_options& options, std::vector<port_job>& jobs, const std::vector<const plan*>& plans,
@@ -45,6 +38,7 @@ int write_pass(const common_options& options, std::vector<port_job>& jobs, const
 {
     const bool lands = std::any_of(plans.begin(), plans.end(), [](const plan* p) { return p->lands_on_radio; });
     if (w.backup || w.dry_run || lands) {
+        for (port_job& job : jobs) job.later_line_bytes = w.dry_run ? 0 : write_line_bytes(job.part, job.verify);
         run_step(options, jobs, w.transfer.bps, job_step::read);
         // A dry run writes nothing, so what it read is a plain read.
         keep_reads(jobs, w.dry_run ? backup_kind::read : backup_kind::before_write, w.backup && !w.dry_run);
@@ -79,8 +73,9 @@ int write_pass(const common_options& options, std::vector<port_job>& jobs, const
     }
     for (port_job& job : jobs) job.line.reset();
     const int status = report_failures(jobs);
-    print_differences(options, jobs);
+    print_differences(options, jobs, true);
     print_summary(options, jobs, command);
+    print_tally(options, jobs, command);
     return status;
 }
 
@@ -124,6 +119,7 @@ int write_command(command_context& context, const write_args& args)
     std::vector<const plan*> plans;
     for (size_t i = 0; i < jobs->size(); ++i) {
         plans.push_back(&loaded.at(files[i]));
+        (*jobs)[i].given = args.transfer.ports[i];
         (*jobs)[i].file = files[i];
         (*jobs)[i].sha256 = sha256_hex(plans.back()->bytes);
         (*jobs)[i].model = plans.back()->file.radio.model;

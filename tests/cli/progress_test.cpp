@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "progress.h"
 
@@ -35,6 +37,62 @@ TEST(ProgressLine, WideALineSaysEverything)
     // What a write's verify will still read counts in the time left.
     r.p.later_line_bytes = 2400 * 60 / 10;
     EXPECT_NE(cli::progress_line("/dev/ttyUSB0", 12, r.p, 2400, 0, r.now).find("1:04 left"), std::string::npos);
+}
+
+// A radio's elapsed time goes on from its steps before (a write after its
+// backup read): the same seconds as its summary.
+TEST(ProgressLine, ElapsedCountsTheRadiosEarlierSteps)
+{
+    half_read r;
+    r.p.seconds_before = 60;
+    EXPECT_NE(cli::progress_line("COM1", 4, r.p, 2400, 0, r.now).find("2:05 elapsed"), std::string::npos);
+}
+
+// Fewer lines than ports: a line of counts and the running ports that fit,
+// never more lines than the terminal has but one, so nothing scrolls.
+TEST(ProgressFrame, FoldsWhereThePortsDoNotFit)
+{
+    const auto now = clock_type::now();
+    std::vector<std::unique_ptr<cli::transfer_progress>> owned;
+    std::vector<cli::transfer_progress*> ports;
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) {
+        owned.push_back(std::make_unique<cli::transfer_progress>());
+        cli::transfer_progress& p = *owned.back();
+        p.phase = "writing";
+        p.blocks_total = 52;
+        p.bytes_total = 1600;
+        p.start = now;
+        if (i < 2) {
+            p.finished = true;
+            p.failed = i == 1;
+            p.result = i == 1 ? "no echo" : "written";
+        }
+        ports.push_back(&p);
+        names.push_back("/dev/ttyUSB" + std::to_string(i));
+    }
+    struct {
+        const char* name;
+        int rows;
+        size_t lines;
+        const char* last;  // how the last line begins
+    } cases[] = {
+        {"every port fits", 7, 6, "/dev/ttyUSB5  writing"},
+        {"unknown size", 0, 6, "/dev/ttyUSB5  writing"},
+        {"one line short: folded", 6, 5, "/dev/ttyUSB5  writing"},
+        {"room for some", 4, 3, "... and 3 more running"},
+        {"room for the counts alone", 2, 1, "6 radios"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> lines = cli::progress_frame(names, 12, ports, 9600, 0, c.rows, now);
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(lines.back().rfind(c.last, 0), 0u) << lines.back();
+        if (c.rows > 0 && c.rows <= 6) {
+            EXPECT_EQ(lines.front().rfind("6 radios: 1 done, 1 failed, 4 running, 0:02 left", 0), 0u) << lines.front();
+            EXPECT_LT(static_cast<int>(lines.size()), c.rows);
+        }
+    }
 }
 
 TEST(ProgressLine, AFinishedPortShowsItsOutcome)

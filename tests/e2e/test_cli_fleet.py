@@ -89,9 +89,10 @@ class Fleet(CliCase):
         status, out, err = self.run_cli("write", mine, "--dry-run", "-p", radio.path, "-p", same.path)
         self.assertEqual(status, 1, err)
         lines = out.splitlines()
-        self.assertIn("%s: channel 05 Rx Freq.: ---.---- -> 145.0125" % radio.path, lines)
-        self.assertIn("%s: channel 09 Rx Freq.: 146.5200 -> ---.----" % radio.path, lines)
-        self.assertFalse([line for line in lines if line.startswith(same.path + ":")], "nothing to change there")
+        self.assertEqual(lines[0], radio.path + ":", "each port's differences under its name")
+        self.assertIn("  channel 05 Rx Freq.: ---.---- -> 145.0125", lines)
+        self.assertIn("  channel 09 Rx Freq.: 146.5200 -> ---.----", lines)
+        self.assertNotIn(same.path + ":", lines, "nothing to change there")
         self.assertFalse([line for line in lines if "factory" in line], "the factory part is not written")
         self.assertEqual(self.stop(radio), theirs)
         self.assertEqual(self.stop(same), self.mine())
@@ -180,7 +181,8 @@ class Fleet(CliCase):
         self.assertEqual(status, 1, err)
         summary = [line for line in out.splitlines() if re.match(TIME, line)]
         self.assertEqual([line.split()[3] for line in summary], ["differs"] * 3 + ["same"] * 3, out)
-        self.assertIn("%s: channel 01 Rx Freq.: ---.---- -> 144.5000" % radios[0].path, out.splitlines())
+        lines = out.splitlines()
+        self.assertEqual(lines[lines.index(radios[0].path + ":") + 1], "  channel 01 Rx Freq.: ---.---- -> 144.5000")
 
         for pattern in ("one.351", "-"):
             with self.subTest(pattern):
@@ -216,8 +218,11 @@ class Fleet(CliCase):
         args = ["write", taxi_path, "-p", a.path, "-p", "%s=%s" % (b.path, sup_path), "-p", c.path]
         status, out, err = self.run_cli(*args, "--dry-run")
         self.assertEqual(status, 1, err)
-        self.assertIn("%s: channel 03 Rx Freq.: ---.---- -> 146.0000" % b.path, out.splitlines())
-        self.assertFalse([line for line in out.splitlines() if line.startswith(a.path + ": channel 03")])
+        lines = out.splitlines()
+        # a and c share the taxi's differences; b has its own.
+        self.assertEqual(lines[0], "%s, %s:" % (a.path, c.path))
+        self.assertNotIn("  channel 03 Rx Freq.: ---.---- -> 146.0000", lines[:lines.index(b.path + ":")])
+        self.assertIn("  channel 03 Rx Freq.: ---.---- -> 146.0000", lines[lines.index(b.path + ":"):])
         status, out, err = self.run_cli(*args)
         self.assertEqual(status, 0, err)
         self.assertIn("sup.351", [line for line in out.splitlines() if b.path in line][0])
@@ -235,7 +240,8 @@ class Fleet(CliCase):
         log = self.path("job.log")
         status, out, err = self.run_cli("--log", log, "write", path, *ports, "--verify")
         self.assertEqual(status, 0, err)
-        self.assertEqual(err, "", "no progress line beside the summary off a terminal")
+        self.assertEqual(err, "2 of 2 radios written and verified\n",
+                         "off a terminal no progress line beside the summary, the tally at the end")
         lines = out.splitlines()
         self.assertEqual(len(lines), 2, out)
         for line, r in zip(lines, radios):
@@ -251,7 +257,8 @@ class Fleet(CliCase):
                                         env={"RZ35X_SERIAL_BY_ID": by_id})
         self.assertEqual(status, 0, err)
         records = [json.loads(line) for line in out.splitlines()]
-        self.assertEqual(len(records), 2, out)
+        self.assertEqual(len(records), 3, out)
+        self.assertEqual(records.pop()["tally"], "2 of 2 radios written")
         with open(path, "rb") as f:
             digest = hashlib.sha256(f.read()).hexdigest()
         for record, port, device, serial in ((records[0], link, link, "A50285BI"),
@@ -264,7 +271,7 @@ class Fleet(CliCase):
             self.assertIsInstance(record["seconds"], float)
             self.assertEqual(read_memory(record["backup"]), sent_back(self.written(self.theirs(), self.mine())))
         with open(log) as f:
-            self.assertEqual(f.read().splitlines()[2:], out.splitlines())
+            self.assertEqual(f.read().splitlines()[2:], out.splitlines()[:2], "the tally is no radio's line")
 
         # The backup names the adapter as the summaries do; -p finds it by that name or by its path.
         self.assertEqual(records[0]["name"], "A50285BI")

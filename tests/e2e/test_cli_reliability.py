@@ -176,7 +176,7 @@ class CliReliability(base.CliCase):
             self.assertEqual(status, 0, err)
             self.assertEqual(len(out.splitlines()), 2, out)
             self.assertEqual(err, "".join("rz35xc: warning: %s: a line is left out: its reader has taken nothing "
-                                          "for 2 s\n" % fifo for _ in radios))
+                                          "for 2 s\n" % fifo for _ in radios) + "2 of 2 radios written\n")
             # A stop signal while a line waits for the reader ends the program at once.
             radio = self.radio(self.start_up)
             p = subprocess.Popen([RZ35XC, "--log", fifo, "read", "-o", self.path("b.351"), "-p", radio.path],

@@ -58,6 +58,8 @@ class CliTexts(CliCase):
         log = self.path("job.log")
 
         records = self.json_lines("--log", log, "write", plan, "-p", port, "-p", other.path, env=env)
+        # The tally of the two radios is no radio's record: it stays out of the log.
+        self.assertEqual(records.pop()["tally"], "2 of 2 radios written")
         self.assertEqual(len(records), 2)
         written = records[0]
         self.assertEqual(written["file"], self.path("bad\ufffd.351"))
@@ -68,7 +70,7 @@ class CliTexts(CliCase):
         self.assertIn("backup_hex", written, "the backup is in the data directory")
 
         records += self.json_lines("--log", log, "read", "-o", self.path(name(b"in-{n}\xff.yaml")),
-                                   "-p", port, "-p", other.path, env=env)
+                                   "-p", port, "-p", other.path, env=env)[:-1]
         records += self.json_lines("--log", log, "verify", plan, "-p", port, env=env)
         records += self.json_lines("--log", log, "clone", "--from", port, "-p", other.path, env=env)
         self.assertEqual(len(records), 7)

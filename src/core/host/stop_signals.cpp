@@ -48,4 +48,10 @@ int stderr_columns()
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 ? ws.ws_col : 0;
 }
 
+int stderr_rows()
+{
+    winsize ws{};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 ? ws.ws_row : 0;
+}
+
 }  // namespace host

@@ -28,5 +28,7 @@ int stop_signal();
 bool stderr_is_terminal();
 // The columns of the terminal on standard error, 0 where it says none.
 int stderr_columns();
+// Its lines, 0 where it says none.
+int stderr_rows();
 
 }  // namespace host
