@@ -25,8 +25,13 @@ need_packages() {
 
 build_packages=(cmake make g++ libgtest-dev libgmock-dev libcli11-dev libudev-dev pkg-config libyaml-cpp-dev nettle-dev)
 # scripts/package (dpkg-buildpackage from debian/) and scripts/test's checks
-# of the package: lintian, desktop-file-validate, the zsh and fish
-# completions, and the help viewer run in tmux.
-package_packages=(build-essential dpkg-dev debhelper lintian desktop-file-utils zsh fish tmux python3 man-db)
+# of the package: lintian, desktop-file-validate, appstreamcli, the file
+# type (update-mime-database), the manual pages (man, mandoc's lint), the
+# zsh and fish completions, the examples' git lines, the help viewer run in
+# tmux, and autopkgtest.
+package_packages=(build-essential dpkg-dev debhelper lintian desktop-file-utils appstream shared-mime-info
+    zsh fish tmux python3 man-db mandoc git autopkgtest)
+# scripts/chroot-build: the clean chroot.
+chroot_packages=(debootstrap)
 
 jobs() { nproc 2>/dev/null || echo 2; }

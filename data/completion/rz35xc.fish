@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 rz35x developers
 #
-# fish completion for rz35xc. As the bash one does, it reads the commands
-# and options from rz35xc's own --help, so that they are always those of the
+# fish completion for rz35xc. As the bash one does, it reads the commands,
+# options and what each option takes from rz35xc's own --help, so that they are always those of the
 # installed program, and the ports from "rz35xc ports".
 
 # "word<TAB>description" for each command of the "Subcommands:" list, or
@@ -62,30 +62,50 @@ function __rz35xc_complete
         end
     end
 
+    set -l own_help
+    test -n "$subcommand"; and set own_help (command $program $subcommand --help 2>/dev/null)
+    # What the option before the word takes, as its help names it.
+    set -l arg -
+    for line in (command $program --help 2>/dev/null) $own_help
+        set -l m (string match -r -- '^\s*(-\S+)(?: (\S+))?\s{2,}' $line)
+        or continue
+        if contains -- $prev (string split , -- $m[2]); and test (count $m) -ge 3; and test -n "$m[3]"
+            and not string match -q -- '*:' $m[3]
+            set arg $m[3]
+            break
+        end
+    end
+
     set -l values
-    switch $prev
-        case -p --port
-            set values COM1 COM2 (command $program ports 2>/dev/null | string replace -rf '^(\S+).*|^    (?:device|name): (.*)$' '$1$2')
-        case -s --speed
-            set values 9600 2400
-        case --model
-            set values 350 351
-        case --from --to
-            set values ch-data yaml csv
-        case --com1 --com2 -o --output --trace
-            set values (__fish_complete_path $cur)
-        case --base
-            set values (__rz35xc_data_files $cur)
-        case '*'
+    switch $arg
+        case -
             if string match -q -- '-*' $cur
                 command $program --help 2>/dev/null | __rz35xc_help_words options
-                test -n "$subcommand"
-                and command $program $subcommand --help 2>/dev/null | __rz35xc_help_words options
+                printf '%s\n' $own_help | __rz35xc_help_words options
             else if test -z "$subcommand"
                 printf '%s\n' $commands
-            else if not contains -- $subcommand ports read backups
+            else if contains -- Positionals: $own_help
+                # Files where the command takes them: its help lists positionals.
                 __rz35xc_data_files $cur
             end
+            return
+        case PORT
+            set values COM1 COM2 (command $program ports 2>/dev/null | string replace -rf '^(\S+).*|^    (?:device|name): (.*)$' '$1$2')
+        case FMT
+            set values ch-data yaml csv
+        case PATH
+            set values (__fish_complete_path $cur)
+        case FILE OUT
+            # --base takes a radio's file; the others (output, trace, log) any.
+            if test $prev = --base
+                set values (__rz35xc_data_files $cur)
+            else
+                set values (__fish_complete_path $cur)
+            end
+        case '*|*'
+            set values (string split '|' -- $arg)
+        case '*'
+            # A number or a text of the user's own: nothing to offer.
             return
     end
     printf '%s\n' $prefix$values

@@ -8,6 +8,7 @@ fish's are asked directly; zsh's completion system needs its line editor,
 so it runs in tmux."""
 
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -70,12 +71,19 @@ class ZshSession:
     def __exit__(self, *exc):
         self.tmux.stop()
 
-    def complete(self, text):
+    def complete(self, text, list_after_prefix=False):
         """Types text and Tab; returns the screen once it is still, then
-        clears the line and the screen for the next one."""
+        clears the line and the screen for the next one. With
+        list_after_prefix, a Tab that only put a common prefix on the line
+        is followed by a second, which lists the choices."""
         self.tmux.type(text, delay=0.01)
         self.tmux.keys("Tab")
         screen = self.tmux.settle()
+        line = screen[0].rstrip()
+        if (list_after_prefix and line != (self.PROMPT + text).rstrip() and not line.endswith(" ")
+                and not "".join(screen[1:]).strip()):
+            self.tmux.keys("Tab")
+            screen = self.tmux.settle()
         self.tmux.keys("C-u", "C-l")
         self.tmux.wait_until(lambda s: s[0].rstrip() == self.PROMPT.rstrip() and not "".join(s[1:]).strip(),
                              what="an empty prompt")
@@ -108,8 +116,66 @@ class Fixture(unittest.TestCase):
                 ["/dev/null", "A50285BI", "PL2303"])
 
 
+def options_taking_values():
+    """(command, option, ARG) for every option of rz35xc and of each of its
+    commands that takes a value, ARG as the help names it; command "" for
+    the global ones."""
+    def read(*command):
+        return subprocess.run([RZ35XC, *command, "--help"], capture_output=True, text=True, check=True).stdout
+
+    def options(text):
+        for line in text.splitlines():
+            m = re.match(r"^\s+(-\S+) (\S+)\s{2,}", line)
+            if m and not m.group(2).endswith(":"):
+                yield max(m.group(1).split(","), key=len), m.group(2)
+
+    top = read()
+    commands = re.findall(r"^  (\w+) ", top.split("Subcommands:")[1], re.M)
+    found = [("", option, arg) for option, arg in options(top)]
+    for command in commands:
+        found += [(command, option, arg) for option, arg in options(read(command))]
+    return found
+
+
+class EveryOption:
+    """For every option that takes a value, each shell offers what that
+    value is, as the option's help names it: a new option whose ARG is
+    none of these fails here until the completions know it."""
+
+    def expected(self, option, arg):
+        """(what is typed after the option, the words offered: all of them
+        (exact) or at least those (not exact))."""
+        data = ["B.350", "a.351", "by-id", "club.YAML", "plan.csv", "plans"]
+        if arg == "PORT":
+            return "", self.ports(), False
+        if arg == "FMT":
+            return "", ["ch-data", "csv", "yaml"], True
+        if arg == "PATH":
+            return "/dev/nul", ["/dev/null"], True
+        if arg in ("FILE", "OUT"):
+            return "", data if option == "--base" else sorted(data + ["notes.txt"]), True
+        if "|" in arg:
+            return "", sorted(arg.split("|")), True
+        self.fail("%s %s: no expectation for what it takes; teach the completions and this test" % (option, arg))
+
+    def test_every_option_offers_what_it_takes(self):
+        cases = options_taking_values()
+        self.assertIn(("clone", "--from", "PORT"), cases)
+        self.assertIn(("convert", "--to", "FMT"), cases)
+        for command, option, arg in cases:
+            typed, words, exact = self.expected(option, arg)
+            with self.subTest(command=command, option=option):
+                self.check_offered([command] if command else [], option, typed, words, exact)
+
+
 @unittest.skipUnless(os.path.exists(RZ35XC), "rz35xc is not built in this tree yet")
-class Completion(Fixture):
+class Completion(Fixture, EveryOption):
+    def check_offered(self, before, option, typed, words, exact):
+        offered = self.complete(*before, option, typed)
+        if exact:
+            self.assertEqual(offered, words)
+        else:
+            self.assertEqual([w for w in words if w not in offered], [], offered)
 
     def complete(self, *words):
         status, stderr, offered = bash_complete(COMPLETION, RZ35XC, words, self.work, self.env())
@@ -176,7 +242,15 @@ class Completion(Fixture):
 
 @unittest.skipUnless(os.path.exists(RZ35XC), "rz35xc is not built in this tree yet")
 @unittest.skipUnless(shutil.which("fish"), "fish is not installed")
-class FishCompletion(Fixture):
+class FishCompletion(Fixture, EveryOption):
+    def check_offered(self, before, option, typed, words, exact):
+        offered = self.complete(" ".join(before + [option, typed]))
+        # fish ends a directory with "/".
+        offered = [w.rstrip("/") for w in offered]
+        if exact:
+            self.assertEqual(offered, words)
+        else:
+            self.assertEqual([w for w in words if w not in offered], [], offered)
     def complete(self, line):
         status, stderr, offered = fish_complete(RZ35XC + " " + line, self.work, self.env(), FISH_COMPLETION)
         self.assertEqual((status, stderr), (0, ""))
@@ -214,7 +288,31 @@ class FishCompletion(Fixture):
 
 @unittest.skipUnless(os.path.exists(RZ35XC), "rz35xc is not built in this tree yet")
 @unittest.skipUnless(shutil.which("zsh"), "zsh is not installed")
-class ZshCompletion(Fixture):
+class ZshCompletion(Fixture, EveryOption):
+    def setUp(self):
+        super().setUp()
+        self.zsh = None
+
+    def tearDown(self):
+        if self.zsh:
+            self.zsh.__exit__()
+        super().tearDown()
+
+    def check_offered(self, before, option, typed, words, exact):
+        # One shell for all the options: a zsh with its completion system
+        # takes a while to start.
+        if not self.zsh:
+            self.zsh = ZshSession(self.work, fpath=COMPLETIONS, path=tmuxlib.BINARY_DIR,
+                                  env={"RZ35X_SERIAL_BY_ID": self.by_id})
+        line = " ".join(["rz35xc"] + before + [option, typed])
+        screen = self.zsh.complete(line, list_after_prefix=True)
+        # One choice is put on the line; several are listed below it.
+        shown = screen[0][len(ZshSession.PROMPT):].split()[len(before) + 2:] + "\n".join(screen[1:]).split()
+        shown = [w.rstrip("/") for w in shown]
+        self.assertEqual([w for w in words if w not in shown], [], "\n".join(screen))
+        if exact and option == "--base":
+            self.assertNotIn("notes.txt", shown)
+
     def test_what_is_offered(self):
         prompt = ZshSession.PROMPT + "rz35xc "
         with ZshSession(self.work, fpath=COMPLETIONS, path=tmuxlib.BINARY_DIR, env={

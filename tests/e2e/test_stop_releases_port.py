@@ -65,6 +65,12 @@ class StopReleasesPort(unittest.TestCase):
         # Each byte may wait a minute: the stop comes while the write waits.
         self.check_stop(signal.SIGTERM, 60000, "Data being transmitted.")
 
+    def test_other_stop_signals_during_a_transfer(self):
+        # Every signal that stops the editor ends the transfer the same way.
+        for sig in (signal.SIGHUP, signal.SIGUSR1, signal.SIGRTMIN + 2):
+            with self.subTest(signal=sig):
+                self.check_stop(sig, 60000, "Data being transmitted.")
+
     def test_sighup_with_the_port_left_open(self):
         # The write fails at once and the port stays open for the next one.
         self.check_stop(signal.SIGHUP, 200, "Error in RS232C line")

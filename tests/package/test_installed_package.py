@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import tmuxlib  # noqa: E402
@@ -40,12 +41,20 @@ FILES = [
     "usr/share/bash-completion/completions/rz35xc",
     "usr/share/zsh/vendor-completions/_rz35xc",
     "usr/share/fish/vendor_completions.d/rz35xc.fish",
+    "usr/share/man/man5/rz35x-yaml.5.gz",
     "usr/share/applications/rz35x.desktop",
+    "usr/share/icons/hicolor/scalable/apps/rz35x.svg",
+    "usr/share/mime/packages/rz35x.xml",
+    "usr/share/metainfo/org.example.rz35x.metainfo.xml",
     "usr/share/doc/rz35x/README.md",
-    "usr/share/doc/rz35x/yaml.md",
     "usr/share/doc/rz35x/copyright",
-    "usr/share/doc/rz35x/changelog.gz",
+    "usr/share/doc/rz35x/changelog.Debian.gz",
+    "usr/share/doc/rz35x/examples/plan.csv",
+    "usr/share/doc/rz35x/examples/radio.yaml",
+    "usr/share/doc/rz35x/examples/gitattributes",
+    "usr/share/doc/rz35x/examples/gitconfig",
 ]
+EXAMPLES = "usr/share/doc/rz35x/examples/"
 
 
 def field(name):
@@ -97,6 +106,7 @@ class InstalledPackage(unittest.TestCase):
         for program in ("rz35x", "rz35xc", "rz35x-radio-sim"):
             self.assertTrue(os.access(self.path("usr/bin/" + program), os.X_OK), program)
         self.assertFalse(os.path.exists(self.path("usr/bin/RZ35X.HLP")), "the help file is not beside the binary")
+        self.assertFalse(os.path.exists(self.path("usr/share/doc/rz35x/yaml.md")), "rz35x-yaml(5) took its place")
 
     def test_programs_run(self):
         version = subprocess.run([self.path("usr/bin/rz35x"), "--version"], capture_output=True, text=True)
@@ -110,16 +120,28 @@ class InstalledPackage(unittest.TestCase):
 
     def test_installed_manual_pages_render(self):
         env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
-        for page in ("rz35x.1.gz", "rz35xc.1.gz", "rz35x-radio-sim.1.gz"):
+        for page in ("man1/rz35x.1.gz", "man1/rz35xc.1.gz", "man1/rz35x-radio-sim.1.gz", "man5/rz35x-yaml.5.gz"):
+            name, section = os.path.basename(page).split(".")[:2]
             with self.subTest(page=page):
                 # Installed, man finds the page by its name.
-                which = [page.split(".")[0]] if INSTALLED else ["-l", self.path("usr/share/man/man1/" + page)]
+                which = [section, name] if INSTALLED else ["-l", self.path("usr/share/man/" + page)]
                 result = subprocess.run(["man", "--warnings"] + which, capture_output=True, text=True, env=env)
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
-                self.assertIn(page.split(".")[0].upper() + "(1)", result.stdout)
-                if page == "rz35x.1.gz":
-                    for form in ("YAML", "CSV", ".yaml", ".csv"):
+                self.assertIn("%s(%s)" % (name.upper(), section), result.stdout)
+                # Every other page of the package is named in SEE ALSO.
+                see_also = result.stdout[result.stdout.index("SEE ALSO"):]
+                for other in ("rz35x(1)", "rz35xc(1)", "rz35x-radio-sim(1)", "rz35x-yaml(5)"):
+                    if other != "%s(%s)" % (name, section):
+                        self.assertIn(other, see_also.replace("\u2010", "-").replace("\u2212", "-"))
+                if name == "rz35x":
+                    for form in ("YAML", "CSV", ".yaml", ".csv", "rz35x-yaml(5)"):
                         self.assertIn(form, result.stdout)
+                if name == "rz35x-yaml":
+                    self.assertIn("tx_off", result.stdout)
+                    self.assertIn("- row: \"07\"", result.stdout)
+                lint = subprocess.run(["mandoc", "-T", "lint", "-W", "warning", self.path("usr/share/man/" + page)],
+                                      capture_output=True, text=True)
+                self.assertEqual((lint.returncode, lint.stdout + lint.stderr), (0, ""))
 
     def test_desktop_entry(self):
         entry = self.path("usr/share/applications/rz35x.desktop")
@@ -127,8 +149,78 @@ class InstalledPackage(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         with open(entry) as f:
             lines = f.read().splitlines()
-        self.assertIn("Terminal=true", lines)
-        self.assertIn("Exec=rz35x", lines)
+        for line in ("Terminal=true", "Exec=rz35x %f", "Icon=rz35x", "MimeType=application/x-rz35x-channel-data;"):
+            self.assertIn(line, lines)
+        icon = ElementTree.parse(self.path("usr/share/icons/hicolor/scalable/apps/rz35x.svg")).getroot()
+        self.assertEqual(icon.tag, "{http://www.w3.org/2000/svg}svg")
+
+        metainfo = self.path("usr/share/metainfo/org.example.rz35x.metainfo.xml")
+        result = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        component = ElementTree.parse(metainfo).getroot()
+        self.assertEqual(component.get("type"), "console-application")
+        self.assertEqual(component.findtext("launchable"), "rz35x.desktop")
+
+    def test_channel_data_files_are_known_by_name_and_content(self):
+        mime = tempfile.mkdtemp(prefix="rz35x-mime-")
+        try:
+            os.mkdir(os.path.join(mime, "packages"))
+            shutil.copy(self.path("usr/share/mime/packages/rz35x.xml"), os.path.join(mime, "packages"))
+            subprocess.run(["update-mime-database", mime], check=True, capture_output=True)
+            with open(os.path.join(mime, "globs2")) as f:
+                globs = f.read().splitlines()
+            with open(os.path.join(mime, "magic"), "rb") as f:
+                magic = f.read()
+        finally:
+            shutil.rmtree(mime, ignore_errors=True)
+        for pattern in ("*.351", "*.350"):
+            self.assertIn("50:application/x-rz35x-channel-data:" + pattern, globs)
+        self.assertIn(b"application/x-rz35x-channel-data", magic)
+        self.assertIn(b"KT407", magic)
+
+    def test_examples(self):
+        examples = self.path(EXAMPLES)
+        rz35xc = self.path("usr/bin/rz35xc")
+        with open(os.path.join(examples, "plan.csv"), "rb") as f:
+            plan = f.read()
+        self.assertTrue(plan.startswith(b"\xef\xbb\xbf") and b"\r\n" in plan, "saved as a spreadsheet saves it")
+        work = tempfile.mkdtemp(prefix="rz35x-examples-")
+        try:
+            for example in ("plan.csv", "radio.yaml"):
+                with self.subTest(example=example):
+                    out = os.path.join(work, example + ".351")
+                    result = subprocess.run([rz35xc, "convert", os.path.join(examples, example), out],
+                                            capture_output=True, text=True)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    shown = subprocess.run([rz35xc, "show", out], capture_output=True, text=True, check=True).stdout
+                    self.assertIn("145.6000", shown)
+
+            # The git lines: in a repository, git diff shows a channel data
+            # file's change as rz35xc show's text.
+            env = dict(os.environ, PATH=os.path.dirname(rz35xc) + os.pathsep + os.environ["PATH"],
+                       HOME=work, GIT_CONFIG_NOSYSTEM="1", GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@t",
+                       GIT_COMMITTER_NAME="t", GIT_COMMITTER_EMAIL="t@t")
+            repo = os.path.join(work, "repo")
+
+            def git(*args):
+                return subprocess.run(["git", "-C", repo, *args], env=env, capture_output=True, text=True,
+                                      check=True).stdout
+
+            subprocess.run(["git", "init", "-q", repo], env=env, check=True)
+            shutil.copy(os.path.join(examples, "gitattributes"), os.path.join(repo, ".gitattributes"))
+            git("config", "include.path", os.path.join(examples, "gitconfig"))
+            shutil.copy(os.path.join(work, "plan.csv.351"), os.path.join(repo, "club.351"))
+            git("add", ".")
+            git("commit", "-q", "-m", "club")
+            shutil.copy(os.path.join(work, "radio.yaml.351"), os.path.join(repo, "club.351"))
+            subprocess.run([rz35xc, "convert", "--from", "csv", "--base", os.path.join(repo, "club.351"), "-",
+                            os.path.join(repo, "club.351")], input="Location,Frequency\n0,146.0\n",
+                           env=env, capture_output=True, text=True, check=True)
+            diff = git("diff")
+            self.assertIn("-00   145.6000", diff)
+            self.assertIn("+00   146.0000", diff)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
     def test_completions(self):
         rz35xc = self.path("usr/bin/rz35xc")

@@ -18,7 +18,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 KINDS = [
     (("src/*.cpp", "src/*.h", "tools/*.cpp", "tools/*.h", "tests/*.cpp", "tests/*.h"), "// "),
     (("tests/*.py", "tools/*.py", "scripts/*", "*CMakeLists.txt", "*.cmake", "debian/rules",
-      "debian/tests/smoke", "data/completion/*", ".ci/run"), "# "),
+      "debian/tests/smoke", "debian/tests/radio", "data/completion/*", ".ci/run"), "# "),
 ]
 LINE = "SPDX-License-Identifier: GPL-3.0-or-later"
 

@@ -84,6 +84,14 @@ inline void write_text(const std::string& path, const std::string& text)
     write_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+// Modes that keep out the user the tests run as: the owner too, since a
+// package build runs them as an ordinary user; as root, run_unprivileged
+// drops to nobody, who counts as others.
+inline constexpr std::filesystem::perms locked_directory =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
+inline constexpr std::filesystem::perms unreadable_file = std::filesystem::perms::none;
+
 // Runs f in a child process that, when the tests run as root, first drops to
 // the user nobody: root passes every permission check, so write protection
 // can only be seen without it. f returns "" for success or what went wrong.

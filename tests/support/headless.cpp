@@ -82,11 +82,16 @@ void fresh_editor()
     // What main gives the editor from the host (devices, printer, where the
     // program lives) stays as the test set it up.
     session host;
-    if (current) host = current->ses;
+    std::string help_dir;
+    if (current) {
+        host = current->ses;
+        help_dir = current->help.program_dir;
+    }
     editor& e = current.emplace();
     e.ses.com_device = host.com_device;
     e.ses.printer = host.printer;
     e.ses.program_dir = host.program_dir;
+    e.help.program_dir = help_dir;
     e.ses.port = &test_port;
     reset_radio(e.doc, radio_model::rz351);
     e.doc.file_name = "noname.351";

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "document/editor.h"
+#include "editor/editor.h"
 #include "terminal/console.h"
 #include "support/headless_backend.h"
 

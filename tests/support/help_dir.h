@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/headless.h"
 #include "help/help_file.h"
 #include "radio/model.h"
 #include "document/document.h"
@@ -23,18 +24,18 @@ public:
     {
         char name[] = "/tmp/rz35x-help-XXXXXX";
         dir_ = ::mkdtemp(name);
-        help_program_dir = dir_ + "/";
+        test::ed().help.program_dir = dir_ + "/";
         // Tables an earlier test loaded from another help file would point elsewhere.
-        help_topics.clear();
-        help_index.clear();
+        test::ed().help.topics.clear();
+        test::ed().help.index.clear();
     }
     ~help_dir()
     {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
-        help_program_dir.clear();
-        help_topics.clear();
-        help_index.clear();
+        test::ed().help.program_dir.clear();
+        test::ed().help.topics.clear();
+        test::ed().help.index.clear();
     }
     help_dir(const help_dir&) = delete;
     help_dir& operator=(const help_dir&) = delete;

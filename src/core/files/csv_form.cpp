@@ -85,6 +85,26 @@ std::optional<std::string> as_utf8(std::string_view text)
     return out;
 }
 
+// Excel's first line "sep=;" (quoted or not, perhaps followed by empty
+// fields) names the separator; its length with the line end, else 0.
+size_t separator_line(std::string_view text, char& sep)
+{
+    const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    std::string_view line = text.substr(0, end);
+    const bool quoted = line.starts_with("\"sep=");
+    if (quoted) line.remove_prefix(1);
+    if (!line.starts_with("sep=") || line.size() < 5 + (quoted ? 1 : 0)) return 0;
+    const char named = line[4];
+    line.remove_prefix(5);
+    if (quoted && !line.starts_with('"')) return 0;
+    if (quoted) line.remove_prefix(1);
+    if (line.find_first_not_of(std::string(1, named) + " ") != std::string_view::npos) return 0;
+    if (named != ',' && named != ';' && named != '\t' && named != '|') return 0;
+    sep = named;
+    if (end == text.size()) return end;
+    return end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
+}
+
 // The separator is the header's: the first comma, semicolon or tab outside
 // quotes on the first line.
 char separator_of(std::string_view text)
@@ -109,6 +129,10 @@ public:
     record_scanner(std::string_view text, std::string_view file, std::vector<format_error>& errors)
         : text_(text), file_(file), errors_(errors), sep_(separator_of(text))
     {
+        if (const size_t skip = separator_line(text, sep_); skip > 0) {
+            i_ = skip;
+            line_ = 2;
+        }
     }
 
     char separator() const { return sep_; }
@@ -309,10 +333,11 @@ std::vector<std::string> row_fields(const ch_record& r, int row, const option_re
 
 // ---- reading one row ----
 
-// A number as a spreadsheet writes it, in a ";" file with a decimal comma.
+// A number as a spreadsheet writes it: in a file whose separator is not
+// the comma (";", a tab), a decimal comma is a point.
 std::string with_point(std::string text, char separator)
 {
-    if (separator == ';') std::replace(text.begin(), text.end(), ',', '.');
+    if (separator != ',') std::replace(text.begin(), text.end(), ',', '.');
     return text;
 }
 
@@ -501,7 +526,8 @@ std::optional<double> watts_of(std::string text)
     return whole;
 }
 
-void read_power(row_reader& in, ch_record& r)
+// True when the level comes from the Power column's watts.
+bool read_power(row_reader& in, ch_record& r)
 {
     const std::string rz_text = in.get("RZPower");
     const std::string watts_text = in.get("Power");
@@ -521,15 +547,17 @@ void read_power(row_reader& in, ch_record& r)
         in.fault("Power", "Location " + in.get("Location") + ": Power " + watts_text + " (" + power_text(watts) +
                               ") and RZPower " + rz_text +
                               " disagree; delete one of the two columns and the other one counts");
-        return;
+        return false;
     }
     if (rz >= 0)
         r.power = static_cast<uint8_t>(rz);
     else if (watts >= 0)
         r.power = static_cast<uint8_t>(watts);
+    return rz < 0 && watts >= 0;
 }
 
-void read_rz_columns(row_reader& in, ch_record& r)
+// True when the power level comes from watts.
+bool read_rz_columns(row_reader& in, ch_record& r)
 {
     auto flag = [&](std::string_view column, uint8_t& field) {
         const std::string text = in.get(column);
@@ -563,7 +591,7 @@ void read_rz_columns(row_reader& in, ch_record& r)
     } else {
         in.fault("RZPriority", "RZPriority " + priority + " is not off or a row 0-39, CAL, VFO");
     }
-    read_power(in, r);
+    return read_power(in, r);
 }
 
 // The row of a record, with its faults; -1 when the location is unusable.
@@ -636,7 +664,15 @@ int read_row(row_reader& in, const factory_record& factory, ch_record& r, std::v
     r.scanskip = skip == "S" ? 1 : 0;
     if (!in.get("Name").empty()) drop(0, "Name", "left out: the radio keeps no channel names");
     if (!in.get("Comment").empty()) drop(1, "Comment", "left out: the radio keeps no comments");
-    read_rz_columns(in, r);
+    if (read_rz_columns(in, r)) {
+        // The level a power in watts became, said once for each value.
+        const std::string value = "Power " + in.get("Power");
+        const auto same =
+            std::find_if(dropped.begin(), dropped.end(), [&](const dropped_value& d) { return d.value == value; });
+        const auto which = static_cast<size_t>(same - dropped.begin());
+        if (same == dropped.end()) dropped.push_back({"Power", "", "", 0, 0, 0});
+        drop(which, value, "read as " + std::string(power_text(r.power)) + " (4 W and more Hi, 1 W and more Mid, less Low)");
+    }
     return row;
 }
 
@@ -743,6 +779,7 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
     std::stable_sort(result.errors.begin(), result.errors.end(), [](const format_error& a, const format_error& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
+    list_tones_once(result.errors);
     if (!result.ok()) return result;
     result.radio = radio;
     for (const dropped_value& d : dropped) {

@@ -87,6 +87,21 @@ std::string tone_list_text()
     return out;
 }
 
+void list_tones_once(std::vector<format_error>& errors)
+{
+    const std::string list = tone_list_text();
+    const format_error* first = nullptr;
+    for (format_error& e : errors) {
+        const size_t at = e.reason.find(list);
+        if (at == std::string::npos) continue;
+        if (!first) {
+            first = &e;
+            continue;
+        }
+        e.reason.replace(at, list.size(), "the 50 tones, as listed for line " + std::to_string(first->line));
+    }
+}
+
 std::string row_name(int row)
 {
     if (row == cal_row) return "CAL";

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "files/format_error.h"
 #include "radio/frequency.h"
 #include "radio/model.h"
 
@@ -30,6 +32,9 @@ std::string tone_text(int index);
 int tone_index(std::string_view text);
 // "67.0, 69.3, ... 254.1" for a message.
 std::string tone_list_text();
+// The 50 tones are listed once in a reader's errors: the first error that
+// lists them keeps the list, the later ones name its line instead.
+void list_tones_once(std::vector<format_error>& errors);
 
 // "00".."39", "CAL", "VFO".
 std::string row_name(int row);

@@ -907,6 +907,7 @@ format_result from_yaml(std::string_view text, std::string_view file, const radi
     }
     yaml_reader in(file, result.errors, tree.nodes);
     read_document(in, tree.nodes.front(), radio);
+    list_tones_once(result.errors);
     if (result.ok()) result.radio = radio;
     return result;
 }

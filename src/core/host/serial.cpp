@@ -273,7 +273,7 @@ std::optional<uint8_t> serial_device::raw_byte(int64_t deadline_ms)
         pollfd& p = fds[0];
         const int r = poll(fds, wake_fd_ >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
         if (r > 0 && wake_fd_ >= 0 && (fds[1].revents & POLLIN)) {
-            if (on_wake_) on_wake_();
+            if (on_wake_ && on_wake_()) return std::nullopt;
             if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
         }
         if (r < 0 && errno != EINTR) {

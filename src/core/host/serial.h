@@ -109,9 +109,12 @@ public:
     void set_observer(serial_observer* observer) { observer_ = observer; }
     // Where the device's events go, nullptr for nowhere; before open().
     void set_trace(serial_trace* trace) { trace_ = trace; }
-    // A long wait also watches fd, and calls on_wake when it is readable
-    // (the signal pipe: a stop must not wait for the transfer).
-    void set_wake(int fd, void (*on_wake)())
+    // A long wait also watches fd (the signal pipe) and calls on_wake when
+    // it is readable; on_wake returning true ends the wait at once, as a
+    // time-out, so that a stop need not wait for the transfer. Nothing
+    // closes the device under the wait: the transfer ends and its owner
+    // does the rest.
+    void set_wake(int fd, bool (*on_wake)())
     {
         wake_fd_ = fd;
         on_wake_ = on_wake;
@@ -139,7 +142,7 @@ private:
     serial_observer* observer_ = nullptr;
     serial_trace* trace_ = nullptr;
     int wake_fd_ = -1;
-    void (*on_wake_)() = nullptr;
+    bool (*on_wake_)() = nullptr;
     int64_t opened_us_ = 0;  // monotonic clock
     bool set_up_ = false;    // configured since the open
     int traced_dsr_ = -1;    // the DSR the trace last told of; -1 none yet

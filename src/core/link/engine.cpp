@@ -26,7 +26,7 @@ public:
         if (!check(port_.send(byte))) return fail(transfer_result::line_error);
         uint8_t echo = 0;
         if (!check(port_.receive(echo))) {
-            outcome_.no_echo = last_ == port_status::time_out;
+            if (!ended()) outcome_.no_echo = last_ == port_status::time_out;
             return fail(transfer_result::line_error);
         }
         if (echo != byte) echo_differed_ = true;
@@ -108,6 +108,8 @@ private:
         last_ = status;
         if (status == port_status::ok) return true;
         if (status == port_status::line_failed) os_error_ = port_.last_os_error();
+        // A wait that a stop broke off ends as the stop's, not as the line's.
+        cancelled();
         return false;
     }
 

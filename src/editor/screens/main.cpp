@@ -14,7 +14,7 @@
 #include "host/serial_trace.h"
 #include "host/settings.h"
 #include "terminal/signals.h"
-#include "document/editor.h"
+#include "editor/editor.h"
 #include "transfer/com_ports.h"
 #include "terminal/terminal.h"
 

@@ -189,7 +189,7 @@ TEST_F(Backups, ADirectoryThatCannotBeWrittenOnlyGivesAProblem)
         EXPECT_NE(r.problem, "") << where;
     }
     fs::create_directory(dir / "locked");
-    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir / "locked", test::locked_directory);
     const std::string fault = test::run_unprivileged([&]() -> std::string {
         for (const std::string& where : {dir / "locked", dir / "locked/backups"}) {
             const backup_result r = save_backup(image, where, now, radio_model::rz351);

@@ -10,6 +10,7 @@
 
 #include "radio/radio_data.h"
 #include "files/csv_form.h"
+#include "files/value_texts.h"
 #include "files/file_formats.h"
 #include "files/yaml_form.h"
 #include "radio/codec.h"
@@ -224,6 +225,73 @@ TEST(CsvForm, AsASpreadsheetWritesIt)
     EXPECT_EQ(ch[4].blank, 1);
 }
 
+// UTF-16 little-endian with its byte order mark, as "Unicode text" saves.
+std::string utf16le(const std::string& ascii)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+TEST(CsvForm, DecimalCommasWhereTheSeparatorIsNoComma)
+{
+    const std::string rows = "0\t145,6\t-\t0,6\tTone\t88,5\n1\t146,52\t\t0\t\t88,5\n";
+    struct file_case {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<file_case> cases = {
+        {"a tab file as Unicode text", utf16le("Location\tFrequency\tDuplex\tOffset\tTone\trToneFreq\r\n" + rows)},
+        {"a tab file in UTF-8", "Location\tFrequency\tDuplex\tOffset\tTone\trToneFreq\n" + rows},
+        {"Excel's sep=; line", "sep=;\r\nLocation;Frequency;Duplex;Offset;Tone;rToneFreq\r\n0;145,6;-;0,6;Tone;88,5\r\n"
+                               "1;146,52;;0;;88,5\r\n"},
+        {"sep= quoted, with empty fields", "\"sep=;\";;\nLocation;Frequency;Duplex;Offset;Tone;rToneFreq\n"
+                                          "0;145,6;-;0,6;Tone;88,5\n1;146,52;;0;;88,5\n"},
+        {"sep= naming a tab", "sep=\t\nLocation\tFrequency\tDuplex\tOffset\tTone\trToneFreq\n" + rows},
+    };
+    for (const file_case& c : cases) {
+        const format_result r = from_csv(c.text, "d.csv", startup_radio());
+        for (const format_error& e : r.errors) ADD_FAILURE() << c.name << ": " << e.text();
+        EXPECT_EQ(r.radio.channels[0].rxfreq, 145'600'000) << c.name;
+        EXPECT_EQ(r.radio.channels[0].txfreq, 145'000'000) << c.name;
+        EXPECT_EQ(r.radio.channels[0].encoder, 1) << c.name;
+        EXPECT_EQ(r.radio.channels[1].rxfreq, 146'520'000) << c.name;
+        EXPECT_TRUE(looks_like_csv(c.text)) << c.name;
+    }
+
+    // The sep= line is line 1: errors keep the file's own line numbers.
+    const format_result r = from_csv("sep=;\nLocation;Frequency\n0;145,5\n1;999,5\n", "s.csv", startup_radio());
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].text().substr(0, 30), "s.csv:4:3: Frequency 999,5 is ");
+}
+
+// A list of many wrong tones gives the 50 tones once, in its first error.
+TEST(CsvForm, ToneErrorsListTheTonesOnce)
+{
+    const std::string list = tone_list_text();
+    auto check = [&](const format_result& r, int first_line) {
+        ASSERT_GE(r.errors.size(), 2u);
+        EXPECT_NE(r.errors[0].reason.find(list), std::string::npos) << r.errors[0].text();
+        for (size_t i = 1; i < r.errors.size(); ++i) {
+            EXPECT_EQ(r.errors[i].reason.find(list), std::string::npos) << r.errors[i].text();
+            EXPECT_NE(r.errors[i].reason.find("the 50 tones, as listed for line " + std::to_string(first_line)),
+                      std::string::npos)
+                << r.errors[i].text();
+        }
+    };
+    check(from_csv("Location,Frequency,Tone,rToneFreq,cToneFreq\n0,145.5,Tone,88.0,88.5\n"
+                   "1,145.5,TSQL,88.5,12\n2,145.5,Tone,1000,88.5\n",
+                   "t.csv", startup_radio()),
+          2);
+
+    std::string yaml = to_yaml(startup_radio());
+    for (const char* wrong : {"encoder: \"88.0\"", "encoder: \"12\""}) yaml.replace(yaml.find("encoder: off"), 12, wrong);
+    const format_result r = from_yaml(yaml, "t.yaml", startup_radio());
+    ASSERT_EQ(r.errors.size(), 2u);
+    check(r, r.errors[0].line);
+    EXPECT_NE(r.errors[1].text().find("is not one of: off, the 50 tones, as listed for line"), std::string::npos);
+}
+
 TEST(CsvForm, PowerInWatts)
 {
     struct row {
@@ -242,6 +310,18 @@ TEST(CsvForm, PowerInWatts)
         ASSERT_TRUE(r.ok()) << c.power << " " << c.rz_power;
         EXPECT_EQ(r.radio.channels[0].power, c.want) << c.power << " " << c.rz_power;
     }
+
+    // Each power in watts says the level it became, once for each value;
+    // an RZPower column's level needs no word.
+    const format_result r = from_csv("Location,Frequency,Power,RZPower\n0,145.5,3W,\n1,145.5,5.0W,\n2,145.5,3W,\n"
+                                     "3,145.5,0.5W,Low\n",
+                                     "w.csv", startup_radio());
+    std::vector<std::string> notes;
+    for (const format_error& n : r.notes) notes.push_back(n.text());
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "w.csv:2:9: Power 3W in 2 rows read as Mid (4 W and more Hi, 1 W and more Mid, less Low)",
+                         "w.csv:3:9: Power 5.0W in one row read as Hi (4 W and more Hi, 1 W and more Mid, less Low)",
+                     }));
 }
 
 // Where the field of that index starts on the line, 1-based.

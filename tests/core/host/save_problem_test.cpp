@@ -44,7 +44,7 @@ TEST(SaveProblem, AsTheSaveWouldSayWithoutWriting)
     EXPECT_FALSE(fs::exists(dir / "new.351")) << "nothing is written";
 
     fs::create_directory(dir / "locked");
-    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir / "locked", test::locked_directory);
     const std::string fault = test::run_unprivileged([&]() -> std::string {
         return host::save_problem(dir / "locked/x.351") == host::save_status::write_protected
                    ? ""

@@ -437,4 +437,41 @@ TEST_F(Engine, OpeningReportsTheReason)
     EXPECT_EQ(second.reason, "device busy (held by another program)");
 }
 
+// A stop breaks the port's wait off, which comes back as a time-out or a
+// failed line: the transfer ends as cancelled, never as a radio that did
+// not answer or a line error, so that no message box follows a stop.
+TEST(EngineStop, AWaitBrokenOffByAStopIsACancel)
+{
+    struct stopping_port final : byte_port {
+        bool stopped = false;
+        port_status broken = port_status::time_out;
+        port_status send(uint8_t) override { return port_status::ok; }
+        port_status receive(uint8_t&) override
+        {
+            stopped = true;
+            return broken;
+        }
+        port_status receive_stale(uint8_t&) override { return port_status::time_out; }
+        int last_os_error() const override { return 0; }
+    };
+    struct stop_watch final : transfer_observer {
+        const bool& stopped;
+        explicit stop_watch(const bool& s) : stopped(s) {}
+        bool cancel_requested() override { return stopped; }
+    };
+    image_buffer image{};
+    for (const port_status broken : {port_status::time_out, port_status::line_failed}) {
+        for (int what = 0; what < 3; ++what) {
+            stopping_port port;
+            port.broken = broken;
+            stop_watch watch(port.stopped);
+            const transfer_outcome outcome = what == 0   ? write_radio(port, image, write_part::user, watch)
+                                             : what == 1 ? read_radio(port, image, watch)
+                                                         : probe_radio(port, watch);
+            EXPECT_EQ(outcome.result, transfer_result::cancelled) << "transfer " << what;
+            EXPECT_FALSE(outcome.no_echo) << "transfer " << what;
+        }
+    }
+}
+
 }  // namespace

@@ -178,7 +178,7 @@ TEST(ChDataFile, UnreadableFileIsNotFound)
 {
     test::temp_dir dir;
     test::write_bytes(dir / "secret.351", file_of_model(19));
-    fs::permissions(dir / "secret.351", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir / "secret.351", test::unreadable_file);
     const std::string fault = test::run_unprivileged([&]() -> std::string {
         test::headless_screen hs;
         snapshot_image(test::ed().doc);
@@ -362,8 +362,7 @@ TEST(ChDataFile, SaveTable)
         {"unwritable directory",
          [](const test::temp_dir& d) {
              fs::create_directory(d / "locked");
-             fs::permissions(d / "locked", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                               fs::perms::others_read | fs::perms::others_exec);
+             fs::permissions(d / "locked", test::locked_directory);
          },
          "locked/x.351", "", write_protect, true},
         {"unwritable directory, file there",
@@ -371,7 +370,7 @@ TEST(ChDataFile, SaveTable)
              fs::create_directory(d / "locked");
              test::write_bytes(d / "locked/x.351", old_file);
              fs::permissions(d / "locked/x.351", fs::perms::all);
-             fs::permissions(d / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+             fs::permissions(d / "locked", test::locked_directory);
          },
          "locked/x.351", "Y", write_protect, true, image_after::kept},
         {"write fails midway", existing("big.351", rw), "big.351", "Y", write_error, true, image_after::encoded, 1000},
@@ -478,7 +477,7 @@ TEST(HangupSave, HomeWhenTheDirectoryIsLocked)
         test::temp_dir dir;
         test::temp_dir home;
         fs::create_directory(dir / "locked");
-        fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir / "locked", test::locked_directory);
         const std::string fault = test::run_unprivileged([&]() -> std::string {
             ::setenv("HOME", home.path().c_str(), 1);
             test::headless_screen hs;

@@ -175,12 +175,12 @@ TEST(DigitEntry, KeySequences)
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
-        help_program_dir = RZ35X_SOURCE_DIR "/data/";
+        test::ed().help.program_dir = RZ35X_SOURCE_DIR "/data/";
         hs.keys().text(r.typed);
         press(hs, r.then);
         const key first = static_cast<key>(r.first < 0x80 ? host::bios_code_for_char(r.first) : r.first);
         std::optional<long> result = -1;
-        EXPECT_TRUE(hs.run([&] { result = digit_entry(first, 63, 5, r.digits, r.limit); })) << r.name;
+        EXPECT_TRUE(hs.run([&] { result = digit_entry(test::ed().help, first, 63, 5, r.digits, r.limit); })) << r.name;
         EXPECT_EQ(result, r.result) << r.name;
         if (first == key::enter || is_digit_key(first)) {
             EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::hidden) << r.name;

@@ -39,7 +39,7 @@ TEST(SettingsHelp, F1ShowsTheTopicOfTheEditor)
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
-        help_program_dir = RZ35X_SOURCE_DIR "/data/";
+        test::ed().help.program_dir = RZ35X_SOURCE_DIR "/data/";
         for (uint16_t k : r.before) hs.keys().key(k);
         hs.keys().key(f1);
         EXPECT_FALSE(hs.run([&r] { r.editor(test::ed()); })) << r.name;
@@ -50,7 +50,7 @@ TEST(SettingsHelp, F1ShowsTheTopicOfTheEditor)
 TEST(SettingsHelp, TheEntryGoesOnAfterHelp)
 {
     test::headless_screen hs;
-    help_program_dir = RZ35X_SOURCE_DIR "/data/";
+    test::ed().help.program_dir = RZ35X_SOURCE_DIR "/data/";
     hs.keys().key(enter).text("12").key(f1).key(esc).text("3").key(enter);
     EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); }));
     EXPECT_EQ(test::ed().doc.dialer_memory[0].dialer_length, 3);

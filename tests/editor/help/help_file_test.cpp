@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "support/headless.h"
 #include "main_screen/channel_table.h"
 #include "help/help_file.h"
 #include "help/help_viewer.h"
@@ -50,10 +51,10 @@ TEST(ShippedHelpFile, LinesKeepTheFormat)
 
 TEST(ShippedHelpFile, HasEveryTopicAndAProperIndex)
 {
-    help_program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
-    load_help_index(help_program_dir);
+    test::ed().help.program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
+    load_help_index(test::ed().help, test::ed().help.program_dir);
     std::set<std::string> topics;
-    for (const help_topic& t : help_topics) topics.insert(t.key);
+    for (const help_topic& t : test::ed().help.topics) topics.insert(t.key);
     const char* asked[] = {"edit_dspch",    "edit_rxfreq", "edit_decoder", "edit_sqltype",  "edit_bclo",
                            "edit_scanskip", "edit_btsave", "edit_prich",   "edit_txfreq",   "edit_encoder",
                            "edit_power",    "edit_pttid",  "edit_option",  "edit_dialer",   "edit_factory",
@@ -61,19 +62,19 @@ TEST(ShippedHelpFile, HasEveryTopicAndAProperIndex)
     for (const char* key : asked) EXPECT_TRUE(topics.count(key)) << "no topic " << key;
     for (const column& c : column_table) EXPECT_TRUE(topics.count(c.help_topic)) << "no topic " << c.help_topic;
 
-    ASSERT_FALSE(help_index.empty());
-    EXPECT_FALSE(help_index.front().key.empty()) << "the first index entry must have a key";
+    ASSERT_FALSE(test::ed().help.index.empty());
+    EXPECT_FALSE(test::ed().help.index.front().key.empty()) << "the first index entry must have a key";
     std::set<std::string> indexed;
-    for (const help_index_entry& e : help_index) {
+    for (const help_index_entry& e : test::ed().help.index) {
         if (e.key.empty()) continue;
         EXPECT_TRUE(topics.count(e.key)) << "index entry " << e.key << " has no topic";
         EXPECT_FALSE(e.title.empty());
         indexed.insert(e.key);
     }
     for (const std::string& t : topics) EXPECT_TRUE(indexed.count(t)) << "topic " << t << " is not in the index";
-    help_program_dir.clear();
-    help_topics.clear();
-    help_index.clear();
+    test::ed().help.program_dir.clear();
+    test::ed().help.topics.clear();
+    test::ed().help.index.clear();
 }
 
 }  // namespace

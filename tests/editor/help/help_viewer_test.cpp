@@ -58,7 +58,7 @@ template <typename Script>
 bool run_help(test::headless_screen& hs, const std::string& topic, Script script)
 {
     script(hs.keys());
-    return hs.run([&] { help(topic); });
+    return hs.run([&] { help(test::ed().help, topic); });
 }
 
 // ---- the tables built from the file --------------------------------------
@@ -118,18 +118,18 @@ TEST(HelpIndex, TablesFromTheFile)
         SCOPED_TRACE(c.name);
         help_dir dir;
         if (c.file) dir.write(*c.file);
-        load_help_index(help_program_dir);
-        EXPECT_EQ(help_topics.size(), c.topics);
-        EXPECT_EQ(help_index.size(), c.index_entries);
+        load_help_index(test::ed().help, test::ed().help.program_dir);
+        EXPECT_EQ(test::ed().help.topics.size(), c.topics);
+        EXPECT_EQ(test::ed().help.index.size(), c.index_entries);
 
         {
         test::headless_screen hs;
-        hs.run([&] { help(c.topic); });
+        hs.run([&] { help(test::ed().help, c.topic); });
         if (*c.message) {
             EXPECT_TRUE(test::screen_contains(c.message)) << "expected the message " << c.message;
             hs.keys().key(k_enter);
         }
-        const bool closed = hs.run([&] { help(c.topic); });
+        const bool closed = hs.run([&] { help(test::ed().help, c.topic); });
         if (!c.first_line) {
             EXPECT_TRUE(closed) << "help should close after the message";
             continue;
@@ -142,7 +142,7 @@ TEST(HelpIndex, TablesFromTheFile)
         test::headless_screen again;
         if (*c.message) again.keys().key(k_enter);
         again.keys().key(k_f1);
-        const bool closed_by_f1 = again.run([&] { help(c.topic); });
+        const bool closed_by_f1 = again.run([&] { help(test::ed().help, c.topic); });
         EXPECT_EQ(closed_by_f1, !c.index_opens);
         if (c.index_opens) {
             EXPECT_EQ(test::text_at(12, 5, 12), "[Help Index]");
@@ -155,21 +155,21 @@ TEST(HelpIndex, SeparatorsAndTitles)
     help_dir dir;
     dir.write(crlf({"/ comment", "%edit_rxfreq\tany text%Receive frequency", "%", "%x y%", "%k\ttext% Tabbed",
                     "%", "!edit_rxfreq", "%long " + std::string(200, 'z') + "%late"}));
-    load_help_index(help_program_dir);
-    ASSERT_EQ(help_index.size(), 5u);
-    EXPECT_EQ(help_index[0].key, "edit_rxfreq");
-    EXPECT_EQ(help_index[0].title, "Receive frequency");
-    EXPECT_EQ(help_index[1].key, "");
-    EXPECT_EQ(help_index[1].title, "   ");
-    EXPECT_EQ(help_index[2].key, "x");
-    EXPECT_EQ(help_index[2].title, "");
-    EXPECT_EQ(help_index[3].title, " Tabbed");
+    load_help_index(test::ed().help, test::ed().help.program_dir);
+    ASSERT_EQ(test::ed().help.index.size(), 5u);
+    EXPECT_EQ(test::ed().help.index[0].key, "edit_rxfreq");
+    EXPECT_EQ(test::ed().help.index[0].title, "Receive frequency");
+    EXPECT_EQ(test::ed().help.index[1].key, "");
+    EXPECT_EQ(test::ed().help.index[1].title, "   ");
+    EXPECT_EQ(test::ed().help.index[2].key, "x");
+    EXPECT_EQ(test::ed().help.index[2].title, "");
+    EXPECT_EQ(test::ed().help.index[3].title, " Tabbed");
     // A control line longer than 127 characters reads in pieces: the
     // second "%" falls into a piece that does not start with "%".
-    EXPECT_EQ(help_index[4].key, "");
-    ASSERT_EQ(help_topics.size(), 1u);
-    EXPECT_EQ(help_topics[0].key, "edit_rxfreq");
-    EXPECT_EQ(help_topics[0].offset, static_cast<int32_t>(crlf({"/ comment", "%edit_rxfreq\tany text%Receive frequency",
+    EXPECT_EQ(test::ed().help.index[4].key, "");
+    ASSERT_EQ(test::ed().help.topics.size(), 1u);
+    EXPECT_EQ(test::ed().help.topics[0].key, "edit_rxfreq");
+    EXPECT_EQ(test::ed().help.topics[0].offset, static_cast<int32_t>(crlf({"/ comment", "%edit_rxfreq\tany text%Receive frequency",
                                                                 "%", "%x y%", "%k\ttext% Tabbed", "%"})
                                                               .size()));
 }
@@ -179,19 +179,19 @@ TEST(HelpIndex, FoundInShareBesideBin)
     help_dir dir;
     dir.write(crlf({"%a x%Alpha", "!a", "alpha"}), "share/rz35x/RZ35X.HLP");
     fs::create_directories(dir.path() + "/bin");
-    help_program_dir = dir.path() + "/bin/";
-    load_help_index(help_program_dir);
-    EXPECT_EQ(help_topics.size(), 1u);
+    test::ed().help.program_dir = dir.path() + "/bin/";
+    load_help_index(test::ed().help, test::ed().help.program_dir);
+    EXPECT_EQ(test::ed().help.topics.size(), 1u);
 }
 
 TEST(HelpIndex, HelpRetriesWhenTheFileWasMissingAtStart)
 {
     help_dir dir;
-    load_help_index(help_program_dir);
-    EXPECT_TRUE(help_topics.empty());
+    load_help_index(test::ed().help, test::ed().help.program_dir);
+    EXPECT_TRUE(test::ed().help.topics.empty());
     dir.write(crlf({"%a x%Alpha", "!a", "alpha"}));
     test::headless_screen hs;
-    EXPECT_FALSE(hs.run([] { help("a"); }));
+    EXPECT_FALSE(hs.run([] { help(test::ed().help, "a"); }));
     EXPECT_EQ(test::text_at(10, 6, 62), padded("alpha"));
 }
 
@@ -207,9 +207,9 @@ TEST(HelpText, LinesAsShown)
     }();
     dir.write(crlf({"!t", long_line, "/ a comment is never shown", " / indented shows", "a\tb\x01" "c\tend",
                     "%k x%Index line", "!u", "\t\t\t\t\t\t\t\t\t\t\t\t", "last"}) + "no line end");
-    load_help_index(help_program_dir);
+    load_help_index(test::ed().help, test::ed().help.program_dir);
     test::headless_screen hs;
-    ASSERT_FALSE(hs.run([] { help("t"); }));
+    ASSERT_FALSE(hs.run([] { help(test::ed().help, "t"); }));
     const std::vector<std::string> expected = {
         long_line.substr(0, 62), long_line.substr(256), " / indented shows", "a       b c     end", "", "last",
     };
@@ -222,9 +222,9 @@ TEST(HelpText, BoxAndKeyBar)
 {
     help_dir dir;
     dir.write(crlf({"!t", "text"}));
-    load_help_index(help_program_dir);
+    load_help_index(test::ed().help, test::ed().help.program_dir);
     test::headless_screen hs;
-    ASSERT_FALSE(hs.run([] { help("t"); }));
+    ASSERT_FALSE(hs.run([] { help(test::ed().help, "t"); }));
     EXPECT_EQ(test::text_at(12, 5, 6), "[Help]");
     EXPECT_EQ(test::text_at(43, 22, 27), "[↑↓] [PgUp/PgDn] [F1] [Esc]");
     EXPECT_EQ(test::text_at(2, 25, 18), "F1/Help Index     ");
@@ -235,7 +235,7 @@ TEST(HelpText, EscRestoresTheScreenExactly)
 {
     help_dir dir;
     dir.write(crlf({"%t x%Topic", "!t", "text"}));
-    load_help_index(help_program_dir);
+    load_help_index(test::ed().help, test::ed().help.program_dir);
     test::headless_screen hs;
     con::textattr(0x07);
     for (int y = 1; y <= 25; ++y) {
@@ -249,7 +249,7 @@ TEST(HelpText, EscRestoresTheScreenExactly)
     set_cursor_type(2);
     const con::screen_cells before = con::cells();
     hs.keys().key(k_down).key(k_f1).key(k_down).key(k_enter).key(k_esc);
-    ASSERT_TRUE(hs.run([] { help("t"); }));
+    ASSERT_TRUE(hs.run([] { help(test::ed().help, "t"); }));
     EXPECT_TRUE(con::cells() == before);
     EXPECT_EQ(con::wherex(), 5);
     EXPECT_EQ(con::wherey(), 3);
@@ -296,7 +296,7 @@ TEST(HelpText, MovesThroughAFileLargerThanTheWindow)
     ASSERT_GT(f.content.size(), 2u * help_reader::window_size);
     help_dir dir;
     dir.write(f.content);
-    load_help_index(help_program_dir);
+    load_help_index(test::ed().help, test::ed().help.program_dir);
     const int total = static_cast<int>(f.shown.size());
 
     const std::vector<uint16_t> pgdn12(12, k_pgdn), pgup40(40, k_pgup), pgdn60(60, k_pgdn);
@@ -324,7 +324,7 @@ TEST(HelpText, MovesThroughAFileLargerThanTheWindow)
         top = std::clamp(top + s.top_change, 0, total - 16);
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([&] { help("topic" + std::to_string(start_topic)); }));
+        ASSERT_FALSE(hs.run([&] { help(test::ed().help, "topic" + std::to_string(start_topic)); }));
         const std::vector<std::string> shown = text_area();
         for (int row = 0; row < 16; ++row)
             ASSERT_EQ(shown[row], padded(f.shown[top + row])) << "row " << 6 + row << ", top line " << top;
@@ -345,7 +345,7 @@ TEST(HelpText, WindowReloads)
     test::headless_screen hs;
     hs.run([&] {
         host::read_file file;
-        ASSERT_TRUE(open_help_file(file));
+        ASSERT_TRUE(open_help_file(test::ed().help, file));
         std::vector<uint8_t> window(help_reader::window_size);
         help_reader r(file, window.data());
         ASSERT_TRUE(r.start(0));
@@ -386,7 +386,7 @@ TEST(HelpText, KeysTypedAheadAreKept)
     const big_file f = make_big_file(12, 30);
     help_dir dir;
     dir.write(f.content);
-    load_help_index(help_program_dir);
+    load_help_index(test::ed().help, test::ed().help.program_dir);
     {
         // Loading the window leaves what waits, in order.
         test::headless_screen hs;
@@ -394,7 +394,7 @@ TEST(HelpText, KeysTypedAheadAreKept)
         hs.run([&] {
             host::wait_for_input();
             host::read_file file;
-            ASSERT_TRUE(open_help_file(file));
+            ASSERT_TRUE(open_help_file(test::ed().help, file));
             std::vector<uint8_t> window(help_reader::window_size);
             help_reader r(file, window.data());
             ASSERT_TRUE(r.start(0));
@@ -405,7 +405,7 @@ TEST(HelpText, KeysTypedAheadAreKept)
     // The view takes every key of a burst: two lines down.
     test::headless_screen hs;
     hs.keys().key(k_down).typeahead(k_down);
-    const bool closed = hs.run([] { help("topic3"); });
+    const bool closed = hs.run([] { help(test::ed().help, "topic3"); });
     EXPECT_FALSE(closed);
     EXPECT_EQ(test::text_at(10, 6, 62), padded(f.shown[f.topic_first_line[3] + 2]));
 }
@@ -417,7 +417,7 @@ TEST(HelpText, ShortTopicAtTheEndOfTheFile)
     for (int i = 0; i < 20; ++i) lines.push_back("first " + std::to_string(i));
     lines.insert(lines.end(), {"!last", "last 0", "last 1", "last 2"});
     dir.write(crlf(lines));
-    load_help_index(help_program_dir);
+    load_help_index(test::ed().help, test::ed().help.program_dir);
     struct step {
         const char* name;
         std::vector<uint16_t> keys;
@@ -445,7 +445,7 @@ TEST(HelpText, ShortTopicAtTheEndOfTheFile)
         script.insert(script.end(), s.keys.begin(), s.keys.end());
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([] { help("last"); }));
+        ASSERT_FALSE(hs.run([] { help(test::ed().help, "last"); }));
         const std::vector<std::string> shown = text_area();
         for (size_t row = 0; row < 16; ++row)
             EXPECT_EQ(shown[row], padded(row < s.rows.size() ? s.rows[row] : "")) << "row " << 6 + row;
@@ -456,13 +456,13 @@ TEST(HelpText, MissingTopicShowsTheStartOfTheFile)
 {
     help_dir dir;
     dir.write(crlf({"/ header", "%a x%Alpha", "start of the file", "!a", "alpha"}));
-    load_help_index(help_program_dir);
+    load_help_index(test::ed().help, test::ed().help.program_dir);
     test::headless_screen hs;
-    EXPECT_FALSE(hs.run([] { help("edit_nothing"); }));
+    EXPECT_FALSE(hs.run([] { help(test::ed().help, "edit_nothing"); }));
     EXPECT_TRUE(test::screen_contains("No help message in the subject."));
     EXPECT_TRUE(test::screen_contains("[ OK ]"));
     hs.keys().key(k_enter);
-    EXPECT_FALSE(hs.run([] { help("edit_nothing"); }));
+    EXPECT_FALSE(hs.run([] { help(test::ed().help, "edit_nothing"); }));
     EXPECT_EQ(test::text_at(10, 6, 62), padded("start of the file"));
     EXPECT_EQ(test::text_at(10, 7, 62), padded("alpha"));
 }
@@ -480,11 +480,11 @@ TEST(HelpIndexView, ChoosesAndScrolls)
         lines.push_back("text " + std::to_string(i));
     }
     dir.write(crlf(lines));
-    load_help_index(help_program_dir);
-    ASSERT_EQ(help_index.size(), 32u);
+    load_help_index(test::ed().help, test::ed().help.program_dir);
+    ASSERT_EQ(test::ed().help.index.size(), 32u);
 
     // entries: 0 "Title 0", 1 a separator, 2 to 30 "Title 1" to "Title 29", 31 "No such topic"
-    auto title_of = [&](int entry) { return padded(help_index[entry].title); };
+    auto title_of = [&](int entry) { return padded(test::ed().help.index[entry].title); };
     struct step {
         const char* name;
         std::vector<uint16_t> keys;
@@ -509,7 +509,7 @@ TEST(HelpIndexView, ChoosesAndScrolls)
         script.insert(script.end(), s.keys.begin(), s.keys.end());
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([] { help("t0"); }));
+        ASSERT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
         EXPECT_EQ(test::text_at(12, 5, 12), "[Help Index]");
         EXPECT_EQ(test::text_at(37, 22, 33), "[↑↓] [PgUp/PgDn] [Enter] [Esc/F1]");
         EXPECT_EQ(test::text_at(2, 25, 18), "F1/Cancel         ");
@@ -525,7 +525,7 @@ TEST(HelpIndexView, ChoosesAndScrolls)
     {
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([] { help("t0"); }));
+        ASSERT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
         EXPECT_EQ(test::text_at(12, 5, 6), "[Help]");
         EXPECT_EQ(test::text_at(10, 6, 62), padded("text 21"));
         EXPECT_EQ(test::text_at(2, 25, 18), "F1/Help Index     ");
@@ -535,11 +535,11 @@ TEST(HelpIndexView, ChoosesAndScrolls)
     {
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([] { help("t0"); }));
+        ASSERT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
         EXPECT_EQ(test::text_at(10, 6, 62), title_of(8));
         EXPECT_EQ(test::attr_of(10, 6 + 14, 62), 0x07);
         hs.keys().key(k_esc);
-        EXPECT_TRUE(hs.run([] { help("t0"); }));
+        EXPECT_TRUE(hs.run([] { help(test::ed().help, "t0"); }));
     }
     // An entry whose key has no topic.
     {
@@ -547,19 +547,19 @@ TEST(HelpIndexView, ChoosesAndScrolls)
         hs.keys().key(k_f1).key(k_pgdn).key(k_pgdn).key(k_pgdn);
         for (int i = 0; i < 15; ++i) hs.keys().key(k_down);
         hs.keys().key(k_enter);
-        EXPECT_FALSE(hs.run([] { help("t0"); }));
+        EXPECT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
         EXPECT_TRUE(test::screen_contains("No help message in the subject."));
         hs.keys().key(k_f1).key(k_pgdn).key(k_pgdn).key(k_pgdn);
         for (int i = 0; i < 15; ++i) hs.keys().key(k_down);
         hs.keys().key(k_enter).key(k_enter);
-        EXPECT_FALSE(hs.run([] { help("t0"); }));
+        EXPECT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
         EXPECT_EQ(test::text_at(10, 6, 62), padded("text 0")) << "the start of the file";
     }
     // A new help call starts the index at the top again.
     {
         test::headless_screen hs;
         hs.keys().key(k_f1);
-        ASSERT_FALSE(hs.run([] { help("t0"); }));
+        ASSERT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
         EXPECT_EQ(test::attr_of(10, 6, 62), 0x07);
     }
 }
@@ -585,8 +585,8 @@ TEST(HelpFromTheMainScreen, OpensTheColumnsTopic)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        help_program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
-        load_help_index(help_program_dir);
+        test::ed().help.program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
+        load_help_index(test::ed().help, test::ed().help.program_dir);
         test::headless_screen hs;
         main_loop_state s;
         s.cursor_col = r.column;
@@ -606,9 +606,9 @@ TEST(HelpFromTheMainScreen, OpensTheColumnsTopic)
         }));
         EXPECT_TRUE(go_on);
         EXPECT_EQ(test::line(25), " F1/Help Info(H)     F2/File & Quit(F)   F3/Option(O)        F4/Transfer(T)     ");
-        help_program_dir.clear();
-        help_topics.clear();
-        help_index.clear();
+        test::ed().help.program_dir.clear();
+        test::ed().help.topics.clear();
+        test::ed().help.index.clear();
     }
 }
 

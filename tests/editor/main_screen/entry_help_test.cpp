@@ -24,7 +24,7 @@ public:
             file += std::string("!") + topic + "\r\nTopic " + topic + "\r\n";
         write(file);
         // Tables an earlier test loaded from another help file would point elsewhere.
-        load_help_index(help_program_dir);
+        load_help_index(test::ed().help, test::ed().help.program_dir);
     }
 };
 

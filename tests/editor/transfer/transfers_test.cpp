@@ -456,8 +456,8 @@ TEST_F(Transfers, Window)
 
 TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
 {
-    help_program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
-    load_help_index(help_program_dir);
+    test::ed().help.program_dir = std::string(RZ35X_SOURCE_DIR) + "/data/";
+    load_help_index(test::ed().help, test::ed().help.program_dir);
     struct help_case {
         const char* name;
         bool read;

@@ -89,7 +89,7 @@ int load_ch_data(editor& ed, int from_command_line)
     std::string path = ed.doc.file_name;
     for (bool first = true;; first = false) {
         if (!(first && from_command_line)) path = wild_card_of(path);
-        const std::optional<std::string> chosen = file_dialog(" Load CH Data", path, dialog_mode::load);
+        const std::optional<std::string> chosen = file_dialog(ed.help, " Load CH Data", path, dialog_mode::load);
         if (!chosen) break;
         path = *chosen;
         const loaded_file f = read_radio_file(ed.doc, path);
@@ -124,7 +124,7 @@ void save_ch_data(editor& ed)
     auto window = open_file_window();
     std::string path = ed.doc.file_name;
     for (;;) {
-        const std::optional<std::string> chosen = file_dialog(" Save CH Data", path, dialog_mode::save);
+        const std::optional<std::string> chosen = file_dialog(ed.help, " Save CH Data", path, dialog_mode::save);
         if (!chosen) break;
         path = *chosen;
         // Whether the file exists is asked of the file system, not by opening it.

@@ -4,7 +4,7 @@
 // The channel data file: "KT407", the 1688-byte image and a checksum.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 // 0 when a file was loaded into the model, 1 otherwise.
 int load_ch_data(editor& ed, int from_command_line);

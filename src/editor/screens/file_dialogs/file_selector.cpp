@@ -390,7 +390,7 @@ void draw_file_row(int line, const dir_entry* entry, bool normal)
     put_text(list_x, y, row, attr);
 }
 
-selector_outcome edit_pathname(std::string& path, key first_key, const std::string* default_name)
+selector_outcome edit_pathname(help_library& library, std::string& path, key first_key, const std::string* default_name)
 {
     host::paste_scope paste;
     std::string start = path;
@@ -428,7 +428,7 @@ selector_outcome edit_pathname(std::string& path, key first_key, const std::stri
             break;
         }
         if (k == key::f1) {
-            help("edit_pathname");
+            help(library, "edit_pathname");
         } else if (k == key::home) {
             field.cursor = 0;
         } else if (k == key::end) {
@@ -441,7 +441,7 @@ selector_outcome edit_pathname(std::string& path, key first_key, const std::stri
     return result;
 }
 
-selector_outcome select_files(std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
+selector_outcome select_files(help_library& library, std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
                               int entry_count, bool start_in_edit, const std::string* default_name)
 {
     draw_box(box_left, box_top, box_right, box_bottom, 1, 1);
@@ -467,14 +467,14 @@ selector_outcome select_files(std::string_view title, std::string& path, const s
             return highlighted->attributes & attr_directory ? selector_outcome::rescan : selector_outcome::file_chosen;
         }
         if (k == key::enter || k == key::tab || k == key::backspace || k == key::ins || k == key::del)
-            return edit_pathname(path, k == key::enter ? key::tab : k, opening_edit ? default_name : nullptr);
-        if (k != key::space && is_character_key(k)) return edit_pathname(path, k, nullptr);
+            return edit_pathname(library, path, k == key::enter ? key::tab : k, opening_edit ? default_name : nullptr);
+        if (k != key::space && is_character_key(k)) return edit_pathname(library, path, k, nullptr);
         if (k == key::f1) {
-            help("select_files");
+            help(library, "select_files");
             continue;
         }
         if (k == key::f2) {
-            make_dir();
+            make_dir(library);
             return selector_outcome::rescan;
         }
         if (k == key::f3) {
@@ -487,7 +487,7 @@ selector_outcome select_files(std::string_view title, std::string& path, const s
     }
 }
 
-void make_dir()
+void make_dir(help_library& library)
 {
     auto window = saved_window_open(21, 11, 61, 15);
     key_bar(cancel_key_bar);
@@ -513,7 +513,7 @@ void make_dir()
             break;
         }
         if (k == key::f1) {
-            help("make_dir");
+            help(library, "make_dir");
         } else if (k != key::space) {
             // In overwrite mode "/" must not replace a character either.
             if (!field.insert && is_character_key(k) && typed_character(k) == "/") continue;
@@ -540,7 +540,7 @@ void delete_entry(uint8_t attributes, const std::string& name)
     saved_window_close(window);
 }
 
-std::optional<std::string> file_dialog(std::string_view title, const std::string& path, dialog_mode mode)
+std::optional<std::string> file_dialog(help_library& library, std::string_view title, const std::string& path, dialog_mode mode)
 {
     std::vector<dir_entry> entries;
     try {
@@ -601,7 +601,7 @@ std::optional<std::string> file_dialog(std::string_view title, const std::string
 
         key_bar(selector_key_bar);
         const selector_outcome outcome =
-            select_files(title, working, entries, entry_count, start_in_edit, saved_name.empty() ? nullptr : &saved_name);
+            select_files(library, title, working, entries, entry_count, start_in_edit, saved_name.empty() ? nullptr : &saved_name);
         if (outcome == selector_outcome::cancelled) break;
         if (outcome == selector_outcome::rescan) {
             resplit = false;

@@ -5,7 +5,7 @@
 // channel data file beside the current one, as nano does.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 #include <string>
 

@@ -106,7 +106,7 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
             overwrite = !overwrite;
             continue;
         case key::f1:
-            help(edit_dialer_topic);
+            help(ed.help, edit_dialer_topic);
             key_bar(cancel_key_bar);
             continue;
         default:
@@ -152,7 +152,7 @@ void edit_dialer(editor& ed)
             continue;
         }
         if (k == key::f1) {
-            help(edit_dialer_topic);
+            help(ed.help, edit_dialer_topic);
         } else {
             const history_step step(ed.history);
             edit_dialer_entry(ed, current, k);

@@ -4,7 +4,7 @@
 // The option data, auto dialer and factory data editors.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 #include <array>
 #include <optional>
@@ -43,6 +43,6 @@ void edit_factory(editor& ed);
 int factory_move(const std::array<form_row, factory_slots>& rows, int slot, key k);
 // The number typed into an N-digit field, or nothing when it was cancelled,
 // left blank or above limit.
-std::optional<long> digit_entry(key first_key, int column, int line, int digits, long limit);
+std::optional<long> digit_entry(help_library& library, key first_key, int column, int line, int digits, long limit);
 // The entry of rated_tx_power ("DDD.D"); stores the value when accepted.
-void power_entry(document& doc, key first_key, int slot);
+void power_entry(editor& ed, key first_key, int slot);

@@ -175,13 +175,14 @@ int value_column(const pane& p, int slot) { return p.rows[slot].column + p.label
 void render_data(const document& doc, int slot) { render_in(doc, data_pane, slot); }
 void render_alignment(const document& doc, int slot) { render_in(doc, alignment_pane, slot); }
 
-void frequency_row(document& doc, const pane& p, key k, int slot)
+void frequency_row(editor& ed, const pane& p, key k, int slot)
 {
+    document& doc = ed.doc;
     if (!is_digit_key(k) && char_of(k) != '.' && k != key::enter) return;
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
     int32_t value = static_cast<int32_t>(field_value(item.field, doc.factory_data));
-    if (freq_entry(edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
+    if (freq_entry(ed.help, edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
     value = snap_to_raster(value, doc.option_data.tuning_step);
     if (value > highest_frequency) value = highest_frequency;
     set_field(doc.factory_data, item.field, value);
@@ -197,20 +198,21 @@ void frequency_row(document& doc, const pane& p, key k, int slot)
     render_in(doc, p, high);
 }
 
-void handle_in(document& doc, const pane& p, key k, int slot)
+void handle_in(editor& ed, const pane& p, key k, int slot)
 {
+    document& doc = ed.doc;
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
     switch (item.kind) {
     case entry_kind::digits:
-        if (const auto v = digit_entry(k, value_column(p, slot), row.line, item.digits, item.limit))
+        if (const auto v = digit_entry(ed.help, k, value_column(p, slot), row.line, item.digits, item.limit))
             set_field(doc.factory_data, item.field, *v);
         break;
     case entry_kind::power:
-        power_entry(doc, k, slot);
+        power_entry(ed, k, slot);
         break;
     case entry_kind::frequency:
-        frequency_row(doc, p, k, slot);
+        frequency_row(ed, p, k, slot);
         break;
     case entry_kind::choice:
         step_choice(k, doc.factory_data.*std::get<uint8_t F::*>(item.field), item.rule);
@@ -218,12 +220,12 @@ void handle_in(document& doc, const pane& p, key k, int slot)
     }
 }
 
-void handle_data(document& doc, key k, int slot) { handle_in(doc, data_pane, k, slot); }
-void handle_alignment(document& doc, key k, int slot) { handle_in(doc, alignment_pane, k, slot); }
+void handle_data(editor& ed, key k, int slot) { handle_in(ed, data_pane, k, slot); }
+void handle_alignment(editor& ed, key k, int slot) { handle_in(ed, alignment_pane, k, slot); }
 
 constexpr std::array<form_row, factory_slots> build_rows(const std::array<factory_item, factory_slots>& items,
                                                int column, void (*render)(const document&, int),
-                                               void (*handle)(document&, key, int))
+                                               void (*handle)(editor&, key, int))
 {
     std::array<form_row, factory_slots> rows{};
     for (int slot = 0; slot < factory_slots; ++slot) {
@@ -283,7 +285,7 @@ int factory_move(const std::array<form_row, factory_slots>& rows, int slot, key 
     return slot;
 }
 
-std::optional<long> digit_entry(key first_key, int column, int line, int digits, long limit)
+std::optional<long> digit_entry(help_library& library, key first_key, int column, int line, int digits, long limit)
 {
     if (!is_digit_key(first_key) && first_key != key::enter) return std::nullopt;
     entry_open();
@@ -296,7 +298,7 @@ std::optional<long> digit_entry(key first_key, int column, int line, int digits,
         },
         .fill = ' ',
     };
-    const bool accepted = run_digit_field(f, rules);
+    const bool accepted = run_digit_field(library, f, rules);
     entry_close();
     if (!accepted) return std::nullopt;
     const long value = read_number(f.text);
@@ -304,7 +306,7 @@ std::optional<long> digit_entry(key first_key, int column, int line, int digits,
     return value;
 }
 
-void power_entry(document& doc, key first_key, int slot)
+void power_entry(editor& ed, key first_key, int slot)
 {
     if (!is_digit_key(first_key) && first_key != key::enter) return;
     constexpr int point = 3;
@@ -320,11 +322,11 @@ void power_entry(document& doc, key first_key, int slot)
         },
         .blanks = true,
     };
-    const bool accepted = run_digit_field(f, rules);
+    const bool accepted = run_digit_field(ed.help, f, rules);
     entry_close();
     if (!accepted) return;
     f.text.erase(point, 1);
-    doc.factory_data.rated_tx_power = static_cast<uint16_t>(read_number(f.text));
+    ed.doc.factory_data.rated_tx_power = static_cast<uint16_t>(read_number(f.text));
 }
 
 namespace {
@@ -381,5 +383,5 @@ void edit_factory(editor& ed)
         model_part::factory,
         follow,
     };
-    run_form(ed.doc, ed.history, form, cursor);
+    run_form(ed, form, cursor);
 }

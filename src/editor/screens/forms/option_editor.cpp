@@ -70,8 +70,9 @@ void render_option(const document& doc, int slot)
     print_form_row(option_rows[slot], option_fields[slot].label, option_value_text(doc.radio, slot));
 }
 
-void handle_option(document& doc, key k, int slot)
+void handle_option(editor& ed, key k, int slot)
 {
+    document& doc = ed.doc;
     const option_field& item = option_fields[slot];
     if (hidden_on_model(item, doc.radio.model)) return;
     step_choice(k, doc.option_data.*item.field, option_steps[slot]);
@@ -166,5 +167,5 @@ void edit_option(editor& ed)
         follow,
     };
     form_cursor cursor{option_rows.data(), option_start_slot(ed.doc)};
-    run_form(ed.doc, ed.history, form, cursor);
+    run_form(ed, form, cursor);
 }

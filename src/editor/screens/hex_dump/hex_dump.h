@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 #include <string>
 

@@ -49,9 +49,9 @@ struct key_action {
     bool (*act)(editor& ed, main_loop_state&);
 };
 
-bool do_help(editor&, main_loop_state& s)
+bool do_help(editor& ed, main_loop_state& s)
 {
-    help(column_table[s.cursor_col].help_topic);
+    help(ed.help, column_table[s.cursor_col].help_topic);
     return true;
 }
 
@@ -329,7 +329,7 @@ int run_editor(editor& ed, const command_line& cl)
     ed.doc.radio_image.fill(0);
     ed.doc.saved_image.fill(0);
 
-    start_screen(ed.ses.title_text, [&ed] { load_help_index(ed.ses.program_dir); });
+    start_screen(ed.ses.title_text, [&ed] { load_help_index(ed.help, ed.ses.program_dir); });
     draw_screen_frame(ed);
     // The start-up data counts as saved. A whole radio loaded next takes its
     // own snapshot; a CSV's channels stay unsaved, as from the menu.

@@ -4,7 +4,7 @@
 // Start-up, the main key loop and the exit clean-up of the editor.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 #include "main_loop/command_line.h"
 #include "terminal/keys.h"

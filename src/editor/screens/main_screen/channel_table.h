@@ -5,7 +5,7 @@
 // window onto the 42 rows of ch_table.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 #include <array>
 #include <cstdint>

@@ -83,7 +83,7 @@ bool enter_freq(editor& ed, int col, int32_t current, int line, key k, int32_t& 
 {
     value = current;
     const column& c = column_table[col];
-    if (freq_entry(c.help_topic, value, c.x, screen_line(line), k) != 0) return false;
+    if (freq_entry(ed.help, c.help_topic, value, c.x, screen_line(line), k) != 0) return false;
     value = snap_to_raster(value, ed.doc.option_data.tuning_step);
     if (!in_permitted_range(value, ed.doc.factory_data)) {
         message_box(freq_range_text, box_kind::ok);
@@ -93,7 +93,7 @@ bool enter_freq(editor& ed, int col, int32_t current, int line, key k, int32_t& 
 }
 
 // The squelch code: three digits, the first one the key that opened it.
-bool enter_sqlcode(int line, key first_key, int16_t& code)
+bool enter_sqlcode(help_library& library, int line, key first_key, int16_t& code)
 {
     const column& c = column_table[sqltype_col];
     digit_field f{"   ", -1, 1};
@@ -110,7 +110,7 @@ bool enter_sqlcode(int line, key first_key, int16_t& code)
                 show_digit_field(shown, x, screen_line(line), attr_normal);
             },
     };
-    const bool accepted = run_digit_field(f, rules);
+    const bool accepted = run_digit_field(library, f, rules);
     set_cursor_type(0);
     if (!accepted) return false;
     const std::string& t = f.text;
@@ -136,7 +136,7 @@ void choose_tone(editor& ed, const tone_column& c, key k, int line, int top)
     ch_record& r = row_of(ed, line, top);
     int choice = 0;
     const column& shown = column_table[c.col];
-    if (select_ctcss_tone(shown.help_topic, choice, shown.x, screen_line(line), k, r.*c.tone) != 0)
+    if (select_ctcss_tone(ed.help, shown.help_topic, choice, shown.x, screen_line(line), k, r.*c.tone) != 0)
         return;
     r.*c.on = 1;
     r.*c.tone = static_cast<uint8_t>(choice);
@@ -210,7 +210,7 @@ void edit_sqltype(editor& ed, key k, int line, int top)
     toggle_or_unblank(ed, k, line, top, &ch_record::sqltype);
     if (!is_digit_key(k)) return;
     int16_t code = 0;
-    if (!enter_sqlcode(line, k, code)) return;
+    if (!enter_sqlcode(ed.help, line, k, code)) return;
     ch_record& r = row_of(ed, line, top);
     r.sqlcode = code;
     r.sqltype = 1;

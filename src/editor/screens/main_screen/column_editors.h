@@ -5,7 +5,7 @@
 // every key the main loop does not handle itself.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 #include "terminal/keys.h"
 

@@ -4,7 +4,7 @@
 // Rearranging the memory channels; priority references follow the rows.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 void tag_rows(editor& ed);
 void sort_channels(editor& ed);

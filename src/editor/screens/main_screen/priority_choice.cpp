@@ -122,7 +122,7 @@ int select_priority_ch(editor& ed, int line, int top)
         }
         switch (k) {
         case key::f1:
-            help(column_table[prich_col].help_topic);
+            help(ed.help, column_table[prich_col].help_topic);
             break;
         case key::up:
             if (w.sel > 0)

@@ -4,7 +4,7 @@
 // The priority channel choice of the PRI Scan column.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 // The row chosen from the rows in use, or -1 when cancelled; line and top
 // place the window beside the row being edited.

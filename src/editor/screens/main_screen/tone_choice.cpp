@@ -59,7 +59,7 @@ int match_length(std::string_view tone, std::string_view text)
 enum class typed_result { chosen, open_list, cancelled };
 
 // The typed tone; index is the exact tone, or where the list opens.
-typed_result type_tone(std::string_view help_topic, int x, int y, key first_key, int& index)
+typed_result type_tone(help_library& library, std::string_view help_topic, int x, int y, key first_key, int& index)
 {
     digit_field f{"   . ", point_pos, 1};
     f.text[0] = static_cast<char>(char_of(first_key));
@@ -69,7 +69,7 @@ typed_result type_tone(std::string_view help_topic, int x, int y, key first_key,
         .blanks = true,
         .empty_cancels = false,
     };
-    if (!run_digit_field(f, rules)) return typed_result::cancelled;
+    if (!run_digit_field(library, f, rules)) return typed_result::cancelled;
     // Tones below 100 Hz are typed with a leading 0.
     if (f.text[0] == '0') f.text[0] = ' ';
     for (int i = 0; i < ctcss_tone_count; ++i) {
@@ -105,7 +105,7 @@ int moved(int index, key k)
     }
 }
 
-int choose_from_list(std::string_view help_topic, int& choice, int x, int y, int index)
+int choose_from_list(help_library& library, std::string_view help_topic, int& choice, int x, int y, int index)
 {
     saved_window_handle saved = saved_window_open(list_left, list_top, list_right, list_bottom);
     draw_box(list_left, list_top, list_right, list_bottom, 1, 0);
@@ -129,7 +129,7 @@ int choose_from_list(std::string_view help_topic, int& choice, int x, int y, int
             break;
         }
         if (k == key::f1) {
-            help(help_topic);
+            help(library, help_topic);
             continue;
         }
         index = moved(index, k);
@@ -163,13 +163,13 @@ int match_tone(std::string_view text, int fallback)
     return best >= 0 && best_distance < max_match_distance ? best : fallback;
 }
 
-int select_ctcss_tone(std::string_view help_topic, int& choice, int x, int y, key first_key,
+int select_ctcss_tone(help_library& library, std::string_view help_topic, int& choice, int x, int y, key first_key,
                       int current)
 {
     key_bar(cancel_key_bar);
     int index = current >= 0 && current < ctcss_tone_count ? current : 0;
     if (first_key != key::enter) {
-        switch (type_tone(help_topic, x, y, first_key, index)) {
+        switch (type_tone(library, help_topic, x, y, first_key, index)) {
         case typed_result::cancelled:
             set_cursor_type(0);
             return 1;
@@ -180,5 +180,5 @@ int select_ctcss_tone(std::string_view help_topic, int& choice, int x, int y, ke
         case typed_result::open_list: break;
         }
     }
-    return choose_from_list(help_topic, choice, x, y, index);
+    return choose_from_list(library, help_topic, choice, x, y, index);
 }

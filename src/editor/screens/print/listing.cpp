@@ -26,11 +26,7 @@ constexpr int table_pass_tops[] = {0, 17, 25};
 // signal asks for is done once the printer code has returned.
 host::print_interrupt signals_interrupt()
 {
-    return {host::signal_wake_fd(), [] {
-                if (host::stop_requested()) return true;
-                host::handle_pending_signals();
-                return false;
-            }};
+    return {host::signal_wake_fd(), host::wake_asks_stop};
 }
 
 bool deliver(const session& ses, std::string_view job)

@@ -4,7 +4,7 @@
 // The printed listing: the option page and the channel page.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 // The printer's readiness, asked once before printing.
 bool printer_ready(editor& ed);

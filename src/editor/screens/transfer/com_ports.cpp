@@ -17,7 +17,7 @@ bool com_ports::open(int port, const std::string& device, int bps)
         if (d->open(device) != 0) return false;
         d->set_observer(observer_);
         // A hang-up of the terminal or a kill must not wait for the transfer.
-        d->set_wake(host::signal_wake_fd(), host::handle_pending_signals);
+        d->set_wake(host::signal_wake_fd(), host::wake_asks_stop);
         line_ = std::make_unique<serial_line>(std::move(d));
         open_port_ = port;
     }

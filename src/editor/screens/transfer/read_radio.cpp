@@ -24,7 +24,7 @@ int read_ch_data(editor& ed)
 {
     auto window = open_transfer_window(ed.ses, read_title);
     ed.doc.radio_image.fill(0);
-    if (!connect_radio(ed.ses, "read_ch_data")) {
+    if (!connect_radio(ed.ses, ed.help, "read_ch_data")) {
         end_transfer(window);
         return 1;
     }

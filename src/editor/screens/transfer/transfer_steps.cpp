@@ -7,6 +7,7 @@
 
 #include "help/help_viewer.h"
 #include "terminal/backend.h"
+#include "terminal/signals.h"
 #include "link/serial_line.h"
 #include "radio/model.h"
 #include "transfer/com_ports.h"
@@ -38,13 +39,13 @@ bool is_cancel(key k) { return k == key::esc || k == key::f4; }
 // Esc or F4 cancels, F1 shows help, the space bar goes on. What was typed
 // before the request shows never answers it: a Space typed ahead must not
 // start a transfer.
-bool wait_space_bar(std::string_view help_topic)
+bool wait_space_bar(help_library& library, std::string_view help_topic)
 {
     for (;;) {
         discard_keys();
         const key k = wait_key();
         if (is_cancel(k)) return false;
-        if (k == key::f1) help(help_topic);
+        if (k == key::f1) help(library, help_topic);
         if (is_space_key(k)) return true;
     }
 }
@@ -71,10 +72,10 @@ void end_transfer(saved_window_handle& window)
     discard_keys();
 }
 
-bool connect_radio(session& ses, std::string_view help_topic)
+bool connect_radio(session& ses, help_library& library, std::string_view help_topic)
 {
     con::cputs(connect_text);
-    if (!wait_space_bar(help_topic)) return false;
+    if (!wait_space_bar(library, help_topic)) return false;
 
     com_ports& port = *ses.port;
     bool ready = false;
@@ -84,19 +85,19 @@ bool connect_radio(session& ses, std::string_view help_topic)
     if (ready) port.receive(ses.com_port, stale);
     const std::string& device = ses.com_device[ses.com_port == 0 ? 0 : 1];
     if (!port.open(ses.com_port, device, ses.com_speed ? 2400 : 9600) || !port.status(ses.com_port, ready)) {
-        report_line_error();
+        if (!stopped_by_signal(ses)) report_line_error();
         return false;
     }
     if (ready) {
         if (!port.receive(ses.com_port, stale)) {
-            report_line_error();
+            if (!stopped_by_signal(ses)) report_line_error();
             return false;
         }
         if (is_cancel(read_key())) return false;
     }
 
     con::cputs(space_again_text);
-    return wait_space_bar(help_topic);
+    return wait_space_bar(library, help_topic);
 }
 
 void transfer_marks::sending_block(const wire_block&, int)
@@ -110,6 +111,8 @@ void transfer_marks::block_refused(const wire_block&)
 {
     if (reading_) progress_mark('x');
 }
+
+bool transfer_marks::cancel_requested() { return host::stop_requested(); }
 
 void report_outcome(const transfer_outcome& outcome)
 {
@@ -135,3 +138,11 @@ void report_outcome(const transfer_outcome& outcome)
 void report_line_error() { message_box(line_error_text, box_kind::ok); }
 
 byte_port* com_line(const session& ses) { return ses.port ? ses.port->line() : nullptr; }
+
+bool stopped_by_signal(const session& ses)
+{
+    if (!host::stop_requested()) return false;
+    if (ses.port) ses.port->close();
+    host::handle_pending_signals();
+    return true;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "document/document.h"
+#include "help/help_file.h"
 
 #include <string_view>
 
@@ -23,7 +24,7 @@ void end_transfer(saved_window_handle& window);
 
 // The cable instructions, both presses of the space bar and the port made
 // ready; false when the user cancelled or the line failed (reported).
-bool connect_radio(session& ses, std::string_view help_topic);
+bool connect_radio(session& ses, help_library& library, std::string_view help_topic);
 
 // The progress marks under the window's text: a write shows "." as each
 // block goes out (a retry too); a read "." for a block taken and "x" for
@@ -34,6 +35,8 @@ public:
     void sending_block(const wire_block& kind, int attempt) override;
     void block_received(const wire_block& kind, int offset) override;
     void block_refused(const wire_block& kind) override;
+    // A stop signal (the terminal gone, a kill) ends the transfer.
+    bool cancel_requested() override;
 
 private:
     bool reading_;
@@ -45,6 +48,11 @@ void report_outcome(const transfer_outcome& outcome);
 void report_line_error();
 // The engine's port over the open COM port; nullptr when none is open.
 byte_port* com_line(const session& ses);
+// After a step of the transfer that a stop signal may have ended: when one
+// has, no message box (the terminal may be gone), the COM port given back,
+// then what the signal asks for (the unsaved data saved, the program
+// ended). False when no stop was asked for.
+bool stopped_by_signal(const session& ses);
 
 // Runs a transfer on the COM port connect_radio made ready and shows its
 // message when it failed; true when it was done.
@@ -60,6 +68,6 @@ bool transfer_on_com_port(const session& ses, run&& transfer)
     }
     const transfer_outcome outcome = transfer(*port);
     if (outcome.result == transfer_result::done) return true;
-    report_outcome(outcome);
+    if (!stopped_by_signal(ses)) report_outcome(outcome);
     return false;
 }

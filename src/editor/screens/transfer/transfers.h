@@ -4,7 +4,7 @@
 // Writing to and reading from the radio over the serial line.
 #pragma once
 
-#include "document/editor.h"
+#include "editor/editor.h"
 
 // write_all 1 also sends the factory data.
 void write_ch_data(editor& ed, int write_all);

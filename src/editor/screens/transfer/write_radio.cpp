@@ -23,7 +23,7 @@ void write_ch_data(editor& ed, int write_all)
 {
     auto window = open_transfer_window(ed.ses, write_title);
     ed.doc.radio_image = encode_image(ed.doc.radio);
-    if (!connect_radio(ed.ses, "write_ch_data")) return end_transfer(window);
+    if (!connect_radio(ed.ses, ed.help, "write_ch_data")) return end_transfer(window);
 
     con::cputs(" Data being transmitted.\r\n ");
     host::flush();

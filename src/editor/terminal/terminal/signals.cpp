@@ -76,7 +76,10 @@ void install_signal_handlers()
 
 int signal_wake_fd() { return wake_pipe[0]; }
 
-void handle_pending_signals()
+namespace {
+
+// All that arrived signals ask for but a stop.
+void handle_signals_but_stop()
 {
     if (wake_pipe[0] >= 0) {
         char drain[64];
@@ -106,7 +109,14 @@ void handle_pending_signals()
         continued = 0;
         if (resume_terminal()) resize_pending = 1;
     }
-    if (stop_pending == 0) return;
+}
+
+}  // namespace
+
+void handle_pending_signals()
+{
+    handle_signals_but_stop();
+    if (stopping || stop_pending == 0) return;
     // Whatever the hang-up handler does, it runs once, and the terminal is
     // put back and the program ends however it returns.
     stopping = true;
@@ -132,6 +142,12 @@ void finish_trace(serial_trace& trace)
 }
 
 bool stop_requested() { return stop_pending != 0; }
+
+bool wake_asks_stop()
+{
+    handle_signals_but_stop();
+    return stop_requested();
+}
 
 void request_stop(int signal_number)
 {

@@ -31,6 +31,13 @@ void handle_pending_signals();
 // clean up before it lets the program go.
 bool stop_requested();
 
+// What a long wait outside the terminal (the serial line, the printer)
+// calls when signal_wake_fd() turns readable: the signals that do not end
+// the program are handled; true when one asks the program to end, for
+// which the wait gives up and returns, so that its owner releases what it
+// holds before handle_pending_signals ends the program.
+bool wake_asks_stop();
+
 // The trace that a stop by signal writes out (and warns of) before the
 // program ends; nullptr for none.
 void set_stop_trace(serial_trace* trace);

@@ -42,7 +42,7 @@ void show_digit_field(const digit_field& f, int x, int y, uint8_t attr)
     show_entry_text(x, y, f.text, std::min(f.pos, width_of(f) - 1), attr);
 }
 
-bool run_digit_field(digit_field& f, const digit_field_rules& rules)
+bool run_digit_field(help_library& library, digit_field& f, const digit_field_rules& rules)
 {
     host::paste_scope paste;
     for (;;) {
@@ -57,7 +57,7 @@ bool run_digit_field(digit_field& f, const digit_field_rules& rules)
         } else if (k == key::esc || k == key::f4) {
             return false;
         } else if (k == key::f1) {
-            help(rules.help_topic);
+            help(library, rules.help_topic);
         } else if (k == key::enter) {
             if (rules.empty_cancels && f.pos == 0) return false;
             for (int i = f.pos; i < width_of(f); ++i)

@@ -65,40 +65,40 @@ void draw_current(const document& doc, const form_cursor& cursor, uint8_t attrib
 
 }  // namespace
 
-void run_form(document& doc, undo_history& history, const form_editor& editor, form_cursor& cursor)
+void run_form(editor& ed, const form_editor& form, form_cursor& cursor)
 {
-    auto window = saved_window_open(editor.left, editor.top, editor.right, editor.bottom);
-    draw_box(editor.left, editor.top, editor.right, editor.bottom, 1, 0);
-    con::gotoxy(11, editor.top);
-    con::cputs(editor.title);
+    auto window = saved_window_open(form.left, form.top, form.right, form.bottom);
+    draw_box(form.left, form.top, form.right, form.bottom, 1, 0);
+    con::gotoxy(11, form.top);
+    con::cputs(form.title);
     con::textattr(form_normal);
-    editor.draw();
-    key_bar(*editor.bar);
+    form.draw();
+    key_bar(*form.bar);
     for (;;) {
-        draw_current(doc, cursor, form_highlight);
+        draw_current(ed.doc, cursor, form_highlight);
         const key k = wait_key();
-        draw_current(doc, cursor, form_normal);
+        draw_current(ed.doc, cursor, form_normal);
         if (k == key::esc || k == key::f4) break;
         if (is_arrow_key(k)) {
-            editor.move(cursor, k);
+            form.move(cursor, k);
             continue;
         }
         if (history_key(k)) {
-            if (const std::optional<radio_data> replaced = move_history_in(history, editor.part, k)) {
-                if (editor.follow) editor.follow(cursor, *replaced);
+            if (const std::optional<radio_data> replaced = move_history_in(ed.history, form.part, k)) {
+                if (form.follow) form.follow(cursor, *replaced);
                 con::textattr(form_normal);
-                editor.draw();
+                form.draw();
             }
             continue;
         }
         if (k == key::f1) {
-            help(editor.help_topic);
-        } else if (!(editor.function_key && editor.function_key(k))) {
+            help(ed.help, form.help_topic);
+        } else if (!(form.function_key && form.function_key(k))) {
             const form_row& row = cursor.rows[cursor.slot];
-            const history_step step(history);
-            if (!slot_empty(row) && row.handle) row.handle(doc, k, cursor.slot);
+            const history_step step(ed.history);
+            if (!slot_empty(row) && row.handle) row.handle(ed, k, cursor.slot);
         }
-        key_bar(*editor.bar);
+        key_bar(*form.bar);
     }
     saved_window_close(window);
 }

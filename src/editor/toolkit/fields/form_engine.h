@@ -17,6 +17,7 @@
 
 #include "document/document.h"
 #include "document/history.h"
+#include "editor/editor.h"
 #include "radio/option_text.h"
 #include "terminal/keys.h"
 #include "ui/toolkit.h"
@@ -29,7 +30,7 @@ struct form_row {
     uint8_t column;  // screen column of the row's first cell
     uint8_t line;
     void (*render)(const document& doc, int slot);  // absent: the slot is empty
-    void (*handle)(document& doc, key k, int slot);
+    void (*handle)(editor& ed, key k, int slot);
     bool rz351_only;
 };
 
@@ -80,7 +81,7 @@ struct form_editor {
 std::optional<radio_data> move_history_in(undo_history& history, model_part part, key k);
 
 // Runs the form until Esc or F4; every change made stays.
-void run_form(document& doc, undo_history& history, const form_editor& editor, form_cursor& cursor);
+void run_form(editor& ed, const form_editor& form, form_cursor& cursor);
 
 constexpr bool is_arrow_key(key k)
 {

@@ -28,7 +28,7 @@ int32_t field_value(const std::string& text)
 
 }  // namespace
 
-int freq_entry(std::string_view help_topic, int32_t& value, int x, int y, key first_key)
+int freq_entry(help_library& library, std::string_view help_topic, int32_t& value, int x, int y, key first_key)
 {
     key_bar(cancel_key_bar);
     // Only the first three digits (the megahertz) are ever used; a value
@@ -68,7 +68,7 @@ int freq_entry(std::string_view help_topic, int32_t& value, int x, int y, key fi
             typed.pos = 4;
         },
     };
-    const bool accepted = run_digit_field(f, rules);
+    const bool accepted = run_digit_field(library, f, rules);
     set_cursor_type(0);
     if (!accepted) return 1;
     value = field_value(f.text);

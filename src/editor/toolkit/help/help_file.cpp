@@ -8,10 +8,6 @@
 #include "help/help_viewer.h"
 #include "radio/model.h"
 
-std::vector<help_topic> help_topics;
-std::vector<help_index_entry> help_index;
-std::string help_program_dir;
-
 namespace {
 
 // Lines are read in pieces of at most this many characters and each piece is
@@ -82,7 +78,7 @@ private:
     int64_t offset_ = 0;  // file offset of buffer_[used_]
 };
 
-void add_index_entry(const std::string& text)
+void add_index_entry(std::vector<help_index_entry>& help_index, const std::string& text)
 {
     const size_t gap = text.find_first_of(" \t");
     if (gap == std::string::npos) {
@@ -99,19 +95,20 @@ void add_index_entry(const std::string& text)
 
 }  // namespace
 
-bool open_help_file(host::read_file& file)
+bool open_help_file(const help_library& library, host::read_file& file)
 {
-    if (file.open(help_program_dir + help_file_name)) return true;
-    return !help_program_dir.empty() && file.open(help_program_dir + "../share/rz35x/" + help_file_name);
+    const std::string& dir = library.program_dir;
+    if (file.open(dir + help_file_name)) return true;
+    return !dir.empty() && file.open(dir + "../share/rz35x/" + help_file_name);
 }
 
-void load_help_index(const std::string& program_dir)
+void load_help_index(help_library& library, const std::string& program_dir)
 {
-    help_program_dir = program_dir;
-    help_topics.clear();
-    help_index.clear();
+    library = help_library{program_dir, {}, {}};
+    std::vector<help_topic>& help_topics = library.topics;
+    std::vector<help_index_entry>& help_index = library.index;
     host::read_file file;
-    if (!open_help_file(file)) return;
+    if (!open_help_file(library, file)) return;
     text_stream in(file);
     std::string piece;
     for (;;) {
@@ -122,7 +119,7 @@ void load_help_index(const std::string& program_dir)
         if (piece[0] == '!' && help_topics.size() < help_table_size) {
             help_topics.push_back({piece.substr(1), static_cast<int32_t>(offset)});
         } else if (piece[0] == '%' && help_index.size() < help_table_size) {
-            add_index_entry(piece.substr(1));
+            add_index_entry(help_index, piece.substr(1));
         }
     }
 }

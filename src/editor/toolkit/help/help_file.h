@@ -25,11 +25,13 @@ struct help_index_entry {
     std::string title;
 };
 
-extern std::vector<help_topic> help_topics;
-extern std::vector<help_index_entry> help_index;
-// The program's directory, as the last load_help_index was given it.
-extern std::string help_program_dir;
+// The help file's tables, and where the file lies.
+struct help_library {
+    std::string program_dir;  // as load_help_index was given it
+    std::vector<help_topic> topics;
+    std::vector<help_index_entry> index;
+};
 
-// Opens the help file in help_program_dir, else in ../share/rz35x/ from it (the
+// Opens the help file in the library's program_dir, else in ../share/rz35x/ from it (the
 // installed layout has the binary in bin/).
-bool open_help_file(host::read_file& file);
+bool open_help_file(const help_library& library, host::read_file& file);

@@ -40,6 +40,7 @@ constexpr size_t chosen_key_length = 70;
 
 // Where the index is scrolled to and which line is chosen.
 struct index_place {
+    const std::vector<help_index_entry>& entries;
     int top = 0;
     int sel = 0;
 };
@@ -140,9 +141,9 @@ private:
     bool going_down_ = true;
 };
 
-std::string index_title(int entry)
+std::string index_title(const index_place& at, int entry)
 {
-    std::string title = help_index[entry].title;
+    std::string title = at.entries[entry].title;
     std::replace_if(title.begin(), title.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; }, ' ');
     return title;
 }
@@ -150,10 +151,10 @@ std::string index_title(int entry)
 void write_index_row(const index_place& at, int row, uint8_t attr)
 {
     con::textattr(attr);
-    write_row(area_top + row, index_title(at.top + row));
+    write_row(area_top + row, index_title(at, at.top + row));
 }
 
-bool entry_exists(int entry) { return entry >= 0 && entry < static_cast<int>(help_index.size()); }
+bool entry_exists(const index_place& at, int entry) { return entry >= 0 && entry < static_cast<int>(at.entries.size()); }
 
 void scroll_index_up(index_place& at)
 {
@@ -172,9 +173,9 @@ void scroll_index_down(index_place& at)
 // The key of the chosen entry, or nothing when the index was left.
 std::optional<std::string> index_view(index_place& at)
 {
-    if (help_index.empty() || help_index.front().key.empty()) return std::nullopt;
+    if (at.entries.empty() || at.entries.front().key.empty()) return std::nullopt;
     key_bar(index_key_bar);
-    for (int row = 0; row < area_lines && entry_exists(at.top + row); ++row)
+    for (int row = 0; row < area_lines && entry_exists(at, at.top + row); ++row)
         write_index_row(at, row, attr_reverse);
     for (;;) {
         write_index_row(at, at.sel, attr_normal);
@@ -185,7 +186,7 @@ std::optional<std::string> index_view(index_place& at)
         case key::f1:
             return std::nullopt;
         case key::enter: {
-            const std::string& chosen = help_index[at.top + at.sel].key;
+            const std::string& chosen = at.entries[at.top + at.sel].key;
             if (!chosen.empty()) return chosen;
             break;
         }
@@ -194,7 +195,7 @@ std::optional<std::string> index_view(index_place& at)
             else if (at.top > 0) scroll_index_up(at);
             break;
         case key::down:
-            if (!entry_exists(at.top + at.sel + 1)) break;
+            if (!entry_exists(at, at.top + at.sel + 1)) break;
             if (at.sel < area_lines - 1) ++at.sel;
             else scroll_index_down(at);
             break;
@@ -202,7 +203,7 @@ std::optional<std::string> index_view(index_place& at)
             for (int i = 0; i < page_lines && at.top > 0; ++i) scroll_index_up(at);
             break;
         case key::pgdn:
-            for (int i = 0; i < page_lines && entry_exists(at.top + area_lines); ++i) scroll_index_down(at);
+            for (int i = 0; i < page_lines && entry_exists(at, at.top + area_lines); ++i) scroll_index_down(at);
             break;
         default:
             break;
@@ -210,16 +211,16 @@ std::optional<std::string> index_view(index_place& at)
     }
 }
 
-const help_topic* find_topic(const std::string& topic)
+const help_topic* find_topic(const help_library& library, const std::string& topic)
 {
-    for (const help_topic& t : help_topics)
+    for (const help_topic& t : library.topics)
         if (t.key == topic) return &t;
     return nullptr;
 }
 
 }  // namespace
 
-void help(std::string_view topic)
+void help(help_library& library, std::string_view topic)
 {
     std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[help_reader::window_size]);
     if (!window) return;
@@ -227,18 +228,18 @@ void help(std::string_view topic)
     auto area = saved_window_open(9, 5, 72, 22);
     key_bar(help_key_bar);
     std::string current(topic.substr(0, topic_length));
-    if (help_topics.empty()) load_help_index(help_program_dir);
+    if (library.topics.empty()) load_help_index(library, library.program_dir);
 
-    index_place at;  // kept while the help shows, from topic to index and back
+    index_place at{library.index};  // kept while the help shows, from topic to index and back
     for (;;) {
         draw_help_box("Help", 43, "[\x18\x19] [PgUp/PgDn] [F1] [Esc]");
         host::read_file file;
-        if (!open_help_file(file)) {
+        if (!open_help_file(library, file)) {
             message_box(help_not_found_text, box_kind::ok);
             break;
         }
         int32_t position = 0;
-        if (const help_topic* t = find_topic(current)) position = t->offset;
+        if (const help_topic* t = find_topic(library, current)) position = t->offset;
         else message_box(no_help_text, box_kind::ok);
         help_reader reader(file, window.get());
         const view_end end = reader.start(position) ? text_view(reader).run() : view_end::failed;

@@ -7,9 +7,11 @@
 
 #include "document/document.h"
 #include "document/history.h"
+#include "help/help_file.h"
 
 struct editor {
     document doc;
     session ses;
     undo_history history{doc.radio};
+    help_library help;
 };
