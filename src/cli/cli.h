@@ -191,6 +191,10 @@ private:
 enum class record { summary, listing };
 void emit(const common_options& options, const std::string& text, const json_line& json, record kind,
           bool stdout_taken = false);
+// emit of many records, texts[i] with jsons[i]: a fleet's lines reach the
+// job log in a few writes.
+void emit_all(const common_options& options, const std::vector<std::string>& texts,
+              const std::vector<json_line>& jsons, record kind, bool stdout_taken = false);
 
 // "2026-12-22T11:20:50Z" of calendar seconds.
 std::string utc_time_text(int64_t t);

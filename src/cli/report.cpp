@@ -151,20 +151,29 @@ void json_line::add_key(const char* key)
 
 std::string json_line::text() const { return text_.empty() ? "{}" : text_ + "}"; }
 
+void emit_all(const common_options& options, const std::vector<std::string>& texts,
+              const std::vector<json_line>& jsons, record kind, bool stdout_taken)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        // A file's or a port's name may hold bytes a terminal would act on.
+        lines.push_back(options.json ? jsons[i].text() : escape_text(texts[i]));
+        if (options.json || !options.quiet || kind == record::listing) {
+            std::FILE* out = stdout_taken ? stderr : stdout;
+            std::fprintf(out, "%s\n", lines.back().c_str());
+            std::fflush(out);
+        }
+    }
+    if (!options.job_log || kind != record::summary) return;
+    // A job log that cannot take a line is no reason to stop a fleet.
+    for (const std::optional<std::string>& warning : options.job_log->append(lines))
+        if (warning) report_error("warning: " + options.job_log->path(), *warning);
+}
+
 void emit(const common_options& options, const std::string& text, const json_line& json, record kind,
           bool stdout_taken)
 {
-    // A file's or a port's name may hold bytes a terminal would act on.
-    const std::string line = options.json ? json.text() : escape_text(text);
-    if (options.json || !options.quiet || kind == record::listing) {
-        std::FILE* out = stdout_taken ? stderr : stdout;
-        std::fprintf(out, "%s\n", line.c_str());
-        std::fflush(out);
-    }
-    // A job log that cannot take a line is no reason to stop a fleet.
-    if (options.job_log && kind == record::summary)
-        if (const auto warning = options.job_log->append(line))
-            report_error("warning: " + options.job_log->path(), *warning);
+    emit_all(options, {text}, {json}, kind, stdout_taken);
 }
 
 std::string utc_time_text(int64_t t)
@@ -213,6 +222,8 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
         file_width = std::max(file_width, job.file.size());
     }
     std::map<std::string, std::string> sums;
+    std::vector<std::string> lines;
+    std::vector<json_line> jsons;
     for (const port_job& job : jobs) {
         const std::string outcome = job.failed() ? job.failure : !job.note.empty() ? job.note : "done";
         const std::string time = utc_time_text(job.ended);
@@ -243,8 +254,10 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
             .add_or_null("backup", job.backup)
             .add("differences", job.differences);
         }
-        emit(options, line, json, record::summary, stdout_taken);
+        lines.push_back(line);
+        jsons.push_back(json);
     }
+    emit_all(options, lines, jsons, record::summary, stdout_taken);
 }
 
 namespace {

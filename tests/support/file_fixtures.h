@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <csignal>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -51,6 +53,21 @@ private:
     std::string path_;
     std::filesystem::path saved_cwd_;
 };
+
+// What f returns when no file can grow past bytes: a full disk, for this process.
+template <class F>
+auto with_files_limited_to(rlim_t bytes, F f)
+{
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto result = f();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    return result;
+}
 
 // A pid that no process has any more: that of a child that has ended.
 inline pid_t ended_pid()

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <poll.h>
 #include <sys/stat.h>
@@ -51,9 +52,32 @@ int job_log::open(const std::string& path)
 
 std::optional<std::string> job_log::append(const std::string& line)
 {
+    return append(std::vector<std::string>{line}).front();
+}
+
+std::vector<std::optional<std::string>> job_log::append(const std::vector<std::string>& lines)
+{
+    std::vector<std::optional<std::string>> warnings(lines.size());
     const std::lock_guard lock(mutex_);
-    if (fd_ < 0) return std::nullopt;
-    const std::string text = (ends_in_cut_line(fd_) ? "\n" : "") + line + "\n";
+    if (fd_ < 0) return warnings;
+    std::string text;
+    size_t first = 0;  // the first line in text
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i] + "\n";
+        // Room for the line feed that may go first.
+        const bool last = i + 1 == lines.size();
+        if (!last && text.size() + lines[i + 1].size() + 2 <= PIPE_BUF) continue;
+        // Looked at before every write: the one before may have been cut.
+        if (const auto warning = write_text((ends_in_cut_line(fd_) ? "\n" : "") + text))
+            for (size_t k = first; k <= i; ++k) warnings[k] = warning;
+        text.clear();
+        first = i + 1;
+    }
+    return warnings;
+}
+
+std::optional<std::string> job_log::write_text(const std::string& text)
+{
     using clock = std::chrono::steady_clock;
     const clock::time_point deadline = clock::now() + std::chrono::milliseconds(line_wait_ms);
     size_t done = 0;
@@ -65,8 +89,9 @@ std::optional<std::string> job_log::append(const std::string& line)
             // a pipe may take a long line in pieces.
             struct stat st;
             if (done < text.size() && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
-                return "only " + std::to_string(done) + " of the " + std::to_string(text.size()) +
-                       " bytes of a line were written (disk full?)";
+                return "only " + std::to_string(done) + " of the " + std::to_string(text.size()) + " bytes of " +
+                       (std::count(text.begin(), text.end(), '\n') > 1 ? "the lines" : "a line") +
+                       " were written (disk full?)";
             continue;
         }
         const int error = n < 0 ? errno : EIO;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -36,8 +37,15 @@ public:
     // that every record stays a line of its own. A warning when the line
     // is not all written (a full disk, a stalled reader, a stop signal).
     std::optional<std::string> append(const std::string& line);
+    // append of many lines, in as few writes as keep each line whole among
+    // other writers' (whole lines, at most PIPE_BUF bytes a write, a longer
+    // line alone); what append would say, for each line.
+    std::vector<std::optional<std::string>> append(const std::vector<std::string>& lines);
 
 private:
+    // Writes text, one or more whole lines; a warning when not all of it went.
+    std::optional<std::string> write_text(const std::string& text);
+
     std::mutex mutex_;
     int fd_ = -1;
     std::string path_;

@@ -78,21 +78,6 @@ std::set<std::string> names_in(const std::string& dir)
     return names;
 }
 
-// What f returns when no file can grow past bytes: a full disk, for this process.
-template <class F>
-auto with_files_limited_to(rlim_t bytes, F f)
-{
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    auto result = f();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    return result;
-}
-
 // The backup name of a time, as save_backup gives it in UTC.
 std::string stamp(int64_t t)
 {
@@ -206,7 +191,7 @@ TEST_F(Backups, ADiskThatIsFullLeavesNoFile)
     private_dir dir;
     const image_buffer image = image_with({});
     const backup_result r =
-        with_files_limited_to(100, [&] { return save_backup(image, dir.path(), now, radio_model::rz351); });
+        test::with_files_limited_to(100, [&] { return save_backup(image, dir.path(), now, radio_model::rz351); });
     EXPECT_EQ(r.path, "");
     EXPECT_NE(r.problem, "");
     EXPECT_TRUE(names_in(dir.path()).empty());
@@ -572,7 +557,7 @@ TEST_F(Backups, ABackupCountsOnlyWithItsIndexLine)
     ASSERT_GT(index_before.size(), ch_data_file_size + 100) << "the index must be the file that cannot be written";
 
     // Room for the backup, not for its index.
-    const backup_result r = with_files_limited_to(ch_data_file_size + 50, [&] {
+    const backup_result r = test::with_files_limited_to(ch_data_file_size + 50, [&] {
         return save_backup(image, dir.path(), now, radio_model::rz351, before);
     });
     EXPECT_EQ(r.path, "");
@@ -659,7 +644,7 @@ TEST_F(Backups, ABatchWhoseIndexCannotBeWrittenLeavesNoneOfItsFiles)
 
     // Room for each backup, not for the index.
     const std::vector<backup_result> results =
-        with_files_limited_to(ch_data_file_size + 50, [&] { return save_backups(fleet_requests(5), dir.path(), now); });
+        test::with_files_limited_to(ch_data_file_size + 50, [&] { return save_backups(fleet_requests(5), dir.path(), now); });
     for (const backup_result& r : results) {
         EXPECT_EQ(r.path, "");
         EXPECT_EQ(r.problem, "the backups' index cannot be written (disk full?)");

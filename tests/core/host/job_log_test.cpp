@@ -51,17 +51,34 @@ TEST(JobLog, AShortWriteWarnsAndTheNextLineStartsAfresh)
     test::write_text(path, "0123456789\n");
     host::job_log log;
     ASSERT_EQ(log.open(path), 0);
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 16;  // the disk is full after five more bytes
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::optional<std::string> warning = log.append("a line of twenty-one");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    // The disk is full after five more bytes.
+    const std::optional<std::string> warning =
+        test::with_files_limited_to(16, [&] { return log.append("a line of twenty-one"); });
     EXPECT_EQ(warning, "only 5 of the 21 bytes of a line were written (disk full?)");
     EXPECT_EQ(log.append("next"), std::nullopt);
     EXPECT_EQ(test::read_text(path), "0123456789\na lin\nnext\n");
+}
+
+// A fleet's lines go in a few writes of whole lines; a write that fails
+// warns of its own lines alone, and the next starts on a line of its own.
+TEST(JobLog, ABatchWarnsOfEachLineItLeftOut)
+{
+    test::temp_dir dir;
+    const std::string path = dir / "job.log";
+    host::job_log log;
+    ASSERT_EQ(log.open(path), 0);
+    const std::string short_line(999, 's'), long_line(5000, 'l');
+    // Room for the three short lines and a piece of the long one.
+    const auto warnings = test::with_files_limited_to(3 * 1000 + 100, [&] {
+        return log.append(std::vector<std::string>{short_line, short_line, short_line, long_line, "tail"});
+    });
+    const std::vector<std::optional<std::string>> expected = {
+        std::nullopt, std::nullopt, std::nullopt, "only 100 of the 5001 bytes of a line were written (disk full?)",
+        "a line cannot be written: File too large"};
+    EXPECT_EQ(warnings, expected);
+    EXPECT_EQ(log.append(std::vector<std::string>{"next"}), std::vector<std::optional<std::string>>{std::nullopt});
+    const std::string three = short_line + "\n" + short_line + "\n" + short_line + "\n";
+    EXPECT_EQ(test::read_text(path), three + long_line.substr(0, 100) + "\nnext\n");
 }
 
 TEST(JobLog, AReaderThatStopsCostsLinesNotTheProgram)

@@ -337,7 +337,7 @@ box_answer message_box(std::string_view whole_text, box_kind kind)
 {
     const std::string text = message_box_text(whole_text);
     const auto [width, lines] = message_box_layout(text);
-    return run_message_box(width, lines, kind, [&](int left, int top, int, int) {
+    return run_message_box(width, lines, kind, [&, width = width](int left, int top, int, int) {
         // Where the box ends, as the console would wrap it.
         for (size_t at = 0, y = 0; at < text.size(); at += static_cast<size_t>(width), ++y)
             put_text(left, top + static_cast<int>(y), std::string_view(text).substr(at, width), con::getattr());
