@@ -60,26 +60,36 @@ const std::string& serial_line::path() const { return device_->path(); }
 
 int serial_line::bps() const { return device_->bps(); }
 
+serial_setup set_up_serial_device(host::serial_device& device, const std::string& path, int bps,
+                                  waiting_input input)
+{
+    serial_setup result;
+    int error = device.is_open() ? 0 : device.open(path);
+    if (error == 0) error = device.configure(bps);
+    if (error == 0 && input == waiting_input::drop) device.discard_input();
+    std::optional<bool> modem;  // DSR
+    if (error == 0) {
+        modem = device.dsr();
+        if (!modem) error = device.last_error() != 0 ? device.last_error() : EIO;
+    }
+    if (error != 0) {
+        result.os_error = error;
+        result.reason = serial_open_failure_text(path, error);
+    } else if (!*modem) {
+        result.reason = "no DSR from the cable (is it plugged in?)";
+    }
+    return result;
+}
+
 serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace)
 {
     serial_open_result result;
     auto device = std::make_unique<host::serial_device>();
     device->set_trace(trace);
-    int error = device->open(path);
-    if (error == 0) error = device->configure(bps);
-    if (error == 0) device->discard_input();
-    std::optional<bool> modem;  // DSR
-    if (error == 0) {
-        modem = device->dsr();
-        if (!modem) error = device->last_error() != 0 ? device->last_error() : EIO;
-    }
-    if (error != 0) {
-        result.os_error = error;
-        result.reason = serial_open_failure_text(path, error);
-        return result;
-    }
-    if (!*modem) {
-        result.reason = "no DSR from the cable (is it plugged in?)";
+    const serial_setup setup = set_up_serial_device(*device, path, bps, waiting_input::drop);
+    if (!setup.ok()) {
+        result.os_error = setup.os_error;
+        result.reason = setup.reason;
         return result;
     }
     result.line = std::make_unique<serial_line>(std::move(device));

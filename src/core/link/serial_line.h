@@ -66,6 +66,24 @@ struct serial_open_result {
 // device has no modem lines). Its events go to trace when one is given.
 serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace = nullptr);
 
+// Input that waited before a transfer: dropped whole, or kept for the
+// transfer's own single-byte discard reads (the editor's COM port).
+enum class waiting_input { drop, keep };
+
+struct serial_setup {
+    int os_error = 0;    // errno, 0 for a reason of our own
+    std::string reason;  // "" when the device is ready; else as serial_open_result's
+
+    bool ok() const { return reason.empty(); }
+};
+
+// The one open sequence of both programs: device opened on path when it is
+// not open yet (a port kept open between transfers is set up again), set to
+// bps with DTR and RTS raised, waiting input dropped or kept, then DSR
+// checked. The device keeps its trace, observer and wake as set before.
+serial_setup set_up_serial_device(host::serial_device& device, const std::string& path, int bps,
+                                  waiting_input input);
+
 // Why path could not be opened, for a person: serial_error_text, and for a
 // lack of rights the fix too ("permission denied (add yourself to the group
 // dialout: ...)", with the group that owns the device).

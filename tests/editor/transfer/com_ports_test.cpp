@@ -153,6 +153,23 @@ TEST_F(SerialPort, BusyPortIsALineError)
     EXPECT_TRUE(open_port()) << "free again";
 }
 
+// The open says why it failed in the words rz35xc uses, so that a box can
+// name the cause; a port that opens says nothing.
+TEST_F(SerialPort, AFailedOpenSaysWhy)
+{
+    const int other = open(com1.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(open_port());
+    EXPECT_EQ(ports.failure(), "device busy (held by another program)");
+    close(other);
+    EXPECT_TRUE(open_port());
+    EXPECT_EQ(ports.failure(), "");
+    EXPECT_FALSE(ports.open(1, "/dev/rz35x-no-such-port", 9600));
+    EXPECT_EQ(ports.failure(), "no such device");
+    EXPECT_EQ(ports.line(), nullptr) << "switching gave COM1 back; nothing opened";
+}
+
 TEST_F(SerialPort, SwitchingPortsClosesTheOldOneAndCloseRestoresSettings)
 {
     // Settings another program left on COM1, to be given back.

@@ -3,27 +3,37 @@
 
 #include "transfer/com_ports.h"
 
+#include <cerrno>
+
 #include "host/serial.h"
 #include "terminal/signals.h"
 
 bool com_ports::open(int port, const std::string& device, int bps)
 {
-    if (port < 0 || port > 1) return false;
+    failure_.clear();
+    if (port < 0 || port > 1) {
+        failure_ = serial_error_text(ENOENT);
+        return false;
+    }
     const bool same = line_ && open_port_ == port && line_->path() == device;
     if (!same || line_->device().line_gone()) close();
+    std::unique_ptr<host::serial_device> fresh;
     if (!line_) {
-        auto d = std::make_unique<host::serial_device>();
-        d->set_trace(trace_);
-        if (d->open(device) != 0) return false;
-        d->set_observer(observer_);
+        fresh = std::make_unique<host::serial_device>();
+        fresh->set_trace(trace_);
+        fresh->set_observer(observer_);
         // A hang-up of the terminal or a kill must not wait for the transfer.
-        d->set_wake(host::signal_wake_fd(), host::wake_asks_stop);
-        line_ = std::make_unique<serial_line>(std::move(d));
+        fresh->set_wake(host::signal_wake_fd(), host::wake_asks_stop);
+    }
+    host::serial_device& d = fresh ? *fresh : line_->device();
+    // What waited is left to the transfer's own discard reads.
+    const serial_setup setup = set_up_serial_device(d, device, bps, waiting_input::keep);
+    if (fresh && fresh->is_open()) {
+        line_ = std::make_unique<serial_line>(std::move(fresh));
         open_port_ = port;
     }
-    host::serial_device& d = line_->device();
-    if (d.configure(bps) != 0) return false;
-    return d.dsr().value_or(false);
+    failure_ = setup.reason;
+    return setup.ok();
 }
 
 bool com_ports::status(int port, bool& ready)

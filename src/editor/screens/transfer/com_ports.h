@@ -28,6 +28,10 @@ public:
     // already open on that device and sets speed, DTR and RTS again; false
     // when the device cannot be had or shows no DSR.
     bool open(int port, const std::string& device, int bps);
+    // Why the last open failed, as rz35xc says it ("no such device",
+    // "permission denied (...)", "no DSR from the cable (is it plugged
+    // in?)"); "" after one that succeeded.
+    const std::string& failure() const { return failure_; }
     // Whether port's line is sound with DSR present; ready tells whether a
     // byte waits, whatever the result (false while port is not the one open).
     bool status(int port, bool& ready);
@@ -50,4 +54,5 @@ private:
     int open_port_ = -1;  // 0 or 1 while line_ is COM1 or COM2
     host::serial_observer* observer_ = nullptr;
     host::serial_trace* trace_ = nullptr;
+    std::string failure_;
 };
