@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 
 #include "cli.h"
 #include "files/value_texts.h"
+#include "files/yaml_form.h"
 #include "radio/channel_text.h"
 #include "radio/codec.h"
 #include "radio/option_text.h"
@@ -22,6 +24,7 @@ namespace {
 struct show_args {
     std::string file;
     file_args files;
+    bool yaml_rows = false;
 };
 
 std::string without_trailing_blanks(std::string s)
@@ -90,6 +93,11 @@ int show_command(command_context& context, const show_args& args)
     if (!file) return status_file;
     if (channels_only) note_start_up_parts(context.options, args.file);
     // A textconv shows files from others: nothing in them reaches the terminal raw.
+    if (args.yaml_rows) {
+        std::istringstream text(to_yaml_row_lines(decode_image(file->image, file->radio.model)));
+        for (std::string line; std::getline(text, line);) print_line(stdout, line);
+        return status_ok;
+    }
     for (const std::string& line : show_lines(file->image, file->radio.model))
         print_line(stdout, line);
     return status_ok;
@@ -110,6 +118,9 @@ void add_show_command(CLI::App& app, command_run& run)
     c->add_option("FILE", args->file, "a channel data file, YAML radio or CSV channel list ('-' standard input)")
         ->required();
     add_input_options(*c, args->files, "the format of FILE (else by its extension)");
+    c->add_flag("--yaml-rows", args->yaml_rows,
+                "print the YAML form with each channel row on one line, every key of it: as git's textconv for "
+                "YAML radios, each changed line of a diff names its row");
     c->callback([&run, args] {
         run = [args](command_context& context) { return show_command(context, *args); };
     });

@@ -70,6 +70,73 @@ class CliShow(CliCase):
         self.assertTrue(changed[0].startswith("-06   ---.----"), changed)
         self.assertTrue(changed[1].startswith("+06   146.5200"), changed)
 
+    def test_yaml_rows_as_gits_diff_driver(self):
+        """The recipe for YAML radios: every changed line of git diff names
+        its row, for a change of each key of a row, and the file keeps its
+        own layout."""
+        repo = os.path.join(self.work, "repo")
+        os.mkdir(repo)
+        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
+
+        def git(*args):
+            return subprocess.run(["git", "-C", repo, *args], check=True, capture_output=True, text=True,
+                                  env=env).stdout
+
+        git("init", "-q")
+        git("config", "diff.rz35x-yaml.textconv", RZ35XC + " show --yaml-rows")
+        with open(os.path.join(repo, ".gitattributes"), "w") as f:
+            f.write("radios/*.yaml diff=rz35x-yaml\n")
+        os.mkdir(os.path.join(repo, "radios"))
+        path = os.path.join(repo, "radios", "club.yaml")
+        status, yaml, err = self.run_cli("convert", self.file("mine.351", self.mine()), "-", "--to", "yaml")
+        self.assertEqual(status, 0, err)
+        row = ('  - row: "07"\n    blank: false\n    rx: "145.5000"\n    tx: "145.5000"\n    tx_off: off\n'
+               '    decoder: off\n    decoder_tone: "100.0"\n    squelch: "045"\n    squelch_type: 2\n'
+               '    bclo: off\n    scan_skip: off\n    battery_save: off\n    priority: off\n'
+               '    priority_ch: "VFO"\n    encoder: off\n    encoder_tone: "88.5"\n    power: Hi\n    ani: off\n')
+        at = yaml.index('  - row: "CAL"')
+        base = yaml[:at] + row + yaml[at:]
+        with open(path, "w") as f:
+            f.write(base)
+        git("add", ".")
+        git("-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "club")
+
+        for key, old, new in [
+            ("row", 'row: "07"', 'row: "08"'),
+            ("blank", "blank: false", "blank: true"),
+            ("rx", 'rx: "145.5000"', 'rx: "145.6000"'),
+            ("tx", 'tx: "145.5000"', 'tx: "145.6000"'),
+            ("tx_off", "tx_off: off", "tx_off: on"),
+            ("decoder", 'decoder: off\n    decoder_tone: "100.0"', 'decoder: "100.0"'),
+            ("decoder_tone", 'decoder_tone: "100.0"', 'decoder_tone: "103.5"'),
+            ("squelch", 'squelch: "045"', 'squelch: "046"'),
+            ("squelch_code", 'squelch: "045"\n    squelch_type: 2', 'squelch: noise\n    squelch_code: "045"'),
+            ("squelch_type", "squelch_type: 2", "squelch_type: 3"),
+            ("bclo", "bclo: off", "bclo: on"),
+            ("scan_skip", "scan_skip: off", "scan_skip: on"),
+            ("battery_save", "battery_save: off", "battery_save: on"),
+            ("priority", "priority: off", "priority: on"),
+            ("priority_ch", 'priority_ch: "VFO"', 'priority_ch: "01"'),
+            ("encoder", 'encoder: off\n    encoder_tone: "88.5"', 'encoder: "88.5"'),
+            ("encoder_tone", 'encoder_tone: "88.5"', 'encoder_tone: "100.0"'),
+            ("power", "power: Hi", "power: Low"),
+            ("ani", "ani: off", "ani: on"),
+        ]:
+            with self.subTest(key=key):
+                self.assertIn(old, row)
+                with open(path, "w") as f:
+                    f.write(base.replace(row, row.replace(old, new)))
+                changed = [l for l in git("diff").splitlines()
+                           if l[:1] in "+-" and not l.startswith(("+++", "---"))]
+                self.assertEqual(len(changed), 2, changed)
+                for line in changed:
+                    self.assertTrue(line[1:].startswith(('  - {row: "07", ', '  - {row: "08", ')), line)
+                self.assertIn(new.split("\n")[-1].strip(), changed[1])
+        # The file itself keeps its layout: git stores what was written.
+        git("checkout", "--", ".")
+        with open(path) as f:
+            self.assertEqual(f.read(), base)
+
 
 if __name__ == "__main__":
     unittest.main()

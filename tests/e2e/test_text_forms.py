@@ -298,7 +298,9 @@ class TextForms(CliCase):
         self.assertEqual(len(commands), 2, commands)
         repo = self.path("repo")
         os.makedirs(os.path.join(repo, "radios"))
-        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
+        # The recipe names rz35xc as the installed program.
+        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1",
+                   PATH=tmuxlib.BINARY_DIR + os.pathsep + os.environ["PATH"])
 
         def git(*args):
             return subprocess.run(["git", *args], cwd=repo, env=env, capture_output=True, text=True, check=True).stdout
@@ -310,7 +312,7 @@ class TextForms(CliCase):
             subprocess.run(command, shell=True, cwd=repo, env=env, check=True)
         status, yaml, _ = self.run_cli("convert", self.base(), "-", "--to", "yaml")
         self.assertEqual(status, 0)
-        other = "other.yaml"  # not a radio's file: its hunks keep git's own headers
+        other = "other.yaml"  # not a radio's file: git shows its lines as they are
         for name in ("radios/club.yaml", other):
             with open(os.path.join(repo, name), "w") as f:
                 f.write(yaml)
@@ -321,10 +323,13 @@ class TextForms(CliCase):
         for name in ("radios/club.yaml", other):
             with open(os.path.join(repo, name), "w") as f:
                 f.write(changed)
-        headers = [l for l in git("diff", "radios/club.yaml").splitlines() if l.startswith("@@")]
-        self.assertTrue(headers and all(h.endswith('  - row: "CAL"') for h in headers), headers)
-        headers = [l for l in git("diff", other).splitlines() if l.startswith("@@")]
-        self.assertFalse(any('- row: "CAL"' in h for h in headers), headers)
+        def changed_lines(name):
+            return [l for l in git("diff", name).splitlines() if l[:1] in "+-" and not l.startswith(("+++", "---"))]
+
+        changed = changed_lines("radios/club.yaml")
+        self.assertEqual([l[:17] for l in changed], ['-  - {row: "CAL",', '+  - {row: "CAL",'], changed)
+        self.assertIn("bclo: on", changed[1])
+        self.assertEqual(changed_lines(other), ["-    bclo: off", "+    bclo: on"])
 
 
 if __name__ == "__main__":

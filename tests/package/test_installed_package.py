@@ -219,6 +219,20 @@ class InstalledPackage(unittest.TestCase):
             diff = git("diff")
             self.assertIn("-00   145.6000", diff)
             self.assertIn("+00   146.0000", diff)
+
+            # And a YAML radio in radios/: each changed line names its row.
+            git("checkout", "--", ".")
+            os.mkdir(os.path.join(repo, "radios"))
+            club = os.path.join(repo, "radios", "club.yaml")
+            shutil.copy(os.path.join(examples, "radio.yaml"), club)
+            git("add", ".")
+            git("commit", "-q", "-m", "yaml")
+            with open(club) as f:
+                text = f.read()
+            with open(club, "w") as f:
+                f.write(text.replace('rx: "145.6000"', 'rx: "145.7000"', 1))
+            changed = [l for l in git("diff").splitlines() if l[:1] in "+-" and not l.startswith(("+++", "---"))]
+            self.assertEqual([l[:16] for l in changed], ['-  - {row: "00",', '+  - {row: "00",'], changed)
         finally:
             shutil.rmtree(work, ignore_errors=True)
 

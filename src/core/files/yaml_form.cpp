@@ -898,6 +898,19 @@ format_result from_yaml(std::string_view text, std::string_view file, const radi
         second_document second;
         parser.HandleNextDocument(second);
     } catch (const syntax_error& e) {
+        // A document that ends without "---" after it is a list or a value
+        // at the top, where the sections begin.
+        const bool after_dashes = e.mark.line >= 0 && static_cast<size_t>(e.mark.line) < lines.size() &&
+                                  trimmed(lines[static_cast<size_t>(e.mark.line)].text).starts_with("---");
+        if (e.reason.starts_with("a second document") && !after_dashes && !tree.nodes.empty() &&
+            tree.nodes.front().type != ynode::kind::map) {
+            const bool list = tree.nodes.front().type == ynode::kind::sequence;
+            fail(tree.nodes.front().mark,
+                 std::string(list ? "a list" : "a value") +
+                     " at the top of the file, where the radio's sections belong (model:, factory:, option:, "
+                     "channels:, dialer:, each at the start of its line; the rows are a list under channels:)");
+            return result;
+        }
         fail(e.mark, e.reason);
         return result;
     } catch (const YAML::Exception& e) {
@@ -910,6 +923,29 @@ format_result from_yaml(std::string_view text, std::string_view file, const radi
     list_tones_once(result.errors);
     if (result.ok()) result.radio = radio;
     return result;
+}
+
+std::string to_yaml_row_lines(const radio_data& radio)
+{
+    std::istringstream in(to_yaml(radio));
+    std::string out, row, line;
+    auto end_row = [&] {
+        if (!row.empty()) out += row + "}\n";
+        row.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.starts_with("  - ")) {
+            end_row();
+            row = "  - {" + line.substr(4);
+        } else if (!row.empty() && line.starts_with("    ")) {
+            row += ", " + line.substr(4);
+        } else {
+            end_row();
+            out += line + "\n";
+        }
+    }
+    end_row();
+    return out;
 }
 
 bool looks_like_yaml(std::string_view text)

@@ -11,6 +11,10 @@
 #include "files/format_error.h"
 
 std::string to_yaml(const radio_data& radio);
+// The same document with each channel row on one line, every key of it in
+// a flow map ("  - {row: \"07\", blank: false, rx: ...}"): a line of a diff
+// of two of them names its row.
+std::string to_yaml_row_lines(const radio_data& radio);
 // Every value is checked against the model's ranges and the editors'
 // rules; any error leaves the result's radio as base. file names the text
 // in the errors.

@@ -516,6 +516,9 @@ TEST_F(Backups, ADamagedIndexIsSetAsideAndANewOneStarted)
         else
             test::write_text(index, c.index);
         test::write_text(index + ".damaged", "an earlier one");
+        std::string listed_warning;
+        EXPECT_EQ(list_backups(dir.path(), &listed_warning).size(), 1u);
+        EXPECT_EQ(listed_warning, "the backups' index could not be read whole: the order shown may be wrong");
         const backup_result r = save_backup(image_with({}), dir.path(), now, radio_model::rz351);
         ASSERT_EQ(r.problem, "");
         EXPECT_EQ(r.warning,

@@ -141,6 +141,11 @@ TEST(YamlAsWritten, SlipsAreSaidInPlainWordsOnTheirLine)
         {"a second document", yaml + "---\nmodel: RZ-350\n",
          "t.yaml:" + std::to_string(count_of(yaml, "\n") + 1) +
              ":1: a second document begins here (after \"---\"); a radio's file holds one"},
+        {"a list before the sections, no \"---\" anywhere", "# a club's radio\n- row: \"00\"\n  rx: \"145.5000\"\n" + yaml,
+         "t.yaml:2:1: a list at the top of the file, where the radio's sections belong (model:, factory:, option:, "
+         "channels:, dialer:, each at the start of its line; the rows are a list under channels:)"},
+        {"a list, then \"---\" and the radio", "- x\n---\n" + yaml,
+         "t.yaml:2:1: a second document begins here (after \"---\"); a radio's file holds one"},
         {"~ for a value", replaced(yaml, "    tx: \"130.0000\"", "    tx: ~"),
          "t.yaml:" + std::to_string(tx) + ":5: tx has no value"},
         {"an empty value", replaced(yaml, "    tx: \"130.0000\"", "    tx:"), "t.yaml:" + std::to_string(tx) + ":5: tx has no value"},

@@ -21,7 +21,6 @@ const key_bar_labels transfer_key_bar = cancel_key_bar;
 
 namespace {
 
-int current_cursor_type = 1;
 bool last_shift = false;
 // When wait_key last handed out a key: the work since is what it measures.
 int64_t handled_since_ms = 0;
@@ -88,11 +87,11 @@ void start_screen(std::string_view title, const std::function<void()>& meanwhile
 void set_cursor_type(int type)
 {
     if (type < 0 || type > 2) type = 0;
-    current_cursor_type = type;
     con::set_cursor_shape(static_cast<con::cursor_shape>(type));
 }
 
-int cursor_type() { return current_cursor_type; }
+// The console keeps the shape; the type is its number.
+int cursor_type() { return static_cast<int>(con::get_cursor_shape()); }
 
 void put_text(int x, int y, std::string_view text, uint8_t attr)
 {
@@ -203,7 +202,7 @@ saved_window_handle saved_window_open(int left, int top, int right, int bottom)
     window->top = static_cast<uint8_t>(top);
     window->right = static_cast<uint8_t>(right);
     window->bottom = static_cast<uint8_t>(bottom);
-    window->cursor_type = static_cast<int16_t>(current_cursor_type);
+    window->cursor_type = static_cast<int16_t>(cursor_type());
     window->console = con::gettextinfo();
     set_cursor_type(0);
     window->cells.resize(2 * (right - left + 1) * (bottom - top + 1));
