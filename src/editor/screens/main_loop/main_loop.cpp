@@ -67,12 +67,13 @@ bool do_file_menu(editor& ed, main_loop_state& s)
         return true;
     case menu_print:
         if (message_box(print_ready_text, box_kind::yes_no) != box_answer::yes) return true;
-        if (!printer_ready(ed)) {
-            message_box(printer_not_ready_text, box_kind::ok);
+        if (const host::print_result ready = printer_ready(ed); !ready) {
+            cause_box(printer_not_ready_text, ready.place, ready.reason);
             return true;
         }
         // A printer that stops taking the job is one that is not ready.
-        if (!print_option_data(ed) || !print_ch_data(ed)) message_box(printer_not_ready_text, box_kind::ok);
+        if (const host::print_result printed = print_listing(ed); !printed)
+            cause_box(printer_not_ready_text, printed.place, printed.reason);
         draw_list(ed, s.scroll_top);
         return true;
     case menu_quit:
