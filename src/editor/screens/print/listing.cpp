@@ -64,7 +64,7 @@ host::print_result print_listing(editor& ed)
     saved_window_close(saved);
     // The table runs through its rows on the screen as the page lists them.
     draw_column_heads();
-    for (const int top : table_pass_tops) draw_list(ed, top);
+    for (const int top : table_pass_tops) draw_list(ed.doc, top);
     job += channel_page_bytes(ed.doc.radio, title, file);
 
     const std::string text = cp437::to_utf8_printout(job);
