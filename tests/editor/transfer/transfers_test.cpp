@@ -191,6 +191,17 @@ protected:
 
 enum class transfer { write_user, write_all, read };
 
+// Runs the transfer to its end or its message box; true when it returned.
+bool run_transfer(test::headless_screen& hs, transfer what)
+{
+    return hs.run([&] {
+        if (what == transfer::read)
+            read_ch_data(test::ed());
+        else
+            write_ch_data(test::ed(), what == transfer::write_all ? 1 : 0);
+    });
+}
+
 struct fault_case {
     const char* name;
     transfer what;
@@ -247,11 +258,7 @@ TEST_F(Transfers, FaultTable)
         // The marks as the screen last showed them: a box may cover them.
         std::string marks;
         hs.keys().on_flush = [&] { marks = progress_marks(); };
-        bool returned = hs.run([&] {
-            if (c.what == transfer::read) read_ch_data(test::ed());
-            else write_ch_data(test::ed(), c.what == transfer::write_all ? 1 : 0);
-        });
-        EXPECT_FALSE(returned) << "the run should end in a message box";
+        EXPECT_FALSE(run_transfer(hs, c.what)) << "the run should end in a message box";
         EXPECT_EQ(message_or_line_error(c.message), c.message);
         if (c.marks) {
             EXPECT_EQ(marks, c.marks);
@@ -318,10 +325,7 @@ TEST_F(Transfers, LineErrorNamesTheDeviceAndTheCause)
         test::headless_screen hs;
         editor_model();
         hs.keys().key(space).key(space).key('Y');
-        EXPECT_FALSE(hs.run([&] {
-            if (c.what == transfer::read) read_ch_data(test::ed());
-            else write_ch_data(test::ed(), 0);
-        }));
+        EXPECT_FALSE(run_transfer(hs, c.what));
         const line_error_box box = line_error_shown();
         EXPECT_EQ(box.first, line_error);
         EXPECT_EQ(box.cause, sim.path() + ": " + c.cause);
