@@ -26,10 +26,7 @@ bool in_memory_rows(int row) { return row >= 0 && row < memory_channels; }
 
 }  // namespace
 
-void tag_rows(editor& ed)
-{
-    for (int i = 0; i < channel_rows; ++i) ed.doc.ch_table[i].row_tag = static_cast<uint8_t>(i);
-}
+void tag_rows(editor& ed) { renumber_row_tags(ed.doc.radio); }
 
 int compare_channels(editor& ed, int a, int b)
 {
