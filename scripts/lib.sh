@@ -33,5 +33,8 @@ package_packages=(build-essential dpkg-dev debhelper lintian desktop-file-utils 
     zsh fish tmux python3 man-db mandoc git autopkgtest)
 # scripts/chroot-build: the clean chroot.
 chroot_packages=(debootstrap)
+# The printing tests' own CUPS scheduler, its PDF queue (Debian's cups-pdf)
+# and the tools that read the PDF back.
+print_test_packages=(cups printer-driver-cups-pdf poppler-utils)
 
 jobs() { nproc 2>/dev/null || echo 2; }

@@ -276,6 +276,15 @@ std::string port_device(const common_options& options, const std::string& port)
         const std::vector<std::string> names = adapter_names(adapters);
         for (size_t i = 0; i < names.size(); ++i)
             if (names[i] == port) return adapters[i].path;
+        // A job names an adapter by the serial number on its label, which
+        // two adapters of one make may share: only where it is one adapter's.
+        const host::serial_port_entry* by_serial = nullptr;
+        for (const host::serial_port_entry& a : adapters)
+            if (!a.serial_number.empty() && a.serial_number == port) {
+                if (by_serial) return port;
+                by_serial = &a;
+            }
+        if (by_serial) return by_serial->path;
     }
     return port;
 }

@@ -104,7 +104,9 @@ int ports_command(const common_options& options, const ports_args& args)
             json_line json;
             json.add("port", p.path).add("device", p.device).add("usb", p.usb ? "yes" : "no");
             if (p.usb) json.add("vendor", p.vendor).add("model", p.model).add_or_null("serial", p.serial_number);
-            json.add("use", use_text(p.use)).add("com", coms).add_or_null("name", name_of(p));
+            json.add("use", use_text(p.use)).add_or_null("held_by", p.holder ? p.holder->program : "");
+            if (p.holder) json.add("held_by_pid", static_cast<long long>(p.holder->pid));
+            json.add("com", coms).add_or_null("name", name_of(p));
             emit(options, "", json, record::listing);
             continue;
         }
@@ -117,7 +119,7 @@ int ports_command(const common_options& options, const ports_args& args)
         } else {
             print_line(stdout, "    built-in");
         }
-        print_line(stdout, std::string("    ") + use_text(p.use));
+        print_line(stdout, p.holder ? "    held by " + host::holder_text(*p.holder) : std::string("    ") + use_text(p.use));
         for (const std::string& c : coms) print_line(stdout, "    " + c);
         if (p.usb) print_line(stdout, "    name: " + name_of(p));
     }
@@ -133,8 +135,9 @@ void add_ports_command(CLI::App& app, command_run& run)
         app, "ports", "list the serial ports a radio cable can be on, or find the radios on them",
         "Lists the serial ports a radio cable can be on: USB adapters by their /dev/serial/by-id names "
         "(RZ35X_SERIAL_BY_ID names another directory) with the device, vendor, model and serial number, "
-        "then the built-in ports that have a UART, each marked free or held by another program (found out by "
-        "opening the port for a moment), an adapter's name in progress bars and summaries (its serial number "
+        "then the built-in ports that have a UART, each marked free or held by another program (the program that "
+        "has it open, as fuser finds it, else its lock or exclusive mode; such a port is never probed nor opened for "
+        "a transfer), an adapter's name in progress bars and summaries (its serial number "
         "where no other adapter has it, else its /dev/serial/by-path name, else its device; -p takes it too), "
         "and COM1 or COM2 where it is the device they stand for. With --probe, "
         "sends the wake-up to every USB serial adapter and every port given with -p (a built-in port only when "

@@ -216,10 +216,11 @@ std::string file_sha256(const std::string& path)
 void print_summary(const common_options& options, const std::vector<port_job>& jobs, const char* command,
                    bool stdout_taken)
 {
-    size_t width = 0, file_width = 0;
+    size_t width = 0, file_width = 0, label_width = 0;
     for (const port_job& job : jobs) {
         width = std::max(width, job.name.size());
         file_width = std::max(file_width, job.file.size());
+        label_width = std::max(label_width, job.label.size());
     }
     std::map<std::string, std::string> sums;
     std::vector<std::string> lines;
@@ -230,6 +231,7 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
         char text[64];
         std::snprintf(text, sizeof text, "%.1f s", job.seconds);
         std::string line = time + "  " + job.name + std::string(width - job.name.size(), ' ') + "  ";
+        if (label_width) line += job.label + std::string(label_width - job.label.size(), ' ') + "  ";
         if (file_width) line += job.file + std::string(file_width - job.file.size(), ' ') + "  ";
         line += outcome + "  " + text;
         json_line json;
@@ -244,6 +246,7 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
             .add("command", command)
             .add("port", job.port)
             .add("name", job.name)
+            .add_or_null("label", job.label)
             .add("device", job.device)
             .add_or_null("serial", host::adapter_serial_number(job.device))
             .add_or_null("file", job.file)

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "cli.h"
+#include "job_file.h"
 #include "progress.h"
 #include "port_names.h"
 #include "probe_notes.h"
@@ -77,7 +78,7 @@ void start_phase(transfer_progress& p, const char* phase, int blocks, int bytes,
 std::string block_name(int offset)
 {
     using namespace image_layout;
-    if (offset < find_wire_block('3')->offset) return "factory data";
+    if (offset < option_block_offset) return "factory data";
     if (offset < channel_blocks_offset) return "option data";
     if (offset < dialer_blocks_offset)
         return "channel " + row_name((offset - channel_blocks_offset) / channel_block_size);
@@ -234,7 +235,7 @@ const char* const no_answer_text = "no answer: is the radio on and in its progra
 const char* const read_back_no_answer_text =
     "written; the read-back got no answer: turn the radio off and on, then run verify";
 const char* const port_plan_elsewhere_text =
-    "PORT=FILE (a port's own file) is for write; this command takes no file per port";
+    "PORT=FILE (a port's own file) is for write and verify; this command takes no file per port";
 
 const char* const no_answer_after_read_text =
     "no answer to the write after the read: turn the radio off and on, then run again";
@@ -277,6 +278,50 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
         jobs[i].model = model_of_options(options);
     }
     return jobs;
+}
+
+std::optional<std::vector<port_plan>> port_plans(const std::vector<std::string>& ports, bool ports_given,
+                                                 const std::string& file, const std::string& job_file)
+{
+    std::vector<port_plan> plans;
+    if (!job_file.empty()) {
+        if (ports_given || !file.empty()) {
+            report_error("--job", "names every port and its plan: give no -p and no FILE beside it");
+            return std::nullopt;
+        }
+        const std::optional<std::vector<job_line>> job = read_job_file(job_file);
+        if (!job) return std::nullopt;
+        for (const job_line& l : *job) {
+            // A plan that is not there would fail its radio after the others had begun.
+            if (host::type_of(l.plan) == host::file_type::none) {
+                report_error(job_file + ":" + std::to_string(l.line), "no plan " + l.plan);
+                return std::nullopt;
+            }
+            plans.push_back({l.port, l.plan, l.label, l.port + "=" + l.plan});
+        }
+        return plans;
+    }
+    for (const std::string& p : ports) {
+        const size_t equals = p.find('=');
+        port_plan pp{p.substr(0, equals), equals == std::string::npos ? file : p.substr(equals + 1), "", p};
+        if (pp.port.empty() || pp.file.empty()) {
+            report_error(p, pp.file.empty() && file.empty()
+                                ? "no FILE to write or compare for this port (give FILE, -p PORT=FILE or --job)"
+                                : "not PORT or PORT=FILE");
+            return std::nullopt;
+        }
+        plans.push_back(std::move(pp));
+    }
+    return plans;
+}
+
+void add_job_option(CLI::App& command, std::string& job_file)
+{
+    command
+        .add_option("--job", job_file,
+                    "the ports and their plans from FILE, a CSV (port,plan,label) or YAML (- port: ..., plan: ..., "
+                    "label: ...) list, in place of -p and FILE; the label goes into the summaries")
+        ->option_text("FILE");
 }
 
 bool factory_part_zero(const image_buffer& image)

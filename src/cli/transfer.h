@@ -29,6 +29,7 @@ struct plan;
 
 struct transfer_options {
     std::vector<std::string> ports{"COM1"};
+    bool ports_given = false;  // -p was given, not the default
     int bps = 9600;
     bool wait = false;  // wait for Enter on the terminal first
 };
@@ -46,6 +47,7 @@ struct port_job {
     std::string given;  // its -p as given (PORT or PORT=FILE), "" for port: what a rerun names
     std::string name;  // in progress, summaries, errors and backups (port_names)
     std::string file;  // the file written into the radio, or read into; "" for none
+    std::string label;  // the job's for this radio, "" for none
     std::string sha256;  // of file's bytes, "" to be found from file
     write_part part = write_part::user;
     bool verify = false;   // a write reads the radio back and compares
@@ -74,6 +76,24 @@ struct port_job {
 
 // Why -p PORT=FILE is refused by a command that does not take a plan per port.
 extern const char* const port_plan_elsewhere_text;
+
+// A port of a run with its plan and the customer's label for the radio.
+struct port_plan {
+    std::string port;   // as a port is given to -p
+    std::string file;   // its plan
+    std::string label;  // "" for none
+    std::string given;  // what a rerun gives -p: PORT=FILE where the plan is the port's own
+};
+
+// The ports and plans of a write or a verify: each -p PORT with file, or
+// PORT=FILE with its own, or (job_file) the lines of a job, whose ports
+// must not also be given and whose plans must all be there. Nothing when
+// that is a usage error (already reported), before any radio is touched.
+std::optional<std::vector<port_plan>> port_plans(const std::vector<std::string>& ports, bool ports_given,
+                                                 const std::string& file, const std::string& job_file);
+
+// --job FILE.
+void add_job_option(CLI::App& command, std::string& job_file);
 
 // One job a port; two -p for one device, and a PORT=FILE that names no
 // device, are refused (already reported).

@@ -27,6 +27,7 @@ struct write_args {
     std::string file;
     write_settings settings;
     bool no_backup = false;
+    std::string job;  // --job's file
     bool all = false;
     file_args files;
 };
@@ -82,18 +83,13 @@ int write_pass(const common_options& options, std::vector<port_job>& jobs, const
 int write_command(command_context& context, const write_args& args)
 {
     const common_options& options = context.options;
-    // -p PORT=FILE: that port's own plan.
+    const std::optional<std::vector<port_plan>> planned =
+        port_plans(args.transfer.ports, args.transfer.ports_given, args.file, args.job);
+    if (!planned) return status_usage;
     std::vector<std::string> ports, files;
-    for (const std::string& p : args.transfer.ports) {
-        const size_t equals = p.find('=');
-        ports.push_back(p.substr(0, equals));
-        files.push_back(equals == std::string::npos ? args.file : p.substr(equals + 1));
-        if (ports.back().empty() || files.back().empty()) {
-            report_error(p, files.back().empty() && args.file.empty()
-                                ? "no FILE to write into this port (give FILE, or -p PORT=FILE)"
-                                : "not PORT or PORT=FILE");
-            return status_usage;
-        }
+    for (const port_plan& p : *planned) {
+        ports.push_back(p.port);
+        files.push_back(p.file);
     }
     write_settings w = args.settings;
     if (args.all) w.part = write_part::all;
@@ -119,7 +115,8 @@ int write_command(command_context& context, const write_args& args)
     std::vector<const plan*> plans;
     for (size_t i = 0; i < jobs->size(); ++i) {
         plans.push_back(&loaded.at(files[i]));
-        (*jobs)[i].given = args.transfer.ports[i];
+        (*jobs)[i].given = (*planned)[i].given;
+        (*jobs)[i].label = (*planned)[i].label;
         (*jobs)[i].file = files[i];
         (*jobs)[i].sha256 = sha256_hex(plans.back()->bytes);
         (*jobs)[i].model = plans.back()->file.radio.model;
@@ -216,10 +213,12 @@ void add_write_command(CLI::App& app, command_run& run)
                 "write the factory part too, as the factory editor's Write All Data does (refused for a file whose "
                 "factory part is all zeros)");
     add_write_settings(*c, args->settings, true);
+    add_job_option(*c, args->job);
     c->add_flag("--no-backup", args->no_backup,
                 "write without reading the radio first (a CSV without --base and --dry-run still read it): "
                 "faster, but what the radio held is lost");
-    c->callback([&run, args] {
+    c->callback([&run, args, c] {
+        args->transfer.ports_given = c->count("--port") > 0;
         run = [args](command_context& context) { return write_command(context, *args); };
     });
 }

@@ -38,6 +38,12 @@ def sent_back(image):
     return read
 
 
+def held_by_program(pid):
+    """How rz35xc names a process that holds a port: "python3 (process 4242)"."""
+    with open("/proc/%d/comm" % pid) as f:
+        return "%s (process %d)" % (f.read().strip(), pid)
+
+
 def stop_by_signal(p, sig, timeout=10):
     """Sends sig to a running rz35xc and waits for it: its output and error.
     ThreadSanitizer's runtime can drop a handled signal under load, so under

@@ -231,7 +231,7 @@ class Fleet(CliCase):
         self.assertEqual(self.stop(c), self.written(self.theirs(), taxi))
         status, _, err = self.run_cli("write", "-p", self.radio(self.theirs()).path)
         self.assertEqual(status, 2)
-        self.assertIn("no FILE to write into this port", err)
+        self.assertIn("no FILE to write or compare for this port", err)
 
     def test_one_line_per_radio_in_the_summary_the_log_and_json(self):
         path = self.file("mine.351", self.mine())

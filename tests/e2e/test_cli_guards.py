@@ -50,8 +50,8 @@ class CliGuards(CliCase):
         radio, log = self.logged_radio()
         image = self.file("a.351", self.start_up)
         spec = radio.path + "=" + image
+        # write and verify take a file per port; read and clone do not.
         for args in (["read", "-o", self.path("out.351"), "-p", spec],
-                     ["verify", image, "-p", spec],
                      ["clone", "--from", radio.path, "-p", spec],
                      ["clone", "--from", spec, "-p", radio.path]):
             with self.subTest(args[0]):

@@ -7,7 +7,7 @@ import fcntl
 import os
 import unittest
 
-from clilib import CliCase, FTDI
+from clilib import CliCase, FTDI, held_by_program
 
 
 class CliPorts(CliCase):
@@ -31,7 +31,7 @@ class CliPorts(CliCase):
         try:
             fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
             _, out, _ = self.run_cli("ports", env=env)
-            self.assertIn("    held by another program", out.splitlines())
+            self.assertIn("    held by " + held_by_program(os.getpid()), out.splitlines())
         finally:
             os.close(fd)
 

@@ -14,7 +14,7 @@ import termios
 import time
 import unittest
 
-from clilib import CliCase, FTDI, IMAGE, TAIL, RZ35XC, read_memory, stop_by_signal
+from clilib import CliCase, FTDI, IMAGE, TAIL, RZ35XC, held_by_program, read_memory, stop_by_signal
 
 
 class CliRead(CliCase):
@@ -159,7 +159,7 @@ class CliRead(CliCase):
             fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
             status, _, err = self.run_cli("read", "-o", os.path.join(self.work, "b.351"), "-p", radio.path)
             self.assertEqual(status, 4)
-            self.assertEqual(err, "rz35xc: %s: device busy (held by another program)\n" % radio.path)
+            self.assertEqual(err, "rz35xc: %s: device busy (held by %s)\n" % (radio.path, held_by_program(os.getpid())))
         finally:
             os.close(fd)
 

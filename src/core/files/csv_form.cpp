@@ -811,3 +811,22 @@ bool looks_like_csv(std::string_view text)
     }
     return false;
 }
+
+std::vector<csv_line> csv_lines(std::string_view text, std::string_view file, std::vector<format_error>& errors,
+                                size_t keep)
+{
+    std::vector<csv_line> lines;
+    const std::optional<std::string> decoded = as_utf8(text);
+    if (!decoded) {
+        errors.push_back({std::string(file), 1, 1, "a UTF-16 text whose halves do not pair"});
+        return lines;
+    }
+    record_scanner records(*decoded, file, errors);
+    for (csv_record r; records.next(r, keep);) {
+        if (r.empty()) continue;
+        csv_line l{r.line, {}};
+        for (csv_field& f : r.fields) l.fields.push_back(std::move(f.text));
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}

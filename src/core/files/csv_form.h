@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/format_error.h"
 
@@ -28,3 +29,13 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
 // Whether the first line that is no comment is a header naming Location
 // and Frequency.
 bool looks_like_csv(std::string_view text);
+
+// A CSV text's lines as their fields (the first keep of each), for other
+// small tables (a job of ports and plans): the same quoting and separators
+// as a channel list; blank lines left out. Errors where quotes do not pair.
+struct csv_line {
+    int line = 0;  // 1-based
+    std::vector<std::string> fields;
+};
+std::vector<csv_line> csv_lines(std::string_view text, std::string_view file, std::vector<format_error>& errors,
+                                size_t keep = 16);

@@ -35,6 +35,14 @@ constexpr int job_timeout_ms = 60000;
 constexpr int file_timeout_ms = 10000;
 constexpr size_t max_reply = 1 << 16;
 
+// The reasons a printer is not ready or a job did not go, for the box.
+constexpr std::string_view default_queue_place = "the default queue";
+constexpr const char* no_default_text = "lpstat -d names none";
+constexpr const char* stalled_text = "took no byte for 10 s";
+constexpr const char* given_up_text = "the job was given up";
+// CUPS's text filter reads the charset from the job's format.
+constexpr const char* utf8_text_format = "document-format=text/plain;charset=utf-8";
+
 using clock = std::chrono::steady_clock;
 
 class fd_owner {
@@ -142,26 +150,51 @@ bool reap(pid_t pid, clock::time_point deadline, const print_interrupt& interrup
     return false;
 }
 
-// Runs the program (looked up on PATH, no shell) with input on its standard
-// input; its standard output is the result when it exits with status 0
-// within the time. Its standard error is dropped: it must never reach the
-// editor's screen.
-std::optional<std::string> run(const std::vector<std::string>& argv, std::string_view input, int timeout_ms,
-                               const print_interrupt& interrupt)
+std::vector<std::string_view> lines_of(std::string_view text)
 {
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == '\t' || text.front() == ' ')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// How a spooler's tool ran, and what it said on its standard output and
+// error together (never on the editor's screen).
+struct run_result {
+    enum class end : uint8_t { exited_well, failed, not_run, timed_out } how = end::not_run;
+    std::string output;
+    bool ok() const { return how == end::exited_well; }
+};
+
+// Runs the program (looked up on PATH, no shell) with input on its standard
+// input, within the time.
+run_result run(const std::vector<std::string>& argv, std::string_view input, int timeout_ms,
+               const print_interrupt& interrupt)
+{
+    run_result result;
     const clock::time_point deadline = clock::now() + std::chrono::milliseconds(timeout_ms);
     int in_pipe[2];
     int out_pipe[2];
-    if (::pipe2(in_pipe, O_CLOEXEC) != 0) return std::nullopt;
+    if (::pipe2(in_pipe, O_CLOEXEC) != 0) return result;
     fd_owner in_read(in_pipe[0]), in_write(in_pipe[1]);
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return std::nullopt;
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return result;
     fd_owner out_read(out_pipe[0]), out_write(out_pipe[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in_read.get(), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDERR_FILENO);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
     // The serial port and the terminal stay with the editor.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
@@ -188,13 +221,13 @@ std::optional<std::string> run(const std::vector<std::string>& argv, std::string
     const int spawned = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (spawned != 0) return std::nullopt;
+    if (spawned != 0) return result;
     in_read.reset();
     out_write.reset();
     set_nonblocking(in_write.get());
     set_nonblocking(out_read.get());
 
-    std::string output;
+    std::string& output = result.output;
     size_t sent = 0;
     if (input.empty()) in_write.reset();
     bool timed_out = false;
@@ -234,9 +267,36 @@ std::optional<std::string> run(const std::vector<std::string>& argv, std::string
     in_write.reset();
     out_read.reset();
     const bool exited_well = reap(pid, timed_out ? clock::now() : deadline, interrupt);
-    if (!exited_well || timed_out || sent != input.size()) return std::nullopt;
-    return output;
+    if (timed_out)
+        result.how = run_result::end::timed_out;
+    else
+        result.how = exited_well && sent == input.size() ? run_result::end::exited_well : run_result::end::failed;
+    return result;
 }
+
+// The first line a tool wrote, without its "name: " in front nor a full stop.
+std::string first_line(std::string_view output, std::string_view tool)
+{
+    std::string_view line = trimmed(output.substr(0, output.find('\n')));
+    const std::string prefix = std::string(tool) + ": ";
+    if (line.rfind(prefix, 0) == 0) line.remove_prefix(prefix.size());
+    if (!line.empty() && line.back() == '.') line.remove_suffix(1);
+    return std::string(line);
+}
+
+// Why a tool's run is no answer.
+std::string run_failure(const run_result& r, std::string_view tool)
+{
+    switch (r.how) {
+    case run_result::end::not_run: return std::string(tool) + " cannot be run: install cups-client";
+    case run_result::end::timed_out: return std::string(tool) + " gave no answer in time";
+    default: break;
+    }
+    const std::string said = first_line(r.output, tool);
+    return said.empty() ? std::string(tool) + " failed" : said;
+}
+
+print_result failure(std::string place, std::string reason) { return {false, std::move(place), std::move(reason)}; }
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix)
 {
@@ -251,36 +311,45 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix)
 struct destination {
     bool is_queue;
     std::string name;  // the queue, or the file's path
+    std::string place() const { return is_queue ? std::string(queue_prefix) + name : name; }
 };
 
-std::optional<destination> resolve_destination(const std::string& dest, const print_interrupt& interrupt)
+// The destination, or why there is none (the result's place and reason).
+std::optional<destination> resolve_destination(const std::string& dest, const print_interrupt& interrupt,
+                                               print_result& why_not)
 {
     if (!dest.empty() && dest.rfind(queue_prefix, 0) != 0) return destination{false, dest};
     std::string queue = dest.empty() ? std::string() : dest.substr(queue_prefix.size());
     if (queue.empty()) {
-        const std::optional<std::string> reply = run({"lpstat", "-d"}, {}, limit_ms(query_timeout_ms), interrupt);
-        if (!reply) return std::nullopt;
-        const std::optional<std::string> def = default_queue_from_lpstat(*reply);
-        if (!def) return std::nullopt;
+        const run_result reply = run({"lpstat", "-d"}, {}, limit_ms(query_timeout_ms), interrupt);
+        const std::optional<std::string> def = reply.ok() ? default_queue_from_lpstat(reply.output) : std::nullopt;
+        if (!def) {
+            why_not = failure(std::string(default_queue_place), reply.ok() ? no_default_text : run_failure(reply, "lpstat"));
+            return std::nullopt;
+        }
         queue = *def;
     }
-    if (!valid_queue_name(queue)) return std::nullopt;
+    if (!valid_queue_name(queue)) {
+        why_not = failure(dest, "not a queue name that lp takes");
+        return std::nullopt;
+    }
     return destination{true, queue};
 }
 
-
-bool queue_ready(const std::string& queue, const print_interrupt& interrupt)
+print_result queue_ready(const destination& dest, const print_interrupt& interrupt)
 {
-    const std::string printer = queue.substr(0, queue.find('/'));
-    const std::optional<std::string> reply =
-        run({"lpstat", "-p", printer, "-a", printer}, {}, limit_ms(query_timeout_ms), interrupt);
-    return reply && queue_ready_from_lpstat(*reply, printer);
+    const std::string printer = dest.name.substr(0, dest.name.find('/'));
+    const run_result reply = run({"lpstat", "-p", printer, "-a", printer}, {}, limit_ms(query_timeout_ms), interrupt);
+    if (!reply.ok()) return failure(dest.place(), run_failure(reply, "lpstat"));
+    if (queue_ready_from_lpstat(reply.output, printer)) return {true, dest.place(), {}};
+    return failure(dest.place(), queue_state_from_lpstat(reply.output, printer));
 }
 
-bool append_job(const std::string& path, std::string_view bytes, const print_interrupt& interrupt)
+print_result append_job(const destination& dest, std::string_view bytes, const print_interrupt& interrupt)
 {
+    const std::string& path = dest.name;
     fd_owner fd(open_for_appending(path));
-    if (fd.get() < 0) return false;
+    if (fd.get() < 0) return failure(path, append_open_error_text(-fd.get()));
     const int limit = limit_ms(file_timeout_ms);
     clock::time_point deadline = clock::now() + std::chrono::milliseconds(limit);
     size_t done = 0;
@@ -292,13 +361,14 @@ bool append_job(const std::string& path, std::string_view bytes, const print_int
             continue;
         }
         if (w < 0 && errno == EINTR) continue;
-        if (!(w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;
-        if (ms_left(deadline) == 0) return false;
+        if (!(w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return failure(path, std::strerror(errno));
+        if (ms_left(deadline) == 0) return failure(path, stalled_text);
         pollfd out{fd.get(), POLLOUT, 0};
         bool stopped = false;
-        if (poll_interrupted(&out, 1, deadline, interrupt, stopped) < 0 && (stopped || errno != EINTR)) return false;
+        if (poll_interrupted(&out, 1, deadline, interrupt, stopped) < 0 && (stopped || errno != EINTR))
+            return failure(path, stopped ? given_up_text : std::strerror(errno));
     }
-    return true;
+    return {true, path, {}};
 }
 
 }  // namespace
@@ -320,15 +390,9 @@ bool valid_queue_name(std::string_view name)
 std::optional<std::string> default_queue_from_lpstat(std::string_view output)
 {
     constexpr std::string_view marker = "system default destination: ";
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string_view::npos) end = output.size();
-        std::string_view line = output.substr(start, end - start);
-        start = end + 1;
+    for (std::string_view line : lines_of(output)) {
         if (line.rfind(marker, 0) != 0) continue;
-        line.remove_prefix(marker.size());
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        line = trimmed(line.substr(marker.size()));
         if (valid_queue_name(line)) return std::string(line);
         return std::nullopt;
     }
@@ -341,12 +405,7 @@ bool queue_ready_from_lpstat(std::string_view output, std::string_view queue)
     const std::string accept_line = std::string(queue) + " ";
     bool enabled = false;
     bool accepting = false;
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string_view::npos) end = output.size();
-        const std::string_view line = output.substr(start, end - start);
-        start = end + 1;
+    for (const std::string_view line : lines_of(output)) {
         if (starts_with_nocase(line, printer_line)) {
             const std::string_view state = line.substr(printer_line.size());
             enabled = state.rfind("disabled", 0) != 0;
@@ -357,22 +416,64 @@ bool queue_ready_from_lpstat(std::string_view output, std::string_view queue)
     return enabled && accepting;
 }
 
-bool printer_ready(const std::string& destination_text, const print_interrupt& interrupt)
+std::string queue_state_from_lpstat(std::string_view output, std::string_view queue)
 {
-    const std::optional<destination> dest = resolve_destination(destination_text, interrupt);
-    if (!dest) return false;
-    if (dest->is_queue) return queue_ready(dest->name, interrupt);
-    fd_owner fd(open_for_appending(dest->name));
-    return fd.get() >= 0;
+    const std::string printer_line = "printer " + std::string(queue) + " ";
+    const std::string accept_line = std::string(queue) + " ";
+    std::vector<std::string> states;
+    bool reason_may_follow = false;  // lpstat puts a state's reason on an indented line after it
+    for (const std::string_view line : lines_of(output)) {
+        const bool indented = !line.empty() && (line[0] == '\t' || line[0] == ' ');
+        if (reason_may_follow && indented) {
+            const std::string_view why = trimmed(line);
+            if (!why.empty() && why != "Rejecting Jobs") states.back().append(" (").append(why).append(")");
+        }
+        reason_may_follow = false;
+        if (starts_with_nocase(line, printer_line) && line.substr(printer_line.size()).rfind("disabled", 0) == 0) {
+            states.emplace_back("disabled");
+            reason_may_follow = true;
+        } else if (starts_with_nocase(line, accept_line) &&
+                   line.substr(accept_line.size()).rfind("not accepting", 0) == 0) {
+            states.emplace_back("not accepting jobs");
+            reason_may_follow = true;
+        }
+    }
+    if (states.empty()) return "not found by lpstat";
+    std::string text = states.front();
+    for (size_t i = 1; i < states.size(); ++i) text += ", " + states[i];
+    return text;
 }
 
-bool print_job(std::string_view bytes, const std::string& destination_text, const print_interrupt& interrupt)
+print_result printer_ready(const std::string& destination_text, const print_interrupt& interrupt)
+{
+    print_result why_not;
+    const std::optional<destination> dest = resolve_destination(destination_text, interrupt, why_not);
+    if (!dest) return why_not;
+    if (dest->is_queue) return queue_ready(*dest, interrupt);
+    fd_owner fd(open_for_appending(dest->name));
+    if (fd.get() < 0) return failure(dest->name, append_open_error_text(-fd.get()));
+    return {true, dest->name, {}};
+}
+
+print_result print_job(const printout& job, const std::string& destination_text, const print_interrupt& interrupt)
 {
     const sigpipe_ignored guard;
-    const std::optional<destination> dest = resolve_destination(destination_text, interrupt);
-    if (!dest) return false;
-    if (!dest->is_queue) return append_job(dest->name, bytes, interrupt);
-    return run({"lp", "-d", dest->name}, bytes, limit_ms(job_timeout_ms), interrupt).has_value();
+    print_result why_not;
+    const std::optional<destination> dest = resolve_destination(destination_text, interrupt, why_not);
+    if (!dest) return why_not;
+    if (!dest->is_queue) return append_job(*dest, job.bytes, interrupt);
+    std::vector<std::string> argv = {"lp", "-d", dest->name};
+    if (!job.title.empty()) argv.insert(argv.end(), {"-t", std::string(job.title)});
+    if (!job.utf8_text.empty()) argv.insert(argv.end(), {"-o", utf8_text_format});
+    const run_result r =
+        run(argv, job.utf8_text.empty() ? job.bytes : job.utf8_text, limit_ms(job_timeout_ms), interrupt);
+    if (!r.ok()) return failure(dest->place(), run_failure(r, "lp"));
+    return {true, dest->place(), {}};
+}
+
+print_result print_job(std::string_view bytes, const std::string& destination, const print_interrupt& interrupt)
+{
+    return print_job(printout{bytes, {}, {}}, destination, interrupt);
 }
 
 }  // namespace host

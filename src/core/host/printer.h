@@ -24,12 +24,35 @@ struct print_interrupt {
     std::function<bool()> on_wake;
 };
 
-// Whether the destination can take a job now.
-bool printer_ready(const std::string& destination, const print_interrupt& interrupt = {});
+// Where a job was to go ("lp:QUEUE", a file's path, or "the default
+// queue" when lp has none) and, when it cannot go, why (lpstat's or lp's
+// words, or the error of the open).
+struct print_result {
+    bool ok = false;
+    std::string place;
+    std::string reason;
+    explicit operator bool() const { return ok; }
+};
 
-// Hands one whole job to the destination; false when it could not be
+// Whether the destination can take a job now.
+print_result printer_ready(const std::string& destination, const print_interrupt& interrupt = {});
+
+// One job: a file destination gets bytes as they stand; a queue gets the
+// same text in UTF-8, with the charset named so that the spooler's text
+// filter keeps every character, where utf8_text is given, and the title as
+// the job's name (so that a queue that files jobs by name, as cups-pdf
+// does, keeps each one).
+struct printout {
+    std::string_view bytes;
+    std::string_view utf8_text;
+    std::string_view title;
+};
+
+// Hands one whole job to the destination; not ok when it could not be
 // delivered or was given up. Never waits without bound.
-bool print_job(std::string_view bytes, const std::string& destination, const print_interrupt& interrupt = {});
+print_result print_job(const printout& job, const std::string& destination, const print_interrupt& interrupt = {});
+// A job as it stands, untitled.
+print_result print_job(std::string_view bytes, const std::string& destination, const print_interrupt& interrupt = {});
 
 // The pieces the above are built from, open to the tests.
 
@@ -41,7 +64,9 @@ bool valid_queue_name(std::string_view name);
 std::optional<std::string> default_queue_from_lpstat(std::string_view output);
 
 // Whether the output of "lpstat -p Q -a Q" says the queue is enabled and
-// accepts jobs.
+// accepts jobs; where it does not, what it says of the queue ("disabled
+// (Paused)", "not accepting jobs").
 bool queue_ready_from_lpstat(std::string_view output, std::string_view queue);
+std::string queue_state_from_lpstat(std::string_view output, std::string_view queue);
 
 }  // namespace host

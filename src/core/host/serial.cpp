@@ -20,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host/port_holders.h"
 #include "host/serial_trace.h"
 
 namespace host {
@@ -140,13 +141,17 @@ serial_device::~serial_device() { close(); }
 int serial_device::open(const std::string& path)
 {
     close();
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // Another program holding the port is a line error, not a shared line,
+    // found before the open, which could raise DTR or take its bytes.
+    const bool held = other_holder(path).has_value();
+    const int fd = held ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     termios saved{};
     int error = 0;
-    if (fd < 0) error = errno;
+    if (held) error = EBUSY;
+    else if (fd < 0) error = errno;
     else if (!isatty(fd)) error = ENOTTY;
     else if (tcgetattr(fd, &saved) != 0) error = errno;
-    // Another program holding the port is a line error, not a shared line.
+    else if (exclusive_mode_set(fd)) error = EBUSY;
     else if (flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno == EWOULDBLOCK ? EBUSY : errno;
     else if (ioctl(fd, TIOCEXCL) != 0) error = errno;
     if (error != 0) {

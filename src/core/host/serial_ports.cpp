@@ -25,15 +25,24 @@ namespace {
 // Built-in ports are looked for up to this number (ttyS0 to ttyS31).
 constexpr int builtin_port_count = 32;
 
-port_use use_of(const std::string& device)
+void find_use(serial_port_entry& entry)
 {
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == EBUSY ? port_use::held : port_use::unknown;
-    // The editor's own lock: flock beside the exclusive mode.
-    port_use use = port_use::free;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) use = errno == EWOULDBLOCK ? port_use::held : port_use::unknown;
+    // A program that has the port open is not to lose its bytes to our open.
+    entry.holder = other_holder(entry.device);
+    if (entry.holder) {
+        entry.use = port_use::held;
+        return;
+    }
+    const int fd = ::open(entry.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        entry.use = errno == EBUSY ? port_use::held : port_use::unknown;
+        return;
+    }
+    // The exclusive mode, which root's open passes, and the editor's own lock.
+    entry.use = port_use::free;
+    if (exclusive_mode_set(fd)) entry.use = port_use::held;
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) entry.use = errno == EWOULDBLOCK ? port_use::held : port_use::unknown;
     ::close(fd);
-    return use;
 }
 
 std::string resolved(const std::string& path)
@@ -169,7 +178,7 @@ std::vector<serial_port_entry> list_serial_ports()
         entry.path = entry.device = "/dev/ttyS" + std::to_string(n);
         ports.push_back(entry);
     }
-    for (serial_port_entry& entry : ports) entry.use = use_of(entry.device);
+    for (serial_port_entry& entry : ports) find_use(entry);
     return ports;
 }
 

@@ -5,8 +5,11 @@
 // /dev/serial/by-id names, and the built-in ports that have a UART.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "host/port_holders.h"
 
 namespace host {
 
@@ -19,6 +22,7 @@ struct serial_port_entry {
     std::string vendor, model, serial_number;  // USB adapters only
     std::string by_path;  // USB adapters: the /dev/serial/by-path link to the device, "" where none
     port_use use = port_use::free;
+    std::optional<port_holder> holder;  // held: the program, where it can be found out
 };
 
 // The directory of by-id links: RZ35X_SERIAL_BY_ID, else /dev/serial/by-id.
@@ -39,7 +43,8 @@ std::vector<std::string> usb_serial_adapters();
 std::vector<serial_port_entry> list_usb_adapters();
 
 // USB adapters first, sorted by their by-id name, then the built-in ports.
-// Finding out whether another program holds a port opens it for a moment.
+// Finding out whether another program holds a port looks for a process
+// that has it open, and where there is none opens it for a moment.
 std::vector<serial_port_entry> list_serial_ports();
 
 // The serial number of the USB adapter that device (any name of it) is,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/files.h"
+#include "host/port_holders.h"
 #include "host/serial.h"
 
 namespace {
@@ -107,6 +108,9 @@ std::string permission_fix_text(const std::string& group)
 
 std::string serial_open_failure_text(const std::string& path, int os_error)
 {
+    if (os_error == EBUSY)
+        if (const std::optional<host::port_holder> holder = host::other_holder(path))
+            return "device busy (held by " + host::holder_text(*holder) + ")";
     const std::string reason = serial_error_text(os_error);
     if (os_error != EACCES && os_error != EPERM) return reason;
     return reason + " (" + permission_fix_text(host::group_of(path)) + ")";

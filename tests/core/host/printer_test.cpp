@@ -70,38 +70,48 @@ TEST(PrinterLpstat, QueueReadiness)
         const char* name;
         const char* output;
         bool ready;
+        const char* state;  // what the box says of a queue that is not ready
     };
     const std::vector<reply_case> cases = {
         {"idle and accepting",
          "printer T1 is idle.  enabled since Tue Dec 22 02:20:06 2026\n"
          "T1 accepting requests since Tue Dec 22 02:20:06 2026\n",
-         true},
+         true, ""},
         {"printing and accepting",
          "printer T1 now printing T1-4.  enabled since Tue Dec 22 02:20:06 2026\n"
          "T1 accepting requests since Tue Dec 22 02:20:06 2026\n",
-         true},
+         true, ""},
         {"disabled",
          "printer T1 disabled since Tue Dec 22 02:20:12 2026 -\n\tPaused\n"
          "T1 accepting requests since Tue Dec 22 02:20:12 2026\n",
-         false},
+         false, "disabled (Paused)"},
         {"rejecting jobs",
          "printer T1 is idle.  enabled since Tue Dec 22 02:20:12 2026\n\tRejecting Jobs\n"
          "T1 not accepting requests since Tue Dec 22 02:20:12 2026 -\n\tRejecting Jobs\n",
-         false},
-        {"no printer line", "T1 accepting requests since Tue Dec 22 02:20:06 2026\n", false},
-        {"no accepting line", "printer T1 is idle.  enabled since Tue Dec 22 02:20:06 2026\n", false},
+         false, "not accepting jobs"},
+        {"both, with a reason",
+         "printer T1 disabled since Tue Dec 22 02:20:12 2026 -\n\tout of paper\n"
+         "T1 not accepting requests since Tue Dec 22 02:20:12 2026 -\n\tRejecting Jobs\n",
+         false, "disabled (out of paper), not accepting jobs"},
+        {"no printer line", "T1 accepting requests since Tue Dec 22 02:20:06 2026\n", false, "not found by lpstat"},
+        {"no accepting line", "printer T1 is idle.  enabled since Tue Dec 22 02:20:06 2026\n", false,
+         "not found by lpstat"},
         {"another queue",
          "printer T10 is idle.  enabled since Tue Dec 22 02:20:06 2026\n"
          "T10 accepting requests since Tue Dec 22 02:20:06 2026\n",
-         false},
+         false, "not found by lpstat"},
         {"name case differs",
          "printer t1 is idle.  enabled since Tue Dec 22 02:20:06 2026\n"
          "t1 accepting requests since Tue Dec 22 02:20:06 2026\n",
-         true},
-        {"empty", "", false},
+         true, ""},
+        {"empty", "", false, "not found by lpstat"},
     };
-    for (const reply_case& c : cases)
+    for (const reply_case& c : cases) {
         EXPECT_EQ(host::queue_ready_from_lpstat(c.output, "T1"), c.ready) << c.name;
+        if (!c.ready) {
+            EXPECT_EQ(host::queue_state_from_lpstat(c.output, "T1"), c.state) << c.name;
+        }
+    }
 }
 
 TEST(PrinterFile, ReadyWhenItCanBeOpenedForAppending)
@@ -113,20 +123,24 @@ TEST(PrinterFile, ReadyWhenItCanBeOpenedForAppending)
         const char* name;
         std::string dest;
         bool ready;
+        const char* reason;  // the box's second line after the destination
     };
     const std::vector<dest_case> cases = {
-        {"new file", dir.path() + "/new.prn", true},
-        {"inside a missing directory", dir.path() + "/missing/out.prn", false},
-        {"a directory", dir.path(), false},
+        {"new file", dir.path() + "/new.prn", true, ""},
+        {"inside a missing directory", dir.path() + "/missing/out.prn", false, "No such file or directory"},
+        {"a directory", dir.path(), false, "Is a directory"},
         // A FIFO nobody reads would hang the editor on open.
-        {"a FIFO without a reader", fifo, false},
-        {"queue name that looks like an option", "lp:-x", false},
+        {"a FIFO without a reader", fifo, false, "no reader (a FIFO that nothing reads)"},
+        {"queue name that looks like an option", "lp:-x", false, "not a queue name that lp takes"},
     };
     for (const dest_case& c : cases) {
         const std::string dest = c.dest;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(host::printer_ready(dest), c.ready) << c.name;
-        EXPECT_EQ(host::print_job("x\r\n\f", dest), c.ready) << c.name;
+        for (const host::print_result& r : {host::printer_ready(dest), host::print_job("x\r\n\f", dest)}) {
+            EXPECT_EQ(r.ok, c.ready) << c.name;
+            EXPECT_EQ(r.place, c.dest) << c.name;
+            EXPECT_EQ(r.reason, c.reason) << c.name;
+        }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     }
 }
@@ -237,17 +251,51 @@ TEST_F(fake_spooler, LpThatFailsOrStopsReadingIsAFailedJob)
     struct lp_case {
         const char* name;
         const char* body;
+        const char* reason;  // for the box, after "lp:Office: "
     };
     const std::vector<lp_case> cases = {
-        {"exits at once without reading", "exit 0\n"},
-        {"refuses the job", "cat > /dev/null; exit 1\n"},
+        {"exits at once without reading", "exit 0\n", "lp failed"},
+        {"refuses the job", "cat > /dev/null; echo 'lp: The printer or class does not exist.' >&2; exit 1\n",
+         "The printer or class does not exist"},
     };
     // More than a pipe holds, so that the writer meets the closed end.
     const std::string job(1 << 20, 'x');
     for (const lp_case& c : cases) {
         tool("lp", c.body);
-        EXPECT_FALSE(host::print_job(job, dest)) << c.name;
+        const host::print_result r = host::print_job(job, dest);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.place, dest) << c.name;
+        EXPECT_EQ(r.reason, c.reason) << c.name;
     }
+}
+
+// The listing goes to a queue as one titled job of UTF-8 text, its
+// charset named for the spooler's text filter.
+TEST_F(fake_spooler, ATitledTextJob)
+{
+    const std::string bytes("\xDA\xC4 page\r\n\f", 10);
+    const std::string utf8 = "\u250c\u2500 page\r\n\f";
+    EXPECT_TRUE(host::print_job({bytes, utf8, "rz35x club.351"}, "lp:Office"));
+    EXPECT_EQ(recorded("lp.args"), "-d|Office|-t|rz35x club.351|-o|document-format=text/plain;charset=utf-8|");
+    EXPECT_EQ(recorded("lp.job"), utf8);
+
+    const std::string file = dir.path() + "/out.prn";
+    EXPECT_TRUE(host::print_job({bytes, utf8, "rz35x club.351"}, file));
+    EXPECT_EQ(file_bytes(file), bytes) << "a file gets the printer's bytes";
+}
+
+// A spooler that cannot be asked says why.
+TEST_F(fake_spooler, ReasonsOfTheTools)
+{
+    tool("lpstat", "echo 'lpstat: Invalid destination name in list \"Nope\".' >&2; exit 1\n");
+    EXPECT_EQ(host::printer_ready("lp:Nope").reason, "Invalid destination name in list \"Nope\"");
+    tool("lpstat", "echo 'no system default destination'\n");
+    const host::print_result none = host::printer_ready("");
+    EXPECT_EQ(none.place, "the default queue");
+    EXPECT_EQ(none.reason, "lpstat -d names none");
+    ::setenv("PATH", dir.path().c_str(), 1);
+    std::filesystem::remove(dir.path() + "/lpstat");
+    EXPECT_EQ(host::printer_ready("lp:Office").reason, "lpstat cannot be run: install cups-client");
 }
 
 constexpr const char* office = "lp:Office";
@@ -259,7 +307,7 @@ TEST_F(fake_spooler, HangingToolsEndInTime)
         const char* name;
         const char* tool;
         const char* body;
-        bool (*ask)();
+        host::print_result (*ask)();
     };
     const std::vector<hang_case> cases = {
         {"lpstat never answers", "lpstat", "exec sleep 600\n", [] { return host::printer_ready(office); }},

@@ -30,13 +30,13 @@ std::string address(int offset)
 TEST(HexDump, LineTextAndSum)
 {
     test::fresh_editor();
-    EXPECT_EQ(dump_line_text(test::ed(), 0x5A0), "5A0: 00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00 | 00");
+    EXPECT_EQ(dump_line_text(test::ed().doc, 0x5A0), "5A0: 00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00 | 00");
     for (int i = 0; i < 16; ++i) test::ed().doc.radio_image[0x20 + i] = static_cast<uint8_t>(0xF0 + i);
     // 16 x 0xF0 + (0 + 1 + ... + 15) = 0xF78; the sum keeps the low byte.
-    EXPECT_EQ(dump_line_text(test::ed(), 0x20), "020: F0 F1 F2 F3 F4 F5 F6 F7  F8 F9 FA FB FC FD FE FF | 78");
+    EXPECT_EQ(dump_line_text(test::ed().doc, 0x20), "020: F0 F1 F2 F3 F4 F5 F6 F7  F8 F9 FA FB FC FD FE FF | 78");
     // The last line of the last page reaches past the image: its tail is 00.
     test::ed().doc.radio_image.fill(0x11);
-    EXPECT_EQ(dump_line_text(test::ed(), 0x690), "690: 11 11 11 11 11 11 11 11  00 00 00 00 00 00 00 00 | 88");
+    EXPECT_EQ(dump_line_text(test::ed().doc, 0x690), "690: 11 11 11 11 11 11 11 11  00 00 00 00 00 00 00 00 | 88");
     test::fresh_editor();
 }
 
@@ -71,7 +71,7 @@ TEST(HexDump, WindowLayout)
 {
     test::headless_screen hs;
     test::ed().doc.radio_image[0] = 0xAB;
-    EXPECT_FALSE(hs.run([] { hex_dump(test::ed()); }));
+    EXPECT_FALSE(hs.run([] { hex_dump(test::ed().doc); }));
     EXPECT_EQ(test::text_at(10, 5, 3), "┌──");
     EXPECT_EQ(test::text_at(13, 5, 15), " DATA HEX DUMP ");
     EXPECT_EQ(test::text_at(71, 5, 1), "┐");
@@ -118,10 +118,10 @@ TEST(HexDump, Paging)
         test::headless_screen hs;
         for (int i = 0; i < image_size; ++i) test::ed().doc.radio_image[i] = static_cast<uint8_t>(i * 7);
         for (uint16_t k : r.keys) hs.keys().key(k);
-        EXPECT_FALSE(hs.run([] { hex_dump(test::ed()); })) << r.name;
+        EXPECT_FALSE(hs.run([] { hex_dump(test::ed().doc); })) << r.name;
         // Every line, scrolled or redrawn, shows its own offset's bytes.
         for (int line = 0; line < 16; ++line)
-            EXPECT_EQ(test::text_at(12, 7 + line, 58), dump_line_text(test::ed(), r.position + 16 * line))
+            EXPECT_EQ(test::text_at(12, 7 + line, 58), dump_line_text(test::ed().doc, r.position + 16 * line))
                 << r.name << " line " << line;
     }
 }
@@ -130,7 +130,7 @@ TEST(HexDump, KeysTypedAheadAreKept)
 {
     test::headless_screen hs;
     hs.keys().key(down).typeahead(down).typeahead(down);
-    EXPECT_FALSE(hs.run([] { hex_dump(test::ed()); }));
+    EXPECT_FALSE(hs.run([] { hex_dump(test::ed().doc); }));
     EXPECT_EQ(address_on(7), "030:");
 }
 
@@ -140,7 +140,7 @@ TEST(HexDump, AnyOtherKeyClosesAndChangesNothing)
     test::ed().doc.radio_image[5] = 0x55;
     const image_buffer before = test::ed().doc.radio_image;
     hs.keys().key(pgdn).key(esc);
-    EXPECT_TRUE(hs.run([] { hex_dump(test::ed()); }));
+    EXPECT_TRUE(hs.run([] { hex_dump(test::ed().doc); }));
     EXPECT_EQ(test::ed().doc.radio_image, before);
     EXPECT_EQ(test::line(7), std::string(80, ' '));
 }

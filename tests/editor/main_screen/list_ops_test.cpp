@@ -34,16 +34,16 @@ void point(int row, int target)
 // What the main loop does for Shift+Ins and Shift+Del.
 void main_loop_insert(int row)
 {
-    tag_rows(test::ed());
-    insert_channel(test::ed(), row);
-    retarget_priority(test::ed());
+    tag_rows(test::ed().doc);
+    insert_channel(test::ed().doc, row);
+    retarget_priority(test::ed().doc);
 }
 
 void main_loop_delete(int row)
 {
-    tag_rows(test::ed());
-    delete_channel(test::ed(), row);
-    retarget_priority(test::ed());
+    tag_rows(test::ed().doc);
+    delete_channel(test::ed().doc, row);
+    retarget_priority(test::ed().doc);
 }
 
 int row_at_freq(int32_t f)
@@ -96,10 +96,10 @@ TEST(ListOps, PriorityReferencesFollowTheirChannel)
          [] { main_loop_delete(0); }, cal_row, 11, 1},
         {"VFO row's reference to CAL untouched by sort",
          [] { use(12, 145100000); point(vfo_row, cal_row); },
-         [] { sort_channels(test::ed()); }, vfo_row, cal_row, 1},
+         [] { sort_channels(test::ed().doc); }, vfo_row, cal_row, 1},
         {"sort carries the reference to the moved channel",
          [] { use(12, 145100000); use(20, 144000000); point(20, 12); },
-         [] { sort_channels(test::ed()); },
+         [] { sort_channels(test::ed().doc); },
          // After the sort: 130.0000 (row 0), 144.0000, 145.1000.
          1, 2, 1},
         {"blank row's reference also follows",
@@ -172,7 +172,7 @@ TEST(ListOps, SortOrdersInUseByFrequencyThenBlank)
     test::ed().doc.ch_table[cal_row].rxfreq = 100000000;
     const ch_record cal = test::ed().doc.ch_table[cal_row];
 
-    sort_channels(test::ed());
+    sort_channels(test::ed().doc);
     const int32_t order[] = {144000000, 145000000, 145000000, 150000000};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(test::ed().doc.ch_table[i].blank, 0) << "row " << i;
@@ -194,7 +194,7 @@ TEST(ListOps, RowCommentsFollowTheirRows)
     use(1, 145000000);
     use(2, 147000000);
     radio_data& radio = test::ed().doc.radio;
-    tag_rows(test::ed());
+    tag_rows(test::ed().doc);
     radio.comments.before_row[0] = {"# the 146 MHz row"};
     radio.comments.before_row[2] = {"# the 147 MHz row"};
     auto comment_before = [](int32_t f) {
@@ -206,7 +206,7 @@ TEST(ListOps, RowCommentsFollowTheirRows)
         if (previous != std::string::npos && previous > comment) return std::string("none");
         return yaml.substr(comment + 3, row - comment - 3);
     };
-    sort_channels(test::ed());
+    sort_channels(test::ed().doc);
     EXPECT_EQ(row_at_freq(146000000), 1);
     EXPECT_EQ(comment_before(146000000), "# the 146 MHz row");
     EXPECT_EQ(comment_before(145000000), "none");
@@ -221,15 +221,15 @@ TEST(ListOps, RowCommentsFollowTheirRows)
 TEST(ListOps, CompareChannels)
 {
     test::fresh_editor();
-    tag_rows(test::ed());
+    tag_rows(test::ed().doc);
     use(3, 145000000);
     use(4, 145000000);
     use(5, 144000000);
-    EXPECT_EQ(compare_channels(test::ed(), 3, 4), -1) << "equal frequency: the lower tag first";
-    EXPECT_EQ(compare_channels(test::ed(), 4, 3), 1);
-    EXPECT_EQ(compare_channels(test::ed(), 3, 3), 0);
-    EXPECT_EQ(compare_channels(test::ed(), 5, 3), -1);
-    EXPECT_EQ(compare_channels(test::ed(), 6, 3), 1) << "blank after in use";
+    EXPECT_EQ(compare_channels(test::ed().doc, 3, 4), -1) << "equal frequency: the lower tag first";
+    EXPECT_EQ(compare_channels(test::ed().doc, 4, 3), 1);
+    EXPECT_EQ(compare_channels(test::ed().doc, 3, 3), 0);
+    EXPECT_EQ(compare_channels(test::ed().doc, 5, 3), -1);
+    EXPECT_EQ(compare_channels(test::ed().doc, 6, 3), 1) << "blank after in use";
 }
 
 TEST(ListOps, ClampForcesChannelsIntoTheRange)
@@ -255,7 +255,7 @@ TEST(ListOps, ClampForcesChannelsIntoTheRange)
         test::ed().doc.ch_table[9].rxfreq = c.rx;
         test::ed().doc.ch_table[9].txfreq = c.tx;
         test::ed().doc.ch_table[9].blank = 1;  // blank rows are clamped too
-        const bool changed = clamp_channel_freqs(test::ed());
+        const bool changed = clamp_channel_freqs(test::ed().doc);
         EXPECT_EQ(test::ed().doc.ch_table[9].rxfreq, c.expected_rx) << c.name;
         EXPECT_EQ(test::ed().doc.ch_table[9].txfreq, c.expected_tx) << c.name;
         EXPECT_EQ(changed, c.rx != c.expected_rx || c.tx != c.expected_tx) << c.name;

@@ -55,10 +55,10 @@ TEST(PermittedRange, ClampKeepsChannelsOfTheStartUpRange)
     test::headless_screen hs;
     no_factory_part();
     test::ed().doc.ch_table[0].rxfreq = test::ed().doc.ch_table[0].txfreq = 145'000'000;
-    EXPECT_FALSE(clamp_channel_freqs(test::ed()));
+    EXPECT_FALSE(clamp_channel_freqs(test::ed().doc));
     EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 145'000'000);
     test::ed().doc.ch_table[0].rxfreq = 180'000'000;
-    EXPECT_TRUE(clamp_channel_freqs(test::ed()));
+    EXPECT_TRUE(clamp_channel_freqs(test::ed().doc));
     EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 130'000'000);
 }
 
@@ -87,7 +87,7 @@ TEST(PermittedRange, OnePointRange)
     one_point();
     test::draw_main_screen(test::cursor_on(0, 0));
     EXPECT_EQ(test::text_at(2, 3, 23), "Range:145.0000-145.0000");
-    EXPECT_TRUE(clamp_channel_freqs(test::ed()));
+    EXPECT_TRUE(clamp_channel_freqs(test::ed().doc));
     EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 145'000'000);
     EXPECT_EQ(test::ed().doc.ch_table[0].txfreq, 145'000'000);
 }

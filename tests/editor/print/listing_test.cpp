@@ -37,6 +37,15 @@ protected:
     test::headless_screen hs;
 
     std::string printed() { return file_bytes(path); }
+    // Page n (from 0) of what was printed, its form feed included.
+    std::string page(size_t n)
+    {
+        const std::string all = printed();
+        size_t start = 0;
+        for (size_t i = 0; i < n && start != std::string::npos; ++i) start = all.find('\f', start) + 1;
+        const size_t end = all.find('\f', start);
+        return end == std::string::npos ? all.substr(start) : all.substr(start, end + 1 - start);
+    }
 };
 
 void set_dialer(int memory, std::vector<uint8_t> codes)
@@ -63,15 +72,11 @@ TEST_F(listing, OptionPageOfTheRz351WithTheAutoDialer)
     // The name is printed whole, in code page 437 (0x82 is e acute).
     test::ed().doc.file_name = "/home/op/radios/club-\xC3\xA9t\xC3\xA9/a-long-directory-name-that-goes-on/repeater-list.351";
 
-    // Something on the screen under the box, to see it come back.
-    draw_screen_frame(test::ed());
-    draw_column_heads();
-    draw_list(test::ed(), 0);
-    const con::screen_cells before = con::cells();
-    ASSERT_TRUE(hs.run([] { print_option_data(test::ed()); }));
-    EXPECT_TRUE(con::cells() == before) << "the screen under the option box must come back";
+    draw_screen_frame(test::ed().ses);
+    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
+    EXPECT_FALSE(test::screen_contains("Lower PTT key")) << "the option box is gone";
 
-    expect_page(printed(), {
+    expect_page(page(0), {
         header_351,
         "",
         "   File Name: /home/op/radios/club-\x82t\x82/a-long-directory-name-that-goes-on/repeater-list.351",
@@ -116,9 +121,9 @@ TEST_F(listing, OptionPageOfTheRz350HasNoAutoDialer)
     test::ed().ses.title_text = "RZ-350 CH Data Editor";
     test::ed().doc.file_name = "noname.350";
     set_dialer(0, {1, 2, 3});
-    ASSERT_TRUE(hs.run([] { print_option_data(test::ed()); }));
+    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
 
-    expect_page(printed(), {
+    expect_page(page(0), {
         header_350,
         "",
         "   File Name: noname.350",
@@ -188,7 +193,7 @@ TEST_F(listing, ChannelPageListsEveryRowOnce)
 
     // The headings come from the screen, whatever covered them before.
     con::clrscr();
-    ASSERT_TRUE(hs.run([] { print_ch_data(test::ed()); }));
+    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
 
     std::vector<std::string> expected = {
         header_351,
@@ -210,18 +215,20 @@ TEST_F(listing, ChannelPageListsEveryRowOnce)
     expected.push_back(" V   130.0000  off     Nois  off   ---   off  off   130.0000  off     ???  off  ");
     expected.push_back("");
     ASSERT_EQ(expected.size(), 52u);
-    expect_page(printed(), expected);
+    expect_page(page(1), expected);
 }
 
 TEST_F(listing, EachJobIsAppendedAsItComes)
 {
-    ASSERT_TRUE(hs.run([] { print_option_data(test::ed()); }));
-    const std::string option_page = printed();
-    ASSERT_TRUE(hs.run([] { print_ch_data(test::ed()); }));
+    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
+    const std::string first = printed();
+    ASSERT_EQ(std::count(first.begin(), first.end(), '\f'), 2) << "both pages, one job";
+    test::ed().doc.ch_table[5].blank = 0;
+    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
     const std::string both = printed();
-    ASSERT_GT(both.size(), option_page.size());
-    EXPECT_EQ(both.substr(0, option_page.size()), option_page);
-    EXPECT_EQ(both.substr(option_page.size()).rfind("--- RZ-351", 0), 0u);
+    ASSERT_GT(both.size(), first.size());
+    EXPECT_EQ(both.substr(0, first.size()), first);
+    EXPECT_EQ(both.substr(first.size()).rfind("--- RZ-351", 0), 0u);
 }
 
 TEST_F(listing, UnopenableDestinationSkipsTheJob)
@@ -229,29 +236,32 @@ TEST_F(listing, UnopenableDestinationSkipsTheJob)
     struct dest_case {
         const char* name;
         std::string dest;
+        const char* reason;
     };
     const std::vector<dest_case> cases = {
-        {"inside a missing directory", dir.path() + "/missing/listing.prn"},
-        {"a directory", dir.path()},
+        {"inside a missing directory", dir.path() + "/missing/listing.prn", "No such file or directory"},
+        {"a directory", dir.path(), "Is a directory"},
     };
     for (const dest_case& c : cases) {
         print_test::printer_setting unusable(c.dest);
-        draw_screen_frame(test::ed());
-        const con::screen_cells before = con::cells();
+        draw_screen_frame(test::ed().ses);
         EXPECT_FALSE(printer_ready(test::ed())) << c.name;
-        EXPECT_TRUE(hs.run([] { print_option_data(test::ed()); })) << c.name;
-        EXPECT_TRUE(con::cells() == before) << c.name << ": the option box must be gone";
-        EXPECT_TRUE(hs.run([] { print_ch_data(test::ed()); })) << c.name;
+        host::print_result printed;
+        EXPECT_TRUE(hs.run([&] { printed = print_listing(test::ed()); })) << c.name;
+        EXPECT_FALSE(printed.ok) << c.name;
+        EXPECT_EQ(printed.place, c.dest) << c.name;
+        EXPECT_EQ(printed.reason, c.reason) << c.name;
+        EXPECT_FALSE(test::screen_contains("Lower PTT key")) << c.name << ": the option box must be gone";
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing"));
 }
 
 void draw_main_screen(int top)
 {
-    draw_screen_frame(test::ed());
+    draw_screen_frame(test::ed().ses);
     draw_status_line(test::ed());
     draw_column_heads();
-    draw_list(test::ed(), top);
+    draw_list(test::ed().doc, top);
 }
 
 TEST_F(listing, PrintChoicePrintsBothPagesAndRedrawsTheList)
@@ -278,9 +288,10 @@ TEST_F(listing, PrintChoiceDeclinedOrNotReadyPrintsNothing)
         const char* answer;
         bool not_ready_shown;
     };
+    const std::string missing = dir.path() + "/missing/listing.prn";
     const std::vector<choice_case> cases = {
         {"answered No", path, "n", false},
-        {"destination cannot be opened", dir.path() + "/missing/listing.prn", "y", true},
+        {"destination cannot be opened", missing, "y", true},
     };
     for (const choice_case& c : cases) {
         print_test::printer_setting dest(c.dest);
@@ -289,6 +300,9 @@ TEST_F(listing, PrintChoiceDeclinedOrNotReadyPrintsNothing)
         hs.keys().text("p").text(c.answer);
         hs.run([&] { main_loop_key(test::ed(), s, key::f2); });
         EXPECT_EQ(test::screen_contains("Printer not ready!! Please try again."), c.not_ready_shown) << c.name;
+        // The file and the reason below, as the text box breaks them.
+        EXPECT_EQ(test::screen_contains(missing + ":"), c.not_ready_shown) << c.name;
+        EXPECT_EQ(test::screen_contains("No such file or directory"), c.not_ready_shown) << c.name;
         EXPECT_FALSE(std::filesystem::exists(path)) << c.name << ": nothing may be printed";
     }
 }

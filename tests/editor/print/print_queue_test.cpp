@@ -33,6 +33,7 @@
 #include "support/print_support.h"
 #include "radio/model.h"
 #include "support/headless.h"
+#include "terminal/cp437.h"
 #include "document/document.h"
 
 extern char** environ;
@@ -46,6 +47,7 @@ using print_test::printer_setting;
 
 const char* const cups_server_bin = "/usr/lib/cups";
 const char* const queue = "rz35x_test";
+const char* const cups_pdf_ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 
 std::optional<std::string> find_tool(const std::string& name)
 {
@@ -145,7 +147,7 @@ protected:
 
     void SetUp() override
     {
-        if (::geteuid() != 0) GTEST_FAIL() << "the CUPS test starts its own scheduler and needs root";
+        if (::geteuid() != 0) GTEST_SKIP() << "not run: the CUPS test starts its own scheduler and needs root";
         const std::optional<std::string> daemon = find_tool("cupsd");
         if (!daemon) GTEST_FAIL() << "cupsd not found: install the Debian package cups";
         for (const char* tool : {"lpadmin", "lpstat", "lp", "cupsdisable", "cupsenable", "cupsreject", "cupsaccept"})
@@ -237,6 +239,8 @@ protected:
 
     void TearDown() override
     {
+        std::error_code ignored;
+        if (!pdf_conf.empty()) fs::remove(pdf_conf, ignored);
         if (cupsd <= 0) return;
         ::kill(cupsd, SIGTERM);
         for (int i = 0; i < 100; ++i) {
@@ -259,6 +263,28 @@ protected:
     }
 
     void add_queue() { admin({"lpadmin", "-p", queue, "-E", "-v", "capture:" + capture.string()}); }
+
+    // A cups-pdf queue that writes into pdf_dir. cups-pdf reads its settings
+    // from /etc/cups alone: one file named after the queue, removed with it.
+    fs::path pdf_dir = root / "pdf";
+    fs::path pdf_conf;
+    std::string add_pdf_queue()
+    {
+        const std::string name = "rz35x_test_pdf_" + std::to_string(::getpid());
+        pdf_conf = fs::path("/etc/cups") / ("cups-pdf-" + name + ".conf");
+        fs::create_directory(pdf_dir);
+        write_file(pdf_conf,
+                   "Out " + pdf_dir.string() + "\nAnonDirName " + pdf_dir.string() + "\nSpool " +
+                       (root / "pdf-spool").string() + "\nLog " + (root / "log").string() +
+                       "\nTitlePref 1\nCut -1\n",
+                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+        fs::create_symlink(fs::path(cups_server_bin) / "backend/cups-pdf", root / "bin/backend/cups-pdf");
+        // Debian's advice for its PDF queue: the Cairo renderer keeps the
+        // text of the PDF readable (the others lose its character map).
+        admin({"lpadmin", "-p", name, "-E", "-v", "cups-pdf:/" + name, "-P", cups_pdf_ppd, "-o",
+               "pdftops-renderer-default=pdftocairo"});
+        return name;
+    }
 
     // Waits until the queue has finished every job and the capture holds
     // the expected number of bytes.
@@ -290,25 +316,25 @@ TEST_F(print_queue, ListingComesOutOfTheSpoolerUnchanged)
     const std::string file_copy = root / "listing.prn";
     {
         printer_setting to_file(file_copy);
-        ASSERT_TRUE(hs.run([] {
-            print_option_data(test::ed());
-            print_ch_data(test::ed());
-        }));
+        ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
     }
     const std::string listing = file_bytes(file_copy);
     ASSERT_EQ(std::count(listing.begin(), listing.end(), '\f'), 2);
 
     // The same through the Print choice of the File & Quit menu and lp.
     printer_setting to_queue(std::string("lp:") + queue);
-    draw_screen_frame(test::ed());
+    draw_screen_frame(test::ed().ses);
     draw_column_heads();
-    draw_list(test::ed(), 0);
+    draw_list(test::ed().doc, 0);
     main_loop_state s;
     hs.keys().text("p").text("y");
     ASSERT_TRUE(hs.run([&] { main_loop_key(test::ed(), s, key::f2); }));
-    const std::string captured = captured_when_done(listing.size());
-    EXPECT_EQ(captured.size(), listing.size());
-    EXPECT_TRUE(captured == listing) << "the spooler must pass the listing on byte for byte";
+    // A queue takes the text in UTF-8, the printer's controls as they are.
+    const std::string text = cp437::to_utf8_printout(listing);
+    ASSERT_NE(text.find("\xC3\xA9t\xC3\xA9.351\r\n"), std::string::npos);
+    const std::string captured = captured_when_done(text.size());
+    EXPECT_EQ(captured.size(), text.size());
+    EXPECT_TRUE(captured == text) << "the spooler must pass the listing on byte for byte";
 }
 
 TEST_F(print_queue, ReadinessFollowsTheQueueState)
@@ -338,7 +364,7 @@ TEST_F(print_queue, ReadinessFollowsTheQueueState)
     for (const state_case& c : cases) {
         if (!c.admin.empty()) admin(c.admin);
         printer_setting dest(c.dest);
-        EXPECT_EQ(host::printer_ready(test::ed().ses.printer), c.ready) << c.name;
+        EXPECT_EQ(host::printer_ready(test::ed().ses.printer).ok, c.ready) << c.name;
     }
 
     // A job the queue refuses is skipped and reported as not delivered.
@@ -352,6 +378,43 @@ TEST_F(print_queue, ReadinessFollowsTheQueueState)
     const std::string job("default\r\n\f\xDA", 11);
     EXPECT_TRUE(host::print_job(job, test::ed().ses.printer));
     EXPECT_EQ(captured_when_done(job.size()), job);
+}
+
+// A PDF queue files each job under its title: both pages of one listing
+// are one job, and every character comes out readable.
+TEST_F(print_queue, APdfQueueKeepsBothPagesInOneFile)
+{
+    for (const std::string tool : {"pdfinfo", "pdftotext"})
+        if (!find_tool(tool)) GTEST_FAIL() << tool << " not found: install the Debian package poppler-utils";
+    if (!fs::exists(fs::path(cups_server_bin) / "backend/cups-pdf") || !fs::exists(cups_pdf_ppd))
+        GTEST_FAIL() << "cups-pdf not found: install the Debian package printer-driver-cups-pdf";
+    const std::string pdf_queue = add_pdf_queue();
+    test::ed().doc.file_name = "/srv/radio/\xC3\xA9t\xC3\xA9.351";
+    test::ed().doc.ch_table[1].blank = 0;
+    test::ed().doc.ch_table[1].rxfreq = 145'012'500;
+    test::ed().doc.ch_table[1].txfreq = 145'612'500;
+
+    printer_setting to_queue("lp:" + pdf_queue);
+    host::print_result printed;
+    ASSERT_TRUE(hs.run([&] { printed = print_listing(test::ed()); }));
+    ASSERT_TRUE(printed.ok) << printed.place << ": " << printed.reason;
+
+    std::vector<fs::path> pdfs;
+    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(200ms)) {
+        pdfs.clear();
+        for (const auto& e : fs::directory_iterator(pdf_dir))
+            if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+        if (!pdfs.empty() && run_tool({"lpstat", "-o", pdf_queue}).output.empty()) break;
+    }
+    ASSERT_EQ(pdfs.size(), 1u) << "one file for the one job\n" << scheduler_log();
+    EXPECT_NE(pdfs[0].filename().string().find("rz35x"), std::string::npos)
+        << pdfs[0] << ": named after the job's title";
+    const tool_result info = run_tool({"pdfinfo", pdfs[0].string()});
+    EXPECT_NE(info.output.find("Pages:           2\n"), std::string::npos) << info.output;
+    const tool_result text = run_tool({"pdftotext", "-layout", pdfs[0].string(), "-"});
+    for (const char* shown : {" CH data ", "145.0125", "145.6125", "130.0000", "File Name: /srv/radio/\xC3\xA9t\xC3\xA9.351"})
+        EXPECT_NE(text.output.find(shown), std::string::npos) << shown << " in:\n" << text.output;
 }
 
 }  // namespace

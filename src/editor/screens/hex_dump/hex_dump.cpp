@@ -15,22 +15,21 @@ namespace {
 
 constexpr int dump_column = 12;
 constexpr int first_dump_line = 7;
-constexpr int page_lines = 16;
 constexpr int page_step = 128;
 
 }  // namespace
 
-std::string dump_line_text(editor& ed, int offset) { return dump_line_text(ed.doc.radio_image, offset); }
+std::string dump_line_text(const document& doc, int offset) { return dump_line_text(doc.radio_image, offset); }
 
-void dump_line(editor& ed, int line, int position)
+void dump_line(const document& doc, int line, int position)
 {
     con::gotoxy(dump_column, first_dump_line + line);
-    con::cputs(dump_line_text(ed, position + line_bytes * line));
+    con::cputs(dump_line_text(doc, position + line_bytes * line));
 }
 
-void dump_page(editor& ed, int position)
+void dump_page(const document& doc, int position)
 {
-    for (int line = 0; line < page_lines; ++line) dump_line(ed, line, position);
+    for (int line = 0; line < dump_page_lines; ++line) dump_line(doc, line, position);
 }
 
 int dump_position_after(int position, key k)
@@ -49,7 +48,7 @@ int dump_position_after(int position, key k)
     }
 }
 
-void hex_dump(editor& ed)
+void hex_dump(const document& doc)
 {
     auto window = saved_window_open(10, 5, 71, 23);
     draw_box(10, 5, 71, 23, 1, 0);
@@ -61,7 +60,7 @@ void hex_dump(editor& ed)
     con::gotoxy(dump_column, 6);
     con::cputs("Addr +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F |Sum");
     int position = 0;
-    dump_page(ed, position);
+    dump_page(doc, position);
     const int last_column = dump_column + 57;
     for (;;) {
         const key k = wait_key();
@@ -71,16 +70,16 @@ void hex_dump(editor& ed)
             position = next;
             con::movetext(dump_column, first_dump_line, last_column, first_dump_line + 14, dump_column,
                           first_dump_line + 1);
-            dump_line(ed, 0, position);
+            dump_line(doc, 0, position);
         } else if (k == key::down) {
             if (next == position) continue;
             position = next;
             con::movetext(dump_column, first_dump_line + 1, last_column, first_dump_line + 15,
                           dump_column, first_dump_line);
-            dump_line(ed, page_lines - 1, position);
+            dump_line(doc, dump_page_lines - 1, position);
         } else if (k == key::pgup || k == key::pgdn) {
             position = next;
-            dump_page(ed, position);
+            dump_page(doc, position);
         } else {
             break;
         }

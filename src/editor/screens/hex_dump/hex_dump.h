@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "editor/editor.h"
+#include "document/document.h"
 
 #include <string>
 
@@ -11,15 +11,19 @@
 #include "terminal/keys.h"
 
 // Factory mode: radio_image as a paged hexadecimal dump.
-void hex_dump(editor& ed);
+void hex_dump(const document& doc);
 
-// The image offset of the first line: a multiple of 16 from 0 to this.
-constexpr int dump_last_position = 1440;
+// A page of the dump: 16 lines of line_bytes.
+constexpr int dump_page_lines = 16;
+// The image offset of the first line: a multiple of line_bytes from 0 to
+// this, where the last page holds the image's last line.
+constexpr int dump_last_position =
+    (image_size + line_bytes - 1) / line_bytes * line_bytes - dump_page_lines * line_bytes;
 
 // dump_line_text of radio_image.
-std::string dump_line_text(editor& ed, int offset);
+std::string dump_line_text(const document& doc, int offset);
 // Draws line 0..15 of the page at position (screen line 7 + line).
-void dump_line(editor& ed, int line, int position);
-void dump_page(editor& ed, int position);
+void dump_line(const document& doc, int line, int position);
+void dump_page(const document& doc, int position);
 // The position after a paging key (Up, Down, PgUp, PgDn); others leave it.
 int dump_position_after(int position, key k);

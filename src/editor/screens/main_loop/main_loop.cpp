@@ -39,7 +39,7 @@ void start_afresh(editor& ed, main_loop_state& s)
     ed.history.clear();
     s = main_loop_state{};
     draw_status_line(ed);
-    draw_list(ed, 0);
+    draw_list(ed.doc, 0);
 }
 
 // What a key of the main loop does; returns whether the loop goes on.
@@ -67,13 +67,14 @@ bool do_file_menu(editor& ed, main_loop_state& s)
         return true;
     case menu_print:
         if (message_box(print_ready_text, box_kind::yes_no) != box_answer::yes) return true;
-        if (!printer_ready(ed)) {
-            message_box(printer_not_ready_text, box_kind::ok);
+        if (const host::print_result ready = printer_ready(ed); !ready) {
+            cause_box(printer_not_ready_text, ready.place, ready.reason);
             return true;
         }
         // A printer that stops taking the job is one that is not ready.
-        if (!print_option_data(ed) || !print_ch_data(ed)) message_box(printer_not_ready_text, box_kind::ok);
-        draw_list(ed, s.scroll_top);
+        if (const host::print_result printed = print_listing(ed); !printed)
+            cause_box(printer_not_ready_text, printed.place, printed.reason);
+        draw_list(ed.doc, s.scroll_top);
         return true;
     case menu_quit:
         return message_box(data_modified(ed.doc) ? quit_modified_text : quit_text, box_kind::yes_no) != box_answer::yes;
@@ -125,7 +126,7 @@ bool do_factory(editor& ed, main_loop_state& s)
     {
         // The clamp is a step of its own, after the editor's.
         const history_step step(ed.history);
-        if (clamp_channel_freqs(ed)) draw_list(ed, s.scroll_top);
+        if (clamp_channel_freqs(ed.doc)) draw_list(ed.doc, s.scroll_top);
     }
     draw_status_line(ed);
     return true;
@@ -133,7 +134,7 @@ bool do_factory(editor& ed, main_loop_state& s)
 
 bool do_hex_dump(editor& ed, main_loop_state&)
 {
-    if (ed.ses.factory_mode == 1) hex_dump(ed);
+    if (ed.ses.factory_mode == 1) hex_dump(ed.doc);
     return true;
 }
 
@@ -145,7 +146,7 @@ bool do_up(editor& ed, main_loop_state& s)
         --s.scroll_top;
         con::movetext(1, first_window_line, con::screen_width, first_window_line + window_lines - 2,
                       1, first_window_line + 1);
-        draw_row(ed, 0, s.scroll_top);
+        draw_row(ed.doc, 0, s.scroll_top);
     }
     return true;
 }
@@ -158,7 +159,7 @@ bool do_down(editor& ed, main_loop_state& s)
         ++s.scroll_top;
         con::movetext(1, first_window_line + 1, con::screen_width,
                       first_window_line + window_lines - 1, 1, first_window_line);
-        draw_row(ed, window_lines - 1, s.scroll_top);
+        draw_row(ed.doc, window_lines - 1, s.scroll_top);
     }
     return true;
 }
@@ -166,14 +167,14 @@ bool do_down(editor& ed, main_loop_state& s)
 bool do_pgup(editor& ed, main_loop_state& s)
 {
     s.scroll_top = std::max(s.scroll_top - 10, 0);
-    draw_list(ed, s.scroll_top);
+    draw_list(ed.doc, s.scroll_top);
     return true;
 }
 
 bool do_pgdn(editor& ed, main_loop_state& s)
 {
     s.scroll_top = std::min(s.scroll_top + 10, max_scroll_top);
-    draw_list(ed, s.scroll_top);
+    draw_list(ed.doc, s.scroll_top);
     return true;
 }
 
@@ -201,22 +202,22 @@ bool do_home(editor& ed, main_loop_state& s)
     if (!shift_held()) return true;
     {
         const history_step step(ed.history);
-        sort_channels(ed);
+        sort_channels(ed.doc);
     }
     s = main_loop_state{};
-    draw_list(ed, 0);
+    draw_list(ed.doc, 0);
     return true;
 }
 
-template <void (*operation)(editor&, int)>
+template <void (*operation)(document&, int)>
 bool move_rows(editor& ed, main_loop_state& s)
 {
     if (!shift_held() || current_row(s) >= memory_channels) return true;
     const history_step step(ed.history);
-    tag_rows(ed);
-    operation(ed, current_row(s));
-    retarget_priority(ed);
-    draw_list(ed, s.scroll_top);
+    tag_rows(ed.doc);
+    operation(ed.doc, current_row(s));
+    retarget_priority(ed.doc);
+    draw_list(ed.doc, s.scroll_top);
     return true;
 }
 
@@ -257,7 +258,7 @@ void move_main_history(editor& ed, main_loop_state& s, history_move move)
     const model_difference d = first_difference(*replaced, ed.doc.radio);
     if (d.part == model_part::channels) show_row(s, d.index);
     draw_status_line(ed);
-    draw_list(ed, s.scroll_top);
+    draw_list(ed.doc, s.scroll_top);
 }
 
 // "H", "F", "O" and "T" act as F1 to F4 and never reach a column editor.
@@ -300,16 +301,16 @@ void draw_main_screen(editor& ed, const main_loop_state& s)
     key_bar(main_key_bar);
     draw_status_line(ed);
     draw_column_heads();
-    draw_list(ed, s.scroll_top);
+    draw_list(ed.doc, s.scroll_top);
 }
 
 void run_main_loop(editor& ed, main_loop_state& s)
 {
     draw_main_screen(ed, s);
     for (;;) {
-        draw_cell(ed, s.cursor_col, s.cursor_row, s.scroll_top, 1);
+        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, 1);
         const key k = wait_key();
-        draw_cell(ed, s.cursor_col, s.cursor_row, s.scroll_top, 0);
+        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, 0);
         if (!main_loop_key(ed, s, k)) return;
     }
 }
@@ -330,7 +331,7 @@ int run_editor(editor& ed, const command_line& cl)
     ed.doc.saved_image.fill(0);
 
     start_screen(ed.ses.title_text, [&ed] { load_help_index(ed.help, ed.ses.program_dir); });
-    draw_screen_frame(ed);
+    draw_screen_frame(ed.ses);
     // The start-up data counts as saved. A whole radio loaded next takes its
     // own snapshot; a CSV's channels stay unsaved, as from the menu.
     snapshot_image(ed.doc);

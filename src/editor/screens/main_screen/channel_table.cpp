@@ -25,9 +25,9 @@ void put_cell(int col, int line, const std::string& text)
 }
 
 template <int col>
-void render(editor& ed, int line, int top)
+void render(const document& doc, int line, int top)
 {
-    put_cell(col, line, channel_cell_text(ed.doc.radio, col, top + line));
+    put_cell(col, line, channel_cell_text(doc.radio, col, top + line));
 }
 
 void rule(int y, uint8_t c)
@@ -69,7 +69,7 @@ std::string status_file_text(const std::string& name)
     return con::format_text("  /...%-*.*s", 25, 25, shown.c_str() + tail);
 }
 
-void draw_screen_frame(editor& ed)
+void draw_screen_frame(const session& ses)
 {
     con::window(1, 1, con::screen_width, con::screen_height);
     con::textattr(attr_normal);
@@ -78,7 +78,7 @@ void draw_screen_frame(editor& ed)
     rule(4, single_rule);
     rule(24, double_rule);
     con::gotoxy(2, 2);
-    con::cputs(ed.ses.title_text);
+    con::cputs(ses.title_text);
     con::cputs(" ");
     con::cputs(version_text);
     con::gotoxy(44, 2);
@@ -117,25 +117,25 @@ void draw_column_heads()
     }
 }
 
-void draw_cell(editor& ed, int col, int line, int top, int highlight)
+void draw_cell(const document& doc, int col, int line, int top, int highlight)
 {
     if (col < 0 || col >= column_count || line < 0 || line >= window_lines || top < 0 ||
         top > max_scroll_top)
         return;
     con::textattr(highlight ? attr_reverse : attr_normal);
-    column_table[col].render(ed, line, top);
+    column_table[col].render(doc, line, top);
 }
 
-void draw_row(editor& ed, int line, int top)
+void draw_row(const document& doc, int line, int top)
 {
     if (line < 0 || line >= window_lines) return;
     con::textattr(attr_normal);
     con::gotoxy(1, first_window_line + line);
     con::clreol();
-    for (int col = 0; col < column_count; ++col) draw_cell(ed, col, line, top, 0);
+    for (int col = 0; col < column_count; ++col) draw_cell(doc, col, line, top, 0);
 }
 
-void draw_list(editor& ed, int top)
+void draw_list(const document& doc, int top)
 {
-    for (int line = 0; line < window_lines; ++line) draw_row(ed, line, top);
+    for (int line = 0; line < window_lines; ++line) draw_row(doc, line, top);
 }

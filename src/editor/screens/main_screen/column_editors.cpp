@@ -73,7 +73,7 @@ void switch_in_use(editor& ed, int line, int top, bool memory_only)
         r.blank = 1;
         clear_priority_refs(ed, line, top);
     }
-    draw_row(ed, line, top);
+    draw_row(ed.doc, line, top);
 }
 
 bool opens_freq_entry(key k) { return is_digit_key(k) || char_of(k) == '.'; }
@@ -150,7 +150,7 @@ void unblank_channel(editor& ed, int line, int top)
     ch_record& r = row_of(ed, line, top);
     if (!r.blank) return;
     r.blank = 0;
-    draw_row(ed, line, top);
+    draw_row(ed.doc, line, top);
 }
 
 void enable_channel_tx(editor& ed, int line, int top)
@@ -159,7 +159,7 @@ void enable_channel_tx(editor& ed, int line, int top)
     if (!r.blank && !r.txoff) return;
     r.blank = 0;
     r.txoff = 0;
-    draw_row(ed, line, top);
+    draw_row(ed.doc, line, top);
 }
 
 void clear_priority_refs(editor& ed, int line, int top)
@@ -170,7 +170,7 @@ void clear_priority_refs(editor& ed, int line, int top)
         if (r.prich_ch != target) continue;
         r.prich_ch = vfo_row;
         r.prich = 0;
-        if (i >= top && i < top + window_lines) draw_cell(ed, prich_col, i - top, top, 0);
+        if (i >= top && i < top + window_lines) draw_cell(ed.doc, prich_col, i - top, top, 0);
     }
 }
 
@@ -194,7 +194,7 @@ void edit_rxfreq(editor& ed, key k, int line, int top)
     // A new receive frequency makes the channel simplex.
     r.rxfreq = r.txfreq = value;
     unblank_channel(ed, line, top);
-    draw_cell(ed, txfreq_col, line, top, 0);
+    draw_cell(ed.doc, txfreq_col, line, top, 0);
 }
 
 void edit_decoder(editor& ed, key k, int line, int top)
@@ -248,7 +248,7 @@ void edit_txfreq(editor& ed, key k, int line, int top)
             unblank_channel(ed, line, top);
         } else {
             toggle(r.txoff);
-            draw_row(ed, line, top);
+            draw_row(ed.doc, line, top);
         }
         return;
     }

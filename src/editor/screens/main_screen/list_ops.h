@@ -4,12 +4,12 @@
 // Rearranging the memory channels; priority references follow the rows.
 #pragma once
 
-#include "editor/editor.h"
+#include "document/document.h"
 
-void tag_rows(editor& ed);
-void sort_channels(editor& ed);
-int compare_channels(editor& ed, int a, int b);
-void insert_channel(editor& ed, int row);
-void delete_channel(editor& ed, int row);
-void retarget_priority(editor& ed);
-bool clamp_channel_freqs(editor& ed);
+void tag_rows(document& doc);
+void sort_channels(document& doc);
+int compare_channels(document& doc, int a, int b);
+void insert_channel(document& doc, int row);
+void delete_channel(document& doc, int row);
+void retarget_priority(document& doc);
+bool clamp_channel_freqs(document& doc);

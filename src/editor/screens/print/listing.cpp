@@ -10,6 +10,7 @@
 #include "terminal/console.h"
 #include "terminal/cp437.h"
 #include "terminal/signals.h"
+#include "host/paths.h"
 #include "host/printer.h"
 #include "radio/listing_text.h"
 #include "forms/editors.h"
@@ -29,41 +30,46 @@ host::print_interrupt signals_interrupt()
     return {host::signal_wake_fd(), host::wake_asks_stop};
 }
 
-bool deliver(const session& ses, std::string_view job)
-{
-    const bool delivered = host::print_job(job, ses.printer, signals_interrupt());
-    host::handle_pending_signals();
-    return delivered;
-}
-
 std::string printed_file_name(const document& doc) { return cp437::from_utf8(doc.file_name); }
+
+// "rz35x club.351": the job's name on the queue.
+std::string job_title(const document& doc)
+{
+    std::string title = "rz35x " + host::base_part(doc.file_name);
+    for (char& c : title)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return title;
+}
 
 }  // namespace
 
-bool printer_ready(editor& ed)
+host::print_result printer_ready(editor& ed)
 {
-    const bool ready = host::printer_ready(ed.ses.printer, signals_interrupt());
+    const host::print_result ready = host::printer_ready(ed.ses.printer, signals_interrupt());
     host::handle_pending_signals();
     return ready;
 }
 
-bool print_option_data(editor& ed)
+host::print_result print_listing(editor& ed)
 {
-    // The option box shows while the page goes out, as the page shows it.
+    const std::string title = cp437::from_utf8(ed.ses.title_text);
+    const std::string file = printed_file_name(ed.doc);
+    // The option box shows as its page is made, as the page shows it.
     saved_window_handle saved = saved_window_open(option_left, option_top, option_right, option_bottom);
     draw_box(option_left, option_top, option_right, option_bottom, 1, 0);
     con::gotoxy(option_title_x, option_top);
     con::cputs(option_box_title);
     draw_option_rows(ed.doc);
-    const bool delivered = deliver(ed.ses, option_page_bytes(ed.doc.radio, cp437::from_utf8(ed.ses.title_text), printed_file_name(ed.doc)));
+    std::string job = option_page_bytes(ed.doc.radio, title, file);
     saved_window_close(saved);
-    return delivered;
-}
-
-bool print_ch_data(editor& ed)
-{
     // The table runs through its rows on the screen as the page lists them.
     draw_column_heads();
-    for (const int top : table_pass_tops) draw_list(ed, top);
-    return deliver(ed.ses, channel_page_bytes(ed.doc.radio, cp437::from_utf8(ed.ses.title_text), printed_file_name(ed.doc)));
+    for (const int top : table_pass_tops) draw_list(ed.doc, top);
+    job += channel_page_bytes(ed.doc.radio, title, file);
+
+    const std::string text = cp437::to_utf8_printout(job);
+    const host::print_result delivered =
+        host::print_job({job, text, job_title(ed.doc)}, ed.ses.printer, signals_interrupt());
+    host::handle_pending_signals();
+    return delivered;
 }

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "editor/editor.h"
+#include "host/printer.h"
 
 // The printer's readiness, asked once before printing.
-bool printer_ready(editor& ed);
-// Each prints its page; false when the printer did not take the job.
-bool print_option_data(editor& ed);
-bool print_ch_data(editor& ed);
+host::print_result printer_ready(editor& ed);
+// The option page and the channel page as one job, titled with the program
+// and the file, so that every queue keeps both pages together.
+host::print_result print_listing(editor& ed);

@@ -130,4 +130,16 @@ std::string to_utf8_text(std::string_view cp437_text)
     return out;
 }
 
+std::string to_utf8_printout(std::string_view cp437_text)
+{
+    std::string out;
+    for (char c : cp437_text) {
+        if (c == '\r' || c == '\n' || c == '\f')
+            out += c;
+        else
+            out += to_utf8(static_cast<uint8_t>(c));
+    }
+    return out;
+}
+
 }  // namespace cp437

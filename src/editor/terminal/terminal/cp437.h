@@ -22,6 +22,9 @@ std::optional<uint8_t> from_code_point(char32_t cp);
 // Whole texts: UTF-8 to code page 437 ("?" where no glyph exists) and back.
 std::string from_utf8(std::string_view text);
 std::string to_utf8_text(std::string_view cp437_text);
+// A printout in UTF-8: every character its glyph, but for the carriage
+// returns, line feeds and form feeds that a printer obeys.
+std::string to_utf8_printout(std::string_view cp437_text);
 
 // Decodes one UTF-8 sequence at text[pos]; advances pos. Invalid bytes
 // (overlong forms, surrogates and code points past U+10FFFF among them)

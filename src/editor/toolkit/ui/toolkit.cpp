@@ -375,6 +375,22 @@ void wrap_paragraph(std::string_view text, int width, std::vector<std::string>& 
     lines.push_back(std::move(line));
 }
 
+// The longest run of characters that no break divides, its comma included.
+int widest_piece(std::string_view text)
+{
+    int widest = 0;
+    int run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == ' ') {
+            run = 0;
+            continue;
+        }
+        widest = std::max(widest, ++run);
+        if (breaks_after(text, i)) run = 0;
+    }
+    return widest;
+}
+
 }  // namespace
 
 std::vector<std::string> wrapped_lines(std::string_view text, int width)
@@ -398,8 +414,10 @@ box_answer text_message_box(std::string_view whole_text, box_kind kind)
 {
     const std::string text = message_box_text(whole_text);
     const int most_lines = static_cast<int>(wrapped_lines(text, box_max_width).size());
-    // The narrowest width that keeps as few lines as the widest box needs.
+    // The narrowest width that keeps as few lines as the widest box needs
+    // and cuts no piece the widest box keeps whole (a path, a number).
     int width = 20;
+    while (width < std::min(widest_piece(text), box_max_width)) width += 2;
     while (width < box_max_width && static_cast<int>(wrapped_lines(text, width).size()) > most_lines) width += 2;
     std::vector<std::string> lines = wrapped_lines(text, width);
     if (static_cast<int>(lines.size()) > box_max_lines) {
@@ -417,4 +435,12 @@ box_answer text_message_box(std::string_view whole_text, box_kind kind)
     return run_message_box(width, static_cast<int>(lines.size()), kind, [&](int left, int top, int, int) {
         for (size_t i = 0; i < lines.size(); ++i) put_text(left, top + static_cast<int>(i), lines[i], con::getattr());
     });
+}
+
+void cause_box(std::string_view message, std::string_view place, std::string_view reason)
+{
+    std::string text(message);
+    text.append("\n").append(place);
+    if (!reason.empty()) text.append(place.empty() ? "" : ": ").append(reason);
+    text_message_box(text, box_kind::ok);
 }

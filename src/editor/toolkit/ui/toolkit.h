@@ -92,6 +92,9 @@ box_answer message_box(std::string_view text, box_kind kind);
 // as its lines need. The system's own messages go through message_box,
 // broken where the box ends.
 box_answer text_message_box(std::string_view text, box_kind kind);
+// A message of the system's with a second line that says which device and
+// why ("/dev/ttyUSB0: no DSR: is the cable plugged in?"), in the text box.
+void cause_box(std::string_view message, std::string_view place, std::string_view reason);
 // The lines (code page 437) text_message_box shows for a text area that wide.
 std::vector<std::string> wrapped_lines(std::string_view text, int width);
 
