@@ -78,7 +78,7 @@ void start_phase(transfer_progress& p, const char* phase, int blocks, int bytes,
 std::string block_name(int offset)
 {
     using namespace image_layout;
-    if (offset < find_wire_block('3')->offset) return "factory data";
+    if (offset < option_block_offset) return "factory data";
     if (offset < channel_blocks_offset) return "option data";
     if (offset < dialer_blocks_offset)
         return "channel " + row_name((offset - channel_blocks_offset) / channel_block_size);

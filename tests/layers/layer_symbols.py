@@ -65,9 +65,10 @@ def main():
         out = subprocess.run([nm, "-C", "-f", "sysv", archive], check=True, capture_output=True, text=True).stdout
         member = ""
         for line in out.splitlines():
-            header = re.match(r"Symbols from .*\[(.+)\]:", line)
+            # GNU nm names the member as "archive[member]", llvm-nm alone.
+            header = re.match(r"Symbols from (?:.*\[(.+)\]|(.+)):$", line)
             if header:
-                member = header.group(1)
+                member = header.group(1) or header.group(2)
                 continue
             fields = [f.strip() for f in line.split("|")]
             if len(fields) < 7 or fields[2] in ("U", "w", "v") or fields[3] != "OBJECT":

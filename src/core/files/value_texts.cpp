@@ -150,9 +150,9 @@ bool parse_dialer(std::string_view text, dialer_record& memory)
     dialer_record parsed;
     for (size_t p = 0; p < text.size(); ++p) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[p])));
-        const size_t at = dialer_digit_set.find(c);
-        if (at == std::string_view::npos) return false;
-        parsed.dialer_digits[p] = c == '-' ? 0x80 : static_cast<uint8_t>(at);
+        const std::optional<uint8_t> code = dialer_digit_code(c);
+        if (!code) return false;
+        parsed.dialer_digits[p] = *code;
     }
     parsed.dialer_length = static_cast<uint8_t>(text.size());
     memory = parsed;

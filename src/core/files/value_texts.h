@@ -46,8 +46,6 @@ int row_of_name(std::string_view name);
 std::string power_text(int power);
 int power_of_text(std::string_view text);  // -1 when unknown
 
-// The dialer's digits: the DTMF set plus "-" (a pause).
-constexpr std::string_view dialer_digit_set = "0123456789ABCD#*-";
 std::string dialer_text(const dialer_record& memory);
 // False when a character is outside the set or there are more than 16.
 bool parse_dialer(std::string_view text, dialer_record& memory);

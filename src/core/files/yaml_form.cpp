@@ -97,12 +97,12 @@ const auto factory_settings = std::to_array<setting<F>>({
     choice("deviation_select", deviation_words, at<&F::deviation_select>()),
     // 0 L, 1 M, 2 H; 3 comes only from a radio and reads as L.
     number("deviation_adjust", 3, at<&F::deviation_adjust>()),
-    number("vco_shift", 9999, at<&F::vco_shift>()),  // MHz
+    number("vco_shift", image_layout::largest_of_digits(image_layout::vco_shift_digits), at<&F::vco_shift>()),  // MHz
     number("model_no", 32767, at<&F::model_no>()),
     number("version", 99, at<&F::version>()),
-    number("serial_no", 999'999, at<&F::serial_no>()),
-    number("production_date", 999'999, at<&F::production_date>()),
-    number("rated_tx_power", 9999, at<&F::rated_tx_power>()),  // tenths of a watt
+    number("serial_no", image_layout::largest_of_digits(image_layout::serial_no_digits), at<&F::serial_no>()),
+    number("production_date", image_layout::largest_of_digits(image_layout::production_date_digits), at<&F::production_date>()),
+    number("rated_tx_power", image_layout::largest_of_digits(image_layout::rated_tx_power_digits), at<&F::rated_tx_power>()),  // tenths of a watt
     mhz("freq_range1_min", at<&F::freq_range1_min>()),
     mhz("freq_range1_max", at<&F::freq_range1_max>()),
     mhz("freq_range2_min", at<&F::freq_range2_min>()),
@@ -126,7 +126,7 @@ const auto option_settings = std::to_array<setting<O>>({
     on_off("auto_power_off", at<&O::auto_power_off>()),
     on_off("batt_low_indicator", at<&O::batt_low_indicator>()),
     number("spare_82_0", 1, at<&O::spare_82_0>()),
-    number("spare_83_86", 9999, at<&O::spare_83_86>()),
+    number("spare_83_86", image_layout::largest_of_digits(image_layout::spare_83_86_digits), at<&O::spare_83_86>()),
     choice("tuning_step", step_words, at<&O::tuning_step>()),
     // 0 and 1 are both Normal, 2 Trunk, 3 Conv.
     number("forced_conv_mode", 3, at<&O::forced_conv_mode>()),
