@@ -48,6 +48,7 @@ struct port_job {
     std::string name;  // in progress, summaries, errors and backups (port_names)
     std::string file;  // the file written into the radio, or read into; "" for none
     std::string label;  // the job's for this radio, "" for none
+    std::string radio_serial;  // the radio's own, from the factory blocks of a read; "" unknown
     std::string sha256;  // of file's bytes, "" to be found from file
     write_part part = write_part::user;
     bool verify = false;   // a write reads the radio back and compares
@@ -104,6 +105,12 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
 // progress on standard error. A stop signal cancels all of them.
 void run_step(const common_options& options, std::vector<port_job>& jobs, int bps, job_step step);
 
+// The radio's serial number (six digits) in what a read brought, "" where
+// the factory blocks that hold it did not come.
+std::string radio_serial_of(const image_buffer& image, const transfer_outcome& read);
+// The serial as a summary and a listing say it: "unknown" for "".
+std::string serial_text(const std::string& radio_serial);
+
 // A file read from a radio that sends no factory blocks holds zeros there;
 // writing those with --all would wipe the radio's alignment.
 bool factory_part_zero(const image_buffer& image);
@@ -157,6 +164,7 @@ struct write_settings {
     bool dry_run = false;
     bool backup = true;  // read each radio and keep what it held first
     bool repeat = false;
+    bool force = false;  // write a radio's backup into another radio too
 };
 
 // --verify, --repeat and (dry_run) --dry-run.
