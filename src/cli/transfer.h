@@ -14,6 +14,7 @@
 #include "backups/backups.h"
 #include "cli.h"
 #include "link/engine.h"
+#include "link/outcome_text.h"
 #include "radio/model.h"
 
 namespace CLI {
@@ -48,6 +49,7 @@ struct port_job {
     std::string name;  // in progress, summaries, errors and backups (port_names)
     std::string file;  // the file written into the radio, or read into; "" for none
     std::string label;  // the job's for this radio, "" for none
+    std::string radio_serial;  // the radio's own, from the factory blocks of a read; "" unknown
     std::string sha256;  // of file's bytes, "" to be found from file
     write_part part = write_part::user;
     bool verify = false;   // a write reads the radio back and compares
@@ -104,6 +106,12 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
 // progress on standard error. A stop signal cancels all of them.
 void run_step(const common_options& options, std::vector<port_job>& jobs, int bps, job_step step);
 
+// The radio's serial number (six digits) in what a read brought, "" where
+// the factory blocks that hold it did not come.
+std::string radio_serial_of(const image_buffer& image, const transfer_outcome& read);
+// The serial as a summary and a listing say it: "unknown" for "".
+std::string serial_text(const std::string& radio_serial);
+
 // A file read from a radio that sends no factory blocks holds zeros there;
 // writing those with --all would wipe the radio's alignment.
 bool factory_part_zero(const image_buffer& image);
@@ -157,6 +165,7 @@ struct write_settings {
     bool dry_run = false;
     bool backup = true;  // read each radio and keep what it held first
     bool repeat = false;
+    bool force = false;  // write a radio's backup into another radio too
 };
 
 // --verify, --repeat and (dry_run) --dry-run.
@@ -175,18 +184,12 @@ int write_loop(const common_options& options, const std::vector<port_job>& fleet
 int read_line_bytes();
 int write_line_bytes(write_part part, bool verify);
 
-// What went wrong, for a person, with what to do where it is plain: the
-// block and its place for a refused one ("channel 17 (block 19 of 52)
-// refused by the radio"), the cable for no echo, the radio for no answer.
-// Reading: the outcome is a read's (a write's read-back too).
-std::string failure_text(const transfer_outcome& outcome, bool reading);
+// Where rz35xc sets the speed, for the failure texts.
+constexpr const char* speed_option = "-s";
 
 // The exit status for a stop by signal, or 0 while none has come.
 int stop_status();
 
-// What the cable and the radio failing say, wherever they are met.
-extern const char* const no_echo_text;
-extern const char* const no_answer_text;
 // A write that was done whose read-back got no answer: the radio holds the file.
 extern const char* const read_back_no_answer_text;
 

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "cli.h"
+#include "backups/backups.h"
 #include "plan_check.h"
 #include "transfer.h"
 #include "host/files.h"
@@ -28,9 +29,34 @@ struct write_args {
     write_settings settings;
     bool no_backup = false;
     std::string job;  // --job's file
+    bool force = false;
     bool all = false;
     file_args files;
 };
+
+// A radio's backup goes back into that radio alone (a port may have gone
+// to another radio since): false, with the job failed, for another radio.
+bool wrong_radio_checked(port_job& job, const plan& p, const write_settings& w)
+{
+    if (p.backup_of_radio.empty() || w.force) return true;
+    const std::string what = job.device == job.name ? job.name : job.name + " (" + job.device + ")";
+    if (!job.image_read) {
+        report_error("warning: " + what, p.path + " is a backup of radio " + p.backup_of_radio +
+                                             "; with --no-backup nothing is read first, so which radio this is "
+                                             "is not checked");
+        return true;
+    }
+    if (job.radio_serial.empty() || p.backup_of_radio == "unknown") {
+        report_error("warning: " + what, p.path + " is a backup of radio " + p.backup_of_radio + ", and this is radio " +
+                                             serial_text(job.radio_serial) + ": not compared");
+        return true;
+    }
+    if (job.radio_serial == p.backup_of_radio) return true;
+    job.failure = p.path + " is the backup of radio " + p.backup_of_radio + ", and this is radio " +
+                  job.radio_serial + ": not written (--force writes it all the same)";
+    job.status = status_file;
+    return false;
+}
 
 // One pass over every port: read (and back up) where anything needs it,
 // then write, or with dry_run name what the write would change.
@@ -47,6 +73,7 @@ int write_pass(const common_options& options, std::vector<port_job>& jobs, const
     for (size_t i = 0; i < jobs.size(); ++i) {
         port_job& job = jobs[i];
         if (job.failed()) continue;
+        if (!wrong_radio_checked(job, *plans[i], w)) continue;
         if (!job.image_read) {
             job.image = plans[i]->file.image;
         } else if (std::string error; const auto image = plan_on_read(options, *plans[i], *job.image_read, error)) {
@@ -95,10 +122,14 @@ int write_command(command_context& context, const write_args& args)
     if (args.all) w.part = write_part::all;
     w.transfer = args.transfer;
     w.backup = !args.no_backup;
+    w.force = args.force;
     std::optional<std::vector<port_job>> jobs = jobs_for_ports(options, ports);
     if (!jobs) return status_usage;
     const bool reads_enter = w.repeat || args.transfer.wait;
     std::map<std::string, plan> loaded;
+    // A plan that is a backup names the radio it came from.
+    const std::string dir = backup_dir();
+    const std::vector<backup_entry> backups = dir.empty() ? std::vector<backup_entry>{} : list_backups(dir);
     for (const std::string& f : files) {
         if (loaded.count(f)) continue;
         if (!input_leaves_enter(f, reads_enter)) return status_usage;
@@ -110,6 +141,8 @@ int write_command(command_context& context, const write_args& args)
         }
         // The plan check, before anything is written.
         warn_of_plan(options, f, p->file.radio);
+        for (const backup_entry& e : backups)
+            if (host::same_file(f, e.path)) p->backup_of_radio = serial_text(e.info.radio_serial);
         loaded.emplace(f, std::move(*p));
     }
     std::vector<const plan*> plans;
@@ -214,6 +247,8 @@ void add_write_command(CLI::App& app, command_run& run)
                 "factory part is all zeros)");
     add_write_settings(*c, args->settings, true);
     add_job_option(*c, args->job);
+    c->add_flag("--force", args->force,
+                "write a file of the backups into a radio whose serial number is not the one it was read from");
     c->add_flag("--no-backup", args->no_backup,
                 "write without reading the radio first (a CSV without --base and --dry-run still read it): "
                 "faster, but what the radio held is lost");

@@ -12,7 +12,7 @@
 #include "radio/model.h"
 
 constexpr std::string_view ch_data_signature = radio_id;
-constexpr int64_t ch_data_file_size = 5 + image_size + 1;
+constexpr int64_t ch_data_file_size = static_cast<int64_t>(ch_data_signature.size()) + image_size + 1;
 
 // The ones' complement of the 8-bit sum of the image bytes.
 uint8_t image_checksum(const image_buffer& image);

@@ -102,13 +102,6 @@ void list_tones_once(std::vector<format_error>& errors)
     }
 }
 
-std::string row_name(int row)
-{
-    if (row == cal_row) return "CAL";
-    if (row == vfo_row) return "VFO";
-    return std::string{static_cast<char>('0' + row / 10), static_cast<char>('0' + row % 10)};
-}
-
 int row_of_name(std::string_view name)
 {
     name = trimmed(name);
@@ -150,9 +143,9 @@ bool parse_dialer(std::string_view text, dialer_record& memory)
     dialer_record parsed;
     for (size_t p = 0; p < text.size(); ++p) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[p])));
-        const size_t at = dialer_digit_set.find(c);
-        if (at == std::string_view::npos) return false;
-        parsed.dialer_digits[p] = c == '-' ? 0x80 : static_cast<uint8_t>(at);
+        const std::optional<uint8_t> code = dialer_digit_code(c);
+        if (!code) return false;
+        parsed.dialer_digits[p] = *code;
     }
     parsed.dialer_length = static_cast<uint8_t>(text.size());
     memory = parsed;

@@ -218,7 +218,7 @@ bool request_data(session& s, uint8_t& type)
 // Takes one block of the given kind, checks it, places it and answers it.
 answer receive_block(session& s, const wire_block& kind, std::span<uint8_t> image)
 {
-    std::array<uint8_t, 48> buffer{};
+    std::array<uint8_t, longest_block_length> buffer{};
     const std::span<uint8_t> data(buffer.data(), std::min<size_t>(kind.length, buffer.size()));
     bool good = true;
     for (uint8_t& b : data) {

@@ -3,6 +3,7 @@
 
 #include "link/wire_protocol.h"
 
+#include <algorithm>
 #include <array>
 
 #include "radio/image_layout.h"
@@ -39,6 +40,9 @@ constexpr std::array<wire_block, 6> blocks = {{
     {'5', dialer_block_size, dialer_blocks_offset, dialer_memories, false, dialer_place},
     {'6', tail_block_size, tail_block_offset, 0, false, fixed_place<tail_block_offset>},
 }};
+
+static_assert(std::all_of(blocks.begin(), blocks.end(),
+                          [](const wire_block& b) { return b.length <= longest_block_length; }));
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "radio/image_layout.h"
 #include "radio/model.h"
 
 constexpr std::string_view wake_string = "ARE YOU READY ?";
@@ -31,6 +32,9 @@ struct wire_block {
 
 // In the order a write sends them; "6" is only ever received.
 extern const std::span<const wire_block> wire_blocks;
+
+// The data bytes of the longest block (the alignment data, "2").
+constexpr int longest_block_length = image_layout::alignment_block_size;
 
 // The block type's entry, or nullptr for a byte that is no block type.
 const wire_block* find_wire_block(uint8_t type);

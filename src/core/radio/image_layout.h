@@ -74,6 +74,15 @@ constexpr int dialer_digits_byte = 2;
 // The largest frequency decoding lets into the model, Hz.
 constexpr int64_t max_frequency = 999'995'000;
 
+// The digits of the factory part's BCD numbers, and so their largest values:
+// what the YAML form and the factory editor let in.
+constexpr int vco_shift_digits = 4;  // MHz
+constexpr int serial_no_digits = 6;
+constexpr int production_date_digits = 6;
+constexpr int rated_tx_power_digits = 4;  // tenths of a watt
+constexpr int spare_83_86_digits = 4;
+constexpr int64_t largest_of_digits(int digits) { return digits == 0 ? 0 : 10 * largest_of_digits(digits - 1) + 9; }
+
 enum class kind : uint8_t {
     bits,         // width bits at shift within one byte
     bcd,          // width BCD digits from the byte's high nibble, clamped to max
@@ -172,12 +181,12 @@ inline const auto factory_layout = std::to_array<field<F>>({
     flag(14, 5, at<&F::deviation_select>()),
     // The whole byte goes out; only its low two bits come back.
     {kind::bits, 15, 0, 8, 2, 0, {}, at<&F::deviation_adjust>()},
-    bcd(18, 4, 9999, at<&F::vco_shift>()),
+    bcd(18, vco_shift_digits, largest_of_digits(vco_shift_digits), at<&F::vco_shift>()),
     {kind::word, 32, 0, 2, 0, 32767, {}, at<&F::model_no>()},
     bcd(34, 2, 99, at<&F::version>()),
-    bcd(35, 6, 999'999, at<&F::serial_no>()),
-    bcd(38, 6, 999'999, at<&F::production_date>()),
-    bcd(41, 4, 9999, at<&F::rated_tx_power>()),
+    bcd(35, serial_no_digits, largest_of_digits(serial_no_digits), at<&F::serial_no>()),
+    bcd(38, production_date_digits, largest_of_digits(production_date_digits), at<&F::production_date>()),
+    bcd(41, rated_tx_power_digits, largest_of_digits(rated_tx_power_digits), at<&F::rated_tx_power>()),
     freq(43, at<&F::freq_range1_min>()),
     freq(47, at<&F::freq_range1_max>()),
     freq(51, at<&F::freq_range2_min>()),
@@ -202,7 +211,7 @@ inline const auto option_layout = std::to_array<field<O>>({
     flag(82, 3, at<&O::auto_power_off>()),
     flag(82, 1, at<&O::batt_low_indicator>()),
     flag(82, 0, at<&O::spare_82_0>()),
-    {kind::digit_bytes, 83, 0, 4, 0, 9999, {}, at<&O::spare_83_86>()},
+    {kind::digit_bytes, 83, 0, spare_83_86_digits, 0, largest_of_digits(spare_83_86_digits), {}, at<&O::spare_83_86>()},
     table_word(87, tuning_step_table, at<&O::tuning_step>()),
     bits(89, 6, 2, at<&O::forced_conv_mode>()),
     flag(89, 5, at<&O::kl_fl_key>()),

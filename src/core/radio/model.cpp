@@ -30,10 +30,17 @@ constexpr std::array<uint16_t, tuning_step_count> tuning_step_table = {
 
 char dialer_digit_char(uint8_t code)
 {
-    static constexpr char digits[] = "0123456789ABCD#*";
-    if (code < 16) return digits[code];
-    if ((code & 0xF0) == 0x80) return '-';
+    if (code < dtmf_digits.size()) return dtmf_digits[code];
+    if ((code & 0xF0) == dialer_pause_code) return dialer_pause;
     return '?';
+}
+
+std::optional<uint8_t> dialer_digit_code(char c)
+{
+    if (c == dialer_pause) return dialer_pause_code;
+    const size_t at = dtmf_digits.find(c);
+    if (at == std::string_view::npos) return std::nullopt;
+    return static_cast<uint8_t>(at);
 }
 
 void dialer_to_text(const dialer_record& m, char* buffer)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -139,8 +140,15 @@ extern const std::array<const char*, ctcss_tone_count> ctcss_tone_texts;
 constexpr int tuning_step_count = 7;
 extern const std::array<uint16_t, tuning_step_count> tuning_step_table;  // BCD, 100 Hz units
 
+// The dialer's digits: the DTMF set by its codes 0..15, and the pause.
+constexpr std::string_view dtmf_digits = "0123456789ABCD#*";
+constexpr char dialer_pause = '-';
+constexpr uint8_t dialer_pause_code = 0x80;
+
 // Text of one dialer digit code, as the screens and the listing show it.
 char dialer_digit_char(uint8_t code);
+// The code of a digit or the pause (upper case), nothing for another character.
+std::optional<uint8_t> dialer_digit_code(char c);
 // The memory's 16-character text (blank-padded) and a terminator.
 void dialer_to_text(const dialer_record& memory, char* buffer);
 

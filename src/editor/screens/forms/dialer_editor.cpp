@@ -22,12 +22,7 @@ constexpr int text_column = 48;  // the memory's first character
 
 uint8_t digit_code_of(char c)
 {
-    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'D') return static_cast<uint8_t>(c - 'A' + 10);
-    if (c == '#') return 14;
-    if (c == '*') return 15;
-    if (c == '-') return 0x80;
-    return 0;  // a "?" shown for an unknown code becomes "0" when stored again
+    return dialer_digit_code(c).value_or(0);  // a "?" shown for an unknown code becomes "0" when stored again
 }
 
 void store_dialer(editor& ed, int memory, const std::string& text)
@@ -43,11 +38,8 @@ void store_dialer(editor& ed, int memory, const std::string& text)
 int dtmf_key_filter(key k)
 {
     const uint8_t c = char_of(k);
-    if (c >= '0' && c <= '9') return c;
-    if (c >= 'A' && c <= 'D') return c;
-    if (c >= 'a' && c <= 'd') return c - 'a' + 'A';
-    if (c == '*' || c == '#' || c == '-') return c;
-    return -1;
+    const char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return c != 0 && dialer_digit_code(upper) ? upper : -1;
 }
 
 void draw_dialer_line(editor& ed, int memory, bool highlighted)

@@ -15,6 +15,7 @@
 #include "terminal/backend.h"
 #include "terminal/console.h"
 #include "transfer/transfers.h"
+#include "radio/image_layout.h"
 #include "radio/model.h"
 #include "forms/editors.h"
 #include "fields/digit_field.h"
@@ -28,7 +29,7 @@ constexpr int data_column = 42;
 constexpr int alignment_column = 10;
 constexpr int divider_column = 40;
 // The frequency field holds three digits of MHz: 999.9950 is the top of the raster.
-constexpr int32_t highest_frequency = 999995000;
+constexpr int32_t highest_frequency = image_layout::max_frequency;
 
 const key_bar_labels factory_key_bar = {
     "F1/Help Info      ", "F2/Write All Data ", "F3/               ", "F4/Return Editor  "};
@@ -112,8 +113,10 @@ constexpr factory_item alignment_value(const char* label, uint8_t F::*field)
 constexpr std::array<factory_item, factory_slots> data_items = {
     digits("Model No.:", &F::model_no, number_text<five_digits>, 5, 32767),
     digits("Version:", &F::version, number_text<two_digits>, 2, 99),
-    digits("Serial No.:", &F::serial_no, number_text<six_digits>, 6, 999999),
-    digits("Production date:", &F::production_date, number_text<six_digits>, 6, 999999),
+    digits("Serial No.:", &F::serial_no, number_text<six_digits>, image_layout::serial_no_digits,
+           image_layout::largest_of_digits(image_layout::serial_no_digits)),
+    digits("Production date:", &F::production_date, number_text<six_digits>, image_layout::production_date_digits,
+           image_layout::largest_of_digits(image_layout::production_date_digits)),
     factory_item{"Rated TX power:", entry_kind::power, &F::rated_tx_power, power_text},
     factory_item{},
     frequency("Freq. range1 mine:", &F::freq_range1_min, 7),
@@ -149,7 +152,8 @@ constexpr std::array<factory_item, factory_slots> alignment_items = {
     choice("Deviation select:", &F::deviation_select, pick<deviation_texts>),
     choice("Deviation adjust:", &F::deviation_adjust, pick<deviation_adjust_texts>,
            {step_rule::zero_to_n, 2}),
-    digits("VCO shift:", &F::vco_shift, number_text<vco_megahertz>, 4, 9999),
+    digits("VCO shift:", &F::vco_shift, number_text<vco_megahertz>, image_layout::vco_shift_digits,
+           image_layout::largest_of_digits(image_layout::vco_shift_digits)),
 };
 
 // One pane: its rows, their items and the width of their labels.

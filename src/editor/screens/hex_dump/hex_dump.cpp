@@ -15,7 +15,6 @@ namespace {
 
 constexpr int dump_column = 12;
 constexpr int first_dump_line = 7;
-constexpr int page_lines = 16;
 constexpr int page_step = 128;
 
 }  // namespace
@@ -30,7 +29,7 @@ void dump_line(const document& doc, int line, int position)
 
 void dump_page(const document& doc, int position)
 {
-    for (int line = 0; line < page_lines; ++line) dump_line(doc, line, position);
+    for (int line = 0; line < dump_page_lines; ++line) dump_line(doc, line, position);
 }
 
 int dump_position_after(int position, key k)
@@ -77,7 +76,7 @@ void hex_dump(const document& doc)
             position = next;
             con::movetext(dump_column, first_dump_line + 1, last_column, first_dump_line + 15,
                           dump_column, first_dump_line);
-            dump_line(doc, page_lines - 1, position);
+            dump_line(doc, dump_page_lines - 1, position);
         } else if (k == key::pgup || k == key::pgdn) {
             position = next;
             dump_page(doc, position);

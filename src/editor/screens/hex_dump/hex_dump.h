@@ -13,8 +13,12 @@
 // Factory mode: radio_image as a paged hexadecimal dump.
 void hex_dump(const document& doc);
 
-// The image offset of the first line: a multiple of 16 from 0 to this.
-constexpr int dump_last_position = 1440;
+// A page of the dump: 16 lines of line_bytes.
+constexpr int dump_page_lines = 16;
+// The image offset of the first line: a multiple of line_bytes from 0 to
+// this, where the last page holds the image's last line.
+constexpr int dump_last_position =
+    (image_size + line_bytes - 1) / line_bytes * line_bytes - dump_page_lines * line_bytes;
 
 // dump_line_text of radio_image.
 std::string dump_line_text(const document& doc, int offset);
