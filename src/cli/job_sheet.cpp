@@ -225,10 +225,13 @@ std::vector<sheet_plan> sheet_plans(const std::vector<log_record>& records, cons
                                  [&](const sheet_plan& p) { return p.file == file && p.sha256 == sha; });
         if (plan == plans.end()) plan = plans.insert(plans.end(), {file, sha, {}});
         const std::string serial = field(r, "radio_serial");
+        // Only a try that did not succeed gives way: two radios that both
+        // went well stay two, whatever their factory data say.
         auto same = serial.empty() || serial == "unknown"
                         ? plan->radios.end()
-                        : std::find_if(plan->radios.begin(), plan->radios.end(),
-                                       [&](const log_record& o) { return field(o, "radio_serial") == serial; });
+                        : std::find_if(plan->radios.begin(), plan->radios.end(), [&](const log_record& o) {
+                              return field(o, "radio_serial") == serial && field(o, "status") != "0";
+                          });
         if (same != plan->radios.end()) *same = r;
         else plan->radios.push_back(r);
     }
@@ -375,8 +378,8 @@ void add_report_command(CLI::App& app, command_run& run)
         app, "report", "a job sheet for the customer from a job log",
         "Makes a printable job sheet from the JSON records of a job log (written by write, verify and station "
         "with --json --log LOG): for each plan the dates, its name and SHA-256 and a line per radio (time, "
-        "port, the radio's serial number, label, outcome, seconds; a radio written again is listed once, by "
-        "its last try), followed by the plan's channel listing as the editor prints it (left out, with the "
+        "port, the radio's serial number, label, outcome, seconds; a radio that failed and was written "
+        "again is listed by its later try), followed by the plan's channel listing as the editor prints it (left out, with the "
         "reason, when the plan is gone or has changed since). To standard output, a file (-o) or a print "
         "queue (--printer).",
         takes_port::no);

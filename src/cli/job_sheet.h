@@ -25,8 +25,8 @@ std::optional<log_record> parse_log_record(std::string_view line);
 // record's time compares with it as text; nothing when it is no such date.
 std::optional<std::string> since_time(std::string_view date);
 
-// The radios of one plan on a sheet: its records, the last of each radio
-// where the radio is known by its serial (a rerun replaces its first try).
+// The radios of one plan on a sheet: its records, where a radio known by
+// its serial failed and was tried again the later record in its place.
 struct sheet_plan {
     std::string file;
     std::string sha256;

@@ -62,13 +62,14 @@ TEST(JobSheet, ARadioOnceByItsLastTryEachPlanApart)
         radio("2027-01-01T09:02:00Z", "111111", "unit 1", "written and verified"),
         radio("2027-01-01T09:03:00Z", "", "unit 3", "written"),
         radio("2027-01-01T09:04:00Z", "", "unit 4", "written"),  // two radios of unknown serial stay two
+        radio("2027-01-01T09:05:00Z", "222222", "unit 6", "written"),  // a serial twice, both good: two
         radio("2027-01-02T08:00:00Z", "333333", "unit 5", "written", "sup.351"),
         radio("2027-01-02T08:00:00Z", "444444", "", "read", "r.351", "read"),
         {{"tally", "2 of 2 radios written"}, {"command", "write"}},
     };
     const auto plans = cli::sheet_plans(records, "", {});
     ASSERT_EQ(plans.size(), 2u);
-    ASSERT_EQ(plans[0].radios.size(), 4u);
+    ASSERT_EQ(plans[0].radios.size(), 5u);
     EXPECT_EQ(plans[0].radios[0].at("outcome"), "written and verified");
     EXPECT_EQ(plans[1].file, "sup.351");
 
@@ -77,7 +78,7 @@ TEST(JobSheet, ARadioOnceByItsLastTryEachPlanApart)
     EXPECT_NE(head.find("2027-01-01T09:02:00Z  A50285BI  111111   unit 1  written and verified  7.1 s\r\n"),
               std::string::npos) << head;
     EXPECT_NE(head.find("unknown  unit 3"), std::string::npos) << head;
-    EXPECT_NE(head.find("4 of 4 radios programmed"), std::string::npos) << head;
+    EXPECT_NE(head.find("5 of 5 radios programmed"), std::string::npos) << head;
 
     EXPECT_EQ(cli::sheet_plans(records, "2027-01-02T00:00:00Z", {}).size(), 1u);
     const auto labelled = cli::sheet_plans(records, "", {"unit 2", "unit 5"});
