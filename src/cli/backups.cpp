@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "transfer.h"
 #include "backups/backups.h"
 #include "radio/frequency.h"
 
@@ -29,8 +30,14 @@ std::string contents_text(const backup_entry& e)
     return text;
 }
 
-int backups_command(const common_options& options, const std::string& port_filter)
+struct backups_args {
+    std::string port;   // -p: only this port's
+    std::string radio;  // --radio: only this radio's, by its serial number
+};
+
+int backups_command(const common_options& options, const backups_args& args)
 {
+    const std::string& port_filter = args.port;
     const std::string dir = backup_dir();
     if (dir.empty()) {
         report_error("backups", "no home directory (HOME and XDG_DATA_HOME are unset)");
@@ -45,9 +52,12 @@ int backups_command(const common_options& options, const std::string& port_filte
             return e.info.port != port_filter && port_device(options, e.info.port) != filter_device;
         });
     }
+    if (!args.radio.empty())
+        std::erase_if(found, [&](const backup_entry& e) { return e.info.radio_serial != args.radio; });
     if (found.empty()) {
-        if (!options.quiet && !options.json)
-            print_line(stderr, "no backups" + (port_filter.empty() ? "" : " of " + port_filter) + " in " + dir);
+        std::string of = port_filter.empty() ? "" : " of " + port_filter;
+        if (!args.radio.empty()) of += " of radio " + args.radio;
+        if (!options.quiet && !options.json) print_line(stderr, "no backups" + of + " in " + dir);
         return status_ok;
     }
     size_t width = 0, kind_width = 0, port_width = 0;
@@ -60,15 +70,16 @@ int backups_command(const common_options& options, const std::string& port_filte
         print_line(stdout, "Backups of the radios read, in " + dir + " (newest first):");
     for (const backup_entry& e : found) {
         char text[512];
-        std::snprintf(text, sizeof text, "%-*s  %-*s  %-*s  %s", static_cast<int>(width), e.name.c_str(),
+        std::snprintf(text, sizeof text, "%-*s  %-*s  %-*s  %-7s  %s", static_cast<int>(width), e.name.c_str(),
                       static_cast<int>(kind_width), backup_kind_text(e.info.kind), static_cast<int>(port_width),
-                      e.info.port.c_str(), contents_text(e).c_str());
+                      e.info.port.c_str(), serial_text(e.info.radio_serial).c_str(), contents_text(e).c_str());
         json_line json;
         if (options.json)
             json.add("name", e.name)
                 .add("path", e.path)
                 .add("kind", backup_kind_word(e.info.kind))
                 .add_or_null("port", e.info.port)
+                .add_or_null("radio_serial", e.info.radio_serial)
                 .add("complete", e.info.complete)
                 .add("channels", static_cast<long long>(e.channels))
                 .add_or_null("sha256", file_sha256(e.path));
@@ -80,7 +91,12 @@ int backups_command(const common_options& options, const std::string& port_filte
     });
     const backup_entry* restore = backup_to_restore(found);
     if (!options.quiet && !options.json) {
-        if (before != found.end() && !before->info.port.empty())
+        // The radio by its serial: the port may have gone to another radio since.
+        if (before != found.end() && !before->info.port.empty() && !before->info.radio_serial.empty())
+            print_line(stdout, "To put back what radio " + before->info.radio_serial +
+                                   " held before its last write (on " + before->info.port + "): rz35xc write " +
+                                   before->path + " -p " + before->info.port);
+        else if (before != found.end() && !before->info.port.empty())
             print_line(stdout, "To put back what " + before->info.port + " held before the last write: rz35xc write " +
                                    before->path + " -p " + before->info.port);
         else if (restore)
@@ -106,11 +122,15 @@ void add_backups_command(CLI::App& app, command_run& run)
         "it into the radio: rz35xc "
         "write FILE (or Load CH Data in the editor, then Write CH Data).",
         takes_port::yes);
-    const auto port_filter = std::make_shared<std::string>();
-    c->add_option("-p,--port", *port_filter, "list only the backups of this port (as the summaries name it)")
+    const auto args = std::make_shared<backups_args>();
+    c->add_option("-p,--port", args->port, "list only the backups of this port (as the summaries name it)")
         ->option_text("PORT");
-    c->callback([&run, port_filter] {
-        run = [port_filter](command_context& context) { return backups_command(context.options, *port_filter); };
+    c->add_option("--radio", args->radio,
+                  "list only the backups of the radio with this serial number (its factory data's, as the "
+                  "summaries give it)")
+        ->option_text("SERIAL");
+    c->callback([&run, args] {
+        run = [args](command_context& context) { return backups_command(context.options, *args); };
     });
 }
 

@@ -157,6 +157,10 @@ struct plan {
     const format_entry* format = nullptr;
     std::vector<uint8_t> bytes;  // the file's
     bool lands_on_radio = false;
+    // A file of the backups: the serial number of the radio it was read
+    // from ("unknown" where that radio sent no factory data); "" for a file
+    // that is no backup.
+    std::string backup_of_radio;
 };
 // The plan in path, or nothing (already reported).
 std::optional<plan> load_plan(command_context& context, const std::string& path, const file_args& args);

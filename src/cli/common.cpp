@@ -23,7 +23,8 @@ const char* const port_help =
     "else /dev/ttyS0 / /dev/ttyS1; a USB adapter also by its name in 'rz35xc ports'.";
 
 const char* const help_footer =
-    "Output: texts and summaries on standard output (a summary line per radio: time, port, file, outcome, "
+    "Output: texts and summaries on standard output (a summary line per radio: time, port, the radio's serial "
+    "number, file, outcome, "
     "seconds; --json one JSON object a line instead); progress on standard error, a bar per port redrawn "
     "in place on a terminal (else the summary is a radio's only line); errors on standard error, one "
     "line each: 'rz35xc: WHAT: REASON'. Ctrl-C or SIGTERM during a transfer cancels it, gives the ports "

@@ -230,7 +230,10 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
         const std::string time = utc_time_text(job.ended);
         char text[64];
         std::snprintf(text, sizeof text, "%.1f s", job.seconds);
-        std::string line = time + "  " + job.name + std::string(width - job.name.size(), ' ') + "  ";
+        // "unknown" is the widest a serial is said.
+        std::string serial = serial_text(job.radio_serial);
+        serial.resize(std::max<size_t>(serial.size(), 7), ' ');
+        std::string line = time + "  " + job.name + std::string(width - job.name.size(), ' ') + "  " + serial + "  ";
         if (label_width) line += job.label + std::string(label_width - job.label.size(), ' ') + "  ";
         if (file_width) line += job.file + std::string(file_width - job.file.size(), ' ') + "  ";
         line += outcome + "  " + text;
@@ -249,6 +252,7 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
             .add_or_null("label", job.label)
             .add("device", job.device)
             .add_or_null("serial", host::adapter_serial_number(job.device))
+            .add_or_null("radio_serial", job.radio_serial)
             .add_or_null("file", job.file)
             .add_or_null("sha256", sha)
             .add("outcome", outcome)

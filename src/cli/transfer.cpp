@@ -22,6 +22,7 @@
 #include "progress.h"
 #include "port_names.h"
 #include "probe_notes.h"
+#include "radio/codec.h"
 #include "radio/image_layout.h"
 #include "files/value_texts.h"
 #include "backups/backups.h"
@@ -190,7 +191,10 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all), job.later_line_bytes);
         job.outcome = read_radio(*job.line, image, observer);
         // What a read that ended early brought is kept only for its backup.
-        if (what_read_brought(job.outcome) != read_brought::nothing) job.image_read = image;
+        if (what_read_brought(job.outcome) != read_brought::nothing) {
+            job.image_read = image;
+            job.radio_serial = radio_serial_of(image, job.outcome);
+        }
         if (job.outcome.result != transfer_result::done) fail(job, job.outcome, true);
         return;
     }
@@ -205,7 +209,10 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         image_buffer back{};
         start_phase(p, "verifying", read_block_count(), part_bytes(write_part::all));
         job.outcome = read_radio(*job.line, back, observer);
-        if (what_read_brought(job.outcome) != read_brought::nothing) job.image_back = back;
+        if (what_read_brought(job.outcome) != read_brought::nothing) {
+            job.image_back = back;
+            if (job.radio_serial.empty()) job.radio_serial = radio_serial_of(back, job.outcome);
+        }
     }
     if (job.outcome.result != transfer_result::done) {
         fail(job, job.outcome, reading);
@@ -325,6 +332,17 @@ void add_job_option(CLI::App& command, std::string& job_file)
         ->option_text("FILE");
 }
 
+std::string radio_serial_of(const image_buffer& image, const transfer_outcome& read)
+{
+    for (const wire_block& b : wire_blocks)
+        if (b.factory && read.received.count(b.type) < b.count) return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%06d", static_cast<int>(decode_image(image, radio_model::rz351).factory.serial_no));
+    return text;
+}
+
+std::string serial_text(const std::string& radio_serial) { return radio_serial.empty() ? "unknown" : radio_serial; }
+
 bool factory_part_zero(const image_buffer& image)
 {
     for (const wire_block& b : wire_blocks) {
@@ -348,6 +366,7 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required)
         info.complete = what_read_brought(job.outcome) == read_brought::all;
         info.kind = kind;
         info.port = job.name;
+        info.radio_serial = job.radio_serial;
         requests.push_back({*read, job.model, info});
         backed_up.push_back(&job);
     }

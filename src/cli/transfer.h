@@ -48,6 +48,7 @@ struct port_job {
     std::string name;  // in progress, summaries, errors and backups (port_names)
     std::string file;  // the file written into the radio, or read into; "" for none
     std::string label;  // the job's for this radio, "" for none
+    std::string radio_serial;  // the radio's own, from the factory blocks of a read; "" unknown
     std::string sha256;  // of file's bytes, "" to be found from file
     write_part part = write_part::user;
     bool verify = false;   // a write reads the radio back and compares
@@ -103,6 +104,12 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
 // Runs the step on every job that has not failed, all at once, showing
 // progress on standard error. A stop signal cancels all of them.
 void run_step(const common_options& options, std::vector<port_job>& jobs, int bps, job_step step);
+
+// The radio's serial number (six digits) in what a read brought, "" where
+// the factory blocks that hold it did not come.
+std::string radio_serial_of(const image_buffer& image, const transfer_outcome& read);
+// The serial as a summary and a listing say it: "unknown" for "".
+std::string serial_text(const std::string& radio_serial);
 
 // A file read from a radio that sends no factory blocks holds zeros there;
 // writing those with --all would wipe the radio's alignment.

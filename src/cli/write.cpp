@@ -10,6 +10,7 @@
 #include <map>
 
 #include "cli.h"
+#include "backups/backups.h"
 #include "plan_check.h"
 #include "transfer.h"
 #include "write_loop.h"
@@ -27,6 +28,7 @@ struct write_args {
     write_settings settings;
     bool no_backup = false;
     std::string job;  // --job's file
+    bool force = false;
     bool all = false;
     file_args files;
 };
@@ -46,10 +48,14 @@ int write_command(command_context& context, const write_args& args)
     if (args.all) w.part = write_part::all;
     w.transfer = args.transfer;
     w.backup = !args.no_backup;
+    w.force = args.force;
     std::optional<std::vector<port_job>> jobs = jobs_for_ports(options, ports);
     if (!jobs) return status_usage;
     const bool reads_enter = w.repeat || args.transfer.wait;
     std::map<std::string, plan> loaded;
+    // A plan that is a backup names the radio it came from.
+    const std::string dir = backup_dir();
+    const std::vector<backup_entry> backups = dir.empty() ? std::vector<backup_entry>{} : list_backups(dir);
     for (const std::string& f : files) {
         if (loaded.count(f)) continue;
         if (!input_leaves_enter(f, reads_enter)) return status_usage;
@@ -61,6 +67,8 @@ int write_command(command_context& context, const write_args& args)
         }
         // The plan check, before anything is written.
         warn_of_plan(options, f, p->file.radio);
+        for (const backup_entry& e : backups)
+            if (host::same_file(f, e.path)) p->backup_of_radio = serial_text(e.info.radio_serial);
         loaded.emplace(f, std::move(*p));
     }
     std::vector<const plan*> plans;
@@ -106,6 +114,8 @@ void add_write_command(CLI::App& app, command_run& run)
                 "factory part is all zeros)");
     add_write_settings(*c, args->settings, true);
     add_job_option(*c, args->job);
+    c->add_flag("--force", args->force,
+                "write a file of the backups into a radio whose serial number is not the one it was read from");
     c->add_flag("--no-backup", args->no_backup,
                 "write without reading the radio first (a CSV without --base and --dry-run still read it): "
                 "faster, but what the radio held is lost");

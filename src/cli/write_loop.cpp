@@ -9,10 +9,35 @@
 #include <cstdio>
 
 #include "differences.h"
+#include "backups/backups.h"
 
 namespace cli {
 
 namespace {
+
+// A radio's backup goes back into that radio alone (a port may have gone
+// to another radio since): false, with the job failed, for another radio.
+bool wrong_radio_checked(port_job& job, const plan& p, const write_settings& w)
+{
+    if (p.backup_of_radio.empty() || w.force) return true;
+    const std::string what = job.device == job.name ? job.name : job.name + " (" + job.device + ")";
+    if (!job.image_read) {
+        report_error("warning: " + what, p.path + " is a backup of radio " + p.backup_of_radio +
+                                             "; with --no-backup nothing is read first, so which radio this is "
+                                             "is not checked");
+        return true;
+    }
+    if (job.radio_serial.empty() || p.backup_of_radio == "unknown") {
+        report_error("warning: " + what, p.path + " is a backup of radio " + p.backup_of_radio + ", and this is radio " +
+                                             serial_text(job.radio_serial) + ": not compared");
+        return true;
+    }
+    if (job.radio_serial == p.backup_of_radio) return true;
+    job.failure = p.path + " is the backup of radio " + p.backup_of_radio + ", and this is radio " +
+                  job.radio_serial + ": not written (--force writes it all the same)";
+    job.status = status_file;
+    return false;
+}
 
 // One pass over every port: read (and back up) where anything needs it,
 // then write, or with dry_run name what the write would change.
@@ -29,6 +54,7 @@ int write_pass(const common_options& options, std::vector<port_job>& jobs, const
     for (size_t i = 0; i < jobs.size(); ++i) {
         port_job& job = jobs[i];
         if (job.failed()) continue;
+        if (!wrong_radio_checked(job, *plans[i], w)) continue;
         if (!job.image_read) {
             job.image = plans[i]->file.image;
         } else if (std::string error; const auto image = plan_on_read(options, *plans[i], *job.image_read, error)) {

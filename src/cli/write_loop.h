@@ -23,6 +23,7 @@ struct write_settings {
     bool dry_run = false;
     bool backup = true;  // read each radio and keep what it held first
     bool repeat = false;
+    bool force = false;  // write a radio's backup into another radio too
 };
 
 // --verify, --repeat and (dry_run) --dry-run.

@@ -61,8 +61,8 @@ class Fleet(CliCase):
         with open(os.path.join(self.backups, name), "rb") as f:
             self.assertEqual(read_memory(f.name), sent_back(other), "what b held")
         hint = out.splitlines()[-1]
-        self.assertEqual(hint, "To put back what %s held before the last write: rz35xc write %s -p %s"
-                         % (b.path, os.path.join(self.backups, name), b.path))
+        self.assertEqual(hint, "To put back what radio %s held before its last write (on %s): rz35xc write %s -p %s"
+                         % (line.split()[5], b.path, os.path.join(self.backups, name), b.path))
         # The hint's command puts it back.
         status, _, err = self.run_cli(*hint.split("rz35xc ")[1].split())
         self.assertEqual(status, 0, err)
@@ -180,7 +180,7 @@ class Fleet(CliCase):
         status, out, err = self.run_cli("verify", path, *ports)
         self.assertEqual(status, 1, err)
         summary = [line for line in out.splitlines() if re.match(TIME, line)]
-        self.assertEqual([line.split()[3] for line in summary], ["differs"] * 3 + ["same"] * 3, out)
+        self.assertEqual([line.split()[4] for line in summary], ["differs"] * 3 + ["same"] * 3, out)
         lines = out.splitlines()
         self.assertEqual(lines[lines.index(radios[0].path + ":") + 1], "  channel 01 Rx Freq.: ---.---- -> 144.5000")
 
@@ -199,7 +199,7 @@ class Fleet(CliCase):
         self.assertEqual(status, 0, err)
         lines = out.splitlines()
         self.assertEqual(len(lines), 5, out)
-        self.assertRegex(lines[0], r"^%s  %s +\S+\.351  read \(the source\)  " % (TIME, re.escape(src.path)))
+        self.assertRegex(lines[0], r"^%s  %s +111111   \S+\.351  read \(the source\)  " % (TIME, re.escape(src.path)))
         self.assertTrue(all("written and verified" in line for line in lines[1:]), out)
         for r in targets:
             held = self.stop(r)
@@ -245,7 +245,7 @@ class Fleet(CliCase):
         lines = out.splitlines()
         self.assertEqual(len(lines), 2, out)
         for line, r in zip(lines, radios):
-            self.assertRegex(line, r"^%s  %s +%s  written and verified  \d+\.\d s$"
+            self.assertRegex(line, r"^%s  %s +111111   %s  written and verified  \d+\.\d s$"
                              % (TIME, re.escape(r.path), re.escape(path)))
         with open(log) as f:
             self.assertEqual(f.read(), out, "the log has the same lines")

@@ -85,12 +85,14 @@ class GlanceOnATerminal(CliCase):
         """rz35xc in a tmux pane of height lines: every line it left, the
         scrollback first."""
         with tmuxlib.Tmux(width=100, height=height) as t:
-            env = {k: v for k, v in self.cli_env().items() if k.startswith(("RZ35X", "HOME", "XDG"))}
+            # Paced radios on a busy machine: a slow byte is no fault here.
+            env = {k: v for k, v in self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="5000").items()
+                   if k.startswith(("RZ35X", "HOME", "XDG"))}
             # The pane takes its size a moment after it starts, and its
             # tmux moves no cursor up onto the pane's first line.
             t.start("sleep 0.5; echo; " + " ".join(shlex.quote(a) for a in [RZ35XC, *args]), env=env)
             t.wait_for("RZ35X-E2E-DONE", timeout=timeout)
-            out = t.tmux("capture-pane", "-t", "e2e", "-p", "-S", "-", "-E", "-").stdout
+            out = t.tmux("capture-pane", "-t", "e2e", "-p", "-J", "-S", "-", "-E", "-").stdout
         return out.split("RZ35X-E2E-DONE")[0].splitlines()
 
     def test_progress_folds_and_leaves_nothing_stale(self):
@@ -101,7 +103,7 @@ class GlanceOnATerminal(CliCase):
         self.assertFalse([line for line in lines if "writing " in line], "no progress left behind:\n" +
                          "\n".join(lines))
         for r in radios:
-            self.assertEqual(sum(1 for line in lines if re.search(re.escape(r.path) + r" +\S*plan\.351", line)), 1)
+            self.assertEqual(sum(1 for line in lines if re.search(re.escape(r.path) + r" +\S+ +\S*plan\.351", line)), 1)
         self.assertIn("12 of 12 radios written", lines)
 
     def test_one_clock_for_a_radio_and_time_left_for_the_whole_run(self):
@@ -109,7 +111,7 @@ class GlanceOnATerminal(CliCase):
         radio = self.radio(self.theirs(), "--pace=9600")
         p = subprocess.Popen(["script", "-qfec", " ".join(shlex.quote(a) for a in [
             RZ35XC, "write", plan, "--verify", "-p", radio.path]), "/dev/null"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.cli_env())
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="5000"))
         shown = p.communicate(timeout=60)[0].decode()
         first_read = re.search(r"reading .*? (\d+:\d\d) left", shown)
         self.assertTrue(first_read, shown)

@@ -44,8 +44,8 @@ class Jobs(CliCase):
         status, out, err = self.run_cli("--log", log, "write", "--job", csv_job, "--verify", env=env)
         self.assertEqual(status, 0, err)
         lines = out.splitlines()
-        self.assertRegex(lines[0], r"  %s +unit 7 +\S+/plans/taxi\.351 +written and verified" % re.escape(a.path))
-        self.assertRegex(lines[1], r"  A50285BI +unit 8, supervisor +\S+/plans/sup\.351 +written and verified")
+        self.assertRegex(lines[0], r"  %s +111111   unit 7 +\S+/plans/taxi\.351 +written and verified" % re.escape(a.path))
+        self.assertRegex(lines[1], r"  A50285BI +111111   unit 8, supervisor +\S+/plans/sup\.351 +written and verified")
         with open(log) as f:
             self.assertEqual(f.read(), out, "the log has the labels too")
 

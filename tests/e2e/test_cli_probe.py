@@ -85,7 +85,7 @@ class CliProbe(CliCase):
         self.assertIn("    name: A50285BI", out.splitlines())
         status, out, err = self.run_cli("read", "-o", self.path("a.351"), "-p", "A50285BI", env=env)
         self.assertEqual(status, 0, err)
-        self.assertEqual(out.split()[1:3], ["A50285BI", self.path("a.351")], out)
+        self.assertEqual(out.split()[1:4:2], ["A50285BI", self.path("a.351")], out)
 
 
 if __name__ == "__main__":

@@ -56,7 +56,7 @@ class CliReliability(base.CliCase):
         status, out, err = self.run_cli("backups")
         self.assertEqual(status, 0, err)
         lines = out.splitlines()
-        self.assertRegex(lines[1], r"^\S+-RZ351-incomplete(-\d+)?\.351 +a read +%s +incomplete read: "
+        self.assertRegex(lines[1], r"^\S+-RZ351-incomplete(-\d+)?\.351 +a read +%s +\S+ +incomplete read: "
                          % re.escape(cut.path))
         complete = [line.split()[0] for line in lines[1:-1] if "incomplete" not in line]
         self.assertEqual(len(complete), 1, out)

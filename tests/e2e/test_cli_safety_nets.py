@@ -60,11 +60,12 @@ class CliSafetyNets(base.CliCase):
         listed = [line.split()[0] for line in lines[1:-1]]
         self.assertEqual(listed, made[::-1])
         port = re.escape(radio.path)
-        self.assertRegex(lines[1], r"^\S+ +a write's read-back +%s +2 channels  130\.0000  145\.0125$" % port)
-        self.assertRegex(lines[2], r"^\S+ +before a write +%s +2 channels  130\.0000  145\.0125$" % port)
-        self.assertRegex(lines[5], r"^\S+ +a read +%s +2 channels  130\.0000  146\.5200$" % port)
-        self.assertEqual(lines[-1], "To put back what %s held before the last write: rz35xc write %s/%s -p %s"
-                         % (radio.path, self.backups, listed[1], radio.path))
+        self.assertRegex(lines[1], r"^\S+ +a write's read-back +%s +\d{6}   2 channels  130\.0000  145\.0125$" % port)
+        self.assertRegex(lines[2], r"^\S+ +before a write +%s +\d{6}   2 channels  130\.0000  145\.0125$" % port)
+        self.assertRegex(lines[5], r"^\S+ +a read +%s +\d{6}   2 channels  130\.0000  146\.5200$" % port)
+        serial = lines[2].split()[5]
+        self.assertEqual(lines[-1], "To put back what radio %s held before its last write (on %s): rz35xc write %s/%s -p %s"
+                         % (serial, radio.path, self.backups, listed[1], radio.path))
         status, out, _ = self.run_cli("-q", "backups")
         self.assertEqual(out.splitlines(), lines[1:-1])
 

@@ -92,7 +92,7 @@ class CliWrite(CliCase):
         self.assertIn("failed: attempt 1 on %s (no answer" % silent.path, out)
         # Each attempt's messages and summary line name the port, as a single write's do.
         self.assertIn("rz35xc: %s: no answer" % silent.path, err)
-        self.assertRegex(out, r"\S+Z  %s  %s  no answer" % (re.escape(silent.path), re.escape(path)))
+        self.assertRegex(out, r"\S+Z  %s  unknown  %s  no answer" % (re.escape(silent.path), re.escape(path)))
 
 
 if __name__ == "__main__":

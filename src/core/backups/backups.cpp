@@ -176,6 +176,7 @@ std::vector<std::string> index_fields(const backup_info& info)
             if (c == '\t' || c == '\n' || c == '\r') c = ' ';
         fields.push_back("port=" + port);
     }
+    if (!info.radio_serial.empty()) fields.push_back("radio=" + info.radio_serial);
     return fields;
 }
 
@@ -183,6 +184,7 @@ void read_fields(const std::vector<std::string>& fields, backup_info& info)
 {
     for (const std::string& f : fields) {
         if (f.starts_with("port=")) info.port = f.substr(5);
+        if (f.starts_with("radio=")) info.radio_serial = f.substr(6);
         if (!f.starts_with("kind=")) continue;
         for (backup_kind k : {backup_kind::read, backup_kind::before_write, backup_kind::read_back})
             if (f.substr(5) == backup_kind_word(k)) info.kind = k;
@@ -496,9 +498,10 @@ const char* backup_kind_word(backup_kind kind)
     return "unknown";
 }
 
-const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_first)
+const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_first, const std::string& radio_serial)
 {
     for (const backup_entry& e : newest_first)
-        if (e.info.complete && e.channels >= 0) return &e;
+        if (e.info.complete && e.channels >= 0 && (radio_serial.empty() || e.info.radio_serial == radio_serial))
+            return &e;
     return nullptr;
 }

@@ -40,6 +40,10 @@ struct backup_info {
     bool complete = true;
     backup_kind kind = backup_kind::unknown;
     std::string port;  // the port the radio was read on, as the summaries name it; "" when unknown
+    // The radio's own serial number (its factory data's, six digits), which
+    // stays with the radio when its port goes to another; "" when the read
+    // brought no factory blocks.
+    std::string radio_serial;
 };
 
 // The index's name in the backup directory; a hidden file.
@@ -104,5 +108,6 @@ constexpr int backup_freqs_listed = 4;
 std::vector<backup_entry> list_backups(const std::string& dir, std::string* warning = nullptr);
 
 // The newest backup that is worth restoring: a whole read that loads; nullptr
-// when there is none.
-const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_first);
+// when there is none. With radio_serial, the newest of that radio.
+const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_first,
+                                      const std::string& radio_serial = "");
