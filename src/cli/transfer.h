@@ -14,6 +14,7 @@
 #include "backups/backups.h"
 #include "cli.h"
 #include "link/engine.h"
+#include "link/outcome_text.h"
 #include "radio/model.h"
 
 namespace CLI {
@@ -162,18 +163,12 @@ image_buffer with_part_from(const image_buffer& base, const image_buffer& source
 int read_line_bytes();
 int write_line_bytes(write_part part, bool verify);
 
-// What went wrong, for a person, with what to do where it is plain: the
-// block and its place for a refused one ("channel 17 (block 19 of 52)
-// refused by the radio"), the cable for no echo, the radio for no answer.
-// Reading: the outcome is a read's (a write's read-back too).
-std::string failure_text(const transfer_outcome& outcome, bool reading);
+// Where rz35xc sets the speed, for the failure texts.
+constexpr const char* speed_option = "-s";
 
 // The exit status for a stop by signal, or 0 while none has come.
 int stop_status();
 
-// What the cable and the radio failing say, wherever they are met.
-extern const char* const no_echo_text;
-extern const char* const no_answer_text;
 // A write that was done whose read-back got no answer: the radio holds the file.
 extern const char* const read_back_no_answer_text;
 
