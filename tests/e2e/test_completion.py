@@ -156,9 +156,9 @@ class EveryOption:
             return "", data if option == "--base" else sorted(data + ["notes.txt"]), True
         if "|" in arg:
             return "", sorted(arg.split("|")), True
-        if arg == "SERIAL":
-            return "", [], True  # a radio's serial number: typed, not offered
-        if arg in ("DATE", "LABEL", "[DEST]"):  # a text of the user's own
+        if arg in ("SERIAL", "DATE"):
+            return "", [], True  # a radio's serial number, a date: typed, not offered
+        if arg in ("LABEL", "[DEST]"):  # a text of the user's own
             return "", [], True
         self.fail("%s %s: no expectation for what it takes; teach the completions and this test" % (option, arg))
 
