@@ -323,9 +323,9 @@ std::string rerun_command(const common_options& options, const std::vector<const
 }
 
 void print_tally(const common_options& options, const std::vector<port_job>& jobs, const char* command,
-                 bool stdout_taken)
+                 bool stdout_taken, bool day)
 {
-    if (jobs.size() < 2) return;
+    if (jobs.size() < 2 && !day) return;
     int succeeded = 0, failed = 0, cancelled = 0;
     std::vector<std::pair<std::string, int>> others;  // "differs", "would change": by note, in order met
     std::vector<const port_job*> again;
@@ -352,7 +352,7 @@ void print_tally(const common_options& options, const std::vector<port_job>& job
         text += "; " + std::to_string(count) + " " + (note == "differs" && count > 1 ? std::string("differ") : note);
     if (failed) text += "; " + std::to_string(failed) + " failed";
     if (cancelled) text += "; " + std::to_string(cancelled) + " cancelled";
-    const std::string rerun = again.empty() ? "" : rerun_command(options, again, command);
+    const std::string rerun = again.empty() || day ? "" : rerun_command(options, again, command);
     // The command to run again goes with the errors, under --quiet too.
     if (!options.quiet) print_line(stderr, text);
     if (!rerun.empty())

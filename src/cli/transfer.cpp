@@ -47,7 +47,8 @@ int part_bytes(write_part part)
 // Engine events become counts the display reads.
 class job_observer final : public transfer_observer {
 public:
-    explicit job_observer(transfer_progress& p, bool* sent = nullptr) : p_(p), sent_(sent) {}
+    // stops: how many stop signals cancel the transfer.
+    job_observer(transfer_progress& p, int stops, bool* sent = nullptr) : p_(p), stops_(stops), sent_(sent) {}
     void sending_block(const wire_block&, int) override
     {
         if (sent_) *sent_ = true;
@@ -59,10 +60,11 @@ public:
         p_.blocks_done = done;
         p_.blocks_total = total;
     }
-    bool cancel_requested() override { return host::stop_signal() != 0; }
+    bool cancel_requested() override { return host::stop_signal_count() >= stops_; }
 
 private:
     transfer_progress& p_;
+    int stops_;
     bool* sent_;
 };
 
@@ -111,7 +113,7 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         job.line = std::move(opened.line);
     }
     if (step == job_step::probe) {
-        job_observer observer(p);
+        job_observer observer(p, job.stops_to_cancel);
         start_phase(p, "probing", 1, 0);
         job.outcome = probe_radio(*job.line, observer);
         if (job.outcome.result != transfer_result::done) fail(job, job.outcome, false);
@@ -119,7 +121,7 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         return;
     }
     if (step == job_step::read) {
-        job_observer observer(p);
+        job_observer observer(p, job.stops_to_cancel);
         image_buffer image{};
         start_phase(p, "reading", read_block_count(), part_bytes(write_part::all), job.later_line_bytes);
         job.outcome = read_radio(*job.line, image, observer);
@@ -131,7 +133,7 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         if (job.outcome.result != transfer_result::done) fail(job, job.outcome, true);
         return;
     }
-    job_observer observer(p, &job.wrote);
+    job_observer observer(p, job.stops_to_cancel, &job.wrote);
     start_phase(p, "writing", write_block_count(job.part), part_bytes(job.part),
                 job.verify ? read_line_bytes() : 0);
     job.outcome = write_radio(*job.line, job.image, job.part, observer);
@@ -390,7 +392,7 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
     std::vector<std::string> names;
     for (const port_job* job : active) {
         progress.push_back(std::make_unique<transfer_progress>());
-        views.push_back(progress.back().get());
+        views.push_back(job->progress ? job->progress : progress.back().get());
         names.push_back(job->name.empty() ? job->port : job->name);
     }
     std::mutex mutex;
@@ -400,7 +402,9 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
     for (size_t i = 0; i < active.size(); ++i) {
         threads.emplace_back([&, i] {
             port_job& job = *active[i];
-            transfer_progress& p = *progress[i];
+            transfer_progress& p = *views[i];
+            // The caller's goes on from step to step: this step's clock starts now.
+            if (job.progress) p.start = std::chrono::steady_clock::now();
             p.seconds_before = job.seconds;
             run_job(options, job, bps, step, p);
             job.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
@@ -416,7 +420,9 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
     }
     // Off a terminal the summary is each port's one line.
     // A probe's listing names every port once; its frame would name them twice.
-    progress_display display(names, views, bps, options.quiet, step == job_step::probe, step == job_step::probe);
+    const bool shown_elsewhere = std::any_of(active.begin(), active.end(), [](const port_job* j) { return j->progress; });
+    progress_display display(names, views, bps, options.quiet || shown_elsewhere, step == job_step::probe,
+                             step == job_step::probe);
     {
         // Ten redraws a second at most, and the last one once all have ended.
         constexpr auto redraw = std::chrono::milliseconds(100);

@@ -27,6 +27,7 @@ class serial_line;
 namespace cli {
 
 struct plan;
+struct transfer_progress;
 
 struct transfer_options {
     std::vector<std::string> ports{"COM1"};
@@ -54,6 +55,10 @@ struct port_job {
     write_part part = write_part::user;
     bool verify = false;   // a write reads the radio back and compares
     int later_line_bytes = 0;  // of the steps after the next one: "time left" is the whole run's
+    int stops_to_cancel = 1;  // the stop signals that cancel its transfers (a station lets the first pass)
+    // The caller's, in place of run_step's own, that it may watch the steps
+    // go by (a station's table); run_step then shows none itself.
+    transfer_progress* progress = nullptr;
     image_buffer image{};  // to write
     radio_model model = radio_model::rz351;  // names the fields of the differences
 
@@ -135,8 +140,10 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
 // radios written and verified; 2 failed") on standard error (a "tally"
 // record with --json), and the one command that runs the failed and
 // cancelled ports again with the same plans.
+// day: a station's tally of the day, for any number of radios and with no
+// command to rerun (a radio is programmed again by plugging it in again).
 void print_tally(const common_options& options, const std::vector<port_job>& jobs, const char* command,
-                 bool stdout_taken = false);
+                 bool stdout_taken = false, bool day = false);
 
 // The command line of options with its ports (-p, --port, --job) replaced
 // by the -p of jobs, quoted for a shell.

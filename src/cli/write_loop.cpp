@@ -39,6 +39,35 @@ bool wrong_radio_checked(port_job& job, const plan& p, const write_settings& w)
     return false;
 }
 
+}  // namespace
+
+bool prepare_write(const common_options& options, port_job& job, const plan& p, const write_settings& w)
+{
+    if (!wrong_radio_checked(job, p, w)) return false;
+    if (!job.image_read) {
+        job.image = p.file.image;
+    } else if (std::string error; const auto image = plan_on_read(options, p, *job.image_read, error)) {
+        job.image = *image;
+    } else {
+        job.failure = error;
+        job.status = status_file;
+        return false;
+    }
+    if (job.part == write_part::all && factory_part_zero(job.image)) {
+        job.failure = "the factory part is all zeros (the radio sends none); not written with --all";
+        job.status = status_file;
+        return false;
+    }
+    if (w.dry_run) {
+        job.differences = differences(*job.image_read, with_part_from(*job.image_read, job.image, job.part), job.model);
+        job.note = job.differences.empty() ? "nothing to change" : "would change";
+        if (!job.differences.empty()) job.status = status_differences;
+    }
+    return true;
+}
+
+namespace {
+
 // One pass over every port: read (and back up) where anything needs it,
 // then write, or with dry_run name what the write would change.
 int write_pass(const common_options& options, std::vector<port_job>& jobs, const std::vector<const plan*>& plans,
@@ -51,31 +80,8 @@ int write_pass(const common_options& options, std::vector<port_job>& jobs, const
         // A dry run writes nothing, so what it read is a plain read.
         keep_reads(jobs, w.dry_run ? backup_kind::read : backup_kind::before_write, w.backup && !w.dry_run);
     }
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        port_job& job = jobs[i];
-        if (job.failed()) continue;
-        if (!wrong_radio_checked(job, *plans[i], w)) continue;
-        if (!job.image_read) {
-            job.image = plans[i]->file.image;
-        } else if (std::string error; const auto image = plan_on_read(options, *plans[i], *job.image_read, error)) {
-            job.image = *image;
-        } else {
-            job.failure = error;
-            job.status = status_file;
-            continue;
-        }
-        if (job.part == write_part::all && factory_part_zero(job.image)) {
-            job.failure = "the factory part is all zeros (the radio sends none); not written with --all";
-            job.status = status_file;
-            continue;
-        }
-        if (w.dry_run) {
-            job.differences =
-                differences(*job.image_read, with_part_from(*job.image_read, job.image, job.part), job.model);
-            job.note = job.differences.empty() ? "nothing to change" : "would change";
-            if (!job.differences.empty()) job.status = status_differences;
-        }
-    }
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (!jobs[i].failed()) prepare_write(options, jobs[i], *plans[i], w);
     if (!w.dry_run && !stop_status()) {
         run_step(options, jobs, w.transfer.bps, job_step::write);
         if (w.verify) keep_reads(jobs, backup_kind::read_back, false);

@@ -29,6 +29,12 @@ struct write_settings {
 // --verify, --repeat and (dry_run) --dry-run.
 void add_write_settings(CLI::App& command, write_settings& w, bool dry_run);
 
+// The image a job is to write of p, on what its read brought where it
+// read; false, with the job failed, where p is not to go into that radio
+// (another radio's backup, a frequency it does not permit). With dry_run
+// the job's differences and note say what the write would change.
+bool prepare_write(const common_options& options, port_job& job, const plan& p, const write_settings& w);
+
 // Writes plans[i] into jobs[i] (each job's port, file and sha256 set) as w
 // says, reports, and returns the worst status.
 int write_once(const common_options& options, std::vector<port_job>& jobs, const std::vector<const plan*>& plans,

@@ -264,9 +264,9 @@ class FishCompletion(Fixture, EveryOption):
         data = ["B.350", "a.351", "by-id/", "club.YAML", "plan.csv", "plans/"]
         for line, expected in [
             ("", ["backups", "check", "clone", "convert", "diff", "dump", "ports", "read", "report", "show",
-                  "verify", "write"]),
+                  "station", "verify", "write"]),
             ("d", ["diff", "dump"]),
-            ("--model 350 s", ["show"]),
+            ("--model 350 s", ["show", "station"]),
             ("write --ver", ["--verify", "--version"]),
             ("read -s ", ["2400", "9600"]),
             ("--model=3", ["--model=350", "--model=351"]),

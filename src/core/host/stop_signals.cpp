@@ -14,8 +14,13 @@ namespace host {
 namespace {
 
 std::atomic<int> noted_signal{0};
+std::atomic<int> noted_count{0};
 
-void note(int signal_number) { noted_signal.store(signal_number); }
+void note(int signal_number)
+{
+    noted_signal.store(signal_number);
+    noted_count.fetch_add(1);
+}
 
 }  // namespace
 
@@ -39,6 +44,8 @@ void install_stop_signals()
 }
 
 int stop_signal() { return noted_signal.load(); }
+
+int stop_signal_count() { return noted_count.load(); }
 
 bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 

@@ -23,6 +23,8 @@ void install_stop_signals();
 
 // The signal that asked to stop, 0 while none has.
 int stop_signal();
+// How many stop signals have come: a second Ctrl-C can ask for more than the first.
+int stop_signal_count();
 
 // Whether standard error is a terminal (for drawing progress in place).
 bool stderr_is_terminal();
