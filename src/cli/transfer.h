@@ -14,6 +14,7 @@
 #include "backups/backups.h"
 #include "cli.h"
 #include "link/engine.h"
+#include "link/outcome_text.h"
 #include "radio/model.h"
 
 namespace CLI {
@@ -157,44 +158,17 @@ bool wait_for_start(const transfer_options& o);
 // what a compare of that part looks at.
 image_buffer with_part_from(const image_buffer& base, const image_buffer& source, write_part part);
 
-struct write_settings {
-    transfer_options transfer;
-    write_part part = write_part::user;
-    bool verify = false;
-    bool dry_run = false;
-    bool backup = true;  // read each radio and keep what it held first
-    bool repeat = false;
-    bool force = false;  // write a radio's backup into another radio too
-};
-
-// --verify, --repeat and (dry_run) --dry-run.
-void add_write_settings(CLI::App& command, write_settings& w, bool dry_run);
-
-// Writes plans[i] into jobs[i] (each job's port, file and sha256 set) as w
-// says, reports, and returns the worst status.
-int write_once(const common_options& options, std::vector<port_job>& jobs, const std::vector<const plan*>& plans,
-               const write_settings& w, const char* command);
-// The clone loop: write_once on fresh jobs of fleet's ports for every Enter.
-int write_loop(const common_options& options, const std::vector<port_job>& fleet,
-               const std::vector<const plan*>& plans, const write_settings& w, const char* command);
-
 // The bytes on the line of a read, and of a write of the part (its
 // read-back too when verifying).
 int read_line_bytes();
 int write_line_bytes(write_part part, bool verify);
 
-// What went wrong, for a person, with what to do where it is plain: the
-// block and its place for a refused one ("channel 17 (block 19 of 52)
-// refused by the radio"), the cable for no echo, the radio for no answer.
-// Reading: the outcome is a read's (a write's read-back too).
-std::string failure_text(const transfer_outcome& outcome, bool reading);
+// Where rz35xc sets the speed, for the failure texts.
+constexpr const char* speed_option = "-s";
 
 // The exit status for a stop by signal, or 0 while none has come.
 int stop_status();
 
-// What the cable and the radio failing say, wherever they are met.
-extern const char* const no_echo_text;
-extern const char* const no_answer_text;
 // A write that was done whose read-back got no answer: the radio holds the file.
 extern const char* const read_back_no_answer_text;
 

@@ -60,6 +60,23 @@ bool screen_contains(const std::string& text)
     return false;
 }
 
+std::vector<std::string> message_box_lines()
+{
+    const std::string side = "\u2551";  // the double frame's sides
+    std::vector<std::string> lines;
+    for (int y = 1; y <= con::screen_height; ++y) {
+        const std::string l = line(y);
+        const size_t left = l.find(side);
+        const size_t right = l.rfind(side);
+        if (left == std::string::npos || right == left) continue;
+        std::string inner = l.substr(left + side.size() + 1, right - left - side.size() - 1);
+        inner.erase(inner.find_last_not_of(' ') + 1);
+        if (inner.find("[ OK ]") != std::string::npos || inner.find("[ Yes ]") != std::string::npos) continue;
+        if (!inner.empty()) lines.push_back(inner);
+    }
+    return lines;
+}
+
 namespace {
 
 // The port a test's transfers use, as the editor's main owns one.

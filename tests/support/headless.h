@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "terminal/console.h"
@@ -50,5 +51,9 @@ int attr_of(int x, int y, int width);
 
 // Whether any screen line holds text as it stands.
 bool screen_contains(const std::string& text);
+
+// The text lines of the message box on the screen (inside its double
+// frame, the button line left out), each without its trailing blanks.
+std::vector<std::string> message_box_lines();
 
 }  // namespace test

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +36,12 @@ public:
     std::optional<key_event> poll_key() override;
     void wait(int timeout_ms) override;
     int64_t now_ms() override { return clock_ms_; }
-    void flush() override {}
-
+    void flush() override
+    {
+        if (on_flush) on_flush();
+    }
+    // Called where the program shows the screen (a test's look at it then).
+    std::function<void()> on_flush;
 
 private:
     struct item {

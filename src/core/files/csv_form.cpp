@@ -749,6 +749,8 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
     if (!result.ok()) return result;
 
     radio_data radio = base;
+    // The rows are the list's now: a YAML radio's comments on them go.
+    radio.comments.before_row.clear();
     // row_tag is the editor's own, not the list's.
     for (int row = 0; row < memory_channels; ++row) {
         radio.channels[row] = start_up_blank_row(base.factory, base.channels[row].row_tag);

@@ -102,13 +102,6 @@ void list_tones_once(std::vector<format_error>& errors)
     }
 }
 
-std::string row_name(int row)
-{
-    if (row == cal_row) return "CAL";
-    if (row == vfo_row) return "VFO";
-    return std::string{static_cast<char>('0' + row / 10), static_cast<char>('0' + row % 10)};
-}
-
 int row_of_name(std::string_view name)
 {
     name = trimmed(name);

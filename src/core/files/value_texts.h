@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/format_error.h"
+#include "radio/channel_text.h"
 #include "radio/frequency.h"
 #include "radio/model.h"
 
@@ -36,8 +37,6 @@ std::string tone_list_text();
 // lists them keeps the list, the later ones name its line instead.
 void list_tones_once(std::vector<format_error>& errors);
 
-// "00".."39", "CAL", "VFO".
-std::string row_name(int row);
 // Row number of the name, or -1; a memory row also by its number with or
 // without leading zeros ("5", "05").
 int row_of_name(std::string_view name);

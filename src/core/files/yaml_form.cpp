@@ -844,6 +844,105 @@ struct second_document : YAML::EventHandler {
 
 }  // namespace
 
+constexpr std::string_view header_comment = "# rz35x radio data: the whole memory of one radio";
+
+// The section a line at the left margin opens (its index in top_keys), or
+// -1; the row a list item "- row: X" opens, or -1.
+int section_of_line(std::string_view line)
+{
+    for (size_t k = 0; k < top_keys.size(); ++k)
+        if (line.starts_with(top_keys[k]) && line.substr(top_keys[k].size(), 1) == ":") return static_cast<int>(k);
+    return -1;
+}
+
+int row_of_line(std::string_view line)
+{
+    line = trimmed(line);
+    if (!line.starts_with("- row:")) return -1;
+    std::string_view value = trimmed(line.substr(6));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return row_of_name(value);
+}
+
+// The emitted document with the comments put back before their sections
+// and rows, indented as those are.
+std::string with_comments(const std::string& emitted, const radio_data& radio)
+{
+    const file_comments& c = radio.comments;
+    if (c == file_comments{}) return emitted;
+    std::string out;
+    std::istringstream in(emitted);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string>* before = nullptr;
+        std::string indent;
+        if (const int k = section_of_line(line); k >= 0) {
+            before = &c.before_section[static_cast<size_t>(k)];
+        } else if (const int row = line.starts_with("  - ") ? row_of_line(line) : -1; row >= 0) {
+            const auto found = c.before_row.find(radio.channels[static_cast<size_t>(row)].row_tag);
+            if (found != c.before_row.end()) before = &found->second;
+            indent = "  ";
+        }
+        if (before)
+            for (const std::string& comment : *before) out += indent + comment + "\n";
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Comments on their own lines before a section or a row are kept in the
+// radio's comments (a row's by the tag of the row it reads into); others
+// are counted for a note. The writer's own first line is not kept: it
+// writes it anew.
+void read_comments(const std::vector<text_line>& lines, radio_data& radio, std::string_view file,
+                   std::vector<format_error>& notes)
+{
+    std::vector<std::string> pending;
+    int first_pending = 0, line_end = 0, first_line_end = 0, elsewhere = 0, first_elsewhere = 0;
+    auto lose = [&](int count, int line) {
+        if (count > 0 && elsewhere == 0) first_elsewhere = line;
+        elsewhere += count;
+    };
+    for (const text_line& l : lines) {
+        const std::string_view t = trimmed(l.text);
+        if (t.empty() || t == "---") continue;
+        if (t.front() == '#') {
+            if (pending.empty()) first_pending = l.number;
+            if (t != header_comment) pending.emplace_back(t);
+            continue;
+        }
+        const int k = indent_of(l.text) == 0 ? section_of_line(l.text) : -1;
+        const int row = k < 0 ? row_of_line(l.text) : -1;
+        if (k >= 0)
+            for (std::string& p : pending) radio.comments.before_section[static_cast<size_t>(k)].push_back(std::move(p));
+        else if (row >= 0)
+            for (std::string& p : pending) radio.comments.before_row[radio.channels[static_cast<size_t>(row)].row_tag].push_back(std::move(p));
+        else
+            lose(static_cast<int>(pending.size()), first_pending);
+        pending.clear();
+        // A "#" after a blank, outside quotes, starts a comment at the line's end.
+        char quote = 0;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (quote) {
+                if (t[i] == quote) quote = 0;
+            } else if (t[i] == '"' || t[i] == '\'') {
+                quote = t[i];
+            } else if (t[i] == '#' && i > 0 && (t[i - 1] == ' ' || t[i - 1] == '\t')) {
+                if (line_end++ == 0) first_line_end = l.number;
+                break;
+            }
+        }
+    }
+    lose(static_cast<int>(pending.size()), first_pending);
+    auto note = [&](int count, int line, const std::string& what) {
+        if (count == 0) return;
+        notes.push_back({std::string(file), line, 0,
+                         (count == 1 ? std::string("one comment ") : std::to_string(count) + " comments ") + what});
+    };
+    note(line_end, first_line_end, "at line ends not kept");
+    note(elsewhere, first_elsewhere, "not kept: only those on their own lines before a section or a row are");
+}
+
 std::string to_yaml(const radio_data& radio)
 {
     YAML::Emitter out;
@@ -855,7 +954,9 @@ std::string to_yaml(const radio_data& radio)
     out << YAML::Key << "channels" << YAML::Value << YAML::BeginSeq;
     // A blank row as at start-up is left out; the reader puts it back.
     for (int row = 0; row < channel_rows; ++row) {
-        if (row < memory_channels && radio.channels[row] == start_up_blank_row(radio.factory, radio.channels[row].row_tag))
+        // One with a comment before it is written, so that the comment stays.
+        if (row < memory_channels && radio.channels[row] == start_up_blank_row(radio.factory, radio.channels[row].row_tag) &&
+            !radio.comments.before_row.contains(radio.channels[row].row_tag))
             continue;
         emit_channel(out, radio.channels[row], row);
     }
@@ -864,7 +965,7 @@ std::string to_yaml(const radio_data& radio)
     for (int k = 0; k < dialer_memories; ++k)
         emit_text(out, dialer_key(k), dialer_text(radio.dialers[k]), true);
     out << YAML::EndMap << YAML::EndMap;
-    return std::string(out.c_str()) + "\n";
+    return with_comments(std::string(out.c_str()) + "\n", radio);
 }
 
 format_result from_yaml(std::string_view text, std::string_view file, const radio_data& base)
@@ -919,9 +1020,12 @@ format_result from_yaml(std::string_view text, std::string_view file, const radi
         return result;
     }
     yaml_reader in(file, result.errors, tree.nodes);
+    radio.comments = {};
     read_document(in, tree.nodes.front(), radio);
     list_tones_once(result.errors);
-    if (result.ok()) result.radio = radio;
+    if (!result.ok()) return result;
+    read_comments(lines, radio, file, result.notes);
+    result.radio = radio;
     return result;
 }
 

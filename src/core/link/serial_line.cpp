@@ -60,6 +60,8 @@ const std::string& serial_line::path() const { return device_->path(); }
 
 int serial_line::bps() const { return device_->bps(); }
 
+const char* const no_dsr_text = "no DSR from the cable (is it plugged in?)";
+
 serial_setup set_up_serial_device(host::serial_device& device, const std::string& path, int bps,
                                   waiting_input input)
 {
@@ -76,7 +78,7 @@ serial_setup set_up_serial_device(host::serial_device& device, const std::string
         result.os_error = error;
         result.reason = serial_open_failure_text(path, error);
     } else if (!*modem) {
-        result.reason = "no DSR from the cable (is it plugged in?)";
+        result.reason = no_dsr_text;
     }
     return result;
 }

@@ -77,6 +77,9 @@ struct serial_setup {
     bool ok() const { return reason.empty(); }
 };
 
+// The device shows no DSR: the cable is not plugged in, or not this one.
+extern const char* const no_dsr_text;
+
 // The one open sequence of both programs: device opened on path when it is
 // not open yet (a port kept open between transfers is set up again), set to
 // bps with DTR and RTS raised, waiting input dropped or kept, then DSR

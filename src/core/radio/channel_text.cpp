@@ -123,6 +123,13 @@ std::string channel_cell_text(const radio_data& radio, int col, int row)
     return cell_texts[col](radio.channels[row], {row, radio.model == radio_model::rz350});
 }
 
+std::string row_name(int row)
+{
+    if (row == cal_row) return "CAL";
+    if (row == vfo_row) return "VFO";
+    return std::string{static_cast<char>('0' + row / 10), static_cast<char>('0' + row % 10)};
+}
+
 std::string prich_name(int row)
 {
     if (row == cal_row) return "CAL";

@@ -33,3 +33,5 @@ std::string channel_cell_text(const radio_data& radio, int col, int row);
 
 // A priority channel as the PRI Scan cell names it: "CAL", "VFO" or "NN ".
 std::string prich_name(int row);
+// "00".."39", "CAL", "VFO".
+std::string row_name(int row);

@@ -27,3 +27,15 @@ ch_record start_up_blank_row(const factory_record& factory, uint8_t row_tag)
     r.power = 3;
     return r;
 }
+
+void renumber_row_tags(radio_data& radio)
+{
+    std::map<uint8_t, std::vector<std::string>> renumbered;
+    for (int i = 0; i < channel_rows; ++i) {
+        ch_record& r = radio.channels[i];
+        if (const auto found = radio.comments.before_row.find(r.row_tag); found != radio.comments.before_row.end())
+            renumbered[static_cast<uint8_t>(i)] = found->second;
+        r.row_tag = static_cast<uint8_t>(i);
+    }
+    radio.comments.before_row = std::move(renumbered);
+}

@@ -7,8 +7,21 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "radio/model.h"
+
+// Comment lines a YAML radio had on their own lines before a section or a
+// channel row, kept for the next save of that form. A row's comment is
+// tied to its row_tag, so that it follows the row as rows move.
+struct file_comments {
+    std::array<std::vector<std::string>, 5> before_section;  // model, factory, option, channels, dialer
+    std::map<uint8_t, std::vector<std::string>> before_row;   // by row_tag
+
+    bool operator==(const file_comments&) const = default;
+};
 
 struct radio_data {
     radio_model model = radio_model::rz351;
@@ -16,9 +29,13 @@ struct radio_data {
     std::array<dialer_record, dialer_memories> dialers{};
     factory_record factory{};
     option_record option{};
+    file_comments comments;
 
     bool operator==(const radio_data&) const = default;
 };
+
+// Gives each row its row number as its tag, the comments following.
+void renumber_row_tags(radio_data& radio);
 
 // The data at start-up for the model: the option and factory data's
 // start-up values, channel 00, CAL and VFO in use at the bottom of the

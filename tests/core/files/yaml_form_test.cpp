@@ -232,3 +232,68 @@ TEST(YamlForm, MissingRowsAndSectionsAreNamed)
 }
 
 }  // namespace
+
+namespace {
+
+// The text with line inserted before the first line that begins with at.
+std::string inserted(std::string text, const std::string& at, const std::string& line)
+{
+    const size_t where = text.find("\n" + at);
+    text.insert(where == std::string::npos ? 0 : where + 1, line);
+    return text;
+}
+
+}  // namespace
+
+TEST(YamlForm, CommentsBeforeSectionsAndRowsComeBackInPlace)
+{
+    radio_data radio = startup_radio();
+    radio.channels[3].blank = 0;
+    radio.channels[3].rxfreq = radio.channels[3].txfreq = 145'500'000;
+    std::string yaml = to_yaml(radio);
+    yaml = inserted(yaml, "model:", "# the club's radio\n# kept in git\n");
+    yaml = inserted(yaml, "channels:", "\n# channels as of May\n");
+    yaml = inserted(yaml, "  - row: \"03\"", "  # the repeater\n");
+    yaml = inserted(yaml, "  - row: \"CAL\"", "# calibration row\n");
+    yaml = inserted(yaml, "  tuning_step:", "  # a comment inside a section\n");
+    const size_t power = yaml.find("    power: Hi\n");
+    yaml.insert(power + std::string("    power: Hi").size(), "  # high");
+    yaml += "# the end\n";
+
+    const format_result r = from_yaml(yaml, "c.yaml", startup_radio());
+    ASSERT_TRUE(r.ok()) << r.errors.front().text();
+    std::vector<std::string> notes;
+    for (const format_error& n : r.notes) notes.push_back(n.text());
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "c.yaml:" + std::to_string(std::count(yaml.begin(), yaml.begin() + power, '\n') + 1) +
+                             ": one comment at line ends not kept",
+                         "c.yaml:" + std::to_string(std::count(yaml.begin(), yaml.begin() + yaml.find("  # a comment"), '\n') + 1) +
+                             ": 2 comments not kept: only those on their own lines before a section or a row are",
+                     }));
+
+    // Written again: each kept comment before its section or row, indented
+    // as that is, and read back to the same radio and comments.
+    const std::string again = to_yaml(r.radio);
+    for (const char* kept : {"# rz35x radio data: the whole memory of one radio\n# the club's radio\n# kept in git\nmodel:",
+                             "\n# channels as of May\nchannels:", "\n  # the repeater\n  - row: \"03\"",
+                             "\n  # calibration row\n  - row: \"CAL\""})
+        EXPECT_NE(again.find(kept), std::string::npos) << kept << "\n" << again;
+    EXPECT_EQ(again.find("inside a section"), std::string::npos);
+    const format_result back = from_yaml(again, "c.yaml", startup_radio());
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.radio, r.radio);
+    EXPECT_TRUE(back.notes.empty());
+    EXPECT_EQ(to_yaml(back.radio), again);
+
+    // A row's comment follows its row when rows move, and stays before a
+    // blank row that is written for it.
+    radio_data moved = r.radio;
+    std::swap(moved.channels[3], moved.channels[7]);
+    renumber_row_tags(moved);
+    const std::string after = to_yaml(moved);
+    EXPECT_NE(after.find("\n  # the repeater\n  - row: \"07\""), std::string::npos) << after;
+    EXPECT_EQ(after.find("\n  - row: \"03\""), std::string::npos) << "row 03, blank as at start-up, is left out";
+    // A row deleted takes its comment along.
+    moved.channels[7] = start_up_blank_row(moved.factory, 255);
+    EXPECT_EQ(to_yaml(moved).find("the repeater"), std::string::npos);
+}

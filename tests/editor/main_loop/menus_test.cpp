@@ -20,23 +20,27 @@ struct choice_case {
     int result;  // -2: still open when the keys ran out
 };
 
+// The three menus as one kind of function, for the tables.
+int file_menu(session&) { return file_quit_menu(); }
+int opt_menu(session&) { return option_menu(); }
+
 TEST(Menus, Choices)
 {
     const std::vector<choice_case> rows = {
-        {"file: enter takes Load", file_quit_menu, {enter}, 0},
-        {"file: down three and more stops on Quit", file_quit_menu, {down, down, down, down, enter}, 3},
-        {"file: up at the top stays", file_quit_menu, {up, enter}, 0},
-        {"file: q at once", file_quit_menu, {0x1071}, 3},
-        {"file: P at once", file_quit_menu, {0x1950}, 2},
-        {"file: s at once", file_quit_menu, {0x1F73}, 1},
-        {"file: F2 cancels", file_quit_menu, {f2}, -1},
-        {"file: Esc cancels", file_quit_menu, {esc}, -1},
-        {"file: F4 is ignored", file_quit_menu, {f4}, -2},
-        {"file: F1 is ignored", file_quit_menu, {f1}, -2},
-        {"option: a at once", option_menu, {0x1E61}, 1},
-        {"option: down enter", option_menu, {down, enter}, 1},
-        {"option: F3 cancels", option_menu, {f3}, -1},
-        {"option: F2 is ignored", option_menu, {f2}, -2},
+        {"file: enter takes Load", file_menu, {enter}, 0},
+        {"file: down three and more stops on Quit", file_menu, {down, down, down, down, enter}, 3},
+        {"file: up at the top stays", file_menu, {up, enter}, 0},
+        {"file: q at once", file_menu, {0x1071}, 3},
+        {"file: P at once", file_menu, {0x1950}, 2},
+        {"file: s at once", file_menu, {0x1F73}, 1},
+        {"file: F2 cancels", file_menu, {f2}, -1},
+        {"file: Esc cancels", file_menu, {esc}, -1},
+        {"file: F4 is ignored", file_menu, {f4}, -2},
+        {"file: F1 is ignored", file_menu, {f1}, -2},
+        {"option: a at once", opt_menu, {0x1E61}, 1},
+        {"option: down enter", opt_menu, {down, enter}, 1},
+        {"option: F3 cancels", opt_menu, {f3}, -1},
+        {"option: F2 is ignored", opt_menu, {f2}, -2},
         {"transfer: w at once", transfer_menu, {0x1177}, 0},
         {"transfer: r at once", transfer_menu, {0x1372}, 1},
         {"transfer: F4 cancels", transfer_menu, {f4}, -1},
@@ -56,7 +60,7 @@ TEST(Menus, FileAndQuitLayout)
 {
     test::headless_screen hs;
     hs.keys().key(down);
-    EXPECT_FALSE(hs.run([] { file_quit_menu(test::ed().ses); }));
+    EXPECT_FALSE(hs.run([] { file_quit_menu(); }));
     EXPECT_EQ(test::text_at(21, 16, 20), "┌──────────────────┐");
     EXPECT_EQ(test::text_at(21, 17, 20), "│ Load CH Data(L)  │");
     EXPECT_EQ(test::text_at(21, 18, 20), "│ Save CH Data(S)  │");
@@ -79,7 +83,7 @@ TEST(Menus, CloseRestoresTheScreen)
         con::cprintf("%02d %s", y, "background text that the menus cover");
     }
     const auto before = con::cells();
-    for (auto menu : {file_quit_menu, option_menu, transfer_menu}) {
+    for (auto menu : {file_menu, opt_menu, transfer_menu}) {
         hs.keys().key(esc);
         ASSERT_TRUE(hs.run([&] { menu(test::ed().ses); }));
         for (int y = 1; y <= 24; ++y)
@@ -92,7 +96,7 @@ TEST(Menus, OptionAndTransferLayout)
 {
     {
         test::headless_screen hs;
-        EXPECT_FALSE(hs.run([] { option_menu(test::ed().ses); }));
+        EXPECT_FALSE(hs.run([] { option_menu(); }));
         EXPECT_EQ(test::text_at(41, 19, 20), "┌──────────────────┐");
         EXPECT_EQ(test::text_at(41, 20, 20), "│ Radio Option(R)  │");
         EXPECT_EQ(test::text_at(41, 21, 20), "├──────────────────┤");

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "main_screen/list_ops.h"
 #include "radio/model.h"
 #include "support/headless.h"
 #include "document/document.h"
+#include "files/value_texts.h"
+#include "files/yaml_form.h"
 
 namespace {
 
@@ -180,6 +183,39 @@ TEST(ListOps, SortOrdersInUseByFrequencyThenBlank)
     for (int i = 4; i < memory_channels; ++i) EXPECT_EQ(test::ed().doc.ch_table[i].blank, 1) << "row " << i;
     EXPECT_EQ(test::ed().doc.ch_table[4].rxfreq, 120000000) << "blank rows among themselves by frequency";
     EXPECT_EQ(test::ed().doc.ch_table[cal_row], cal) << "CAL does not move";
+}
+
+// A YAML radio's comment before a row follows that row through the list
+// operations into the next save, and goes with the row when it is deleted.
+TEST(ListOps, RowCommentsFollowTheirRows)
+{
+    test::fresh_editor();
+    use(0, 146000000);
+    use(1, 145000000);
+    use(2, 147000000);
+    radio_data& radio = test::ed().doc.radio;
+    tag_rows(test::ed().doc);
+    radio.comments.before_row[0] = {"# the 146 MHz row"};
+    radio.comments.before_row[2] = {"# the 147 MHz row"};
+    auto comment_before = [](int32_t f) {
+        const std::string yaml = to_yaml(test::ed().doc.radio);
+        const size_t row = yaml.find("\n  - row: \"" + row_name(row_at_freq(f)) + "\"");
+        const size_t comment = yaml.rfind("\n  # ", row);
+        if (row == std::string::npos || comment == std::string::npos) return std::string("none");
+        const size_t previous = yaml.rfind("\n  - row:", row - 1);
+        if (previous != std::string::npos && previous > comment) return std::string("none");
+        return yaml.substr(comment + 3, row - comment - 3);
+    };
+    sort_channels(test::ed().doc);
+    EXPECT_EQ(row_at_freq(146000000), 1);
+    EXPECT_EQ(comment_before(146000000), "# the 146 MHz row");
+    EXPECT_EQ(comment_before(145000000), "none");
+    main_loop_insert(0);  // a copy of the 145 MHz row above it, with no comment of its own
+    EXPECT_EQ(comment_before(146000000), "# the 146 MHz row");
+    EXPECT_EQ(comment_before(147000000), "# the 147 MHz row");
+    main_loop_delete(row_at_freq(146000000));
+    EXPECT_EQ(to_yaml(test::ed().doc.radio).find("146 MHz"), std::string::npos);
+    EXPECT_EQ(comment_before(147000000), "# the 147 MHz row");
 }
 
 TEST(ListOps, CompareChannels)

@@ -21,6 +21,7 @@
 #include "help/help_viewer.h"
 #include "host/serial.h"
 #include "support/radio_sim_process.h"
+#include "link/outcome_text.h"
 #include "transfer/transfers.h"
 #include "radio/codec.h"
 #include "radio/image_layout.h"
@@ -54,6 +55,26 @@ std::string message_shown(const std::string& expected)
     for (int y = 0; y < lines; ++y) text += test::text_at(left, top + y, width);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
+}
+
+// The line error's box: its first line, then the device and the cause
+// (joined where the box broke them).
+struct line_error_box {
+    std::string first, cause;
+};
+line_error_box line_error_shown()
+{
+    const std::vector<std::string> lines = test::message_box_lines();
+    line_error_box box;
+    if (lines.empty()) return box;
+    box.first = lines[0];
+    for (size_t i = 1; i < lines.size(); ++i) box.cause += (i > 1 ? " " : "") + lines[i];
+    return box;
+}
+
+std::string message_or_line_error(const std::string& expected)
+{
+    return expected == line_error ? line_error_shown().first : message_shown(expected);
 }
 
 // The progress marks: the line under " Data being transmitted." / "obtained."
@@ -170,6 +191,17 @@ protected:
 
 enum class transfer { write_user, write_all, read };
 
+// Runs the transfer to its end or its message box; true when it returned.
+bool run_transfer(test::headless_screen& hs, transfer what)
+{
+    return hs.run([&] {
+        if (what == transfer::read)
+            read_ch_data(test::ed());
+        else
+            write_ch_data(test::ed(), what == transfer::write_all ? 1 : 0);
+    });
+}
+
 struct fault_case {
     const char* name;
     transfer what;
@@ -223,14 +255,13 @@ TEST_F(Transfers, FaultTable)
         // "Y" answers the question about unsaved changes; a message box
         // with [ OK ] ignores it.
         hs.keys().key(space).key(space).key('Y');
-        bool returned = hs.run([&] {
-            if (c.what == transfer::read) read_ch_data(test::ed());
-            else write_ch_data(test::ed(), c.what == transfer::write_all ? 1 : 0);
-        });
-        EXPECT_FALSE(returned) << "the run should end in a message box";
-        EXPECT_EQ(message_shown(c.message), c.message);
+        // The marks as the screen last showed them: a box may cover them.
+        std::string marks;
+        hs.keys().on_flush = [&] { marks = progress_marks(); };
+        EXPECT_FALSE(run_transfer(hs, c.what)) << "the run should end in a message box";
+        EXPECT_EQ(message_or_line_error(c.message), c.message);
         if (c.marks) {
-            EXPECT_EQ(progress_marks(), c.marks);
+            EXPECT_EQ(marks, c.marks);
         }
         const image_buffer after = sim.stop_and_read_memory();
         const std::vector<backup_entry> listed = list_backups(backup_dir());
@@ -270,6 +301,47 @@ TEST_F(Transfers, FaultTable)
     }
 }
 
+// The line error's box says which device and why, in the words rz35xc
+// uses for the same failure.
+TEST_F(Transfers, LineErrorNamesTheDeviceAndTheCause)
+{
+    struct cause_case {
+        const char* name;
+        transfer what;
+        std::vector<std::string> sim_args;
+        std::string cause;
+    };
+    const cause_case cases[] = {
+        {"write: silence", transfer::write_user, {"--silent"}, no_answer_text},
+        {"read: no echo", transfer::read, {"--no-echo-after=16"}, no_echo_text},
+        {"write: a block refused twice", transfer::write_user, {"--refuse=4"},
+         "channel 02 (block 4 of 52) refused by the radio"},
+        {"read: hang-up", transfer::read, {"--hangup-after=120"}, "the cable was unplugged at block 3: plug it in again"},
+    };
+    const image_buffer memory = radio_memory();
+    for (const cause_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::radio_sim_process& sim = radio_on_com1(c.sim_args, memory);
+        test::headless_screen hs;
+        editor_model();
+        hs.keys().key(space).key(space).key('Y');
+        EXPECT_FALSE(run_transfer(hs, c.what));
+        const line_error_box box = line_error_shown();
+        EXPECT_EQ(box.first, line_error);
+        EXPECT_EQ(box.cause, sim.path() + ": " + c.cause);
+        sim.stop_and_read_memory();
+        take_backups();
+    }
+
+    // A device that is not there.
+    test::headless_screen hs;
+    editor_model();
+    test::ed().ses.com_device[0] = "/nonexistent/ttyUSB7";
+    hs.keys().key(space);
+    EXPECT_FALSE(hs.run([] { write_ch_data(test::ed(), 0); }));
+    EXPECT_EQ(line_error_shown().cause, "/nonexistent/ttyUSB7: no such device");
+}
+
 TEST_F(Transfers, PortBusy)
 {
     const image_buffer memory = radio_memory();
@@ -282,7 +354,8 @@ TEST_F(Transfers, PortBusy)
         editor_model();
         hs.keys().key(space);
         EXPECT_FALSE(hs.run([&] { what == transfer::read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), 0); }));
-        EXPECT_EQ(message_shown(line_error), line_error);
+        EXPECT_EQ(line_error_shown().first, line_error);
+        EXPECT_EQ(line_error_shown().cause, sim.path() + ": device busy (held by another program)");
         EXPECT_EQ(test::text_at(8, 14, 5), "     ") << "no second space bar asked for";
     }
     close(other);

@@ -57,7 +57,7 @@ bool do_help(editor& ed, main_loop_state& s)
 
 bool do_file_menu(editor& ed, main_loop_state& s)
 {
-    switch (file_quit_menu(ed.ses)) {
+    switch (file_quit_menu()) {
     case menu_load:
         if (load_ch_data(ed, 0) == 0) start_afresh(ed, s);
         return true;
@@ -90,7 +90,7 @@ bool do_option(editor& ed, main_loop_state&)
         draw_status_line(ed);
         return true;
     }
-    switch (option_menu(ed.ses)) {
+    switch (option_menu()) {
     case menu_radio_option:
         edit_option(ed);
         draw_status_line(ed);

@@ -3,31 +3,11 @@
 
 #include "main_loop/menus.h"
 
-#include <array>
 #include <string>
-#include <span>
 
-#include "radio/model.h"
-#include "ui/toolkit.h"
-#include "document/document.h"
+#include "ui/menu.h"
 
 namespace {
-
-struct menu_item {
-    int line;
-    const char* text;
-    char letter;
-};
-
-struct menu {
-    int left, top, right, bottom;
-    std::span<const int> dividers;
-    key_bar_labels labels;
-    key cancel;  // besides Esc
-    std::span<const menu_item> items;
-    // The Transfer menu: Speed and COM Port switch in place and leave the menu open.
-    bool transfer_settings = false;
-};
 
 constexpr int file_quit_dividers[] = {19, 21};
 constexpr menu_item file_quit_items[] = {
@@ -64,74 +44,31 @@ constexpr menu transfer = {
     {"F1/               ", "F2/               ", "F3/               ", "F4/Cancel         "},
     key::f4,
     transfer_items,
-    true,
 };
 
 constexpr int speed_item = 2;
 constexpr int port_item = 3;
 
-std::string item_text(session& ses, const menu& m, int index)
+// Speed and COM Port switch in place and leave the menu open.
+menu_settings line_settings(session& ses)
 {
-    std::string text = m.items[index].text;
-    if (m.transfer_settings && index == speed_item) text += ses.com_speed ? " 2400bps" : " 9600bps";
-    if (m.transfer_settings && index == port_item) text += ses.com_port ? " COM2" : " COM1";
-    return text;
-}
-
-// Switches a line setting of the Transfer menu in place.
-void toggle_setting(session& ses, int index)
-{
-    if (index == speed_item) ses.com_speed = ses.com_speed ? 0 : 1;
-    if (index == port_item) ses.com_port = ses.com_port ? 0 : 1;
-}
-
-int run_menu(session& ses, const menu& m)
-{
-    key_bar(m.labels);
-    auto saved = saved_window_open(m.left, m.top, m.right, m.bottom);
-    draw_box(m.left, m.top, m.right, m.bottom, 1, 0);
-    for (int line : m.dividers) draw_box_divider(m.left, m.right, line);
-    const int last = static_cast<int>(m.items.size()) - 1;
-    int selected = 0;
-    int result = -1;
-    for (;;) {
-        for (int i = 0; i <= last; ++i) {
-            con::gotoxy(m.left + 1, m.items[i].line);
-            con::textattr(i == selected ? attr_normal : attr_reverse);
-            con::cprintf(" %-17.17s", item_text(ses, m, i).c_str());
-        }
-        const key k = wait_key();
-        if (k == key::esc || k == m.cancel) break;
-        if (k == key::up) {
-            if (selected > 0) --selected;
-            continue;
-        }
-        if (k == key::down) {
-            if (selected < last) ++selected;
-            continue;
-        }
-        int chosen = -1;
-        if (k == key::enter) {
-            chosen = selected;
-        } else {
-            for (int i = 0; i <= last; ++i)
-                if (upper_char_of(k) == m.items[i].letter) chosen = i;
-        }
-        if (chosen < 0) continue;
-        if (m.transfer_settings && (chosen == speed_item || chosen == port_item)) {
-            selected = chosen;
-            toggle_setting(ses, chosen);
-            continue;
-        }
-        result = chosen;
-        break;
-    }
-    saved_window_close(saved);
-    return result;
+    return {
+        [&ses](int item) -> std::string {
+            if (item == speed_item) return ses.com_speed ? " 2400bps" : " 9600bps";
+            if (item == port_item) return ses.com_port ? " COM2" : " COM1";
+            return "";
+        },
+        [&ses](int item) {
+            if (item == speed_item) ses.com_speed = ses.com_speed ? 0 : 1;
+            else if (item == port_item) ses.com_port = ses.com_port ? 0 : 1;
+            else return false;
+            return true;
+        },
+    };
 }
 
 }  // namespace
 
-int file_quit_menu(session& ses) { return run_menu(ses, file_quit); }
-int option_menu(session& ses) { return run_menu(ses, option); }
-int transfer_menu(session& ses) { return run_menu(ses, transfer); }
+int file_quit_menu() { return run_menu(file_quit); }
+int option_menu() { return run_menu(option); }
+int transfer_menu(session& ses) { return run_menu(transfer, line_settings(ses)); }

@@ -11,7 +11,7 @@ enum { menu_load = 0, menu_save = 1, menu_print = 2, menu_quit = 3 };
 enum { menu_radio_option = 0, menu_auto_dialer = 1 };
 enum { menu_write = 0, menu_read = 1 };
 
-int file_quit_menu(session& ses);
-int option_menu(session& ses);
+int file_quit_menu();
+int option_menu();
 // Also switches com_speed and com_port in place.
 int transfer_menu(session& ses);

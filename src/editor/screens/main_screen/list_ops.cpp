@@ -26,10 +26,7 @@ bool in_memory_rows(int row) { return row >= 0 && row < memory_channels; }
 
 }  // namespace
 
-void tag_rows(document& doc)
-{
-    for (int i = 0; i < channel_rows; ++i) doc.ch_table[i].row_tag = static_cast<uint8_t>(i);
-}
+void tag_rows(document& doc) { renumber_row_tags(doc.radio); }
 
 int compare_channels(document& doc, int a, int b)
 {

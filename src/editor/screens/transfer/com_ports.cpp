@@ -8,6 +8,20 @@
 #include "host/serial.h"
 #include "terminal/signals.h"
 
+const char* const port_not_open_text = "the port is not open";
+
+namespace {
+
+constexpr const char* marked_byte_text = "a byte came with a parity or framing error";
+
+// The device's own error, or a line that failed without one.
+std::string line_failure(const host::serial_device& d)
+{
+    return serial_error_text(d.last_error() != 0 ? d.last_error() : EIO);
+}
+
+}  // namespace
+
 bool com_ports::open(int port, const std::string& device, int bps)
 {
     failure_.clear();
@@ -39,18 +53,31 @@ bool com_ports::open(int port, const std::string& device, int bps)
 bool com_ports::status(int port, bool& ready)
 {
     ready = false;
-    if (!line_ || open_port_ != port) return false;
+    if (!line_ || open_port_ != port) {
+        failure_ = port_not_open_text;
+        return false;
+    }
     const host::line_state line = line_->device().line_status();
     ready = line.byte_waiting;
+    if (line.failed)
+        failure_ = line_failure(line_->device());
+    else if (!line.dsr)
+        failure_ = no_dsr_text;
     return !line.failed && line.dsr;
 }
 
 bool com_ports::receive(int port, uint8_t& byte)
 {
     byte = 0;
-    if (!line_ || open_port_ != port || !line_->device().ready()) return false;
+    if (!line_ || open_port_ != port || !line_->device().ready()) {
+        failure_ = port_not_open_text;
+        return false;
+    }
     const host::received r = line_->device().receive_byte(line_->device().timeout_ms());
-    if (r.state != host::receive_state::byte) return false;
+    if (r.state != host::receive_state::byte) {
+        failure_ = r.state == host::receive_state::marked ? marked_byte_text : line_failure(line_->device());
+        return false;
+    }
     byte = r.byte;
     return true;
 }

@@ -18,6 +18,9 @@ struct serial_observer;
 class serial_trace;
 }
 
+// The cause when a transfer finds no port open.
+extern const char* const port_not_open_text;
+
 class com_ports {
 public:
     com_ports() = default;
@@ -28,9 +31,9 @@ public:
     // already open on that device and sets speed, DTR and RTS again; false
     // when the device cannot be had or shows no DSR.
     bool open(int port, const std::string& device, int bps);
-    // Why the last open failed, as rz35xc says it ("no such device",
-    // "permission denied (...)", "no DSR from the cable (is it plugged
-    // in?)"); "" after one that succeeded.
+    // Why the last open, status or receive failed, as rz35xc says it ("no
+    // such device", "permission denied (...)", "no DSR from the cable (is
+    // it plugged in?)"); "" after an open that succeeded.
     const std::string& failure() const { return failure_; }
     // Whether port's line is sound with DSR present; ready tells whether a
     // byte waits, whatever the result (false while port is not the one open).

@@ -32,7 +32,7 @@ int read_ch_data(editor& ed)
     con::cputs(" Data being obtained.\r\n ");
     host::flush();
     transfer_marks marks(true);
-    const bool done = transfer_on_com_port(ed.ses, [&](byte_port& port) {
+    const bool done = transfer_on_com_port(ed.ses, true, [&](byte_port& port) {
         const transfer_outcome outcome = read_radio(port, ed.doc.radio_image, marks);
         // Before anything else, whatever the answer to the load question,
         // and what an incomplete read brought too, marked so; a backup that

@@ -8,6 +8,7 @@
 #include "help/help_viewer.h"
 #include "terminal/backend.h"
 #include "terminal/signals.h"
+#include "link/outcome_text.h"
 #include "link/serial_line.h"
 #include "radio/model.h"
 #include "transfer/com_ports.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr const char* wrong_radio_text = "Wrong Radio!";
 constexpr const char* line_error_text = "Error in RS232C line. Data transfer unabled.";
+// Where the editor's user sets the speed, for the causes.
+constexpr const char* speed_setting = "the Transfer menu";
 
 constexpr const char* connect_text =
     " Connect one end of the interface cable(PCX-2) to the radio,\r\n"
@@ -85,12 +88,12 @@ bool connect_radio(session& ses, help_library& library, std::string_view help_to
     if (ready) port.receive(ses.com_port, stale);
     const std::string& device = ses.com_device[ses.com_port == 0 ? 0 : 1];
     if (!port.open(ses.com_port, device, ses.com_speed ? 2400 : 9600) || !port.status(ses.com_port, ready)) {
-        if (!stopped_by_signal(ses)) report_line_error();
+        if (!stopped_by_signal(ses)) report_line_error(ses, port.failure());
         return false;
     }
     if (ready) {
         if (!port.receive(ses.com_port, stale)) {
-            if (!stopped_by_signal(ses)) report_line_error();
+            if (!stopped_by_signal(ses)) report_line_error(ses, port.failure());
             return false;
         }
         if (is_cancel(read_key())) return false;
@@ -114,7 +117,7 @@ void transfer_marks::block_refused(const wire_block&)
 
 bool transfer_marks::cancel_requested() { return host::stop_requested(); }
 
-void report_outcome(const transfer_outcome& outcome)
+void report_outcome(const session& ses, const transfer_outcome& outcome, bool reading)
 {
     switch (outcome.result) {
     case transfer_result::done:
@@ -130,12 +133,15 @@ void report_outcome(const transfer_outcome& outcome)
     case transfer_result::no_answer:
     case transfer_result::refused_block:
     case transfer_result::incomplete_read:
-        report_line_error();
+        report_line_error(ses, failure_text(outcome, reading, speed_setting));
         return;
     }
 }
 
-void report_line_error() { message_box(line_error_text, box_kind::ok); }
+void report_line_error(const session& ses, std::string_view cause)
+{
+    cause_box(line_error_text, ses.com_device[ses.com_port == 0 ? 0 : 1], cause);
+}
 
 byte_port* com_line(const session& ses) { return ses.port ? ses.port->line() : nullptr; }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "link/engine.h"
+#include "transfer/com_ports.h"
 #include "ui/toolkit.h"
 
 // The framed window over columns 6..75 and rows 9..21 with its title, the
@@ -42,10 +43,12 @@ private:
     bool reading_;
 };
 
-// The message for an outcome that is not done (nothing for a cancel).
-void report_outcome(const transfer_outcome& outcome);
-// "Error in RS232C line. Data transfer unabled." and its OK.
-void report_line_error();
+// The message for an outcome that is not done (nothing for a cancel);
+// reading: the outcome is a read's.
+void report_outcome(const session& ses, const transfer_outcome& outcome, bool reading);
+// "Error in RS232C line. Data transfer unabled." and its OK, with a second
+// line: the device behind the COM port and the cause.
+void report_line_error(const session& ses, std::string_view cause);
 // The engine's port over the open COM port; nullptr when none is open.
 byte_port* com_line(const session& ses);
 // After a step of the transfer that a stop signal may have ended: when one
@@ -55,19 +58,17 @@ byte_port* com_line(const session& ses);
 bool stopped_by_signal(const session& ses);
 
 // Runs a transfer on the COM port connect_radio made ready and shows its
-// message when it failed; true when it was done.
+// message when it failed; true when it was done. Reading: a read.
 template <typename run>
-bool transfer_on_com_port(const session& ses, run&& transfer)
+bool transfer_on_com_port(const session& ses, bool reading, run&& transfer)
 {
     byte_port* port = com_line(ses);
     if (!port) {
-        transfer_outcome no_port;
-        no_port.result = transfer_result::line_error;
-        report_outcome(no_port);
+        report_line_error(ses, port_not_open_text);
         return false;
     }
     const transfer_outcome outcome = transfer(*port);
     if (outcome.result == transfer_result::done) return true;
-    if (!stopped_by_signal(ses)) report_outcome(outcome);
+    if (!stopped_by_signal(ses)) report_outcome(ses, outcome, reading);
     return false;
 }

@@ -28,7 +28,7 @@ void write_ch_data(editor& ed, int write_all)
     con::cputs(" Data being transmitted.\r\n ");
     host::flush();
     transfer_marks marks(false);
-    const bool done = transfer_on_com_port(ed.ses, [&](byte_port& port) {
+    const bool done = transfer_on_com_port(ed.ses, false, [&](byte_port& port) {
         return write_radio(port, ed.doc.radio_image, write_all ? write_part::all : write_part::user, marks);
     });
     if (!done) return end_transfer(window);

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
+#include "ui/menu.h"
+
+#include "terminal/console.h"
+
+int run_menu(const menu& m, const menu_settings& settings)
+{
+    key_bar(m.labels);
+    auto saved = saved_window_open(m.left, m.top, m.right, m.bottom);
+    draw_box(m.left, m.top, m.right, m.bottom, 1, 0);
+    for (int line : m.dividers) draw_box_divider(m.left, m.right, line);
+    const int last = static_cast<int>(m.items.size()) - 1;
+    int selected = 0;
+    int result = -1;
+    for (;;) {
+        for (int i = 0; i <= last; ++i) {
+            std::string text = m.items[i].text;
+            if (settings.shown) text += settings.shown(i);
+            con::gotoxy(m.left + 1, m.items[i].line);
+            con::textattr(i == selected ? attr_normal : attr_reverse);
+            con::cprintf(" %-17.17s", text.c_str());
+        }
+        const key k = wait_key();
+        if (k == key::esc || k == m.cancel) break;
+        if (k == key::up) {
+            if (selected > 0) --selected;
+            continue;
+        }
+        if (k == key::down) {
+            if (selected < last) ++selected;
+            continue;
+        }
+        int chosen = -1;
+        if (k == key::enter) {
+            chosen = selected;
+        } else {
+            for (int i = 0; i <= last; ++i)
+                if (upper_char_of(k) == m.items[i].letter) chosen = i;
+        }
+        if (chosen < 0) continue;
+        if (settings.toggle && settings.toggle(chosen)) {
+            selected = chosen;
+            continue;
+        }
+        result = chosen;
+        break;
+    }
+    saved_window_close(saved);
+    return result;
+}
