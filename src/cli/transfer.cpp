@@ -392,7 +392,12 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
     std::vector<std::string> names;
     for (const port_job* job : active) {
         progress.push_back(std::make_unique<transfer_progress>());
-        views.push_back(job->progress ? job->progress : progress.back().get());
+        transfer_progress* view = job->progress ? job->progress : progress.back().get();
+        // The caller's goes on from step to step: this step's clock starts now.
+        if (job->progress) view->start = std::chrono::steady_clock::now();
+        // Set before the threads start: the display reads it all along.
+        view->seconds_before = job->seconds;
+        views.push_back(view);
         names.push_back(job->name.empty() ? job->port : job->name);
     }
     std::mutex mutex;
@@ -403,9 +408,6 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
         threads.emplace_back([&, i] {
             port_job& job = *active[i];
             transfer_progress& p = *views[i];
-            // The caller's goes on from step to step: this step's clock starts now.
-            if (job.progress) p.start = std::chrono::steady_clock::now();
-            p.seconds_before = job.seconds;
             run_job(options, job, bps, step, p);
             job.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
             p.seconds = job.seconds;
