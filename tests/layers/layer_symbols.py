@@ -14,6 +14,7 @@ import sys
 ALLOWED = {
     "core": {
         ("stop_signals.cpp.o", "host::(anonymous namespace)::noted_signal"): "a signal handler sets it",
+        ("stop_signals.cpp.o", "host::(anonymous namespace)::noted_count"): "a signal handler counts them",
     },
     "editor": {
         # The terminal's signal flags, and what its handlers and the way out
