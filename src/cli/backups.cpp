@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "host/calendar.h"
 #include "transfer.h"
 #include "backups/backups.h"
 #include "radio/frequency.h"
@@ -33,7 +34,53 @@ std::string contents_text(const backup_entry& e)
 struct backups_args {
     std::string port;   // -p: only this port's
     std::string radio;  // --radio: only this radio's, by its serial number
+    std::string since;  // --since: "YYYYMMDD-HHMMSS", the names' own form, of the local time given
+    std::string kind;   // --kind: its word
+    bool prune = false;
+    bool dry_run = false;
 };
+
+// "2026-12-22", "2026-12-22T07:15" or "2026-12-22 07:15:30" (local time, as
+// the backups are named) in the names' form; "" when it is none of those.
+std::string stamp_of_date(const std::string& text)
+{
+    auto digits = [&](size_t at, size_t n) {
+        return at + n <= text.size() &&
+               std::all_of(text.begin() + at, text.begin() + at + n, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(0, 4) || text.size() < 10 || text[4] != '-' || !digits(5, 2) || text[7] != '-' || !digits(8, 2))
+        return "";
+    std::string time = "000000";
+    if (text.size() > 10) {
+        const bool minutes = text.size() >= 16 && (text[10] == 'T' || text[10] == ' ') && digits(11, 2) &&
+                             text[13] == ':' && digits(14, 2);
+        const bool seconds = text.size() == 19 && text[16] == ':' && digits(17, 2);
+        if (!minutes || (text.size() != 16 && !seconds)) return "";
+        time = text.substr(11, 2) + text.substr(14, 2) + (seconds ? text.substr(17, 2) : "00");
+    }
+    const std::string stamp = text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2) + "-" + time;
+    const int month = std::stoi(stamp.substr(4, 2)), day = std::stoi(stamp.substr(6, 2));
+    if (month < 1 || month > 12 || day < 1 || day > 31 || std::stoi(time.substr(0, 2)) > 23 ||
+        std::stoi(time.substr(2, 2)) > 59 || std::stoi(time.substr(4, 2)) > 59)
+        return "";
+    return stamp;
+}
+
+int prune_command(const common_options& options, const std::string& dir, bool dry_run)
+{
+    const prune_outcome r = prune_backups(dir, host::calendar_seconds(), dry_run);
+    for (const std::string& name : r.removed)
+        emit(options, (dry_run ? "would remove " : "removed ") + name,
+             json_line().add(dry_run ? "would_remove" : "removed", name), record::listing);
+    if (!options.quiet && !options.json)
+        print_line(stderr, std::to_string(r.removed.size()) + (dry_run ? " would go, " : " removed, ") +
+                               std::to_string(r.kept) + " kept");
+    if (!r.problem.empty()) {
+        report_error(dir, r.problem);
+        return status_file;
+    }
+    return status_ok;
+}
 
 int backups_command(const common_options& options, const backups_args& args)
 {
@@ -43,6 +90,7 @@ int backups_command(const common_options& options, const backups_args& args)
         report_error("backups", "no home directory (HOME and XDG_DATA_HOME are unset)");
         return status_file;
     }
+    if (args.prune) return prune_command(options, dir, args.dry_run);
     std::string index_warning;
     std::vector<backup_entry> found = list_backups(dir, &index_warning);
     if (!index_warning.empty()) report_error("warning: " + dir, index_warning);
@@ -54,9 +102,15 @@ int backups_command(const common_options& options, const backups_args& args)
     }
     if (!args.radio.empty())
         std::erase_if(found, [&](const backup_entry& e) { return e.info.radio_serial != args.radio; });
+    if (!args.since.empty())
+        std::erase_if(found, [&](const backup_entry& e) { return e.name.substr(0, args.since.size()) < args.since; });
+    if (!args.kind.empty())
+        std::erase_if(found, [&](const backup_entry& e) { return backup_kind_word(e.info.kind) != args.kind; });
     if (found.empty()) {
         std::string of = port_filter.empty() ? "" : " of " + port_filter;
         if (!args.radio.empty()) of += " of radio " + args.radio;
+        if (!args.kind.empty()) of += " of kind " + args.kind;
+        if (!args.since.empty()) of += " since then";
         if (!options.quiet && !options.json) print_line(stderr, "no backups" + of + " in " + dir);
         return status_ok;
     }
@@ -129,6 +183,29 @@ void add_backups_command(CLI::App& app, command_run& run)
                   "list only the backups of the radio with this serial number (its factory data's, as the "
                   "summaries give it)")
         ->option_text("SERIAL");
+    c->add_option("--since", args->since,
+                  "list only the backups made at or after DATE, local time: YYYY-MM-DD, or with the time "
+                  "YYYY-MM-DDTHH:MM[:SS]")
+        ->option_text("DATE")
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                const std::string stamp = stamp_of_date(s);
+                if (stamp.empty()) return "not a date (YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS]): '" + s + "'";
+                s = stamp;
+                return std::string();
+            },
+            ""));
+    c->add_option("--kind", args->kind, "list only the backups of this kind")
+        ->check(CLI::IsMember({"read", "before-write", "read-back", "unknown"}))
+        ->option_text("read|before-write|read-back|unknown");
+    CLI::Option* prune = c->add_flag(
+        "--prune", args->prune,
+        "remove old backups by a tighter rule than the built-in one: keep every backup of the last 30 days, "
+        "before that the newest three of each radio and kind, and always the newest complete one of each "
+        "radio; prints each one removed");
+    c->add_flag("--dry-run", args->dry_run, "with --prune: print what it would remove, and remove nothing")
+        ->needs(prune);
+    for (const char* filter : {"--port", "--radio", "--since", "--kind"}) prune->excludes(c->get_option(filter));
     c->callback([&run, args] {
         run = [args](command_context& context) { return backups_command(context.options, *args); };
     });

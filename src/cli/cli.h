@@ -206,12 +206,6 @@ std::string utc_time_text(int64_t t);
 std::string sha256_hex(const std::vector<uint8_t>& bytes);
 std::string file_sha256(const std::string& path);
 
-// Field-by-field differences between two images, one line each, with the
-// names the editor shows; empty when they hold the same data. Bytes that
-// no field shows are compared too. The fields are named as the model names
-// them.
-std::vector<std::string> differences(const image_buffer& a, const image_buffer& b, radio_model model);
-
 // The model --model names (the RZ-351 when it is not given).
 radio_model model_of_options(const common_options& options);
 

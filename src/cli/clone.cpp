@@ -12,6 +12,7 @@
 #include "cli.h"
 #include "plan_check.h"
 #include "transfer.h"
+#include "write_loop.h"
 #include "host/stop_signals.h"
 #include "link/wire_protocol.h"
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "cli.h"
+#include "differences.h"
 #include "job_file.h"
 #include "progress.h"
 #include "port_names.h"

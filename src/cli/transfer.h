@@ -158,27 +158,6 @@ bool wait_for_start(const transfer_options& o);
 // what a compare of that part looks at.
 image_buffer with_part_from(const image_buffer& base, const image_buffer& source, write_part part);
 
-struct write_settings {
-    transfer_options transfer;
-    write_part part = write_part::user;
-    bool verify = false;
-    bool dry_run = false;
-    bool backup = true;  // read each radio and keep what it held first
-    bool repeat = false;
-    bool force = false;  // write a radio's backup into another radio too
-};
-
-// --verify, --repeat and (dry_run) --dry-run.
-void add_write_settings(CLI::App& command, write_settings& w, bool dry_run);
-
-// Writes plans[i] into jobs[i] (each job's port, file and sha256 set) as w
-// says, reports, and returns the worst status.
-int write_once(const common_options& options, std::vector<port_job>& jobs, const std::vector<const plan*>& plans,
-               const write_settings& w, const char* command);
-// The clone loop: write_once on fresh jobs of fleet's ports for every Enter.
-int write_loop(const common_options& options, const std::vector<port_job>& fleet,
-               const std::vector<const plan*>& plans, const write_settings& w, const char* command);
-
 // The bytes on the line of a read, and of a write of the part (its
 // read-back too when verifying).
 int read_line_bytes();

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "cli.h"
+#include "differences.h"
 #include "transfer.h"
 #include "host/stop_signals.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "differences.h"
 #include "radio/image_layout.h"
 #include "radio/codec.h"
 #include "radio/radio_data.h"

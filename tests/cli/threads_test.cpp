@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "differences.h"
 #include "radio/codec.h"
 #include "radio/radio_data.h"
 

@@ -72,6 +72,26 @@ class Serials(CliCase):
         status, _, err = self.run_cli("write", backup, "-p", a.path)
         self.assertEqual(status, 0, "its own radio takes it: " + err)
 
+    def test_backups_filtered_over_time_and_pruned_on_demand(self):
+        plan = self.file("plan.351", self.mine())
+        radio = self.radio(with_serial(self.theirs(), "123456"))
+        self.assertEqual(self.run_cli("write", plan, "--verify", "-p", radio.path)[0], 0)
+        for args, kinds in ((["--kind", "read-back"], ["read-back"]), (["--since", "2000-01-01"], None),
+                            (["--since", "2999-01-01T00:00"], []), (["--kind", "read", "--radio", "123456"], [])):
+            with self.subTest(" ".join(args)):
+                status, out, err = self.run_cli("--json", "backups", *args)
+                self.assertEqual(status, 0, err)
+                listed = [json.loads(line)["kind"] for line in out.splitlines()]
+                self.assertEqual(listed, kinds if kinds is not None else ["read-back", "before-write"])
+        for args in (["--since", "2026-13-01"], ["--since", "yesterday"], ["--prune", "--radio", "123456"],
+                     ["--dry-run"]):
+            with self.subTest(" ".join(args)):
+                self.assertEqual(self.run_cli("backups", *args)[0], 2)
+        # Everything is young: a prune keeps all, and says so.
+        status, out, err = self.run_cli("backups", "--prune", "--dry-run")
+        self.assertEqual((status, out, err), (0, "", "0 would go, 2 kept\n"))
+        self.assertEqual(len(self.backup_names()), 2)
+
 
 if __name__ == "__main__":
     unittest.main()

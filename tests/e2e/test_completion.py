@@ -156,8 +156,8 @@ class EveryOption:
             return "", data if option == "--base" else sorted(data + ["notes.txt"]), True
         if "|" in arg:
             return "", sorted(arg.split("|")), True
-        if arg == "SERIAL":
-            return "", [], True  # a radio's serial number: typed, not offered
+        if arg in ("SERIAL", "DATE"):
+            return "", [], True  # a radio's serial number, a date: typed, not offered
         self.fail("%s %s: no expectation for what it takes; teach the completions and this test" % (option, arg))
 
     def test_every_option_offers_what_it_takes(self):

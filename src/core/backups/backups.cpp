@@ -4,6 +4,7 @@
 #include "backups/backups.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -504,4 +505,46 @@ const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_fi
         if (e.info.complete && e.channels >= 0 && (radio_serial.empty() || e.info.radio_serial == radio_serial))
             return &e;
     return nullptr;
+}
+
+std::vector<const backup_entry*> backups_to_prune(const std::vector<backup_entry>& newest_first, int64_t now)
+{
+    const std::string cutoff = stamp_at(now - prune_keep_all_seconds);
+    std::map<std::string, int> seen;  // radio and kind: how many kept before the cutoff
+    std::set<std::string> has_complete;  // radios whose newest complete backup is passed already
+    std::vector<const backup_entry*> out;
+    for (const backup_entry& e : newest_first) {
+        const std::string radio = !e.info.radio_serial.empty() ? "radio " + e.info.radio_serial : "port " + e.info.port;
+        const bool newest_complete = e.info.complete && e.channels >= 0 && has_complete.insert(radio).second;
+        if (newest_complete || e.name.substr(0, stamp_length) >= cutoff) continue;
+        if (++seen[radio + "\t" + backup_kind_word(e.info.kind)] <= prune_keep_each) continue;
+        out.push_back(&e);
+    }
+    return out;
+}
+
+prune_outcome prune_backups(const std::string& dir, int64_t now, bool dry_run)
+{
+    prune_outcome out;
+    const host::directory_lock lock(dir);
+    const std::vector<backup_entry> found = list_backups(dir);
+    std::set<std::string> gone;
+    for (const backup_entry* e : backups_to_prune(found, now)) {
+        if (!dry_run && !host::remove_file(e->path)) {
+            out.problem = "some backups could not be removed";
+            continue;
+        }
+        out.removed.push_back(e->name);
+        gone.insert(e->name);
+    }
+    out.kept = found.size() - out.removed.size();
+    if (dry_run || gone.empty()) return out;
+    index_read read = read_index(dir);
+    // A damaged index is the next backup's to set aside; its lines of files gone are passed over.
+    if (read.damaged) return out;
+    std::erase_if(read.lines, [&gone](const index_line& l) { return gone.count(l.name) > 0; });
+    if (host::save_file(index_path(dir), index_bytes(read.lines), false, private_file_mode, true) !=
+        host::save_status::ok)
+        out.problem = "the backups' index cannot be written (the backups removed stay out of every listing)";
+    return out;
 }

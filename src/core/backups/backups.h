@@ -111,3 +111,26 @@ std::vector<backup_entry> list_backups(const std::string& dir, std::string* warn
 // when there is none. With radio_serial, the newest of that radio.
 const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_first,
                                       const std::string& radio_serial = "");
+
+// backups --prune, on demand and tighter than the rule above, which stays:
+// every backup of the last 30 days is kept; of those before, the newest
+// three of each radio and kind (a radio by its serial number, else by its
+// port); and never the newest complete backup of a radio.
+constexpr int64_t prune_keep_all_seconds = 30 * 24 * 3600;
+constexpr int prune_keep_each = 3;
+
+// Those of the backups (newest first, as list_backups gives them) that a
+// prune at now removes, newest first.
+std::vector<const backup_entry*> backups_to_prune(const std::vector<backup_entry>& newest_first, int64_t now);
+
+struct prune_outcome {
+    std::vector<std::string> removed;  // the names, newest first (with dry_run: those it would remove)
+    size_t kept = 0;
+    std::string problem;  // "" when every one went
+};
+
+// Removes what backups_to_prune names, each file first and then, once, the
+// index lines of those that went: an interrupted prune leaves lines of files
+// that are gone, which every reader passes over and the next backup drops,
+// never a backup the index does not know. dry_run removes nothing.
+prune_outcome prune_backups(const std::string& dir, int64_t now, bool dry_run);

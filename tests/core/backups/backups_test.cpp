@@ -139,6 +139,59 @@ TEST_F(Backups, OldOnesGoButNeverTheNewestTwenty)
     }
 }
 
+// backups --prune: all of the last 30 days, then the newest three of each
+// radio and kind, and always a radio's newest complete one.
+TEST_F(Backups, PruneOnDemandKeepsEachRadiosNewest)
+{
+    private_dir dir;
+    const image_buffer image = image_with({{1, 145500000}});
+    // Made oldest first, so that the index's order is the age's.
+    struct made {
+        int days_ago;
+        const char* radio;
+        backup_kind kind;
+        bool complete;
+    };
+    const made backups[] = {
+        {300, "111111", backup_kind::read, true},          // A's newest complete: kept however old
+        {200, "222222", backup_kind::read, true},          // B's fifth read before the cutoff: goes
+        {199, "222222", backup_kind::read, true},          // the fourth: goes
+        {198, "222222", backup_kind::read, true},          // the third: kept
+        {197, "222222", backup_kind::before_write, true},  // another kind: kept
+        {100, "111111", backup_kind::read, false},         // A, incomplete: among its newest three, kept
+        {96, "222222", backup_kind::read, true},           // the second
+        {95, "222222", backup_kind::read, false},          // the first
+        {5, "222222", backup_kind::read, true},            // young, and B's newest complete: kept
+    };
+    std::vector<std::string> names;
+    for (const made& m : backups) {
+        backup_info info;
+        info.radio_serial = m.radio;
+        info.kind = m.kind;
+        info.complete = m.complete;
+        info.port = "COM1";
+        const backup_result r = save_backup(image, dir.path(), now - m.days_ago * day, radio_model::rz351, info);
+        ASSERT_EQ(r.problem, "");
+        names.push_back(fs::path(r.path).filename().string());
+    }
+    const std::vector<std::string> expected = {names[2], names[1]};
+    const prune_outcome dry = prune_backups(dir.path(), now, true);
+    EXPECT_EQ(dry.removed, expected);
+    EXPECT_EQ(names_in(dir.path()).size(), std::size(backups)) << "a dry run removes nothing";
+    const prune_outcome done = prune_backups(dir.path(), now, false);
+    EXPECT_EQ(done.removed, expected);
+    EXPECT_EQ(done.kept, std::size(backups) - 2);
+    EXPECT_EQ(done.problem, "");
+    EXPECT_FALSE(names_in(dir.path()).count(names[1]) || names_in(dir.path()).count(names[2]));
+    // The index still knows every one that is left, in its order and with its radio.
+    const std::vector<backup_entry> left = list_backups(dir.path());
+    ASSERT_EQ(left.size(), std::size(backups) - 2);
+    EXPECT_EQ(left.front().name, names.back());
+    EXPECT_EQ(left.back().info.radio_serial, "111111");
+    EXPECT_GT(left.back().info.sequence, 0);
+    EXPECT_EQ(prune_backups(dir.path(), now, false).removed, std::vector<std::string>{}) << "nothing more to go";
+}
+
 TEST_F(Backups, PruningLooksAtTheNameAndLeavesOtherFilesAlone)
 {
     private_dir dir;

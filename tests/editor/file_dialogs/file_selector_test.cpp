@@ -431,6 +431,22 @@ TEST_F(SelectorDialog, MakeDirectory)
     EXPECT_TRUE(test::screen_shows("The appointed directory cannot be made."));
 }
 
+// Ctrl-U clears an input line, as in a shell.
+TEST_F(SelectorDialog, CtrlUClearsTheLine)
+{
+    const uint16_t ctrl_u = code_of(key::ctrl_u);
+    std::string on_path_line = "*.351";
+    hs.keys().text("gone").key(ctrl_u).text("sub/kept.351").key(enter);
+    EXPECT_EQ(open(on_path_line), 0);
+    EXPECT_EQ(on_path_line, dir / "sub/kept.351") << "the path line";
+
+    std::string on_dir_name = "*.351";
+    hs.keys().key(f2).text("gone").key(ctrl_u).text("new").key(enter);
+    EXPECT_EQ(open(on_dir_name), -1);
+    EXPECT_TRUE(fs::is_directory(dir / "new")) << "the directory name";
+    EXPECT_FALSE(fs::exists(dir / "gonenew"));
+}
+
 TEST_F(SelectorDialog, PasteReachesOnlyThePathLineAndTheDirectoryName)
 {
     std::string on_list = "*.351";

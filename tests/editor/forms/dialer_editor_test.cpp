@@ -98,6 +98,8 @@ TEST(DialerEditor, EntrySequences)
         {"insert in the middle", {1, 2, 3}, {k(enter), k(left), k(left), ch('9'), k(enter)}, true, {1, 9, 2, 3}},
         {"left stops at 0", {1, 2}, {k(enter), k(left), k(left), k(left), ch('9'), k(enter)}, true, {9, 1, 2}},
         {"right stops at the end", {1, 2}, {k(enter), k(right), ch('9'), k(enter)}, true, {1, 2, 9}},
+        {"Ctrl-U clears the line, as in a shell", {1, 2, 3},
+         {k(enter), k(left), k(code_of(key::ctrl_u)), ch('5'), k(enter)}, true, {5}},
         {"backspace in the middle", {1, 2, 3}, {k(enter), k(left), k(backspace), k(enter)}, true, {1, 3}},
         {"backspace at 0 does nothing", {1, 2}, {k(enter), k(left), k(left), k(backspace), k(enter)}, true, {1, 2}},
         {"overwrite inside", {1, 2, 3}, {k(enter), k(ins), k(left), k(left), ch('9'), k(enter)}, true, {1, 9, 3}},

@@ -215,6 +215,8 @@ TEST(ColumnEditors, FrequencyEntry)
              EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 130000000) << n;
              EXPECT_EQ(test::text_at(6, 7, 8), "130.0000") << n;
          }},
+        {"Ctrl-U clears what was typed, as in a shell", nullptr, 0, rxfreq, "145.5\x15" "146\r",
+         [](const char* n) { EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 146000000) << n; }},
         {"point opens the entry on the old megahertz", [] { use(0, 145000000); }, 0, rxfreq,
          ".5\r", [](const char* n) { EXPECT_EQ(test::ed().doc.ch_table[0].rxfreq, 145500000) << n; }},
         {"Tx entry sets only Tx and switches transmitting on", [] { test::ed().doc.ch_table[0].txoff = 1; }, 0,

@@ -104,6 +104,10 @@ struct text_field {
         case key::backspace:
             if (cursor > 0) chars.erase(chars.begin() + static_cast<long>(--cursor));
             return true;
+        case key::ctrl_u:
+            chars.clear();
+            cursor = 0;
+            return true;
         default:
             break;
         }

@@ -85,6 +85,10 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
         case key::backspace:
             if (cursor > 0) text.erase(--cursor, 1);
             continue;
+        case key::ctrl_u:
+            text.clear();
+            cursor = 0;
+            continue;
         case key::del:
             if (cursor < length) text.erase(cursor, 1);
             continue;

@@ -105,6 +105,7 @@ enum class key : uint16_t {
     alt_0 = 0x8100,
     alt_minus = 0x8200,
     alt_equals = 0x8300,
+    ctrl_u = 0x1615,  // clears an input line, as in a shell
     ctrl_y = 0x1519,
     ctrl_z = 0x2C1A,  // Ctrl-Shift-Z too, with the Shift flag set
 };

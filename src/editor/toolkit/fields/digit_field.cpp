@@ -54,6 +54,10 @@ bool run_digit_field(help_library& library, digit_field& f, const digit_field_ru
             if (f.pos == 0) return false;
             f.pos = digit_field_back(f, f.pos);
             f.text[f.pos] = ' ';
+        } else if (k == key::ctrl_u) {
+            for (int i = 0; i < width_of(f); ++i)
+                if (i != f.point) f.text[i] = ' ';
+            f.pos = 0;
         } else if (k == key::esc || k == key::f4) {
             return false;
         } else if (k == key::f1) {
