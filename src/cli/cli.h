@@ -75,6 +75,7 @@ void add_backups_command(CLI::App& app, command_run& run);
 void add_convert_command(CLI::App& app, command_run& run);
 void add_clone_command(CLI::App& app, command_run& run);
 void add_check_command(CLI::App& app, command_run& run);
+void add_report_command(CLI::App& app, command_run& run);
 
 // Said under the help of the commands that take a port: what PORT names.
 extern const char* const port_help;

@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     cli::add_convert_command(app, run);
     cli::add_clone_command(app, run);
     cli::add_check_command(app, run);
+    cli::add_report_command(app, run);
 
     try {
         app.parse(argc, argv);

@@ -385,8 +385,10 @@ void print_differences(const common_options& options, const std::vector<port_job
     for (const port_job& job : jobs) {
         if (job.differences.empty()) continue;
         auto it = std::find_if(sets.begin(), sets.end(), [&](const auto& set) { return *set.first == job.differences; });
-        if (it == sets.end()) sets.push_back({&job.differences, {job.name}});
-        else it->second.push_back(job.name);
+        // The radio's serial beside its port: a port's radio may be another tomorrow.
+        const std::string who = job.name + " (" + serial_text(job.radio_serial) + ")";
+        if (it == sets.end()) sets.push_back({&job.differences, {who}});
+        else it->second.push_back(who);
     }
     for (const auto& [lines, names] : sets) {
         std::string header;

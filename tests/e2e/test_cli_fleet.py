@@ -89,10 +89,10 @@ class Fleet(CliCase):
         status, out, err = self.run_cli("write", mine, "--dry-run", "-p", radio.path, "-p", same.path)
         self.assertEqual(status, 1, err)
         lines = out.splitlines()
-        self.assertEqual(lines[0], radio.path + ":", "each port's differences under its name")
+        self.assertEqual(lines[0], radio.path + " (111111):", "each port's differences under its name and radio")
         self.assertIn("  channel 05 Rx Freq.: ---.---- -> 145.0125", lines)
         self.assertIn("  channel 09 Rx Freq.: 146.5200 -> ---.----", lines)
-        self.assertNotIn(same.path + ":", lines, "nothing to change there")
+        self.assertFalse([line for line in lines if line.startswith(same.path + " (")], "nothing to change there")
         self.assertFalse([line for line in lines if "factory" in line], "the factory part is not written")
         self.assertEqual(self.stop(radio), theirs)
         self.assertEqual(self.stop(same), self.mine())
@@ -182,7 +182,8 @@ class Fleet(CliCase):
         summary = [line for line in out.splitlines() if re.match(TIME, line)]
         self.assertEqual([line.split()[4] for line in summary], ["differs"] * 3 + ["same"] * 3, out)
         lines = out.splitlines()
-        self.assertEqual(lines[lines.index(radios[0].path + ":") + 1], "  channel 01 Rx Freq.: ---.---- -> 144.5000")
+        (first,) = [i for i, line in enumerate(lines) if line.startswith(radios[0].path + " (")]
+        self.assertEqual(lines[first + 1], "  channel 01 Rx Freq.: ---.---- -> 144.5000")
 
         for pattern in ("one.351", "-"):
             with self.subTest(pattern):
@@ -220,9 +221,10 @@ class Fleet(CliCase):
         self.assertEqual(status, 1, err)
         lines = out.splitlines()
         # a and c share the taxi's differences; b has its own.
-        self.assertEqual(lines[0], "%s, %s:" % (a.path, c.path))
-        self.assertNotIn("  channel 03 Rx Freq.: ---.---- -> 146.0000", lines[:lines.index(b.path + ":")])
-        self.assertIn("  channel 03 Rx Freq.: ---.---- -> 146.0000", lines[lines.index(b.path + ":"):])
+        self.assertEqual(lines[0], "%s (111111), %s (111111):" % (a.path, c.path))
+        own = lines.index(b.path + " (111111):")
+        self.assertNotIn("  channel 03 Rx Freq.: ---.---- -> 146.0000", lines[:own])
+        self.assertIn("  channel 03 Rx Freq.: ---.---- -> 146.0000", lines[own:])
         status, out, err = self.run_cli(*args)
         self.assertEqual(status, 0, err)
         self.assertIn("sup.351", [line for line in out.splitlines() if b.path in line][0])

@@ -72,11 +72,12 @@ class Glance(CliCase):
         status, out, _ = self.run_cli("write", plan, "--dry-run", *ports)
         self.assertEqual(status, 1)
         lines = out.splitlines()
-        header = ", ".join(r.path for r in alike) + ":"
+        header = ", ".join("%s (111111)" % r.path for r in alike) + ":"
         self.assertEqual(lines.count(header), 1, out)
         first = lines.index(header)
-        self.assertIn("  channel 09 Rx Freq.: 146.5200 -> ---.----", lines[first:lines.index(odd.path + ":")])
-        self.assertIn("  channel 02 Rx Freq.: 144.5000 -> ---.----", lines[lines.index(odd.path + ":"):])
+        (own,) = [i for i, line in enumerate(lines) if line.startswith(odd.path + " (")]
+        self.assertIn("  channel 09 Rx Freq.: 146.5200 -> ---.----", lines[first:own])
+        self.assertIn("  channel 02 Rx Freq.: 144.5000 -> ---.----", lines[own:])
         self.assertEqual(sum(1 for line in lines if "channel 05 Rx Freq." in line), 2, "once a set, not once a port")
 
 

@@ -39,7 +39,7 @@ class CliUsage(CliCase):
 
     def test_usage_errors_exit_2(self):
         for name, args, says in (("no command", [], "a command is needed: ports, read, write, verify, show, diff, "
-                                                    "dump, backups, convert, clone or check"),
+                                                    "dump, backups, convert, clone, check or report"),
                                  ("unknown command", ["frobnicate"], "unknown command 'frobnicate'"),
                                  ("unknown after an option", ["--model", "350", "wirte", "a.351"],
                                   "unknown command 'wirte'"),

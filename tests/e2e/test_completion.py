@@ -158,6 +158,8 @@ class EveryOption:
             return "", sorted(arg.split("|")), True
         if arg in ("SERIAL", "DATE"):
             return "", [], True  # a radio's serial number, a date: typed, not offered
+        if arg in ("LABEL", "[DEST]"):  # a text of the user's own
+            return "", [], True
         self.fail("%s %s: no expectation for what it takes; teach the completions and this test" % (option, arg))
 
     def test_every_option_offers_what_it_takes(self):
@@ -261,8 +263,8 @@ class FishCompletion(Fixture, EveryOption):
     def test_what_is_offered(self):
         data = ["B.350", "a.351", "by-id/", "club.YAML", "plan.csv", "plans/"]
         for line, expected in [
-            ("", ["backups", "check", "clone", "convert", "diff", "dump", "ports", "read", "show", "verify",
-                  "write"]),
+            ("", ["backups", "check", "clone", "convert", "diff", "dump", "ports", "read", "report", "show",
+                  "verify", "write"]),
             ("d", ["diff", "dump"]),
             ("--model 350 s", ["show"]),
             ("write --ver", ["--verify", "--version"]),

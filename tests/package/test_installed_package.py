@@ -53,6 +53,7 @@ FILES = [
     "usr/share/doc/rz35x/examples/radio.yaml",
     "usr/share/doc/rz35x/examples/gitattributes",
     "usr/share/doc/rz35x/examples/gitconfig",
+    "usr/share/doc/rz35x/examples/job.csv",
 ]
 EXAMPLES = "usr/share/doc/rz35x/examples/"
 
@@ -194,6 +195,23 @@ class InstalledPackage(unittest.TestCase):
                     self.assertEqual(result.returncode, 0, result.stderr)
                     shown = subprocess.run([rz35xc, "show", out], capture_output=True, text=True, check=True).stdout
                     self.assertIn("145.6000", shown)
+
+            # The job: its two plans written into two simulated radios on
+            # COM1 and COM2, and verified there.
+            sims = [subprocess.Popen([self.path("usr/bin/rz35x-radio-sim")], stdout=subprocess.PIPE, text=True)
+                    for _ in range(2)]
+            try:
+                ports = [sim.stdout.readline().strip() for sim in sims]
+                job_env = dict(os.environ, XDG_DATA_HOME=work)
+                for command in ("write", "verify"):
+                    result = subprocess.run([rz35xc, "-q", "--com1", ports[0], "--com2", ports[1], command, "--job",
+                                             os.path.join(examples, "job.csv")],
+                                            capture_output=True, text=True, env=job_env, timeout=60)
+                    self.assertEqual(result.returncode, 0, command + ": " + result.stderr)
+            finally:
+                for sim in sims:
+                    sim.terminate()
+                    sim.wait(timeout=10)
 
             # The git lines: in a repository, git diff shows a channel data
             # file's change as rz35xc show's text.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/escape_text.h"
 #include "files/value_texts.h"
 
 namespace {
@@ -36,25 +37,6 @@ struct csv_record {
 
 // The most columns a header may name; the common layout has 27.
 constexpr size_t most_columns = 256;
-
-void append_utf8(std::string& out, uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The text as UTF-8: a UTF-16 file (as a spreadsheet's "Unicode text"
 // saves it) by its byte order mark; nullopt when its halves do not pair.

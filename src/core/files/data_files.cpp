@@ -78,9 +78,7 @@ const format_entry& save_format_for(const std::string& path, const format_entry*
     return format_entry_of(file_format::ch_data);
 }
 
-namespace {
-
-data_file_result result_of(host::save_status status)
+data_file_result save_result(host::save_status status)
 {
     switch (status) {
     case host::save_status::ok: return {};
@@ -94,8 +92,6 @@ data_file_result result_of(host::save_status status)
     }
     return {false, "write error", host::save_status::write_error};
 }
-
-}  // namespace
 
 std::vector<data_file_result> save_data_files(const std::vector<data_file_to_save>& files)
 {
@@ -115,7 +111,7 @@ std::vector<data_file_result> save_data_files(const std::vector<data_file_to_sav
     // Only now: bytes no longer moves.
     for (const size_t i : on_disk) to_disk.push_back({files[i].path, bytes[i]});
     const std::vector<host::save_status> statuses = host::save_files(to_disk);
-    for (size_t k = 0; k < on_disk.size(); ++k) results[on_disk[k]] = result_of(statuses[k]);
+    for (size_t k = 0; k < on_disk.size(); ++k) results[on_disk[k]] = save_result(statuses[k]);
     return results;
 }
 
@@ -127,6 +123,6 @@ data_file_result save_data_file(const std::string& path, const format_entry& for
 data_file_result save_check(const std::string& path)
 {
     if (path == "-") return {};
-    return result_of(host::save_problem(path));
+    return save_result(host::save_problem(path));
 }
 

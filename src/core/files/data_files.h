@@ -68,6 +68,9 @@ struct data_file_result {
     host::save_status status = host::save_status::ok;
 };
 
+// What a save's status says, for its error line.
+data_file_result save_result(host::save_status status);
+
 // Written as the editor saves (temporary file, flushed, renamed over the
 // old one), so a failure leaves whatever was there untouched; "-" writes
 // standard output, all at once.

@@ -6,6 +6,7 @@
 // title, clear the screen or cut the line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,6 @@ std::string escape_text(std::string_view text);
 // forms, surrogates and code points above U+10FFFF are not), 0 when there
 // is none: the one judge of UTF-8 for every text shown or written out.
 size_t utf8_length(std::string_view text);
+
+// The code point c (at most U+10FFFF) appended to out as UTF-8.
+void append_utf8(std::string& out, uint32_t c);

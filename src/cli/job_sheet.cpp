@@ -1,0 +1,406 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 rz35x developers
+
+// rz35xc report: a job sheet from the job log, to standard output, a file
+// or a print queue.
+#include "job_sheet.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "cli.h"
+#include "files/escape_text.h"
+#include "host/files.h"
+#include "host/paths.h"
+#include "host/process.h"
+#include "host/printer.h"
+#include "radio/listing_text.h"
+
+namespace cli {
+
+namespace {
+
+void skip_blanks(std::string_view s, size_t& i)
+{
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+}
+
+std::optional<unsigned> hex4(std::string_view s, size_t i)
+{
+    if (i + 4 > s.size()) return std::nullopt;
+    unsigned value = 0;
+    for (size_t k = i; k < i + 4; ++k) {
+        const char c = s[k];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value << 4 | static_cast<unsigned>(digit);
+    }
+    return value;
+}
+
+// A JSON string from s[i], the opening quote; i then after the closing one.
+std::optional<std::string> json_string(std::string_view s, size_t& i)
+{
+    if (i >= s.size() || s[i] != '"') return std::nullopt;
+    std::string out;
+    for (++i; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '"') {
+            ++i;
+            return out;
+        }
+        if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= s.size()) return std::nullopt;
+        switch (s[i]) {
+        case '"': case '\\': case '/': out += s[i]; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+            std::optional<unsigned> code = hex4(s, i + 1);
+            if (!code) return std::nullopt;
+            i += 4;
+            if (*code >= 0xD800 && *code < 0xDC00) {
+                // The high half of a pair; a lone one stands as U+FFFD.
+                const std::optional<unsigned> low =
+                    i + 2 < s.size() && s[i + 1] == '\\' && s[i + 2] == 'u' ? hex4(s, i + 3) : std::nullopt;
+                if (low && *low >= 0xDC00 && *low < 0xE000) {
+                    code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
+                    i += 6;
+                } else {
+                    code = 0xFFFD;
+                }
+            } else if (*code >= 0xDC00 && *code < 0xE000) {
+                code = 0xFFFD;
+            }
+            append_utf8(out, *code);
+            break;
+        }
+        default: return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Skips an array (of strings, numbers and literals, as the log writes them).
+bool skip_array(std::string_view s, size_t& i)
+{
+    ++i;
+    skip_blanks(s, i);
+    if (i < s.size() && s[i] == ']') return ++i, true;
+    while (i < s.size()) {
+        skip_blanks(s, i);
+        if (i < s.size() && s[i] == '"') {
+            if (!json_string(s, i)) return false;
+        } else {
+            const size_t start = i;
+            while (i < s.size() && s[i] != ',' && s[i] != ']' && s[i] != ' ') ++i;
+            if (i == start) return false;
+        }
+        skip_blanks(s, i);
+        if (i >= s.size()) return false;
+        if (s[i] == ']') return ++i, true;
+        if (s[i++] != ',') return false;
+    }
+    return false;
+}
+
+bool plain_value_char(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '+' || c == '.' || c == 'E';
+}
+
+bool is_date(std::string_view d)
+{
+    if (d.size() != 10 || d[4] != '-' || d[7] != '-') return false;
+    for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (d[i] < '0' || d[i] > '9') return false;
+    const int month = (d[5] - '0') * 10 + (d[6] - '0'), day = (d[8] - '0') * 10 + (d[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::string field(const log_record& r, const char* key)
+{
+    const auto it = r.find(key);
+    return it == r.end() ? std::string() : it->second;
+}
+
+// What a sheet says of a text that came from the log: nothing a printer or
+// a terminal acts on.
+std::string shown(const std::string& text) { return escape_text(text); }
+
+// The columns a text takes: its characters (the escaped texts are UTF-8).
+size_t utf8_width(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+}  // namespace
+
+std::optional<log_record> parse_log_record(std::string_view line)
+{
+    log_record record;
+    size_t i = 0;
+    skip_blanks(line, i);
+    if (i >= line.size() || line[i++] != '{') return std::nullopt;
+    skip_blanks(line, i);
+    if (i < line.size() && line[i] == '}') ++i;
+    else
+        for (;;) {
+            skip_blanks(line, i);
+            const std::optional<std::string> key = json_string(line, i);
+            if (!key) return std::nullopt;
+            skip_blanks(line, i);
+            if (i >= line.size() || line[i++] != ':') return std::nullopt;
+            skip_blanks(line, i);
+            if (i >= line.size()) return std::nullopt;
+            if (line[i] == '"') {
+                std::optional<std::string> value = json_string(line, i);
+                if (!value) return std::nullopt;
+                record[*key] = std::move(*value);
+            } else if (line[i] == '[') {
+                if (!skip_array(line, i)) return std::nullopt;
+            } else {
+                const size_t start = i;
+                while (i < line.size() && plain_value_char(line[i])) ++i;
+                const std::string_view value = line.substr(start, i - start);
+                if (value.empty()) return std::nullopt;
+                if (value != "null") record[*key] = std::string(value);
+            }
+            skip_blanks(line, i);
+            if (i >= line.size()) return std::nullopt;
+            if (line[i] == '}') {
+                ++i;
+                break;
+            }
+            if (line[i++] != ',') return std::nullopt;
+        }
+    skip_blanks(line, i);
+    if (i != line.size()) return std::nullopt;
+    return record;
+}
+
+std::optional<std::string> since_time(std::string_view date)
+{
+    if (!date.empty() && date.back() == 'Z') date.remove_suffix(1);
+    if (!is_date(date.substr(0, 10))) return std::nullopt;
+    std::string time = std::string(date.substr(0, 10)) + "T00:00:00Z";
+    if (date.size() == 10) return time;
+    const std::string_view clock = date.substr(11);
+    if (date[10] != 'T' && date[10] != ' ') return std::nullopt;
+    if (clock.size() != 5 && clock.size() != 8) return std::nullopt;
+    for (size_t i = 0; i < clock.size(); ++i) {
+        const bool colon = i == 2 || i == 5;
+        if (colon ? clock[i] != ':' : clock[i] < '0' || clock[i] > '9') return std::nullopt;
+    }
+    if (clock.substr(0, 2) > "23" || clock.substr(3, 2) > "59" || (clock.size() == 8 && clock.substr(6, 2) > "59"))
+        return std::nullopt;
+    time.replace(11, clock.size(), clock);
+    return time;
+}
+
+std::vector<sheet_plan> sheet_plans(const std::vector<log_record>& records, const std::string& since,
+                                    const std::vector<std::string>& labels)
+{
+    std::vector<sheet_plan> plans;
+    for (const log_record& r : records) {
+        const std::string command = field(r, "command");
+        if (command != "write" && command != "verify" && command != "station") continue;
+        if (!r.count("outcome") || !r.count("file") || field(r, "time") < since) continue;
+        if (!labels.empty() && std::find(labels.begin(), labels.end(), field(r, "label")) == labels.end()) continue;
+        const std::string file = field(r, "file"), sha = field(r, "sha256");
+        auto plan = std::find_if(plans.begin(), plans.end(),
+                                 [&](const sheet_plan& p) { return p.file == file && p.sha256 == sha; });
+        if (plan == plans.end()) plan = plans.insert(plans.end(), {file, sha, {}});
+        const std::string serial = field(r, "radio_serial");
+        // Only a try that did not succeed gives way: two radios that both
+        // went well stay two, whatever their factory data say.
+        auto same = serial.empty() || serial == "unknown"
+                        ? plan->radios.end()
+                        : std::find_if(plan->radios.begin(), plan->radios.end(), [&](const log_record& o) {
+                              return field(o, "radio_serial") == serial && field(o, "status") != "0";
+                          });
+        if (same != plan->radios.end()) *same = r;
+        else plan->radios.push_back(r);
+    }
+    return plans;
+}
+
+std::string sheet_head(const sheet_plan& plan)
+{
+    std::string first = "9", last;
+    for (const log_record& r : plan.radios) {
+        const std::string day = field(r, "time").substr(0, 10);
+        first = std::min(first, day);
+        last = std::max(last, day);
+    }
+    const std::vector<std::string> heads = {"Time", "Port", "Radio", "Label", "Outcome", "Seconds"};
+    std::vector<std::vector<std::string>> rows;
+    int good = 0;
+    for (const log_record& r : plan.radios) {
+        const std::string outcome = field(r, "outcome");
+        if (field(r, "status") == "0") ++good;
+        const std::string serial = field(r, "radio_serial");
+        const std::string seconds = field(r, "seconds");
+        rows.push_back({field(r, "time"), shown(field(r, "name").empty() ? field(r, "port") : field(r, "name")),
+                        serial.empty() ? "unknown" : shown(serial), shown(field(r, "label")), shown(outcome),
+                        seconds.empty() ? "" : shown(seconds) + " s"});
+    }
+    std::vector<size_t> widths(heads.size());
+    for (size_t c = 0; c < heads.size(); ++c) {
+        widths[c] = heads[c].size();
+        for (const auto& row : rows) widths[c] = std::max(widths[c], utf8_width(row[c]));
+    }
+    const auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (size_t c = 0; c < cells.size(); ++c) {
+            text += cells[c];
+            if (c + 1 < cells.size()) text += std::string(widths[c] - utf8_width(cells[c]) + 2, ' ');
+        }
+        return text + "\r\n";
+    };
+    std::string text = "Job sheet, " + (first == last ? first : first + " to " + last) + "\r\n";
+    text += "Plan: " + shown(plan.file) + "\r\n";
+    text += "SHA-256: " + (plan.sha256.empty() ? std::string("unknown") : shown(plan.sha256)) + "\r\n\r\n";
+    text += line(heads);
+    for (const auto& row : rows) text += line(row);
+    text += "\r\n" + std::to_string(good) + " of " + std::to_string(rows.size()) +
+            (rows.size() == 1 ? " radio" : " radios") + " programmed\r\n\r\n";
+    return text;
+}
+
+namespace {
+
+struct report_args {
+    std::string log;
+    std::string since;
+    std::vector<std::string> labels;
+    std::string output;
+    std::optional<std::string> printer;
+};
+
+// The channel listing of the plan as the editor prints it, or a line that
+// says why it is not there: the plan is gone, or is no longer the file
+// that was written.
+std::string plan_listing(command_context& context, const sheet_plan& plan)
+{
+    const std::string sha = file_sha256(plan.file);
+    if (sha.empty()) return "The plan's channel listing is left out: " + shown(plan.file) + " cannot be read.\r\n\f";
+    if (!plan.sha256.empty() && sha != plan.sha256)
+        return "The plan's channel listing is left out: " + shown(plan.file) +
+               " has changed since (its SHA-256 is now " + sha + ").\r\n\f";
+    const std::optional<radio_file> file = load_radio(context, plan.file, {});
+    if (!file) return "The plan's channel listing is left out: " + shown(plan.file) + " cannot be read.\r\n\f";
+    // The printer's characters: what is not ASCII in the name shows as '?'.
+    std::string name = plan.file;
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return channel_page_bytes(file->radio, std::string(model_name(file->radio.model)) + " CH Data Editor", name);
+}
+
+int report_command(command_context& context, const report_args& args)
+{
+    std::string since;
+    if (!args.since.empty()) {
+        const std::optional<std::string> time = since_time(args.since);
+        if (!time) {
+            report_error("--since", "takes a date (2027-01-31) or a date and time (2027-01-31T09:30), not '" +
+                                        args.since + "'");
+            return status_usage;
+        }
+        since = *time;
+    }
+    const host::file_contents log = host::read_regular_file(args.log, size_t(1) << 28);
+    if (log.status != host::read_status::ok || static_cast<int64_t>(log.bytes.size()) != log.size) {
+        report_error(args.log, "cannot read the job log");
+        return status_file;
+    }
+    std::vector<log_record> records;
+    const std::string_view text(reinterpret_cast<const char*>(log.bytes.data()), log.bytes.size());
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        // Lines of text records, and one an earlier run left cut, are no records.
+        if (std::optional<log_record> r = parse_log_record(text.substr(start, end - start))) records.push_back(*r);
+        start = end + 1;
+    }
+    const std::vector<sheet_plan> plans = sheet_plans(records, since, args.labels);
+    if (plans.empty()) {
+        report_error(args.log, records.empty()
+                                   ? "no JSON records: a job sheet is made from a log written with --json --log"
+                                   : "no radio written or verified" +
+                                         std::string(since.empty() ? "" : " since " + since) +
+                                         (args.labels.empty() ? "" : " with that label"));
+        return status_file;
+    }
+    std::string sheet;
+    for (const sheet_plan& plan : plans) sheet += sheet_head(plan) + plan_listing(context, plan);
+    if (args.printer) {
+        const std::string destination = !args.printer->empty()
+                                            ? *args.printer
+                                            : host::environment("RZ35X_PRINTER").value_or("");
+        const host::print_result done =
+            host::print_job({sheet, sheet, "rz35xc job sheet " + host::base_part(args.log)}, destination);
+        if (!done) {
+            report_error(done.place, "the job sheet was not printed: " + done.reason);
+            return status_file;
+        }
+        return status_ok;
+    }
+    const std::vector<uint8_t> bytes(sheet.begin(), sheet.end());
+    if (args.output.empty() || args.output == "-")
+        return host::write_standard_output(bytes) ? status_ok : status_file;
+    if (const host::save_status s = host::save_file(args.output, bytes); s != host::save_status::ok) {
+        report_error(args.output, "the job sheet was not written: " + save_result(s).reason);
+        return status_file;
+    }
+    return status_ok;
+}
+
+}  // namespace
+
+void add_report_command(CLI::App& app, command_run& run)
+{
+    const auto args = std::make_shared<report_args>();
+    CLI::App* c = add_command(
+        app, "report", "a job sheet for the customer from a job log",
+        "Makes a printable job sheet from the JSON records of a job log (written by write, verify and station "
+        "with --json --log LOG): for each plan the dates, its name and SHA-256 and a line per radio (time, "
+        "port, the radio's serial number, label, outcome, seconds; a radio that failed and was written "
+        "again is listed by its later try), followed by the plan's channel listing as the editor prints it (left out, with the "
+        "reason, when the plan is gone or has changed since). To standard output, a file (-o) or a print "
+        "queue (--printer).",
+        takes_port::no);
+    c->add_option("LOG", args->log, "the job log")->required();
+    c->add_option("--since", args->since,
+                  "only the records from DATE on: YYYY-MM-DD, or a date and time YYYY-MM-DDTHH:MM[:SS], in UTC "
+                  "as the log's times are")
+        ->option_text("DATE");
+    c->add_option("--label", args->labels, "only the radios with this label (given again, with any of them)")
+        ->option_text("LABEL");
+    c->add_option("-o,--output", args->output, "write the sheet to FILE ('-' standard output, the default)")
+        ->option_text("FILE");
+    c->add_option("--printer", args->printer,
+                  "print the sheet: DEST is lp:QUEUE or a file that takes one job after the other (without DEST: "
+                  "RZ35X_PRINTER, else lp's default queue)")
+        ->expected(0, 1)
+        ->option_text("[DEST]")
+        ->excludes("--output");
+    c->callback([&run, args] {
+        run = [args](command_context& context) { return report_command(context, *args); };
+    });
+}
+
+}  // namespace cli
