@@ -390,6 +390,8 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
     std::vector<std::string> names;
     for (const port_job* job : active) {
         progress.push_back(std::make_unique<transfer_progress>());
+        // Set before the threads start: the display reads it all along.
+        progress.back()->seconds_before = job->seconds;
         views.push_back(progress.back().get());
         names.push_back(job->name.empty() ? job->port : job->name);
     }
@@ -401,7 +403,6 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
         threads.emplace_back([&, i] {
             port_job& job = *active[i];
             transfer_progress& p = *progress[i];
-            p.seconds_before = job.seconds;
             run_job(options, job, bps, step, p);
             job.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
             p.seconds = job.seconds;

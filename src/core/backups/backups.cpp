@@ -344,6 +344,7 @@ std::vector<backup_result> save_backups(const std::vector<backup_request>& reque
     };
     if (requests.empty()) return results;
     if (dir.empty()) return fail_all("no home directory for the backups");
+    if (!host::resolve_for_writing(dir)) return fail_all(problem_of(host::save_status::foreign_link));
     if (!make_directories(dir)) return fail_all("the backup directory cannot be made");
     if (std::string why = untrusted_directory("the backup directory", dir); !why.empty()) return fail_all(why);
     // Two programs backing up at once take turns, so no sequence number is given twice.

@@ -591,7 +591,15 @@ std::optional<std::vector<dir_name>> list_names(const std::string& dir)
     return names;
 }
 
-bool make_directory(const std::string& path, unsigned mode) { return ::mkdir(path.c_str(), mode) == 0; }
+bool make_directory(const std::string& path, unsigned mode)
+{
+    const std::optional<std::string> resolved = resolve_for_writing(path);
+    if (!resolved) {
+        errno = EACCES;
+        return false;
+    }
+    return ::mkdir(resolved->c_str(), mode) == 0;
+}
 
 directory_lock::directory_lock(const std::string& dir)
     : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))

@@ -179,7 +179,8 @@ int open_for_appending(const std::string& path);
 // What an error of open_for_appending means, for a message.
 const char* append_open_error_text(int error);
 
-// A new directory with mode (less the umask).
+// A new directory with mode (less the umask), reached as resolve_for_writing
+// reaches a file: never through another user's link in a sticky directory.
 bool make_directory(const std::string& path, unsigned mode = 0777);
 bool remove_file(const std::string& path);
 bool remove_directory(const std::string& path);

@@ -505,6 +505,25 @@ TEST_F(Backups, TheDataDirectoryAndTheIndexAreTheUsers)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
+// A data home that is another user's link in a sticky directory (the
+// backups' directories not made yet) leads nowhere: not even an empty
+// directory is made where it points.
+TEST_F(Backups, NoDirectoryIsMadeThroughAnotherUsersLink)
+{
+    if (!running_as_root()) GTEST_SKIP() << "needs root to give a link to another user";
+    test::temp_dir top;
+    fs::create_directory(top / "victim");
+    fs::create_directory(top / "shared");
+    ASSERT_EQ(::chmod((top / "shared").c_str(), 01777), 0);
+    fs::create_symlink("../victim", top / "shared/data");
+    ASSERT_EQ(::lchown((top / "shared/data").c_str(), 65534, 65534), 0);
+
+    const backup_result r = save_backup(image_with({}), top / "shared/data/rz35x/backups", now, radio_model::rz351);
+    EXPECT_EQ(r.path, "");
+    EXPECT_EQ(r.problem, "refusing to follow a link owned by another user");
+    EXPECT_TRUE(fs::is_empty(top / "victim"));
+}
+
 // A shop's year of backups makes an index of megabytes: all of it is read,
 // so the order, the kinds and the ports stay and the count goes on.
 TEST_F(Backups, AnIndexOfAnySizeIsReadWhole)
