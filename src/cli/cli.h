@@ -38,7 +38,7 @@ enum status : int {
 };
 
 struct common_options {
-    int model = 351;  // 350 or 351: which fields the texts show
+    radio_model model = radio_model::rz351;  // which fields the texts show
     bool model_given = false;  // --model was given; else a *.350 file is an RZ-350
     std::optional<std::string> com1, com2;
     std::optional<std::string> trace;  // the serial trace's file

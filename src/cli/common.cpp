@@ -60,7 +60,7 @@ void report_error(const std::string& what, const std::string& reason)
 
 radio_model model_of_options(const common_options& options)
 {
-    return options.model == 350 ? radio_model::rz350 : radio_model::rz351;
+    return options.model;
 }
 
 std::vector<std::string> format_names()

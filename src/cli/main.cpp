@@ -45,7 +45,8 @@ int main(int argc, char** argv)
     cli::command_context context;
     cli::common_options& o = context.options;
     o.command_line.assign(argv + std::min(argc, 1), argv + argc);
-    CLI::Option* model = app.add_option("--model", o.model,
+    CLI::Option* model = app.add_option_function<int>(
+                   "--model", [&o](const int& number) { o.model = number == 350 ? radio_model::rz350 : radio_model::rz351; },
                    "the model of a channel data file, a CSV or a read, which do not name it (a YAML radio names "
                    "its own): 350 or 351 (default: 350 for a file named *.350, else 351)")
         ->check(CLI::IsMember({350, 351}))

@@ -58,13 +58,13 @@ TEST_F(LoadRadio, ACsvLandsOnTheBaseWithItsOtherChannelsBlank)
 
 TEST_F(LoadRadio, WithoutABaseTheStartUpDataOfTheModel)
 {
-    for (const int model : {351, 350}) {
+    for (const radio_model model : {radio_model::rz351, radio_model::rz350}) {
         cli::command_context context;
         context.options.model = model;
         context.options.model_given = true;
         const std::optional<radio_file> file = cli::load_radio(context, csv_path, {});
         ASSERT_TRUE(file);
-        const radio_data start_up = start_up_radio_data(model == 350 ? radio_model::rz350 : radio_model::rz351);
+        const radio_data start_up = start_up_radio_data(model);
         EXPECT_EQ(file->radio.model, start_up.model);
         EXPECT_EQ(file->radio.option, start_up.option);
         EXPECT_EQ(file->radio.factory, start_up.factory);

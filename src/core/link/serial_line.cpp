@@ -138,6 +138,7 @@ std::string serial_error_text(int os_error)
     case EIO:
         return "input/output error (line hung up?)";
     default:
-        return std::strerror(os_error);
+        // The system's words alone would not say that it was the port.
+        return std::string("the device refused to be opened (") + std::strerror(os_error) + ")";
     }
 }
