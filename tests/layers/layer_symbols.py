@@ -28,13 +28,9 @@ ALLOWED = {
         ("terminal.cpp.o", "host::open_terminal(std::__cxx11::basic_string<char, std::char_traits<char>, "
                            "std::allocator<char> >&)::exit_hook"): "signals",
         ("backend.cpp.o", "host::(anonymous namespace)::hangup_handler"): "signals",
-        # The screen and the keyboard: the console's cells, the backend that
-        # shows them, and what the last key left.
+        # The screen: the console's cells and the backend that shows them.
         ("console.cpp.o", "con::(anonymous namespace)::state"): "screen",
         ("backend.cpp.o", "host::(anonymous namespace)::installed"): "screen",
-        ("backend.cpp.o", "host::(anonymous namespace)::paste_on"): "screen",
-        ("toolkit.cpp.o", "(anonymous namespace)::last_shift"): "screen",
-        ("toolkit.cpp.o", "(anonymous namespace)::handled_since_ms"): "screen",
         # Constant, but built from the core's table of option fields as the
         # program starts.
         ("option_editor.cpp.o", "option_rows"): "constant",

@@ -71,7 +71,6 @@ void headless_backend::wait(int /*timeout_ms*/)
 headless_session::headless_session()
 {
     con::reset();
-    accept_paste(false);
     install(&backend_);
 }
 

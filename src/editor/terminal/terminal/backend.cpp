@@ -9,11 +9,12 @@ namespace host {
 
 namespace {
 backend* installed = nullptr;
-bool paste_on = false;
 std::function<void()> hangup_handler;
 }  // namespace
 
 void install(backend* b) { installed = b; }
+
+backend* installed_backend() { return installed; }
 
 backend& current()
 {
@@ -24,8 +25,9 @@ backend& current()
 std::optional<key_event> poll_key()
 {
     for (;;) {
-        auto key = current().poll_key();
-        if (!key || !key->pasted || paste_on) return key;
+        backend& b = current();
+        auto key = b.poll_key();
+        if (!key || !key->pasted || b.keyboard.paste_accepted) return key;
     }
 }
 
@@ -34,8 +36,8 @@ int64_t now_ms() { return current().now_ms(); }
 int64_t now_seconds() { return current().now_ms() / 1000; }
 void flush() { current().flush(); }
 
-void accept_paste(bool on) { paste_on = on; }
-bool paste_accepted() { return paste_on; }
+void accept_paste(bool on) { current().keyboard.paste_accepted = on; }
+bool paste_accepted() { return current().keyboard.paste_accepted; }
 
 void on_hangup(std::function<void()> handler) { hangup_handler = std::move(handler); }
 

@@ -18,6 +18,14 @@ struct key_event {
     bool operator==(const key_event&) const = default;
 };
 
+// What the keys read so far leave for those after them. It lives with the
+// backend they came from, so a new backend starts with a clean keyboard.
+struct keyboard_state {
+    bool paste_accepted = false;  // see accept_paste
+    bool last_shift = false;      // whether shift was held for the last key read
+    int64_t handled_ms = 0;       // when the program was last handed a key to act on
+};
+
 class backend {
 public:
     virtual ~backend() = default;
@@ -30,10 +38,14 @@ public:
     virtual int64_t now_ms() = 0;
     // Sends the screen to the display (nothing for the headless backend).
     virtual void flush() = 0;
+
+    keyboard_state keyboard;
 };
 
 void install(backend* b);
 backend& current();
+// The installed backend, or null: for what a key may ask with no keyboard.
+backend* installed_backend();
 
 // Drops pasted keys unless a text entry has said it takes them.
 std::optional<key_event> poll_key();

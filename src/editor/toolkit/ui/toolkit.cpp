@@ -21,10 +21,6 @@ const key_bar_labels transfer_key_bar = cancel_key_bar;
 
 namespace {
 
-bool last_shift = false;
-// When wait_key last handed out a key: the work since is what it measures.
-int64_t handled_since_ms = 0;
-
 struct frame_pieces {
     uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
 };
@@ -126,11 +122,16 @@ key read_key()
 {
     const auto event = host::poll_key();
     if (!event) return key::none;
-    last_shift = event->shift;
+    host::current().keyboard.last_shift = event->shift;
     return static_cast<key>(event->code);
 }
 
-bool shift_held() { return last_shift; }
+// A key handed in by a caller rather than read (no backend) came without shift.
+bool shift_held()
+{
+    const host::backend* b = host::installed_backend();
+    return b && b->keyboard.last_shift;
+}
 
 std::optional<history_move> history_key(key k)
 {
@@ -147,11 +148,13 @@ void discard_keys()
 
 key wait_key()
 {
-    if (host::now_ms() - handled_since_ms >= long_operation_ms) discard_keys();
+    // The work since the last key handed out is what long_operation_ms measures.
+    int64_t& handled_ms = host::current().keyboard.handled_ms;
+    if (host::now_ms() - handled_ms >= long_operation_ms) discard_keys();
     for (;;) {
         const key k = read_key();
         if (k != key::none) {
-            handled_since_ms = host::now_ms();
+            handled_ms = host::now_ms();
             return k;
         }
         host::wait_for_input();
