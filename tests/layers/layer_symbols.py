@@ -31,9 +31,6 @@ ALLOWED = {
         # The screen: the console's cells and the backend that shows them.
         ("console.cpp.o", "con::(anonymous namespace)::state"): "screen",
         ("backend.cpp.o", "host::(anonymous namespace)::installed"): "screen",
-        # Constant, but built from the core's table of option fields as the
-        # program starts.
-        ("option_editor.cpp.o", "option_rows"): "constant",
     },
 }
 

@@ -78,7 +78,7 @@ void handle_option(editor& ed, key k, int slot)
     step_choice(k, doc.option_data.*item.field, option_steps[slot]);
 }
 
-std::array<form_row, option_slots> build_option_rows()
+constexpr std::array<form_row, option_slots> build_option_rows()
 {
     std::array<form_row, option_slots> rows{};
     for (int slot = 0; slot < option_slots; ++slot) {
@@ -92,8 +92,7 @@ std::array<form_row, option_slots> build_option_rows()
 
 }  // namespace
 
-// Built from the core's table of option fields as the program starts.
-const std::array<form_row, option_slots> option_rows = build_option_rows();
+constexpr std::array<form_row, option_slots> option_rows = build_option_rows();
 
 bool option_selectable(const document& doc, int slot)
 {
