@@ -68,8 +68,11 @@ int read_command(command_context& context, const read_args& args)
         for (size_t j = 0; j < i; ++j)
             // Links and ".." can make two names of one file.
             if ((*jobs)[j].file == job.file || host::same_target((*jobs)[j].file, job.file)) {
-                report_error(args.output, "gives " + (*jobs)[j].port + " and " + job.port +
-                                              " one file: put {port} or {n} in it");
+                // Where the names differ the pattern already tells radios apart.
+                const std::string advice = (*jobs)[j].file == job.file
+                                               ? "put {port} or {n} in it"
+                                               : (*jobs)[j].file + " and " + job.file + " are the same file";
+                report_error(args.output, "gives " + (*jobs)[j].port + " and " + job.port + " one file: " + advice);
                 return status_usage;
             }
         if (const std::string reason = unusable_output(job.file); !reason.empty()) {

@@ -38,7 +38,8 @@ class CliGuards(CliCase):
             with self.subTest(name):
                 status, out, err = self.run_cli("read", "-o", self.path(pattern), "-p", a.path, "-p", b.path)
                 self.assertEqual(status, 2, err)
-                self.assertIn("one file: put {port} or {n} in it", err)
+                self.assertIn("are the same file", err)
+                self.assertNotIn("put {port} or {n}", err)
                 self.assertEqual(out, "")
         self.assert_untouched(log_a)
         self.assert_untouched(log_b)
