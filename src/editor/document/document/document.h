@@ -40,7 +40,7 @@ class com_ports;
 
 // How this run reaches the radio, and where the program lives.
 struct session {
-    int16_t factory_mode = 0;
+    bool factory_mode = false;
     int16_t com_port = 0;   // 0 COM1, 1 COM2
     int16_t com_speed = 0;  // 0 9600 bps, 1 2400 bps
     // The devices behind COM1 and COM2.

@@ -121,7 +121,7 @@ bool do_transfer(editor& ed, main_loop_state& s)
 
 bool do_factory(editor& ed, main_loop_state& s)
 {
-    if (ed.ses.factory_mode != 1) return true;
+    if (!ed.ses.factory_mode) return true;
     edit_factory(ed);
     {
         // The clamp is a step of its own, after the editor's.
@@ -134,7 +134,7 @@ bool do_factory(editor& ed, main_loop_state& s)
 
 bool do_hex_dump(editor& ed, main_loop_state&)
 {
-    if (ed.ses.factory_mode == 1) hex_dump(ed.doc);
+    if (ed.ses.factory_mode) hex_dump(ed.doc);
     return true;
 }
 
@@ -318,7 +318,7 @@ void run_main_loop(editor& ed, main_loop_state& s)
 int run_editor(editor& ed, const command_line& cl)
 {
     const radio_model model = cl.model;
-    ed.ses.factory_mode = cl.factory_mode ? 1 : 0;
+    ed.ses.factory_mode = cl.factory_mode;
     ed.ses.com_port = cl.com_port;
     ed.ses.com_speed = cl.com_speed;
     ed.ses.title_text = std::string(model_name(model)) + " CH Data Editor";

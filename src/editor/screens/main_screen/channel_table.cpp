@@ -100,7 +100,7 @@ void draw_status_line(editor& ed)
     con::cprintf("Step:%s     ", step < tuning_step_count ? step_labels[step] : "???????");
     con::cputs("File:");
     con::cputs(status_file_text(ed.doc.file_name));
-    if (ed.ses.factory_mode == 1) {
+    if (ed.ses.factory_mode) {
         con::gotoxy(61, 4);
         con::cputs("[Factory Mode]");
     }
