@@ -15,6 +15,7 @@
 #include "terminal/keys.h"
 #include "file_dialogs/ch_data_file.h"
 #include "files/ch_data_format.h"
+#include "files/yaml_form.h"
 #include "file_dialogs/hangup_save.h"
 #include "host/files.h"
 #include "radio/codec.h"
@@ -637,6 +638,32 @@ TEST(SaveFile, AKillAtAnyMomentLeavesNothingBehindTheNextSave)
 }  // namespace
 
 namespace {
+
+TEST(ChDataFile, AYamlRadioSaysWhichCommentsASaveWouldNotKeep)
+{
+    test::temp_dir dir;
+    std::string yaml = to_yaml(test::ed().doc.radio);
+    const size_t model = yaml.find("\nmodel:");
+    yaml.insert(yaml.find('\n', model + 1), "  # kept nowhere");
+    test::write_bytes(dir / "radio.yaml", {yaml.begin(), yaml.end()});
+    test::headless_screen hs;
+    snapshot_image(test::ed().doc);
+    test::ed().doc.file_name = dir / "radio.yaml";
+    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); })) << "waits at the box";
+    EXPECT_EQ(test::ed().doc.file_name, dir / "radio.yaml");
+    std::string shown;
+    for (int y = 1; y <= 24; ++y) shown += test::line(y) + "\n";
+    EXPECT_NE(shown.find("Loaded radio.yaml."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("line ends not kept"), std::string::npos) << shown;
+
+    // A file whose comments all come back loads without a word.
+    const std::string plain = to_yaml(test::ed().doc.radio);
+    test::write_bytes(dir / "plain.yaml", {plain.begin(), plain.end()});
+    test::headless_screen quiet;
+    snapshot_image(test::ed().doc);
+    test::ed().doc.file_name = dir / "plain.yaml";
+    EXPECT_TRUE(quiet.run([] { load_ch_data(test::ed(), 1); })) << "no box to wait at";
+}
 
 TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
 {

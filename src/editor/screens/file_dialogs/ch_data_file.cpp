@@ -46,14 +46,20 @@ struct loaded_file {
     bool fault_is_text = false;  // a reader's words, not one of the system's messages
 };
 
+// A reader's notes, each on a line of its own.
+std::string notes_text(const std::vector<format_error>& notes)
+{
+    std::string text;
+    for (const format_error& note : notes) text += "\nLine " + std::to_string(note.line) + ": " + note.reason + ".";
+    return text;
+}
+
 // What the box after a channel list's load says: what came from the list,
 // what stayed, and what of the list the radio cannot keep.
 std::string list_loaded_text(const std::string& name, const std::vector<format_error>& notes)
 {
-    std::string text = "Loaded the memory channels 00-39 from " + name +
-                       ". The option, dialer, factory, CAL and VFO data are kept as they were.";
-    for (const format_error& note : notes) text += "\nLine " + std::to_string(note.line) + ": " + note.reason + ".";
-    return text;
+    return "Loaded the memory channels 00-39 from " + name +
+           ". The option, dialer, factory, CAL and VFO data are kept as they were." + notes_text(notes);
 }
 
 loaded_file read_radio_file(const document& doc, const std::string& path)
@@ -106,6 +112,10 @@ int load_ch_data(editor& ed, int from_command_line)
             ed.doc.radio_image = f.load.file.image;
             ed.doc.file_name = path;
             snapshot_image(ed.doc);
+            // What a Save would not write back (comments at line ends) is
+            // said now, while the file still holds it.
+            if (!f.load.notes.empty())
+                text_message_box("Loaded " + host::base_part(path) + "." + notes_text(f.load.notes), box_kind::ok);
         } else {
             // Only the channel table came from the file: the model is now
             // unsaved, under a name a Save cannot mistake for the list's.
