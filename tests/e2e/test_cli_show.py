@@ -11,6 +11,19 @@ from clilib import CliCase, RZ35XC, channel, write_memory, set_rx
 
 
 class CliShow(CliCase):
+    def git_repo(self):
+        """A new git repository of the test's own, and a way to run git in it."""
+        repo = os.path.join(self.work, "repo")
+        os.mkdir(repo)
+        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
+
+        def git(*args):
+            return subprocess.run(["git", "-C", repo, *args], check=True, capture_output=True, text=True,
+                                  env=env).stdout
+
+        git("init", "-q")
+        return repo, git
+
     def test_show_prints_every_channel_stably(self):
         image = self.mine()
         image[channel(7) + 16] = 0  # keeps row 07 blank
@@ -46,15 +59,7 @@ class CliShow(CliCase):
         self.assertEqual(self.run_cli("-q", "show", path)[:3:2], (0, ""), "-q silences the note")
 
     def test_show_as_gits_textconv(self):
-        repo = os.path.join(self.work, "repo")
-        os.mkdir(repo)
-        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
-
-        def git(*args):
-            return subprocess.run(["git", "-C", repo, *args], check=True, capture_output=True, text=True,
-                                  env=env).stdout
-
-        git("init", "-q")
+        repo, git = self.git_repo()
         git("config", "diff.rz35x.textconv", RZ35XC + " show")
         with open(os.path.join(repo, ".gitattributes"), "w") as f:
             f.write("*.351 diff=rz35x\n")
@@ -74,15 +79,7 @@ class CliShow(CliCase):
         """The recipe for YAML radios: every changed line of git diff names
         its row, for a change of each key of a row, and the file keeps its
         own layout."""
-        repo = os.path.join(self.work, "repo")
-        os.mkdir(repo)
-        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
-
-        def git(*args):
-            return subprocess.run(["git", "-C", repo, *args], check=True, capture_output=True, text=True,
-                                  env=env).stdout
-
-        git("init", "-q")
+        repo, git = self.git_repo()
         git("config", "diff.rz35x-yaml.textconv", RZ35XC + " show --yaml-rows")
         with open(os.path.join(repo, ".gitattributes"), "w") as f:
             f.write("radios/*.yaml diff=rz35x-yaml\n")
