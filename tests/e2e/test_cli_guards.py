@@ -50,15 +50,15 @@ class CliGuards(CliCase):
     def test_a_ports_own_file_only_where_the_command_takes_one(self):
         radio, log = self.logged_radio()
         image = self.file("a.351", self.start_up)
-        spec = radio.path + "=" + image
+        port_file = radio.path + "=" + image
         # write and verify take a file per port; read and clone do not.
-        for args in (["read", "-o", self.path("out.351"), "-p", spec],
-                     ["clone", "--from", radio.path, "-p", spec],
-                     ["clone", "--from", spec, "-p", radio.path]):
+        for args in (["read", "-o", self.path("out.351"), "-p", port_file],
+                     ["clone", "--from", radio.path, "-p", port_file],
+                     ["clone", "--from", port_file, "-p", radio.path]):
             with self.subTest(args[0]):
                 status, _, err = self.run_cli(*args)
                 self.assertEqual(status, 2, err)
-                self.assertIn("rz35xc: %s: PORT=FILE" % spec, err)
+                self.assertIn("rz35xc: %s: PORT=FILE" % port_file, err)
         self.assert_untouched(log)
         self.assertEqual(self.backup_names(), [], "no read, no backup")
 
