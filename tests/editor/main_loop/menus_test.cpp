@@ -15,14 +15,14 @@ using namespace test::key_codes;
 
 struct choice_case {
     const char* name;
-    int (*menu)(session&);
+    int (*menu)(screen&, session&);
     std::vector<uint16_t> keys;
     int result;  // -2: still open when the keys ran out
 };
 
 // The three menus as one kind of function, for the tables.
-int file_menu(session&) { return file_quit_menu(); }
-int opt_menu(session&) { return option_menu(); }
+int file_menu(screen& scr, session&) { return file_quit_menu(scr); }
+int opt_menu(screen& scr, session&) { return option_menu(scr); }
 
 TEST(Menus, Choices)
 {
@@ -51,7 +51,7 @@ TEST(Menus, Choices)
         test::headless_screen hs;
         for (uint16_t k : r.keys) hs.keys().key(k);
         int result = -2;
-        hs.run([&] { result = r.menu(test::ed().ses); });
+        hs.run([&] { result = r.menu(test::scr(), test::ed().ses); });
         EXPECT_EQ(result, r.result) << r.name;
     }
 }
@@ -60,7 +60,7 @@ TEST(Menus, FileAndQuitLayout)
 {
     test::headless_screen hs;
     hs.keys().key(down);
-    EXPECT_FALSE(hs.run([] { file_quit_menu(); }));
+    EXPECT_FALSE(hs.run([] { file_quit_menu(test::scr()); }));
     EXPECT_EQ(test::text_at(21, 16, 20), "┌──────────────────┐");
     EXPECT_EQ(test::text_at(21, 17, 20), "│ Load CH Data(L)  │");
     EXPECT_EQ(test::text_at(21, 18, 20), "│ Save CH Data(S)  │");
@@ -79,16 +79,16 @@ TEST(Menus, CloseRestoresTheScreen)
 {
     test::headless_screen hs;
     for (int y = 1; y <= 24; ++y) {
-        con::gotoxy(1, y);
-        con::cprintf("%02d %s", y, "background text that the menus cover");
+        test::scr().gotoxy(1, y);
+        test::scr().cprintf("%02d %s", y, "background text that the menus cover");
     }
-    const auto before = con::cells();
+    const auto before = test::scr().cells();
     for (auto menu : {file_menu, opt_menu, transfer_menu}) {
         hs.keys().key(esc);
-        ASSERT_TRUE(hs.run([&] { menu(test::ed().ses); }));
+        ASSERT_TRUE(hs.run([&] { menu(test::scr(), test::ed().ses); }));
         for (int y = 1; y <= 24; ++y)
             for (int x = 1; x <= 80; ++x)
-                ASSERT_EQ(con::cell_at(x, y), before[(y - 1) * 80 + x - 1]) << x << "," << y;
+                ASSERT_EQ(test::scr().cell_at(x, y), before[(y - 1) * 80 + x - 1]) << x << "," << y;
     }
 }
 
@@ -96,7 +96,7 @@ TEST(Menus, OptionAndTransferLayout)
 {
     {
         test::headless_screen hs;
-        EXPECT_FALSE(hs.run([] { option_menu(); }));
+        EXPECT_FALSE(hs.run([] { option_menu(test::scr()); }));
         EXPECT_EQ(test::text_at(41, 19, 20), "┌──────────────────┐");
         EXPECT_EQ(test::text_at(41, 20, 20), "│ Radio Option(R)  │");
         EXPECT_EQ(test::text_at(41, 21, 20), "├──────────────────┤");
@@ -105,7 +105,7 @@ TEST(Menus, OptionAndTransferLayout)
     }
     {
         test::headless_screen hs;
-        EXPECT_FALSE(hs.run([] { transfer_menu(test::ed().ses); }));
+        EXPECT_FALSE(hs.run([] { transfer_menu(test::scr(), test::ed().ses); }));
         EXPECT_EQ(test::text_at(61, 17, 20), "┌──────────────────┐");
         EXPECT_EQ(test::text_at(61, 18, 20), "│ Write CH Data(W) │");
         EXPECT_EQ(test::text_at(61, 19, 20), "│ Read CH Data(R)  │");
@@ -121,27 +121,27 @@ TEST(Menus, TransferSwitchesLineSettingsInPlace)
 {
     test::headless_screen hs;
     hs.keys().text("s");
-    EXPECT_FALSE(hs.run([] { transfer_menu(test::ed().ses); }));
+    EXPECT_FALSE(hs.run([] { transfer_menu(test::scr(), test::ed().ses); }));
     EXPECT_EQ(test::ed().ses.com_speed, 1);
     EXPECT_EQ(test::text_at(62, 21, 18), " Speed(S) 2400bps ");
     EXPECT_EQ(test::attr_of(62, 21, 18), 0x07) << "S selects the item";
 
     test::headless_screen twice;
     twice.keys().text("ss");
-    EXPECT_FALSE(twice.run([] { transfer_menu(test::ed().ses); }));
+    EXPECT_FALSE(twice.run([] { transfer_menu(test::scr(), test::ed().ses); }));
     EXPECT_EQ(test::ed().ses.com_speed, 0) << "s twice leaves the speed as it was";
 
     test::headless_screen port;
     port.keys().text("Cs").key(esc);
     int result = 0;
-    EXPECT_TRUE(port.run([&] { result = transfer_menu(test::ed().ses); }));
+    EXPECT_TRUE(port.run([&] { result = transfer_menu(test::scr(), test::ed().ses); }));
     EXPECT_EQ(result, -1);
     EXPECT_EQ(test::ed().ses.com_port, 1) << "changes stay after Esc";
     EXPECT_EQ(test::ed().ses.com_speed, 1);
 
     test::headless_screen by_enter;
     by_enter.keys().key(down).key(down).key(down).key(enter);
-    EXPECT_FALSE(by_enter.run([] { transfer_menu(test::ed().ses); }));
+    EXPECT_FALSE(by_enter.run([] { transfer_menu(test::scr(), test::ed().ses); }));
     EXPECT_EQ(test::ed().ses.com_port, 1);
     EXPECT_EQ(test::text_at(62, 22, 18), " COM Port(C) COM2 ");
 }

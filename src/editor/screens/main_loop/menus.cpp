@@ -69,6 +69,6 @@ menu_settings line_settings(session& ses)
 
 }  // namespace
 
-int file_quit_menu() { return run_menu(file_quit); }
-int option_menu() { return run_menu(option); }
-int transfer_menu(session& ses) { return run_menu(transfer, line_settings(ses)); }
+int file_quit_menu(screen& scr) { return run_menu(scr, file_quit); }
+int option_menu(screen& scr) { return run_menu(scr, option); }
+int transfer_menu(screen& scr, session& ses) { return run_menu(scr, transfer, line_settings(ses)); }

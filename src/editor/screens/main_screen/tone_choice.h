@@ -7,12 +7,13 @@
 
 #include <string_view>
 
+#include "terminal/screen.h"
 #include "help/help_file.h"
 #include "terminal/keys.h"
 
 // 0 with choice set to a tone index, 1 when cancelled. The first key is a
 // digit (the tone is typed) or Enter (the list opens on current).
-int select_ctcss_tone(help_library& library, std::string_view help_topic, int& choice, int x, int y, key first_key,
+int select_ctcss_tone(screen& scr, help_library& library, std::string_view help_topic, int& choice, int x, int y, key first_key,
                       int current);
 
 // The tone nearest a five-character text in the tone layout ("100.0"), or

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "terminal/screen.h"
 #include "terminal/keys.h"
 #include "ui/toolkit.h"
 
@@ -35,4 +36,4 @@ struct menu_settings {
 };
 
 // The chosen item, or -1 when the menu was left.
-int run_menu(const menu& m, const menu_settings& settings = {});
+int run_menu(screen& scr, const menu& m, const menu_settings& settings = {});
