@@ -3,6 +3,7 @@
 
 #include "main_loop/menus.h"
 
+#include <optional>
 #include <string>
 
 #include "ui/menu.h"
@@ -67,8 +68,16 @@ menu_settings line_settings(session& ses)
     };
 }
 
+// A choice's value is its item's place in the menu's items; the settings
+// items that follow them are never chosen.
+template <typename choice>
+choice chosen(std::optional<int> item)
+{
+    return item ? static_cast<choice>(*item) : choice::cancelled;
+}
+
 }  // namespace
 
-int file_quit_menu() { return run_menu(file_quit); }
-int option_menu() { return run_menu(option); }
-int transfer_menu(session& ses) { return run_menu(transfer, line_settings(ses)); }
+file_quit_choice file_quit_menu() { return chosen<file_quit_choice>(run_menu(file_quit)); }
+option_choice option_menu() { return chosen<option_choice>(run_menu(option)); }
+transfer_choice transfer_menu(session& ses) { return chosen<transfer_choice>(run_menu(transfer, line_settings(ses))); }

@@ -105,7 +105,7 @@ int moved(int index, key k)
     }
 }
 
-int choose_from_list(help_library& library, std::string_view help_topic, int& choice, int x, int y, int index)
+std::optional<int> choose_from_list(help_library& library, std::string_view help_topic, int x, int y, int index)
 {
     saved_window_handle saved = saved_window_open(list_left, list_top, list_right, list_bottom);
     draw_box(list_left, list_top, list_right, list_bottom, 1, 0);
@@ -113,7 +113,7 @@ int choose_from_list(help_library& library, std::string_view help_topic, int& ch
     con::gotoxy(list_left + 3, list_top);
     con::cputs(list_title);
 
-    int result = 1;
+    std::optional<int> result;
     for (;;) {
         // The table cell previews the tone under the cursor.
         con::textattr(attr_reverse);
@@ -124,8 +124,7 @@ int choose_from_list(help_library& library, std::string_view help_topic, int& ch
         list_entry(index, attr_reverse);
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {
-            choice = index;
-            result = 0;
+            result = index;
             break;
         }
         if (k == key::f1) {
@@ -163,8 +162,8 @@ int match_tone(std::string_view text, int fallback)
     return best >= 0 && best_distance < max_match_distance ? best : fallback;
 }
 
-int select_ctcss_tone(help_library& library, std::string_view help_topic, int& choice, int x, int y, key first_key,
-                      int current)
+std::optional<int> select_ctcss_tone(help_library& library, std::string_view help_topic, int x, int y, key first_key,
+                                     int current)
 {
     key_bar(cancel_key_bar);
     int index = current >= 0 && current < ctcss_tone_count ? current : 0;
@@ -172,13 +171,12 @@ int select_ctcss_tone(help_library& library, std::string_view help_topic, int& c
         switch (type_tone(library, help_topic, x, y, first_key, index)) {
         case typed_result::cancelled:
             set_cursor_type(0);
-            return 1;
+            return std::nullopt;
         case typed_result::chosen:
             set_cursor_type(0);
-            choice = index;
-            return 0;
+            return index;
         case typed_result::open_list: break;
         }
     }
-    return choose_from_list(library, help_topic, choice, x, y, index);
+    return choose_from_list(library, help_topic, x, y, index);
 }
