@@ -309,9 +309,9 @@ void run_main_loop(editor& ed, main_loop_state& s)
 {
     draw_main_screen(ed, s);
     for (;;) {
-        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, 1);
+        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::cursor);
         const key k = wait_key();
-        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, 0);
+        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::none);
         if (!main_loop_key(ed, s, k)) return;
     }
 }
