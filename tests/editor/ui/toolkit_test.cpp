@@ -165,7 +165,7 @@ TEST(SavedWindow, PutsBackCellsWindowAttributeCursor)
     set_cursor_type(2);
     auto w = saved_window_open(10, 5, 20, 8);
     EXPECT_EQ(cursor_type(), 0);
-    draw_box(10, 5, 20, 8, 2, 0);
+    draw_box(10, 5, 20, 8, box_style::double_reverse, box_divider::none);
     con::textattr(0x70);
     saved_window_close(w);
     const auto info = con::gettextinfo();
@@ -184,7 +184,7 @@ TEST(SavedWindow, PutsBackCellsWindowAttributeCursor)
 TEST(DrawBox, StylesDividerAndSwappedCorners)
 {
     test::headless_screen hs;
-    draw_box(10, 5, 20, 9, 1, 1);
+    draw_box(10, 5, 20, 9, box_style::single_reverse, box_divider::above_last_line);
     EXPECT_EQ(test::text_at(10, 5, 11), "┌─────────┐");
     EXPECT_EQ(test::text_at(10, 6, 11), "│         │");
     EXPECT_EQ(test::text_at(10, 7, 11), "├─────────┤");
@@ -194,14 +194,14 @@ TEST(DrawBox, StylesDividerAndSwappedCorners)
 
     const auto drawn = con::cells();
     con::reset();
-    draw_box(20, 9, 10, 5, 1, 1);
+    draw_box(20, 9, 10, 5, box_style::single_reverse, box_divider::above_last_line);
     EXPECT_EQ(con::cells(), drawn);
 
     con::reset();
-    draw_box(1, 1, 5, 3, 0, 0);
+    draw_box(1, 1, 5, 3, box_style::single_normal, box_divider::none);
     EXPECT_EQ(test::text_at(1, 1, 5), "┌───┐");
     EXPECT_EQ(test::attr_of(1, 1, 5), 0x07);
-    draw_box(1, 1, 5, 3, 3, 0);
+    draw_box(1, 1, 5, 3, box_style::double_reverse, box_divider::none);
     EXPECT_EQ(test::text_at(1, 3, 5), "╚═══╝");
 }
 

@@ -51,7 +51,7 @@ int dump_position_after(int position, key k)
 void hex_dump(const document& doc)
 {
     auto window = saved_window_open(10, 5, 71, 23);
-    draw_box(10, 5, 71, 23, 1, 0);
+    draw_box(10, 5, 71, 23, box_style::single_reverse, box_divider::none);
     key_bar(empty_key_bar);
     con::gotoxy(13, 5);
     con::cputs(" DATA HEX DUMP ");

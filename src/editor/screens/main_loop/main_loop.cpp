@@ -59,7 +59,7 @@ bool do_file_menu(editor& ed, main_loop_state& s)
 {
     switch (file_quit_menu()) {
     case file_quit_choice::load:
-        if (load_ch_data(ed, 0) == 0) start_afresh(ed, s);
+        if (load_ch_data(ed, load_from::menu) == radio_change::replaced) start_afresh(ed, s);
         return true;
     case file_quit_choice::save:
         save_ch_data(ed);
@@ -109,10 +109,10 @@ bool do_transfer(editor& ed, main_loop_state& s)
 {
     switch (transfer_menu(ed.ses)) {
     case transfer_choice::write:
-        write_ch_data(ed, 0);
+        write_ch_data(ed, write_part::user);
         break;
     case transfer_choice::read:
-        if (read_ch_data(ed) == 0) start_afresh(ed, s);
+        if (read_ch_data(ed) == radio_change::replaced) start_afresh(ed, s);
         break;
     case transfer_choice::cancelled:
         break;
@@ -309,9 +309,9 @@ void run_main_loop(editor& ed, main_loop_state& s)
 {
     draw_main_screen(ed, s);
     for (;;) {
-        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, 1);
+        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::cursor);
         const key k = wait_key();
-        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, 0);
+        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::none);
         if (!main_loop_key(ed, s, k)) return;
     }
 }
@@ -341,7 +341,7 @@ int run_editor(editor& ed, const command_line& cl)
         // As a normal quit does: no port stays locked or in the line settings.
         if (ed.ses.port) ed.ses.port->close();
     });
-    if (cl.file_named && load_ch_data(ed, 1) != 0) ed.doc.file_name = default_file_name(model);
+    if (cl.file_named && load_ch_data(ed, load_from::command_line) != radio_change::replaced) ed.doc.file_name = default_file_name(model);
 
     main_loop_state s;
     run_main_loop(ed, s);

@@ -38,7 +38,9 @@ extern const key_bar_labels main_key_bar;
 void draw_screen_frame(const session& ses);
 void draw_status_line(editor& ed);
 void draw_column_heads();
-void draw_cell(const document& doc, int col, int line, int top, int highlight);
+// cursor: the cell under the cursor, in reverse video.
+enum class cell_highlight : uint8_t { none, cursor };
+void draw_cell(const document& doc, int col, int line, int top, cell_highlight highlight);
 void draw_row(const document& doc, int line, int top);
 void draw_list(const document& doc, int top);
 

@@ -170,7 +170,7 @@ void clear_priority_refs(editor& ed, int line, int top)
         if (r.prich_ch != target) continue;
         r.prich_ch = vfo_row;
         r.prich = 0;
-        if (i >= top && i < top + window_lines) draw_cell(ed.doc, prich_col, i - top, top, 0);
+        if (i >= top && i < top + window_lines) draw_cell(ed.doc, prich_col, i - top, top, cell_highlight::none);
     }
 }
 
@@ -194,7 +194,7 @@ void edit_rxfreq(editor& ed, key k, int line, int top)
     // A new receive frequency makes the channel simplex.
     r.rxfreq = r.txfreq = value;
     unblank_channel(ed, line, top);
-    draw_cell(ed.doc, txfreq_col, line, top, 0);
+    draw_cell(ed.doc, txfreq_col, line, top, cell_highlight::none);
 }
 
 void edit_decoder(editor& ed, key k, int line, int top)

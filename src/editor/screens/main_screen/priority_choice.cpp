@@ -102,7 +102,7 @@ std::optional<int> select_priority_ch(editor& ed, int line, int top)
     const int top_line = std::min(first_window_line + line, lowest_window_top);
     const int bottom_line = top_line + entry_lines + 1;
     saved_window_handle saved = saved_window_open(window_left, top_line, window_right, bottom_line);
-    draw_box(window_left, top_line, window_right, bottom_line, 1, 0);
+    draw_box(window_left, top_line, window_right, bottom_line, box_style::single_reverse, box_divider::none);
     con::gotoxy(window_left + 2, top_line);
     con::cputs("Select ch");
     key_bar(cancel_key_bar);

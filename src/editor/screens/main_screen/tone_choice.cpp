@@ -108,7 +108,7 @@ int moved(int index, key k)
 std::optional<int> choose_from_list(help_library& library, std::string_view help_topic, int x, int y, int index)
 {
     saved_window_handle saved = saved_window_open(list_left, list_top, list_right, list_bottom);
-    draw_box(list_left, list_top, list_right, list_bottom, 1, 0);
+    draw_box(list_left, list_top, list_right, list_bottom, box_style::single_reverse, box_divider::none);
     for (int i = 0; i < ctcss_tone_count; ++i) list_entry(i, attr_reverse);
     con::gotoxy(list_left + 3, list_top);
     con::cputs(list_title);

@@ -58,7 +58,7 @@ bool wait_space_bar(help_library& library, std::string_view help_topic)
 saved_window_handle open_transfer_window(const session& ses, const char* title)
 {
     auto window = saved_window_open(6, 9, 75, 21);
-    draw_box(6, 9, 75, 21, 1, 0);
+    draw_box(6, 9, 75, 21, box_style::single_reverse, box_divider::none);
     con::gotoxy(9, 9);
     con::cputs(title);
     con::gotoxy(58, 9);

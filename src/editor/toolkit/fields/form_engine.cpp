@@ -68,7 +68,7 @@ void draw_current(const document& doc, const form_cursor& cursor, uint8_t attrib
 void run_form(editor& ed, const form_editor& form, form_cursor& cursor)
 {
     auto window = saved_window_open(form.left, form.top, form.right, form.bottom);
-    draw_box(form.left, form.top, form.right, form.bottom, 1, 0);
+    draw_box(form.left, form.top, form.right, form.bottom, box_style::single_reverse, box_divider::none);
     con::gotoxy(11, form.top);
     con::cputs(form.title);
     con::textattr(form_normal);

@@ -63,7 +63,7 @@ void move_area_down()
 
 void draw_help_box(const char* title, int footer_x, const char* footer)
 {
-    draw_box(9, 5, 72, 22, 1, 0);
+    draw_box(9, 5, 72, 22, box_style::single_reverse, box_divider::none);
     con::gotoxy(12, 5);
     con::cprintf("[%s]", title);
     con::gotoxy(footer_x, 22);

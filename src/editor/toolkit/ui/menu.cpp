@@ -9,7 +9,7 @@ std::optional<int> run_menu(const menu& m, const menu_settings& settings)
 {
     key_bar(m.labels);
     auto saved = saved_window_open(m.left, m.top, m.right, m.bottom);
-    draw_box(m.left, m.top, m.right, m.bottom, 1, 0);
+    draw_box(m.left, m.top, m.right, m.bottom, box_style::single_reverse, box_divider::none);
     for (int line : m.dividers) draw_box_divider(m.left, m.right, line);
     const int last = static_cast<int>(m.items.size()) - 1;
     int selected = 0;
