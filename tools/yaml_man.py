@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 rz35x developers
 """Makes the manual page rz35x-yaml(5) from docs/yaml.md, so that the two
-never say different things. A test checks that data/man/rz35x-yaml.5 is
-what this makes.
+never say different things. A test checks that data/man/rz35x-yaml.5.in is
+what this makes; the build puts the version in, as in the other pages.
 
-    python3 tools/yaml_man.py            # writes data/man/rz35x-yaml.5
+    python3 tools/yaml_man.py            # writes data/man/rz35x-yaml.5.in
     python3 tools/yaml_man.py --check    # exit 1 when the page is stale
 
 It reads the Markdown that file uses: headings, paragraphs, lists, tables
@@ -17,9 +17,9 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SOURCE = os.path.join(ROOT, "docs", "yaml.md")
-PAGE = os.path.join(ROOT, "data", "man", "rz35x-yaml.5")
+PAGE = os.path.join(ROOT, "data", "man", "rz35x-yaml.5.in")
 DATE = "2026-12-22"
-VERSION = "rz35x 1.22"
+VERSION = "rz35x @PROJECT_VERSION@"
 
 
 def escape(text):

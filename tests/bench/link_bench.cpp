@@ -162,7 +162,7 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
         user_clock user(keys);
         test::scr().show_on(&user);
         try {
-            if (what == transfer::write) write_ch_data(test::ed(), 0);
+            if (what == transfer::write) write_ch_data(test::ed(), write_part::user);
             else read_ch_data(test::ed());
         } catch (const host::script_ended&) {
             // the closing message box waits for a key that never comes

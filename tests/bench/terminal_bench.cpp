@@ -56,9 +56,9 @@ void start_model(bool filled)
 // One key as the main loop handles it: highlight off, the key, highlight on.
 size_t one_key(sink& s, main_loop_state& st, key k)
 {
-    draw_cell(test::scr(), test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, 0);
+    draw_cell(test::scr(), test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, cell_highlight::none);
     main_loop_key(test::ed(), st, k);
-    draw_cell(test::scr(), test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, 1);
+    draw_cell(test::scr(), test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, cell_highlight::cursor);
     return s.flush();
 }
 
@@ -68,7 +68,7 @@ void measure(const char* what, bool filled)
     start_model(filled);
     sink s;
     main_loop_state st;
-    draw_cell(test::scr(), test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, 1);
+    draw_cell(test::scr(), test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, cell_highlight::cursor);
     const size_t repaint = s.flush();
     const size_t move_down = one_key(s, st, key::down);
     const size_t move_right = one_key(s, st, key::right);

@@ -10,10 +10,11 @@ import re
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
+import tmuxlib
 from clilib import CliCase, Radio
 
 
-MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "man", "rz35xc.1")
+MANUAL = os.path.join(tmuxlib.MAN_DIR, "rz35xc.1")
 
 
 def troubleshooting():

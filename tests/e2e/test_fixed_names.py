@@ -28,7 +28,9 @@ def manual_text(name):
     """A manual page with its markup taken out: fonts, escaped hyphens, and
     the font macros that join their words (".IB FILE .save")."""
     lines = []
-    for line in source_text(os.path.join("data", "man", name)).split("\n"):
+    with open(os.path.join(tmuxlib.MAN_DIR, name), encoding="utf-8") as f:
+        page = f.read()
+    for line in page.split("\n"):
         m = re.match(r"\.(B|I|BI|IB|BR|RB|IR|RI)\s+(.*)", line)
         if m:
             line = "".join(w.strip('"') for w in re.findall(r'"[^"]*"|\S+', m.group(2)))

@@ -122,7 +122,7 @@ class HelpViewer(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(prefix, "bin", "RZ35X.HLP")))
         with Tmux() as t:
             t.start(shlex.quote(binary))
-            t.wait_for("Version 1.22")
+            t.wait_for(tmuxlib.version_text())
             t.keys("Space")
             t.wait_for("F1/Help Info(H)", line=25)
             t.keys("h")

@@ -3,6 +3,8 @@
 
 """The editor in tmux: start screen, main screen, movement, menus, quit."""
 
+import os
+import re
 import subprocess
 import unittest
 
@@ -18,6 +20,12 @@ def place(parts):
     return "".join(cells)
 
 
+def project_version():
+    """The version that project() in CMakeLists.txt gives the build."""
+    with open(os.path.join(tmuxlib.SOURCE_DIR, "CMakeLists.txt")) as f:
+        return re.search(r"^project\(rz35x VERSION (\S+)", f.read(), re.M).group(1)
+
+
 BLANK = place([(6, "---.----"), (16, "---.-"), (24, "----"), (30, "---"), (36, "---"),
                (42, "---"), (47, "---"), (53, "---.----"), (63, "---.-"), (71, "---"), (76, "---")])
 
@@ -30,14 +38,14 @@ class MainScreen(unittest.TestCase):
     def test_start_screen_then_main_screen(self):
         with Tmux() as t:
             t.start(tmuxlib.editor_command())
-            screen = t.wait_for("Version 1.22")
+            screen = t.wait_for(tmuxlib.version_text())
             self.assertIn("RZ-351 CH Data Editor", screen[10])
             self.assertEqual(screen[6][3:76], "┌" + "─" * 71 + "┐")
             t.keys("Space")
             screen = t.wait_for("F1/Help Info(H)", line=25)
             expected = [
                 "═" * 80,
-                place([(2, "RZ-351 CH Data Editor Version 1.22"),
+                place([(2, "RZ-351 CH Data Editor " + tmuxlib.version_text()),
                        (44, "Copyright (C) 2026 rz35x developers")]),
                 place([(2, "Range:130.0000-174.0000  Step:5KHz        File:noname.351")]),
                 "─" * 80,
@@ -64,7 +72,7 @@ class MainScreen(unittest.TestCase):
     def test_start_screen_times_out(self):
         with Tmux() as t:
             t.start(tmuxlib.editor_command())
-            t.wait_for("Version 1.22")
+            t.wait_for(tmuxlib.version_text())
             t.wait_for("F1/Help Info(H)", line=25, timeout=10)
 
     def test_host_options_outside_the_terminal(self):
@@ -72,7 +80,7 @@ class MainScreen(unittest.TestCase):
         cases = (
             ("help", ["--help"], 0, "Usage: rz35x", ""),
             ("help among switches", ["/350", "--help", "x.351"], 0, "--printer=DEST", ""),
-            ("version", ["--version"], 0, "rz35x Version 1.22", ""),
+            ("version", ["--version"], 0, "rz35x Version " + project_version(), ""),
             ("unknown option", ["--colour"], 2, "", "Usage: rz35x"),
             ("bare double dash", ["--", "x.351"], 2, "", "unknown option '--'"),
             ("option without its value", ["--printer"], 2, "", "Usage: rz35x"),
@@ -96,7 +104,7 @@ class MainScreen(unittest.TestCase):
         with Tmux() as t:
             start_editor(t, "/350")
             screen = t.screen()
-            self.assertIn("RZ-350 CH Data Editor Version 1.22", screen[1])
+            self.assertIn("RZ-350 CH Data Editor " + tmuxlib.version_text(), screen[1])
             self.assertEqual(screen[2][43:58], "File:noname.350")
             self.assertEqual(screen[6][23:27], "----")
             self.assertEqual(quit_editor(t), 0)

@@ -12,7 +12,7 @@ import unittest
 
 import tmuxlib
 
-MAN_DIR = os.path.join(tmuxlib.SOURCE_DIR, "data", "man")
+MAN_DIR = tmuxlib.MAN_DIR
 
 OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z0-9][\w-]*|/[A-Za-z0-9]+)")
 VARIABLE = re.compile(r"\b(RZ35X_[A-Z0-9_]+|XDG_[A-Z_]+)\b")

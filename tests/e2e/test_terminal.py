@@ -35,7 +35,7 @@ class PtyEditor:
 
     def start_with_an_edit(self):
         """Past the start screen, with BCLO of row 00 switched on (unsaved)."""
-        self.read_until(b"Version 1.22")
+        self.read_until(tmuxlib.version_text().encode())
         self.send(b" ")
         self.read_until(b"F1/Help Info(H)")
         # Each key once the screen has gone quiet after the last.
@@ -114,7 +114,7 @@ class Terminal(unittest.TestCase):
         for way_out in ("quit", "SIGTERM"):
             with self.subTest(way_out):
                 e = PtyEditor()
-                e.read_until(b"Version 1.22")
+                e.read_until(tmuxlib.version_text().encode())
                 before_drawing = e.output[:e.output.index(b"\x1b[2J")]
                 for seq in start:
                     self.assertIn(seq, before_drawing, "asked for before the first frame")
@@ -196,7 +196,7 @@ class Terminal(unittest.TestCase):
             t.start("bash --norc --noprofile -i", env={"HOME": t.workdir, "PS1": "$ "})
             t.wait_for("$ ")
             t.type(tmuxlib.editor_command() + "\n")
-            t.wait_for("Version 1.22")
+            t.wait_for(tmuxlib.version_text())
             t.keys("Space")
             t.wait_for("F1/Help Info(H)", line=25)
             t.keys("Right", "Right", "Right", "Right", "Space")
@@ -256,7 +256,7 @@ class Terminal(unittest.TestCase):
         # when the shell's fg continues it.
         with Tmux() as t:
             t.start("set -m; %s; echo RZ35X-STOPPED; read go; fg" % tmuxlib.editor_command())
-            t.wait_for("Version 1.22")
+            t.wait_for(tmuxlib.version_text())
             t.keys("Space")
             t.wait_for("F1/Help Info(H)", line=25)
             pid = editor_pid(t)
@@ -286,7 +286,7 @@ class Terminal(unittest.TestCase):
         # SIGXFSZ would end the program; ignored, the save reports a write error.
         with Tmux() as t:
             t.start("ulimit -f 1; " + tmuxlib.editor_command())
-            t.wait_for("Version 1.22")
+            t.wait_for(tmuxlib.version_text())
             t.keys("Space")
             t.wait_for("F1/Help Info(H)", line=25)
             t.keys("F2")
@@ -322,7 +322,7 @@ class Terminal(unittest.TestCase):
             t.keys("Down", "Down")  # dropped while the notice shows
             t.tmux("resize-window", "-t", "e2e", "-x", "90", "-y", "30")
             screen = t.wait_for("F1/Help Info(H)", line=25)
-            self.assertIn("RZ-351 CH Data Editor Version 1.22", screen[1])
+            self.assertIn("RZ-351 CH Data Editor " + tmuxlib.version_text(), screen[1])
             self.assertTrue(t.reverse_at(2, 7, 2), "the keys typed meanwhile were dropped")
             wide = t.tmux("capture-pane", "-t", "e2e", "-p").stdout.split("\n")
             self.assertEqual(wide[24].rstrip(), screen[24].rstrip(), "the screen sits at the top left")
@@ -345,10 +345,10 @@ class Terminal(unittest.TestCase):
     def test_80_by_24_shows_the_screen_one_line_up(self):
         with Tmux(height=24) as t:
             t.start(tmuxlib.editor_command())
-            t.wait_for("Version 1.22")
+            t.wait_for(tmuxlib.version_text())
             t.keys("Space")
             screen = t.wait_for("F1/Help Info(H)", line=24)
-            self.assertIn("RZ-351 CH Data Editor Version 1.22", screen[0], "screen line 2 on the first")
+            self.assertIn("RZ-351 CH Data Editor " + tmuxlib.version_text(), screen[0], "screen line 2 on the first")
             self.assertEqual(screen[5][:3], " 00", "row 00 on line 6")
             self.assertTrue(t.reverse_at(2, 6, 2), "the cursor cell one line up")
             t.keys("Down")
@@ -357,12 +357,12 @@ class Terminal(unittest.TestCase):
             t.tmux("resize-window", "-t", "e2e", "-x", "80", "-y", "25")
             t.height = 25
             screen = t.wait_for("F1/Help Info(H)", line=25)
-            self.assertIn("RZ-351 CH Data Editor Version 1.22", screen[1])
+            self.assertIn("RZ-351 CH Data Editor " + tmuxlib.version_text(), screen[1])
             self.assertTrue(t.reverse_at(2, 8, 2))
             t.tmux("resize-window", "-t", "e2e", "-x", "80", "-y", "24")
             t.height = 24
             screen = t.wait_for("F1/Help Info(H)", line=24)
-            self.assertIn("RZ-351 CH Data Editor Version 1.22", screen[0])
+            self.assertIn("RZ-351 CH Data Editor " + tmuxlib.version_text(), screen[0])
             self.assertEqual(quit_editor(t), 0)
             self.assertTrue(t.terminal_restored())
 

@@ -276,7 +276,7 @@ class TextForms(CliCase):
 
         examples = 0
         for page in ("rz35x.1", "rz35xc.1"):
-            with open(os.path.join(tmuxlib.SOURCE_DIR, "data", "man", page)) as f:
+            with open(os.path.join(tmuxlib.MAN_DIR, page)) as f:
                 roff = f.read()
             for block in re.findall(r"\.EX\n(.*?)\.EE", roff, re.S):
                 text = block.replace("\\-", "-").replace("\\(dq", '"').replace("\\(aq", "'").replace("\\e", "\\")

@@ -8,6 +8,7 @@ Each Tmux object is a tmux server of its own (its own socket), with one
 never see each other or the user's sessions.
 """
 
+import functools
 import os
 import shlex
 import shutil
@@ -22,6 +23,16 @@ SOURCE_DIR = os.environ.get("RZ35X_SOURCE_DIR") or os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..")
 EDITOR = os.path.join(BINARY_DIR, "rz35x")
 RADIO_SIM = os.path.join(BINARY_DIR, "rz35x-radio-sim")
+# The manual pages as the build made them, with the version in.
+MAN_DIR = os.path.join(BINARY_DIR, "man")
+
+
+@functools.lru_cache(maxsize=None)
+def version_text(editor=EDITOR):
+    """What the start screen and the title line say of the version ("Version
+    1.22"), as the program's --version gives it."""
+    out = subprocess.run([editor, "--version"], capture_output=True, text=True, check=True).stdout
+    return out.strip().split(" ", 1)[1]
 
 _counter = 0
 
@@ -261,7 +272,7 @@ def editor_command(*args):
 def start_editor(tmux, *args, env=None, cwd=None, skip_start_screen=True):
     """Starts the editor and, unless told otherwise, passes the start screen."""
     tmux.start(editor_command(*args), env=env, cwd=cwd)
-    tmux.wait_for("Version 1.22")
+    tmux.wait_for(version_text())
     if skip_start_screen:
         tmux.keys("Space")
         tmux.wait_for("F1/Help Info(H)", line=25)

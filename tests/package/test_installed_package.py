@@ -63,6 +63,12 @@ def field(name):
                           check=True).stdout.strip()
 
 
+def version_text():
+    """What the programs say of their version ("Version 1.22"): the
+    package's, without its epoch and Debian revision."""
+    return "Version " + field("Version").split(":", 1)[-1].rsplit("-", 1)[0]
+
+
 class InstalledPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -111,7 +117,7 @@ class InstalledPackage(unittest.TestCase):
 
     def test_programs_run(self):
         version = subprocess.run([self.path("usr/bin/rz35x"), "--version"], capture_output=True, text=True)
-        self.assertEqual((version.returncode, version.stdout), (0, "rz35x Version 1.22\n"))
+        self.assertEqual((version.returncode, version.stdout), (0, "rz35x %s\n" % version_text()))
         cli = subprocess.run([self.path("usr/bin/rz35xc"), "--help"], capture_output=True, text=True)
         self.assertEqual(cli.returncode, 0, cli.stderr)
         self.assertIn("write", cli.stdout)
@@ -290,7 +296,7 @@ class InstalledPackage(unittest.TestCase):
         try:
             with Tmux() as t:
                 t.start(shlex.quote(self.path("usr/bin/rz35x")), env={"HOME": home, "XDG_DATA_HOME": home})
-                t.wait_for("Version 1.22")
+                t.wait_for(version_text())
                 t.keys("Space")
                 t.wait_for("F1/Help Info(H)", line=25)
                 t.keys("F1")

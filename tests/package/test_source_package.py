@@ -47,7 +47,7 @@ class SourcePackage(unittest.TestCase):
         top = names[0].split("/")[0]
         self.assertEqual(top, "rz35x-" + os.path.basename(orig).split("_")[1].split(".orig")[0])
         self.assertFalse([n for n in names if n.startswith(top + "/debian")], "debian/ is in the tarball")
-        for name in ("CMakeLists.txt", "src", "data/man/rz35x.1", "tests/package/test_source_package.py"):
+        for name in ("CMakeLists.txt", "src", "data/man/rz35x.1.in", "tests/package/test_source_package.py"):
             self.assertIn(top + "/" + name, names)
         self.assertEqual({(m.uid, m.gid) for m in members}, {(0, 0)})
         self.assertEqual(len({m.mtime for m in members}), 1)

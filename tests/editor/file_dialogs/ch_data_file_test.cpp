@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/file.h>
@@ -91,9 +92,9 @@ TEST(ChDataFile, LoadsAFileAtOnceAndAsksNothing)
     test::headless_screen hs;
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "a.351";
-    int result = -1;
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), 1); }));
-    EXPECT_EQ(result, 0);
+    std::optional<radio_change> result;
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), load_from::command_line); }));
+    EXPECT_EQ(result, radio_change::replaced);
     EXPECT_EQ(encoded_model(), wanted);
     EXPECT_EQ(test::ed().doc.radio_image, wanted);
     EXPECT_EQ(test::ed().doc.file_name, dir / "a.351");
@@ -109,17 +110,18 @@ TEST(ChDataFile, LoadAfterAnEditAsksFirst)
     struct row {
         const char* name;
         const char* answer;
-        int result;
+        radio_change result;
         bool loaded;
     };
-    for (const row& c : {row{"No keeps the edit", "N", 1, false}, row{"Yes loads", "Y", 0, true}}) {
+    for (const row& c : {row{"No keeps the edit", "N", radio_change::kept, false},
+                         row{"Yes loads", "Y", radio_change::replaced, true}}) {
         test::headless_screen hs;
         test::ed().doc.ch_table[4].bclo = 1;  // an edit since the last snapshot
         const image_buffer edited = encoded_model();
         test::ed().doc.file_name = dir / "a.351";
         hs.keys().text(c.answer);
-        int result = -1;
-        ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), 1); })) << c.name;
+        std::optional<radio_change> result;
+        ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), load_from::command_line); })) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(encoded_model(), c.loaded ? in_file : edited) << c.name;
         EXPECT_EQ(test::ed().doc.file_name, dir / "a.351") << c.name;
@@ -167,7 +169,7 @@ TEST(ChDataFile, LoadFailures)
         const image_buffer model_before = encoded_model();
         const image_buffer radio_before = test::ed().doc.radio_image;
         test::ed().doc.file_name = path;
-        EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); })) << c.name << ": waits at the message";
+        EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) << c.name << ": waits at the message";
         EXPECT_TRUE(test::screen_shows(c.message)) << c.name << ": expected \"" << c.message << "\"";
         EXPECT_EQ(encoded_model(), model_before) << c.name << ": model changed";
         EXPECT_EQ(test::ed().doc.radio_image, radio_before) << c.name << ": radio_image changed";
@@ -185,7 +187,7 @@ TEST(ChDataFile, UnreadableFileIsNotFound)
         snapshot_image(test::ed().doc);
         const image_buffer before = encoded_model();
         test::ed().doc.file_name = dir / "secret.351";
-        if (hs.run([] { load_ch_data(test::ed(), 1); })) return "returned without a message";
+        if (hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) return "returned without a message";
         if (!test::screen_shows(not_found)) return "no \"File not found\" message";
         if (encoded_model() != before) return "model changed";
         return "";
@@ -217,7 +219,7 @@ TEST(ChDataFile, TextFileFaultsShowWhereAndWhy)
         test::headless_screen hs;
         snapshot_image(test::ed().doc);
         test::ed().doc.file_name = path;
-        EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); })) << "waits at the message";
+        EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) << "waits at the message";
         // The box's text area, its lines joined.
         std::string shown;
         for (int y = 1; y <= con::screen_height; ++y) {
@@ -246,16 +248,16 @@ TEST(ChDataFile, AfterAFailureTheSelectorListsTheSameKind)
     test::headless_screen hs;
     test::ed().doc.file_name = dir / "b.351";
     hs.keys().key(code_of(key::enter));  // OK on the message
-    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); }));
+    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); }));
     EXPECT_EQ(test::text_at(26, 19, 45).substr(0, dir.path().size() + 6), dir.path() + "/*.351");
     EXPECT_TRUE(test::screen_shows("b.351"));
     EXPECT_FALSE(test::screen_shows("other.350"));
 
     test::headless_screen again;
     again.keys().key(code_of(key::enter)).key(code_of(key::esc));  // OK, then Esc in the selector
-    int result = -1;
-    ASSERT_TRUE(again.run([&] { result = load_ch_data(test::ed(), 1); }));
-    EXPECT_EQ(result, 1);
+    std::optional<radio_change> result;
+    ASSERT_TRUE(again.run([&] { result = load_ch_data(test::ed(), load_from::command_line); }));
+    EXPECT_EQ(result, radio_change::kept);
 }
 
 TEST(ChDataFile, CommandLineWildCardOpensTheSelector)
@@ -267,10 +269,10 @@ TEST(ChDataFile, CommandLineWildCardOpensTheSelector)
     test::headless_screen hs;
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "*.351";
-    int result = -1;
+    std::optional<radio_change> result;
     hs.keys().key(code_of(key::down)).key(code_of(key::enter));  // Enter on the only file, after ".."
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), 1); }));
-    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), load_from::command_line); }));
+    EXPECT_EQ(result, radio_change::replaced);
     EXPECT_EQ(test::ed().doc.file_name, dir / "x.351");
     EXPECT_EQ(encoded_model(), wanted);
 }
@@ -433,9 +435,9 @@ TEST(ChDataFile, SaveThenLoadGivesTheSameImage)
     test::fresh_editor();
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "round.351";
-    int result = -1;
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), 1); }));
-    EXPECT_EQ(result, 0);
+    std::optional<radio_change> result;
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), load_from::command_line); }));
+    EXPECT_EQ(result, radio_change::replaced);
     EXPECT_EQ(test::ed().doc.radio_image, model);
     EXPECT_EQ(encoded_model(), model);
 }
@@ -459,7 +461,7 @@ TEST(HangupSave, WritesBesideTheFileNeverOverAnother)
     test::fresh_editor();
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "data.351.save";
-    ASSERT_TRUE(hs.run([] { load_ch_data(test::ed(), 1); }));
+    ASSERT_TRUE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); }));
     EXPECT_EQ(encoded_model(), model) << "the .save file loads back";
 }
 
@@ -649,7 +651,7 @@ TEST(ChDataFile, AYamlRadioSaysWhichCommentsASaveWouldNotKeep)
     test::headless_screen hs;
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "radio.yaml";
-    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); })) << "waits at the box";
+    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) << "waits at the box";
     EXPECT_EQ(test::ed().doc.file_name, dir / "radio.yaml");
     std::string shown;
     for (int y = 1; y <= 24; ++y) shown += test::line(y) + "\n";
@@ -662,7 +664,7 @@ TEST(ChDataFile, AYamlRadioSaysWhichCommentsASaveWouldNotKeep)
     test::headless_screen quiet;
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "plain.yaml";
-    EXPECT_TRUE(quiet.run([] { load_ch_data(test::ed(), 1); })) << "no box to wait at";
+    EXPECT_TRUE(quiet.run([] { load_ch_data(test::ed(), load_from::command_line); })) << "no box to wait at";
 }
 
 TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
@@ -675,7 +677,7 @@ TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "plan.csv";
     // The load goes on: the channels are in before the box is closed.
-    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), 1); })) << "waits at the box";
+    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) << "waits at the box";
     EXPECT_EQ(test::ed().doc.ch_table[3].rxfreq, 146'520'000);
     std::string shown;
     for (int y = 1; y <= 24; ++y) shown += test::line(y) + "\n";
@@ -708,7 +710,7 @@ TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "plan.csv";
     closed.keys().key(test::key_codes::enter);
-    ASSERT_TRUE(closed.run([] { load_ch_data(test::ed(), 1); }));
+    ASSERT_TRUE(closed.run([] { load_ch_data(test::ed(), load_from::command_line); }));
     EXPECT_EQ(test::ed().doc.option_data, option);
     EXPECT_EQ(test::ed().doc.dialer_memory, dialers);
     EXPECT_EQ(test::ed().doc.ch_table[cal_row], cal);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "main_loop/menus.h"
 #include "radio/model.h"
 #include "support/headless.h"
@@ -13,47 +16,54 @@ namespace {
 
 using namespace test::key_codes;
 
+// result is none when the menu is still open as the keys run out.
+template <typename choice>
 struct choice_case {
     const char* name;
-    int (*menu)(screen&, session&);
     std::vector<uint16_t> keys;
-    int result;  // -2: still open when the keys ran out
+    std::optional<choice> result;
 };
 
-// The three menus as one kind of function, for the tables.
-int file_menu(screen& scr, session&) { return file_quit_menu(scr); }
-int opt_menu(screen& scr, session&) { return option_menu(scr); }
-
-TEST(Menus, Choices)
+template <typename choice, typename open_menu>
+void expect_choices(open_menu menu, const std::vector<choice_case<choice>>& rows)
 {
-    const std::vector<choice_case> rows = {
-        {"file: enter takes Load", file_menu, {enter}, 0},
-        {"file: down three and more stops on Quit", file_menu, {down, down, down, down, enter}, 3},
-        {"file: up at the top stays", file_menu, {up, enter}, 0},
-        {"file: q at once", file_menu, {0x1071}, 3},
-        {"file: P at once", file_menu, {0x1950}, 2},
-        {"file: s at once", file_menu, {0x1F73}, 1},
-        {"file: F2 cancels", file_menu, {f2}, -1},
-        {"file: Esc cancels", file_menu, {esc}, -1},
-        {"file: F4 is ignored", file_menu, {f4}, -2},
-        {"file: F1 is ignored", file_menu, {f1}, -2},
-        {"option: a at once", opt_menu, {0x1E61}, 1},
-        {"option: down enter", opt_menu, {down, enter}, 1},
-        {"option: F3 cancels", opt_menu, {f3}, -1},
-        {"option: F2 is ignored", opt_menu, {f2}, -2},
-        {"transfer: w at once", transfer_menu, {0x1177}, 0},
-        {"transfer: r at once", transfer_menu, {0x1372}, 1},
-        {"transfer: F4 cancels", transfer_menu, {f4}, -1},
-        {"transfer: F2 is ignored", transfer_menu, {f2}, -2},
-        {"transfer: enter on Speed stays open", transfer_menu, {down, down, enter}, -2},
-    };
     for (const auto& r : rows) {
         test::headless_screen hs;
         for (uint16_t k : r.keys) hs.keys().key(k);
-        int result = -2;
-        hs.run([&] { result = r.menu(test::scr(), test::ed().ses); });
+        std::optional<choice> result;
+        hs.run([&] { result = menu(); });
         EXPECT_EQ(result, r.result) << r.name;
     }
+}
+
+TEST(Menus, Choices)
+{
+    expect_choices<file_quit_choice>([] { return file_quit_menu(test::scr()); }, {
+        {"file: enter takes Load", {enter}, file_quit_choice::load},
+        {"file: down three and more stops on Quit", {down, down, down, down, enter}, file_quit_choice::quit},
+        {"file: up at the top stays", {up, enter}, file_quit_choice::load},
+        {"file: q at once", {0x1071}, file_quit_choice::quit},
+        {"file: P at once", {0x1950}, file_quit_choice::print},
+        {"file: s at once", {0x1F73}, file_quit_choice::save},
+        {"file: F2 cancels", {f2}, file_quit_choice::cancelled},
+        {"file: Esc cancels", {esc}, file_quit_choice::cancelled},
+        {"file: F4 is ignored", {f4}, std::nullopt},
+        {"file: F1 is ignored", {f1}, std::nullopt},
+    });
+    expect_choices<option_choice>([] { return option_menu(test::scr()); }, {
+        {"option: a at once", {0x1E61}, option_choice::auto_dialer},
+        {"option: down enter", {down, enter}, option_choice::auto_dialer},
+        {"option: F3 cancels", {f3}, option_choice::cancelled},
+        {"option: F2 is ignored", {f2}, std::nullopt},
+    });
+    const auto transfer = [] { return transfer_menu(test::scr(), test::ed().ses); };
+    expect_choices<transfer_choice>(transfer, {
+        {"transfer: w at once", {0x1177}, transfer_choice::write},
+        {"transfer: r at once", {0x1372}, transfer_choice::read},
+        {"transfer: F4 cancels", {f4}, transfer_choice::cancelled},
+        {"transfer: F2 is ignored", {f2}, std::nullopt},
+        {"transfer: enter on Speed stays open", {down, down, enter}, std::nullopt},
+    });
 }
 
 TEST(Menus, FileAndQuitLayout)
@@ -83,9 +93,10 @@ TEST(Menus, CloseRestoresTheScreen)
         test::scr().cprintf("%02d %s", y, "background text that the menus cover");
     }
     const auto before = test::scr().cells();
-    for (auto menu : {file_menu, opt_menu, transfer_menu}) {
+    for (auto menu : {+[] { file_quit_menu(test::scr()); }, +[] { option_menu(test::scr()); },
+                      +[] { transfer_menu(test::scr(), test::ed().ses); }}) {
         hs.keys().key(esc);
-        ASSERT_TRUE(hs.run([&] { menu(test::scr(), test::ed().ses); }));
+        ASSERT_TRUE(hs.run(menu));
         for (int y = 1; y <= 24; ++y)
             for (int x = 1; x <= 80; ++x)
                 ASSERT_EQ(test::scr().cell_at(x, y), before[(y - 1) * 80 + x - 1]) << x << "," << y;
@@ -133,9 +144,9 @@ TEST(Menus, TransferSwitchesLineSettingsInPlace)
 
     test::headless_screen port;
     port.keys().text("Cs").key(esc);
-    int result = 0;
+    std::optional<transfer_choice> result;
     EXPECT_TRUE(port.run([&] { result = transfer_menu(test::scr(), test::ed().ses); }));
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, transfer_choice::cancelled);
     EXPECT_EQ(test::ed().ses.com_port, 1) << "changes stay after Esc";
     EXPECT_EQ(test::ed().ses.com_speed, 1);
 

@@ -77,7 +77,7 @@ TEST(StartScreen, BoxTitleAndVersion)
         int y;
         std::string text;
     };
-    for (const centred& c : {centred{11, "RZ-351 CH Data Editor"}, centred{13, "Version 1.22"},
+    for (const centred& c : {centred{11, "RZ-351 CH Data Editor"}, centred{13, "Version " RZ35X_VERSION},
                              centred{9, copyright_text}}) {
         const int width = static_cast<int>(c.text.size());
         const int x = test::column_of(c.text, c.y, width);
@@ -92,7 +92,7 @@ TEST(StartScreen, EndsAfterFiveSeconds)
     test::headless_screen hs;
     hs.keys().tick(4000);
     EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({})); }));
-    EXPECT_EQ(test::text_at(34, 13, 12), "Version 1.22") << "still the start screen after 4 s";
+    EXPECT_EQ(test::text_at(34, 13, 12), "Version " RZ35X_VERSION) << "still the start screen after 4 s";
 
     test::headless_screen later;
     later.keys().tick(5000);
@@ -108,7 +108,7 @@ TEST(MainScreen, StartUpModelOnTheRz351)
 
     const std::vector<std::string> expected = {
         repeat("═", 80),
-        place({{2, "RZ-351 CH Data Editor Version 1.22"}, {44, copyright_text}}),
+        place({{2, "RZ-351 CH Data Editor Version " RZ35X_VERSION}, {44, copyright_text}}),
         place({{2, "Range:130.0000-174.0000  Step:5KHz        File:noname.351"}}),
         repeat("─", 80),
         place({{2, "Dsp"}, {16, "CTCSS"}, {24, "SQL"}, {36, "SCAN"}, {47, "PRI"}, {63, "CTCSS"}, {71, "Tx"}}),
@@ -138,7 +138,7 @@ TEST(MainScreen, ModelFactoryAndFileName)
         test::headless_screen hs;
         hs.keys().key(space);
         EXPECT_FALSE(hs.run([] { run_editor(test::ed(), args_of({"/350"})); }));
-        EXPECT_EQ(test::text_at(2, 2, 34), "RZ-350 CH Data Editor Version 1.22");
+        EXPECT_EQ(test::text_at(2, 2, 34), "RZ-350 CH Data Editor Version " RZ35X_VERSION);
         EXPECT_EQ(test::text_at(44, 3, 36), "File:noname.350" + std::string(21, ' '));
         EXPECT_EQ(test::text_at(24, 7, 4), "----") << "no SQL Type on the RZ-350";
         EXPECT_EQ(test::text_at(76, 7, 3), "---") << "no ANI on the RZ-350";

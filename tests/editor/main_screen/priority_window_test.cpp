@@ -158,12 +158,12 @@ TEST(PriorityWindow, ResultAndPlacement)
         const char* name;
         int row;  // the row edited
         const char* keys;
-        int expected;
+        std::optional<int> expected;  // none: cancelled
     };
     const result_case cases[] = {
         {"Enter chooses", 0, "D\r", 1},
-        {"Esc cancels", 0, "D\x1b", -1},
-        {"F4 cancels", 0, "D!", -1},
+        {"Esc cancels", 0, "D\x1b", std::nullopt},
+        {"F4 cancels", 0, "D!", std::nullopt},
         {"PgDn to the end chooses VFO", 0, "NNNNN\r", vfo_row},
         {"row on window line 16", 16, "D\r", 1},
     };
@@ -174,7 +174,7 @@ TEST(PriorityWindow, ResultAndPlacement)
         main_loop_state s = test::cursor_on(c.row, prich_col);
         test::draw_main_screen(s);
         test::script(hs, c.keys);
-        int result = -2;
+        std::optional<int> result = -2;
         ASSERT_TRUE(hs.run([&] { result = select_priority_ch(test::ed(), s.cursor_row, s.scroll_top); }))
             << c.name;
         EXPECT_EQ(result, c.expected) << c.name;

@@ -23,9 +23,9 @@ using print_test::expect_page;
 using print_test::file_bytes;
 
 const std::string header_351 =
-    "--- RZ-351 CH Data Editor Version 1.22 ----------------------------------------";
+    "--- RZ-351 CH Data Editor Version " RZ35X_VERSION " ----------------------------------------";
 const std::string header_350 =
-    "--- RZ-350 CH Data Editor Version 1.22 ----------------------------------------";
+    "--- RZ-350 CH Data Editor Version " RZ35X_VERSION " ----------------------------------------";
 const std::string option_rule = "--- Option data --------------------------------------------------";
 const std::string blank_66(66, ' ');
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,7 +199,7 @@ bool run_transfer(test::headless_screen& hs, transfer what)
         if (what == transfer::read)
             read_ch_data(test::ed());
         else
-            write_ch_data(test::ed(), what == transfer::write_all ? 1 : 0);
+            write_ch_data(test::ed(), what == transfer::write_all ? write_part::all : write_part::user);
     });
 }
 
@@ -338,7 +339,7 @@ TEST_F(Transfers, LineErrorNamesTheDeviceAndTheCause)
     editor_model();
     test::ed().ses.com_device[0] = "/nonexistent/ttyUSB7";
     hs.keys().key(space);
-    EXPECT_FALSE(hs.run([] { write_ch_data(test::ed(), 0); }));
+    EXPECT_FALSE(hs.run([] { write_ch_data(test::ed(), write_part::user); }));
     EXPECT_EQ(line_error_shown().cause, "/nonexistent/ttyUSB7: no such device");
 }
 
@@ -353,7 +354,7 @@ TEST_F(Transfers, PortBusy)
         test::headless_screen hs;
         editor_model();
         hs.keys().key(space);
-        EXPECT_FALSE(hs.run([&] { what == transfer::read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), 0); }));
+        EXPECT_FALSE(hs.run([&] { what == transfer::read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), write_part::user); }));
         EXPECT_EQ(line_error_shown().first, line_error);
         EXPECT_EQ(line_error_shown().cause, sim.path() + ": device busy (held by another program)");
         EXPECT_EQ(test::text_at(8, 14, 5), "     ") << "no second space bar asked for";
@@ -366,11 +367,12 @@ TEST_F(Transfers, WriteLeavesTheEncodedImageInTheRadio)
 {
     struct write_case {
         const char* name;
-        int write_all;
+        write_part part;
         int first_byte;
         int marks;
     };
-    for (const write_case c : {write_case{"user write", 0, 80, 52}, write_case{"write of all data", 1, 0, 54}}) {
+    for (const write_case c :
+         {write_case{"user write", write_part::user, 80, 52}, write_case{"write of all data", write_part::all, 0, 54}}) {
         SCOPED_TRACE(c.name);
         const image_buffer memory = radio_memory();
         test::radio_sim_process& sim = radio_on_com1({}, memory);
@@ -380,7 +382,7 @@ TEST_F(Transfers, WriteLeavesTheEncodedImageInTheRadio)
         end_watch watch;
         test::ed().ses.port->set_observer(&watch);
         hs.keys().key(space).key(space);
-        EXPECT_FALSE(hs.run([&] { write_ch_data(test::ed(), c.write_all); }));
+        EXPECT_FALSE(hs.run([&] { write_ch_data(test::ed(), c.part); }));
         EXPECT_EQ(message_shown(write_done), write_done);
         EXPECT_EQ(watch.marks, std::string(c.marks, '.'));
         image_buffer editor = encode_image(test::ed().doc.radio);
@@ -398,13 +400,13 @@ TEST_F(Transfers, ReadReplacesTheModel)
     struct read_case {
         const char* name;
         std::vector<uint16_t> keys;  // after the two presses of the space bar
-        int result;
+        radio_change result;
         bool replaced;
     };
     const read_case cases[] = {
-        {"unsaved changes, Yes", {'Y', code_of(key::enter)}, 0, true},
-        {"unsaved changes, No", {'N'}, 1, false},
-        {"unsaved changes, Esc", {code_of(key::esc)}, 1, false},
+        {"unsaved changes, Yes", {'Y', code_of(key::enter)}, radio_change::replaced, true},
+        {"unsaved changes, No", {'N'}, radio_change::kept, false},
+        {"unsaved changes, Esc", {code_of(key::esc)}, radio_change::kept, false},
     };
     for (const read_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,7 +418,7 @@ TEST_F(Transfers, ReadReplacesTheModel)
         test::ed().ses.port->set_observer(&watch);
         hs.keys().key(space).key(space);
         for (uint16_t k : c.keys) hs.keys().key(k);
-        int result = -1;
+        std::optional<radio_change> result;
         EXPECT_TRUE(hs.run([&] { result = read_ch_data(test::ed()); }));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(watch.marks, std::string(1 + 1 + 1 + 42 + 9, '.'));
@@ -449,7 +451,7 @@ TEST_F(Transfers, ReadGoesOnWhenItsBackupCannotBeWritten)
     test::headless_screen hs;
     editor_model();
     hs.keys().key(space).key(space).key('Y');
-    int result = -1;
+    std::optional<radio_change> result;
     EXPECT_FALSE(hs.run([&] { result = read_ch_data(test::ed()); })) << "waits in the closing message";
     EXPECT_EQ(message_shown(read_done), read_done);
     EXPECT_EQ(test::ed().doc.ch_table[5].rxfreq, 145500000) << "the radio's data is in the editor";
@@ -482,7 +484,7 @@ TEST_F(Transfers, KeysBeforeTheTransfer)
         } count;
         test::ed().ses.port->set_observer(&count);
         for (uint16_t k : c.keys) hs.keys().key(k);
-        const bool returned = hs.run([] { write_ch_data(test::ed(), 0); });
+        const bool returned = hs.run([] { write_ch_data(test::ed(), write_part::user); });
         EXPECT_EQ(returned, !c.sent);
         EXPECT_EQ(count.bytes > 0, c.sent);
         if (!c.sent) {
@@ -509,7 +511,7 @@ TEST_F(Transfers, Window)
         test::headless_screen hs;
         test::ed().ses.com_port = c.port;
         test::ed().ses.com_speed = c.speed;
-        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), 0); }));
+        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), write_part::user); }));
         EXPECT_EQ(test::text_at(6, 9, 3), "┌──");
         EXPECT_EQ(test::text_at(9, 9, 37), c.title);
         EXPECT_EQ(test::text_at(58, 9, 14), c.port_text);
@@ -546,7 +548,7 @@ TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
         radio_on_com1({}, radio_memory());
         test::headless_screen hs;
         for (uint16_t k : c.keys) hs.keys().key(k);
-        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), 0); }));
+        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), write_part::user); }));
         std::string screen;
         for (int y = 1; y <= 25; ++y) screen += test::line(y) + "\n";
         EXPECT_NE(screen.find(c.heading), std::string::npos) << screen;
@@ -566,7 +568,7 @@ TEST_F(Transfers, ByteWaitingBeforeTheWriteIsDiscarded)
     test::headless_screen hs;
     editor_model();
     hs.keys().key(space).key(space);
-    EXPECT_FALSE(hs.run([] { write_ch_data(test::ed(), 0); }));
+    EXPECT_FALSE(hs.run([] { write_ch_data(test::ed(), write_part::user); }));
     EXPECT_EQ(message_shown(write_done), write_done);
 }
 
@@ -578,9 +580,9 @@ TEST_F(Transfers, AReadWithoutFactoryBlocksLeavesFrequenciesTypable)
     test::headless_screen hs;
     snapshot_image(test::ed().doc);
     hs.keys().key(space).key(space).key(code_of(key::enter));
-    int result = -1;
+    std::optional<radio_change> result;
     ASSERT_TRUE(hs.run([&] { result = read_ch_data(test::ed()); }));
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(result, radio_change::replaced);
     EXPECT_EQ(test::ed().doc.factory_data.freq_range3_min, 0);
     EXPECT_EQ(test::ed().doc.factory_data.freq_range3_max, 0);
     take_backups();

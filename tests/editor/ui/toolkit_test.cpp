@@ -165,7 +165,7 @@ TEST(SavedWindow, PutsBackCellsWindowAttributeCursor)
     set_cursor_type(test::scr(), 2);
     auto w = saved_window_open(test::scr(), 10, 5, 20, 8);
     EXPECT_EQ(cursor_type(test::scr()), 0);
-    draw_box(test::scr(), 10, 5, 20, 8, 2, 0);
+    draw_box(test::scr(), 10, 5, 20, 8, box_style::double_reverse, box_divider::none);
     test::scr().textattr(0x70);
     saved_window_close(test::scr(), w);
     const auto info = test::scr().gettextinfo();
@@ -184,7 +184,7 @@ TEST(SavedWindow, PutsBackCellsWindowAttributeCursor)
 TEST(DrawBox, StylesDividerAndSwappedCorners)
 {
     test::headless_screen hs;
-    draw_box(test::scr(), 10, 5, 20, 9, 1, 1);
+    draw_box(test::scr(), 10, 5, 20, 9, box_style::single_reverse, box_divider::above_last_line);
     EXPECT_EQ(test::text_at(10, 5, 11), "┌─────────┐");
     EXPECT_EQ(test::text_at(10, 6, 11), "│         │");
     EXPECT_EQ(test::text_at(10, 7, 11), "├─────────┤");
@@ -194,14 +194,14 @@ TEST(DrawBox, StylesDividerAndSwappedCorners)
 
     const auto drawn = test::scr().cells();
     test::scr().reset();
-    draw_box(test::scr(), 20, 9, 10, 5, 1, 1);
+    draw_box(test::scr(), 20, 9, 10, 5, box_style::single_reverse, box_divider::above_last_line);
     EXPECT_EQ(test::scr().cells(), drawn);
 
     test::scr().reset();
-    draw_box(test::scr(), 1, 1, 5, 3, 0, 0);
+    draw_box(test::scr(), 1, 1, 5, 3, box_style::single_normal, box_divider::none);
     EXPECT_EQ(test::text_at(1, 1, 5), "┌───┐");
     EXPECT_EQ(test::attr_of(1, 1, 5), 0x07);
-    draw_box(test::scr(), 1, 1, 5, 3, 3, 0);
+    draw_box(test::scr(), 1, 1, 5, 3, box_style::double_reverse, box_divider::none);
     EXPECT_EQ(test::text_at(1, 3, 5), "╚═══╝");
 }
 

@@ -53,6 +53,9 @@ struct session {
     std::string program_dir;
 };
 
+// What a load or a read did to the radio edited.
+enum class radio_change : uint8_t { replaced, kept };
+
 inline bool model_350(const document& doc) { return doc.radio.model == radio_model::rz350; }
 
 // The start-up radio of the model: the document's radio before any load.

@@ -89,12 +89,12 @@ loaded_file read_radio_file(const document& doc, const std::string& path)
 
 }  // namespace
 
-int load_ch_data(editor& ed, int from_command_line)
+radio_change load_ch_data(editor& ed, load_from from)
 {
     auto window = open_file_window(ed.scr);
     std::string path = ed.doc.file_name;
     for (bool first = true;; first = false) {
-        if (!(first && from_command_line)) path = wild_card_of(path);
+        if (!(first && from == load_from::command_line)) path = wild_card_of(path);
         const std::optional<std::string> chosen = file_dialog(ed.scr, ed.help, " Load CH Data", path, dialog_mode::load);
         if (!chosen) break;
         path = *chosen;
@@ -123,10 +123,10 @@ int load_ch_data(editor& ed, int from_command_line)
             text_message_box(ed.scr, list_loaded_text(host::base_part(path), f.load.notes), box_kind::ok);
         }
         saved_window_close(ed.scr, window);
-        return 0;
+        return radio_change::replaced;
     }
     saved_window_close(ed.scr, window);
-    return 1;
+    return radio_change::kept;
 }
 
 void save_ch_data(editor& ed)

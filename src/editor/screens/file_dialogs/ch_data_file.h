@@ -4,8 +4,13 @@
 // The channel data file: "KT407", the 1688-byte image and a checksum.
 #pragma once
 
+#include <cstdint>
+
 #include "editor/editor.h"
 
-// 0 when a file was loaded into the model, 1 otherwise.
-int load_ch_data(editor& ed, int from_command_line);
+// Where the load was asked for: the file named on the command line opens
+// in the first dialog as it is, not as a wild card.
+enum class load_from : uint8_t { menu, command_line };
+
+radio_change load_ch_data(editor& ed, load_from from);
 void save_ch_data(editor& ed);

@@ -448,7 +448,7 @@ selector_outcome edit_pathname(screen& scr, help_library& library, std::string& 
 selector_outcome select_files(screen& scr, help_library& library, std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
                               int entry_count, bool start_in_edit, const std::string* default_name)
 {
-    draw_box(scr, box_left, box_top, box_right, box_bottom, 1, 1);
+    draw_box(scr, box_left, box_top, box_right, box_bottom, box_style::single_reverse, box_divider::above_last_line);
     put_text(scr, title_x, status_y, con::format_text("%-14.14s", std::string(title).c_str()), attr_reverse);
     list_view v;
     v.count = entry_count;
@@ -495,7 +495,7 @@ void make_dir(screen& scr, help_library& library)
 {
     auto window = saved_window_open(scr, 21, 11, 61, 15);
     key_bar(scr, cancel_key_bar);
-    draw_box(scr, 21, 11, 61, 15, 1, 1);
+    draw_box(scr, 21, 11, 61, 15, box_style::single_reverse, box_divider::above_last_line);
     std::string dir = host::current_dir();
     if (dir.empty() || dir.back() != '/') dir += '/';
     put_text(scr, 23, 12, "Path " + shortened_path(dir, 33), attr_reverse);

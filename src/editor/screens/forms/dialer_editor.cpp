@@ -125,7 +125,7 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
 void edit_dialer(editor& ed)
 {
     auto window = saved_window_open(ed.scr, 41, 10, 66, 20);
-    draw_box(ed.scr, 41, 10, 66, 20, 1, 0);
+    draw_box(ed.scr, 41, 10, 66, 20, box_style::single_reverse, box_divider::none);
     ed.scr.gotoxy(44, 10);
     ed.scr.cputs(edit_dialer_title);
     key_bar(ed.scr, editor_key_bar);

@@ -381,7 +381,7 @@ void edit_factory(editor& ed)
         },
         [&ed](key k) {
             if (k != key::f2) return false;
-            write_ch_data(ed, 1);
+            write_ch_data(ed, write_part::all);
             return true;
         },
         model_part::factory,

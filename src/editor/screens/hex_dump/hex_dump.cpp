@@ -51,7 +51,7 @@ int dump_position_after(int position, key k)
 void hex_dump(screen& scr, const document& doc)
 {
     auto window = saved_window_open(scr, 10, 5, 71, 23);
-    draw_box(scr, 10, 5, 71, 23, 1, 0);
+    draw_box(scr, 10, 5, 71, 23, box_style::single_reverse, box_divider::none);
     key_bar(scr, empty_key_bar);
     scr.gotoxy(13, 5);
     scr.cputs(" DATA HEX DUMP ");

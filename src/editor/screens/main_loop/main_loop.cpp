@@ -58,14 +58,14 @@ bool do_help(editor& ed, main_loop_state& s)
 bool do_file_menu(editor& ed, main_loop_state& s)
 {
     switch (file_quit_menu(ed.scr)) {
-    case menu_load:
-        if (load_ch_data(ed, 0) == 0) start_afresh(ed, s);
+    case file_quit_choice::load:
+        if (load_ch_data(ed, load_from::menu) == radio_change::replaced) start_afresh(ed, s);
         return true;
-    case menu_save:
+    case file_quit_choice::save:
         save_ch_data(ed);
         draw_status_line(ed);
         return true;
-    case menu_print:
+    case file_quit_choice::print:
         if (message_box(ed.scr, print_ready_text, box_kind::yes_no) != box_answer::yes) return true;
         if (const host::print_result ready = printer_ready(ed); !ready) {
             cause_box(ed.scr, printer_not_ready_text, ready.place, ready.reason);
@@ -76,11 +76,12 @@ bool do_file_menu(editor& ed, main_loop_state& s)
             cause_box(ed.scr, printer_not_ready_text, printed.place, printed.reason);
         draw_list(ed.scr, ed.doc, s.scroll_top);
         return true;
-    case menu_quit:
+    case file_quit_choice::quit:
         return message_box(ed.scr, data_modified(ed.doc) ? quit_modified_text : quit_text, box_kind::yes_no) != box_answer::yes;
-    default:
+    case file_quit_choice::cancelled:
         return true;
     }
+    return true;
 }
 
 bool do_option(editor& ed, main_loop_state&)
@@ -91,14 +92,14 @@ bool do_option(editor& ed, main_loop_state&)
         return true;
     }
     switch (option_menu(ed.scr)) {
-    case menu_radio_option:
+    case option_choice::radio_option:
         edit_option(ed);
         draw_status_line(ed);
         break;
-    case menu_auto_dialer:
+    case option_choice::auto_dialer:
         edit_dialer(ed);
         break;
-    default:
+    case option_choice::cancelled:
         break;
     }
     return true;
@@ -107,13 +108,13 @@ bool do_option(editor& ed, main_loop_state&)
 bool do_transfer(editor& ed, main_loop_state& s)
 {
     switch (transfer_menu(ed.scr, ed.ses)) {
-    case menu_write:
-        write_ch_data(ed, 0);
+    case transfer_choice::write:
+        write_ch_data(ed, write_part::user);
         break;
-    case menu_read:
-        if (read_ch_data(ed) == 0) start_afresh(ed, s);
+    case transfer_choice::read:
+        if (read_ch_data(ed) == radio_change::replaced) start_afresh(ed, s);
         break;
-    default:
+    case transfer_choice::cancelled:
         break;
     }
     return true;
@@ -308,9 +309,9 @@ void run_main_loop(editor& ed, main_loop_state& s)
 {
     draw_main_screen(ed, s);
     for (;;) {
-        draw_cell(ed.scr, ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, 1);
+        draw_cell(ed.scr, ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::cursor);
         const key k = wait_key(ed.scr);
-        draw_cell(ed.scr, ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, 0);
+        draw_cell(ed.scr, ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::none);
         if (!main_loop_key(ed, s, k)) return;
     }
 }
@@ -340,7 +341,7 @@ int run_editor(editor& ed, const command_line& cl)
         // As a normal quit does: no port stays locked or in the line settings.
         if (ed.ses.port) ed.ses.port->close();
     });
-    if (cl.file_named && load_ch_data(ed, 1) != 0) ed.doc.file_name = default_file_name(model);
+    if (cl.file_named && load_ch_data(ed, load_from::command_line) != radio_change::replaced) ed.doc.file_name = default_file_name(model);
 
     main_loop_state s;
     run_main_loop(ed, s);

@@ -3,6 +3,7 @@
 
 #include "main_loop/menus.h"
 
+#include <optional>
 #include <string>
 
 #include "ui/menu.h"
@@ -67,8 +68,16 @@ menu_settings line_settings(session& ses)
     };
 }
 
+// A choice's value is its item's place in the menu's items; the settings
+// items that follow them are never chosen.
+template <typename choice>
+choice chosen(std::optional<int> item)
+{
+    return item ? static_cast<choice>(*item) : choice::cancelled;
+}
+
 }  // namespace
 
-int file_quit_menu(screen& scr) { return run_menu(scr, file_quit); }
-int option_menu(screen& scr) { return run_menu(scr, option); }
-int transfer_menu(screen& scr, session& ses) { return run_menu(scr, transfer, line_settings(ses)); }
+file_quit_choice file_quit_menu(screen& scr) { return chosen<file_quit_choice>(run_menu(scr, file_quit)); }
+option_choice option_menu(screen& scr) { return chosen<option_choice>(run_menu(scr, option)); }
+transfer_choice transfer_menu(screen& scr, session& ses) { return chosen<transfer_choice>(run_menu(scr, transfer, line_settings(ses))); }

@@ -8,11 +8,14 @@
 #include "terminal/screen.h"
 #include "document/document.h"
 
-enum { menu_load = 0, menu_save = 1, menu_print = 2, menu_quit = 3 };
-enum { menu_radio_option = 0, menu_auto_dialer = 1 };
-enum { menu_write = 0, menu_read = 1 };
+#include <cstdint>
 
-int file_quit_menu(screen& scr);
-int option_menu(screen& scr);
+// What was chosen; cancelled when the menu was left with Esc or its Cancel key.
+enum class file_quit_choice : uint8_t { load, save, print, quit, cancelled };
+enum class option_choice : uint8_t { radio_option, auto_dialer, cancelled };
+enum class transfer_choice : uint8_t { write, read, cancelled };
+
+file_quit_choice file_quit_menu(screen& scr);
+option_choice option_menu(screen& scr);
 // Also switches com_speed and com_port in place.
-int transfer_menu(screen& scr, session& ses);
+transfer_choice transfer_menu(screen& scr, session& ses);

@@ -117,12 +117,12 @@ void draw_column_heads(screen& scr)
     }
 }
 
-void draw_cell(screen& scr, const document& doc, int col, int line, int top, int highlight)
+void draw_cell(screen& scr, const document& doc, int col, int line, int top, cell_highlight highlight)
 {
     if (col < 0 || col >= column_count || line < 0 || line >= window_lines || top < 0 ||
         top > max_scroll_top)
         return;
-    scr.textattr(highlight ? attr_reverse : attr_normal);
+    scr.textattr(highlight == cell_highlight::cursor ? attr_reverse : attr_normal);
     column_table[col].render(scr, doc, line, top);
 }
 
@@ -132,7 +132,7 @@ void draw_row(screen& scr, const document& doc, int line, int top)
     scr.textattr(attr_normal);
     scr.gotoxy(1, first_window_line + line);
     scr.clreol();
-    for (int col = 0; col < column_count; ++col) draw_cell(scr, doc, col, line, top, 0);
+    for (int col = 0; col < column_count; ++col) draw_cell(scr, doc, col, line, top, cell_highlight::none);
 }
 
 void draw_list(screen& scr, const document& doc, int top)

@@ -38,7 +38,9 @@ extern const key_bar_labels main_key_bar;
 void draw_screen_frame(screen& scr, const session& ses);
 void draw_status_line(editor& ed);
 void draw_column_heads(screen& scr);
-void draw_cell(screen& scr, const document& doc, int col, int line, int top, int highlight);
+// cursor: the cell under the cursor, in reverse video.
+enum class cell_highlight : uint8_t { none, cursor };
+void draw_cell(screen& scr, const document& doc, int col, int line, int top, cell_highlight highlight);
 void draw_row(screen& scr, const document& doc, int line, int top);
 void draw_list(screen& scr, const document& doc, int top);
 

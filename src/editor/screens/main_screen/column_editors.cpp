@@ -3,6 +3,7 @@
 
 #include "main_screen/column_editors.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -134,12 +135,12 @@ void choose_tone(editor& ed, const tone_column& c, key k, int line, int top)
 {
     if (!is_digit_key(k) && k != key::enter) return;
     ch_record& r = row_of(ed, line, top);
-    int choice = 0;
     const column& shown = column_table[c.col];
-    if (select_ctcss_tone(ed.scr, ed.help, shown.help_topic, choice, shown.x, screen_line(line), k, r.*c.tone) != 0)
-        return;
+    const std::optional<int> choice =
+        select_ctcss_tone(ed.scr, ed.help, shown.help_topic, shown.x, screen_line(line), k, r.*c.tone);
+    if (!choice) return;
     r.*c.on = 1;
-    r.*c.tone = static_cast<uint8_t>(choice);
+    r.*c.tone = static_cast<uint8_t>(*choice);
     c.bring_into_use(ed, line, top);
 }
 
@@ -170,7 +171,7 @@ void clear_priority_refs(editor& ed, int line, int top)
         if (r.prich_ch != target) continue;
         r.prich_ch = vfo_row;
         r.prich = 0;
-        if (i >= top && i < top + window_lines) draw_cell(ed.scr, ed.doc, prich_col, i - top, top, 0);
+        if (i >= top && i < top + window_lines) draw_cell(ed.scr, ed.doc, prich_col, i - top, top, cell_highlight::none);
     }
 }
 
@@ -194,7 +195,7 @@ void edit_rxfreq(editor& ed, key k, int line, int top)
     // A new receive frequency makes the channel simplex.
     r.rxfreq = r.txfreq = value;
     unblank_channel(ed, line, top);
-    draw_cell(ed.scr, ed.doc, txfreq_col, line, top, 0);
+    draw_cell(ed.scr, ed.doc, txfreq_col, line, top, cell_highlight::none);
 }
 
 void edit_decoder(editor& ed, key k, int line, int top)
@@ -231,10 +232,10 @@ void edit_prich(editor& ed, key k, int line, int top)
     if (!valid_row(line, top)) return;
     toggle_or_unblank(ed, k, line, top, &ch_record::prich);
     if (k != key::enter) return;
-    const int choice = select_priority_ch(ed, line, top);
-    if (choice < 0) return;
+    const std::optional<int> choice = select_priority_ch(ed, line, top);
+    if (!choice) return;
     ch_record& r = row_of(ed, line, top);
-    r.prich_ch = static_cast<uint8_t>(choice);
+    r.prich_ch = static_cast<uint8_t>(*choice);
     r.prich = 1;
     unblank_channel(ed, line, top);
 }

@@ -83,7 +83,7 @@ void page_up(priority_window& w)
 
 }  // namespace
 
-int select_priority_ch(editor& ed, int line, int top)
+std::optional<int> select_priority_ch(editor& ed, int line, int top)
 {
     const int row = top + line;
     priority_window w;
@@ -91,7 +91,7 @@ int select_priority_ch(editor& ed, int line, int top)
         if (!ed.doc.ch_table[r].blank) w.candidates.push_back(r);
     // CAL and VFO are never blank; the list can only be empty with a
     // model that no editor or decoder produces.
-    if (w.candidates.empty()) return -1;
+    if (w.candidates.empty()) return std::nullopt;
 
     const auto found = std::find(w.candidates.begin(), w.candidates.end(), ed.doc.ch_table[row].prich_ch);
     if (found != w.candidates.end()) {
@@ -102,12 +102,12 @@ int select_priority_ch(editor& ed, int line, int top)
     const int top_line = std::min(first_window_line + line, lowest_window_top);
     const int bottom_line = top_line + entry_lines + 1;
     saved_window_handle saved = saved_window_open(ed.scr, window_left, top_line, window_right, bottom_line);
-    draw_box(ed.scr, window_left, top_line, window_right, bottom_line, 1, 0);
+    draw_box(ed.scr, window_left, top_line, window_right, bottom_line, box_style::single_reverse, box_divider::none);
     ed.scr.gotoxy(window_left + 2, top_line);
     ed.scr.cputs("Select ch");
     key_bar(ed.scr, cancel_key_bar);
 
-    int result = -1;
+    std::optional<int> result;
     for (;;) {
         ed.scr.textattr(attr_reverse);
         // The PRI Scan cell previews the choice.

@@ -4,8 +4,10 @@
 // The priority channel choice of the PRI Scan column.
 #pragma once
 
+#include <optional>
+
 #include "editor/editor.h"
 
-// The row chosen from the rows in use, or -1 when cancelled; line and top
+// The row chosen from the rows in use, or none when cancelled; line and top
 // place the window beside the row being edited.
-int select_priority_ch(editor& ed, int line, int top);
+std::optional<int> select_priority_ch(editor& ed, int line, int top);

@@ -105,15 +105,15 @@ int moved(int index, key k)
     }
 }
 
-int choose_from_list(screen& scr, help_library& library, std::string_view help_topic, int& choice, int x, int y, int index)
+std::optional<int> choose_from_list(screen& scr, help_library& library, std::string_view help_topic, int x, int y, int index)
 {
     saved_window_handle saved = saved_window_open(scr, list_left, list_top, list_right, list_bottom);
-    draw_box(scr, list_left, list_top, list_right, list_bottom, 1, 0);
+    draw_box(scr, list_left, list_top, list_right, list_bottom, box_style::single_reverse, box_divider::none);
     for (int i = 0; i < ctcss_tone_count; ++i) list_entry(scr, i, attr_reverse);
     scr.gotoxy(list_left + 3, list_top);
     scr.cputs(list_title);
 
-    int result = 1;
+    std::optional<int> result;
     for (;;) {
         // The table cell previews the tone under the cursor.
         scr.textattr(attr_reverse);
@@ -124,8 +124,7 @@ int choose_from_list(screen& scr, help_library& library, std::string_view help_t
         list_entry(scr, index, attr_reverse);
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {
-            choice = index;
-            result = 0;
+            result = index;
             break;
         }
         if (k == key::f1) {
@@ -163,8 +162,8 @@ int match_tone(std::string_view text, int fallback)
     return best >= 0 && best_distance < max_match_distance ? best : fallback;
 }
 
-int select_ctcss_tone(screen& scr, help_library& library, std::string_view help_topic, int& choice, int x, int y, key first_key,
-                      int current)
+std::optional<int> select_ctcss_tone(screen& scr, help_library& library, std::string_view help_topic, int x, int y,
+                                     key first_key, int current)
 {
     key_bar(scr, cancel_key_bar);
     int index = current >= 0 && current < ctcss_tone_count ? current : 0;
@@ -172,13 +171,12 @@ int select_ctcss_tone(screen& scr, help_library& library, std::string_view help_
         switch (type_tone(scr, library, help_topic, x, y, first_key, index)) {
         case typed_result::cancelled:
             set_cursor_type(scr, 0);
-            return 1;
+            return std::nullopt;
         case typed_result::chosen:
             set_cursor_type(scr, 0);
-            choice = index;
-            return 0;
+            return index;
         case typed_result::open_list: break;
         }
     }
-    return choose_from_list(scr, library, help_topic, choice, x, y, index);
+    return choose_from_list(scr, library, help_topic, x, y, index);
 }

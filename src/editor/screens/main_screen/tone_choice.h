@@ -5,16 +5,17 @@
 // and the list of the 50 tones.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "terminal/screen.h"
 #include "help/help_file.h"
 #include "terminal/keys.h"
 
-// 0 with choice set to a tone index, 1 when cancelled. The first key is a
-// digit (the tone is typed) or Enter (the list opens on current).
-int select_ctcss_tone(screen& scr, help_library& library, std::string_view help_topic, int& choice, int x, int y, key first_key,
-                      int current);
+// The tone index chosen, or none when cancelled. The first key is a digit
+// (the tone is typed) or Enter (the list opens on current).
+std::optional<int> select_ctcss_tone(screen& scr, help_library& library, std::string_view help_topic, int x, int y,
+                                     key first_key, int current);
 
 // The tone nearest a five-character text in the tone layout ("100.0"), or
 // fallback when none agrees in its first place and lies within 20.0 Hz.

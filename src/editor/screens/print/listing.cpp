@@ -56,7 +56,7 @@ host::print_result print_listing(editor& ed)
     const std::string file = printed_file_name(ed.doc);
     // The option box shows as its page is made, as the page shows it.
     saved_window_handle saved = saved_window_open(ed.scr, option_left, option_top, option_right, option_bottom);
-    draw_box(ed.scr, option_left, option_top, option_right, option_bottom, 1, 0);
+    draw_box(ed.scr, option_left, option_top, option_right, option_bottom, box_style::single_reverse, box_divider::none);
     ed.scr.gotoxy(option_title_x, option_top);
     ed.scr.cputs(option_box_title);
     draw_option_rows(ed.scr, ed.doc);

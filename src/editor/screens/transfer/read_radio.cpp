@@ -20,13 +20,13 @@ constexpr const char* read_done_text =
 
 }  // namespace
 
-int read_ch_data(editor& ed)
+radio_change read_ch_data(editor& ed)
 {
     auto window = open_transfer_window(ed.scr, ed.ses, read_title);
     ed.doc.radio_image.fill(0);
     if (!connect_radio(ed.scr, ed.ses, ed.help, "read_ch_data")) {
         end_transfer(ed.scr, window);
-        return 1;
+        return radio_change::kept;
     }
 
     ed.scr.cputs(" Data being obtained.\r\n ");
@@ -49,11 +49,11 @@ int read_ch_data(editor& ed)
     });
     if (!done) {
         end_transfer(ed.scr, window);
-        return 1;
+        return radio_change::kept;
     }
     if (data_modified(ed.doc) && message_box(ed.scr, load_question, box_kind::yes_no) != box_answer::yes) {
         end_transfer(ed.scr, window);
-        return 1;
+        return radio_change::kept;
     }
 
     replace_radio(ed.doc, decode_image(ed.doc.radio_image, ed.doc.radio.model));
@@ -61,5 +61,5 @@ int read_ch_data(editor& ed)
     ed.doc.file_name = default_file_name(ed.doc.radio.model);
     saved_window_close(ed.scr, window);
     message_box(ed.scr, read_done_text, box_kind::ok);
-    return 0;
+    return radio_change::replaced;
 }

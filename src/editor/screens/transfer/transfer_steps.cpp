@@ -57,7 +57,7 @@ bool wait_space_bar(screen& scr, help_library& library, std::string_view help_to
 saved_window_handle open_transfer_window(screen& scr, const session& ses, const char* title)
 {
     auto window = saved_window_open(scr, 6, 9, 75, 21);
-    draw_box(scr, 6, 9, 75, 21, 1, 0);
+    draw_box(scr, 6, 9, 75, 21, box_style::single_reverse, box_divider::none);
     scr.gotoxy(9, 9);
     scr.cputs(title);
     scr.gotoxy(58, 9);

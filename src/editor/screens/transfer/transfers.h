@@ -5,8 +5,8 @@
 #pragma once
 
 #include "editor/editor.h"
+#include "link/engine.h"
 
-// write_all 1 also sends the factory data.
-void write_ch_data(editor& ed, int write_all);
-// 0 when the model now holds the radio's data, 1 otherwise.
-int read_ch_data(editor& ed);
+void write_ch_data(editor& ed, write_part part);
+// replaced when the model now holds the radio's data.
+radio_change read_ch_data(editor& ed);

@@ -19,7 +19,7 @@ constexpr const char* write_done_text =
 
 }  // namespace
 
-void write_ch_data(editor& ed, int write_all)
+void write_ch_data(editor& ed, write_part part)
 {
     auto window = open_transfer_window(ed.scr, ed.ses, write_title);
     ed.doc.radio_image = encode_image(ed.doc.radio);
@@ -29,7 +29,7 @@ void write_ch_data(editor& ed, int write_all)
     ed.scr.flush();
     transfer_marks marks(ed.scr, false);
     const bool done = transfer_on_com_port(ed.scr, ed.ses, false, [&](byte_port& port) {
-        return write_radio(port, ed.doc.radio_image, write_all ? write_part::all : write_part::user, marks);
+        return write_radio(port, ed.doc.radio_image, part, marks);
     });
     if (!done) return end_transfer(ed.scr, window);
 

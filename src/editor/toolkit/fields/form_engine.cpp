@@ -68,7 +68,7 @@ void draw_current(screen& scr, const document& doc, const form_cursor& cursor, u
 void run_form(editor& ed, const form_editor& form, form_cursor& cursor)
 {
     auto window = saved_window_open(ed.scr, form.left, form.top, form.right, form.bottom);
-    draw_box(ed.scr, form.left, form.top, form.right, form.bottom, 1, 0);
+    draw_box(ed.scr, form.left, form.top, form.right, form.bottom, box_style::single_reverse, box_divider::none);
     ed.scr.gotoxy(11, form.top);
     ed.scr.cputs(form.title);
     ed.scr.textattr(form_normal);

@@ -63,7 +63,7 @@ void move_area_down(screen& scr)
 
 void draw_help_box(screen& scr, const char* title, int footer_x, const char* footer)
 {
-    draw_box(scr, 9, 5, 72, 22, 1, 0);
+    draw_box(scr, 9, 5, 72, 22, box_style::single_reverse, box_divider::none);
     scr.gotoxy(12, 5);
     scr.cprintf("[%s]", title);
     scr.gotoxy(footer_x, 22);

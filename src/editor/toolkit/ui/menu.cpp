@@ -5,15 +5,15 @@
 
 #include "terminal/console.h"
 
-int run_menu(screen& scr, const menu& m, const menu_settings& settings)
+std::optional<int> run_menu(screen& scr, const menu& m, const menu_settings& settings)
 {
     key_bar(scr, m.labels);
     auto saved = saved_window_open(scr, m.left, m.top, m.right, m.bottom);
-    draw_box(scr, m.left, m.top, m.right, m.bottom, 1, 0);
+    draw_box(scr, m.left, m.top, m.right, m.bottom, box_style::single_reverse, box_divider::none);
     for (int line : m.dividers) draw_box_divider(scr, m.left, m.right, line);
     const int last = static_cast<int>(m.items.size()) - 1;
     int selected = 0;
-    int result = -1;
+    std::optional<int> result;
     for (;;) {
         for (int i = 0; i <= last; ++i) {
             std::string text = m.items[i].text;
@@ -32,16 +32,16 @@ int run_menu(screen& scr, const menu& m, const menu_settings& settings)
             if (selected < last) ++selected;
             continue;
         }
-        int chosen = -1;
+        std::optional<int> chosen;
         if (k == key::enter) {
             chosen = selected;
         } else {
             for (int i = 0; i <= last; ++i)
                 if (upper_char_of(k) == m.items[i].letter) chosen = i;
         }
-        if (chosen < 0) continue;
-        if (settings.toggle && settings.toggle(chosen)) {
-            selected = chosen;
+        if (!chosen) continue;
+        if (settings.toggle && settings.toggle(*chosen)) {
+            selected = *chosen;
             continue;
         }
         result = chosen;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -35,5 +36,5 @@ struct menu_settings {
     std::function<bool(int item)> toggle;
 };
 
-// The chosen item, or -1 when the menu was left.
-int run_menu(screen& scr, const menu& m, const menu_settings& settings = {});
+// The chosen item's index, or none when the menu was left.
+std::optional<int> run_menu(screen& scr, const menu& m, const menu_settings& settings = {});

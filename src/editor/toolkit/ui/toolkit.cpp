@@ -61,7 +61,7 @@ void start_screen(screen& scr, std::string_view title, const std::function<void(
     scr.textattr(attr_normal);
     scr.clrscr();
     discard_keys(scr);
-    draw_box(scr, 4, 7, 76, 15, 1, 0);
+    draw_box(scr, 4, 7, 76, 15, box_style::single_reverse, box_divider::none);
     centred_text(scr, 9, copyright_text);
     centred_text(scr, 11, title);
     centred_text(scr, 13, version_text);
@@ -171,18 +171,19 @@ void show_entry_text(screen& scr, int x, int y, std::string_view text, int curso
     set_cursor_type(scr, cursor_type);
 }
 
-void draw_box(screen& scr, int left, int top, int right, int bottom, int style, int divider)
+void draw_box(screen& scr, int left, int top, int right, int bottom, box_style style, box_divider divider)
 {
     set_cursor_type(scr, 0);
     normalise_rect(left, top, right, bottom);
     scr.window(1, 1, con::screen_width, con::screen_height);
-    scr.textattr(style != 0 ? attr_reverse : attr_normal);
-    const frame_pieces& f = style >= 2 ? double_frame : single_frame;
+    scr.textattr(style == box_style::single_normal ? attr_normal : attr_reverse);
+    const frame_pieces& f = style == box_style::double_reverse ? double_frame : single_frame;
     const int inner = right - left - 1;
     put_line(scr, left, top, f.top_left, f.horizontal, inner, f.top_right);
-    const int last_body = divider == 1 ? bottom - 3 : bottom - 1;
+    const bool divided = divider == box_divider::above_last_line;
+    const int last_body = divided ? bottom - 3 : bottom - 1;
     for (int y = top + 1; y <= last_body; ++y) put_line(scr, left, y, f.vertical, ' ', inner, f.vertical);
-    if (divider == 1) {
+    if (divided) {
         draw_box_divider(scr, left, right, bottom - 2);
         put_line(scr, left, bottom - 1, single_frame.vertical, ' ', inner, single_frame.vertical);
     }
@@ -279,7 +280,7 @@ box_answer run_message_box(screen& scr, int width, int lines, box_kind kind, con
         scr.gotoxy(left - 4, y);
         for (int x = left - 4; x <= right + 3; ++x) scr.putch(' ');
     }
-    draw_box(scr, left - 2, top - 1, right + 1, bottom + 1, 2, 0);
+    draw_box(scr, left - 2, top - 1, right + 1, bottom + 1, box_style::double_reverse, box_divider::none);
     draw_text(left, top, right, bottom);
     discard_keys(scr);
 

@@ -63,7 +63,12 @@ constexpr int64_t long_operation_ms = 500;
 void show_entry_text(screen& scr, int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
                      int cursor_type = 1);
 
-void draw_box(screen& scr, int left, int top, int right, int bottom, int style, int divider);
+// The frame's lines and the box's attribute.
+enum class box_style : uint8_t { single_normal, single_reverse, double_reverse };
+// divider: a rule above the box's last inner line (where a dialog keeps its
+// keys or its path).
+enum class box_divider : uint8_t { none, above_last_line };
+void draw_box(screen& scr, int left, int top, int right, int bottom, box_style style, box_divider divider);
 // A single rule across a box on line y, joined to its sides.
 void draw_box_divider(screen& scr, int left, int right, int y);
 
