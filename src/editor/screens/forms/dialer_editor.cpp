@@ -142,7 +142,7 @@ void edit_dialer(editor& ed)
         }
         if (history_key(k)) {
             if (const std::optional<radio_data> replaced = move_history_in(ed.history, model_part::dialers, k)) {
-                current = std::max(first_difference(*replaced, ed.doc.radio).index, 0);
+                current = first_difference(*replaced, ed.doc.radio).index.value_or(0);
                 for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(ed, m, false);
             }
             continue;
