@@ -72,7 +72,7 @@ TEST_F(listing, OptionPageOfTheRz351WithTheAutoDialer)
     // The name is printed whole, in code page 437 (0x82 is e acute).
     test::ed().doc.file_name = "/home/op/radios/club-\xC3\xA9t\xC3\xA9/a-long-directory-name-that-goes-on/repeater-list.351";
 
-    draw_screen_frame(test::ed().ses);
+    draw_screen_frame(test::scr(), test::ed().ses);
     ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
     EXPECT_FALSE(test::screen_contains("Lower PTT key")) << "the option box is gone";
 
@@ -192,7 +192,7 @@ TEST_F(listing, ChannelPageListsEveryRowOnce)
     test::ed().doc.ch_table[vfo_row].power = 0;
 
     // The headings come from the screen, whatever covered them before.
-    con::clrscr();
+    test::scr().clrscr();
     ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
 
     std::vector<std::string> expected = {
@@ -244,7 +244,7 @@ TEST_F(listing, UnopenableDestinationSkipsTheJob)
     };
     for (const dest_case& c : cases) {
         print_test::printer_setting unusable(c.dest);
-        draw_screen_frame(test::ed().ses);
+        draw_screen_frame(test::scr(), test::ed().ses);
         EXPECT_FALSE(printer_ready(test::ed())) << c.name;
         host::print_result printed;
         EXPECT_TRUE(hs.run([&] { printed = print_listing(test::ed()); })) << c.name;
@@ -258,10 +258,10 @@ TEST_F(listing, UnopenableDestinationSkipsTheJob)
 
 void draw_main_screen(int top)
 {
-    draw_screen_frame(test::ed().ses);
+    draw_screen_frame(test::scr(), test::ed().ses);
     draw_status_line(test::ed());
-    draw_column_heads();
-    draw_list(test::ed().doc, top);
+    draw_column_heads(test::scr());
+    draw_list(test::scr(), test::ed().doc, top);
 }
 
 TEST_F(listing, PrintChoicePrintsBothPagesAndRedrawsTheList)

@@ -323,9 +323,9 @@ TEST_F(print_queue, ListingComesOutOfTheSpoolerUnchanged)
 
     // The same through the Print choice of the File & Quit menu and lp.
     printer_setting to_queue(std::string("lp:") + queue);
-    draw_screen_frame(test::ed().ses);
-    draw_column_heads();
-    draw_list(test::ed().doc, 0);
+    draw_screen_frame(test::scr(), test::ed().ses);
+    draw_column_heads(test::scr());
+    draw_list(test::scr(), test::ed().doc, 0);
     main_loop_state s;
     hs.keys().text("p").text("y");
     ASSERT_TRUE(hs.run([&] { main_loop_key(test::ed(), s, key::f2); }));

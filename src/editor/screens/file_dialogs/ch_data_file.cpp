@@ -24,10 +24,10 @@ constexpr const char* exported_text =
     "The channel table was exported as CSV. The channel data itself is not saved.";
 
 // The selector's area, covered for the whole operation.
-saved_window_handle open_file_window()
+saved_window_handle open_file_window(screen& scr)
 {
-    key_bar(cancel_key_bar);
-    return saved_window_open(10, 7, 71, 20);
+    key_bar(scr, cancel_key_bar);
+    return saved_window_open(scr, 10, 7, 71, 20);
 }
 
 // "*" and the extension of the path tried last, so that the selector lists
@@ -91,22 +91,22 @@ loaded_file read_radio_file(const document& doc, const std::string& path)
 
 radio_change load_ch_data(editor& ed, load_from from)
 {
-    auto window = open_file_window();
+    auto window = open_file_window(ed.scr);
     std::string path = ed.doc.file_name;
     for (bool first = true;; first = false) {
         if (!(first && from == load_from::command_line)) path = wild_card_of(path);
-        const std::optional<std::string> chosen = file_dialog(ed.help, " Load CH Data", path, dialog_mode::load);
+        const std::optional<std::string> chosen = file_dialog(ed.scr, ed.help, " Load CH Data", path, dialog_mode::load);
         if (!chosen) break;
         path = *chosen;
         const loaded_file f = read_radio_file(ed.doc, path);
         if (!f.fault.empty()) {
             if (f.fault_is_text)
-                text_message_box(f.fault, box_kind::ok);
+                text_message_box(ed.scr, f.fault, box_kind::ok);
             else
-                message_box(f.fault, box_kind::ok);
+                message_box(ed.scr, f.fault, box_kind::ok);
             continue;
         }
-        if (data_modified(ed.doc) && message_box(load_question, box_kind::yes_no) != box_answer::yes) break;
+        if (data_modified(ed.doc) && message_box(ed.scr, load_question, box_kind::yes_no) != box_answer::yes) break;
         replace_radio(ed.doc, f.load.file.radio);
         if (f.load.format->whole_radio) {
             ed.doc.radio_image = f.load.file.image;
@@ -115,35 +115,35 @@ radio_change load_ch_data(editor& ed, load_from from)
             // What a Save would not write back (comments at line ends) is
             // said now, while the file still holds it.
             if (!f.load.notes.empty())
-                text_message_box("Loaded " + host::base_part(path) + "." + notes_text(f.load.notes), box_kind::ok);
+                text_message_box(ed.scr, "Loaded " + host::base_part(path) + "." + notes_text(f.load.notes), box_kind::ok);
         } else {
             // Only the channel table came from the file: the model is now
             // unsaved, under a name a Save cannot mistake for the list's.
             ed.doc.file_name = default_file_name(ed.doc.radio.model);
-            text_message_box(list_loaded_text(host::base_part(path), f.load.notes), box_kind::ok);
+            text_message_box(ed.scr, list_loaded_text(host::base_part(path), f.load.notes), box_kind::ok);
         }
-        saved_window_close(window);
+        saved_window_close(ed.scr, window);
         return radio_change::replaced;
     }
-    saved_window_close(window);
+    saved_window_close(ed.scr, window);
     return radio_change::kept;
 }
 
 void save_ch_data(editor& ed)
 {
-    auto window = open_file_window();
+    auto window = open_file_window(ed.scr);
     std::string path = ed.doc.file_name;
     for (;;) {
-        const std::optional<std::string> chosen = file_dialog(ed.help, " Save CH Data", path, dialog_mode::save);
+        const std::optional<std::string> chosen = file_dialog(ed.scr, ed.help, " Save CH Data", path, dialog_mode::save);
         if (!chosen) break;
         path = *chosen;
         // Whether the file exists is asked of the file system, not by opening it.
         const host::file_type type = host::type_of(path);
         if (type == host::file_type::directory || type == host::file_type::other) {
-            message_box(bad_name_text, box_kind::ok);
+            message_box(ed.scr, bad_name_text, box_kind::ok);
             continue;
         }
-        if (type == host::file_type::regular && message_box(overwrite_question, box_kind::yes_no) != box_answer::yes) continue;
+        if (type == host::file_type::regular && message_box(ed.scr, overwrite_question, box_kind::yes_no) != box_answer::yes) continue;
         const format_entry& format = save_format_for(path, nullptr);
         const radio_data radio = ed.doc.radio;
         const data_file_result saved = save_data_file(path, format, {radio, encode_image(radio)});
@@ -159,16 +159,16 @@ void save_ch_data(editor& ed)
                 ed.doc.file_name = path;
                 snapshot_image(ed.doc);
             } else {
-                message_box(exported_text, box_kind::ok);
+                message_box(ed.scr, exported_text, box_kind::ok);
             }
-            saved_window_close(window);
+            saved_window_close(ed.scr, window);
             return;
         // A link another user planted is to be left alone as a protected file is.
         case host::save_status::write_protected:
-        case host::save_status::foreign_link: message_box(write_protect_text, box_kind::ok); break;
-        case host::save_status::write_error: message_box(write_error_text, box_kind::ok); break;
-        default: message_box(bad_name_text, box_kind::ok); break;
+        case host::save_status::foreign_link: message_box(ed.scr, write_protect_text, box_kind::ok); break;
+        case host::save_status::write_error: message_box(ed.scr, write_error_text, box_kind::ok); break;
+        default: message_box(ed.scr, bad_name_text, box_kind::ok); break;
         }
     }
-    saved_window_close(window);
+    saved_window_close(ed.scr, window);
 }

@@ -55,16 +55,16 @@ host::print_result print_listing(editor& ed)
     const std::string title = cp437::from_utf8(ed.ses.title_text);
     const std::string file = printed_file_name(ed.doc);
     // The option box shows as its page is made, as the page shows it.
-    saved_window_handle saved = saved_window_open(option_left, option_top, option_right, option_bottom);
-    draw_box(option_left, option_top, option_right, option_bottom, box_style::single_reverse, box_divider::none);
-    con::gotoxy(option_title_x, option_top);
-    con::cputs(option_box_title);
-    draw_option_rows(ed.doc);
+    saved_window_handle saved = saved_window_open(ed.scr, option_left, option_top, option_right, option_bottom);
+    draw_box(ed.scr, option_left, option_top, option_right, option_bottom, box_style::single_reverse, box_divider::none);
+    ed.scr.gotoxy(option_title_x, option_top);
+    ed.scr.cputs(option_box_title);
+    draw_option_rows(ed.scr, ed.doc);
     std::string job = option_page_bytes(ed.doc.radio, title, file);
-    saved_window_close(saved);
+    saved_window_close(ed.scr, saved);
     // The table runs through its rows on the screen as the page lists them.
-    draw_column_heads();
-    for (const int top : table_pass_tops) draw_list(ed.doc, top);
+    draw_column_heads(ed.scr);
+    for (const int top : table_pass_tops) draw_list(ed.scr, ed.doc, top);
     job += channel_page_bytes(ed.doc.radio, title, file);
 
     const std::string text = cp437::to_utf8_printout(job);
