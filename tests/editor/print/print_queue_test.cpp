@@ -316,7 +316,7 @@ TEST_F(print_queue, ListingComesOutOfTheSpoolerUnchanged)
     const std::string file_copy = root / "listing.prn";
     {
         printer_setting to_file(file_copy);
-        ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
+        ASSERT_TRUE(hs.run([] { print_listing(test::scr(), test::ed().doc, test::ed().ses); }));
     }
     const std::string listing = file_bytes(file_copy);
     ASSERT_EQ(std::count(listing.begin(), listing.end(), '\f'), 2);
@@ -396,7 +396,7 @@ TEST_F(print_queue, APdfQueueKeepsBothPagesInOneFile)
 
     printer_setting to_queue("lp:" + pdf_queue);
     host::print_result printed;
-    ASSERT_TRUE(hs.run([&] { printed = print_listing(test::ed()); }));
+    ASSERT_TRUE(hs.run([&] { printed = print_listing(test::scr(), test::ed().doc, test::ed().ses); }));
     ASSERT_TRUE(printed.ok) << printed.place << ": " << printed.reason;
 
     std::vector<fs::path> pdfs;

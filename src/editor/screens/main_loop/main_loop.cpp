@@ -59,20 +59,20 @@ bool do_file_menu(editor& ed, main_loop_state& s)
 {
     switch (file_quit_menu(ed.scr)) {
     case file_quit_choice::load:
-        if (load_ch_data(ed, load_from::menu) == radio_change::replaced) start_afresh(ed, s);
+        if (load_ch_data(ed.scr, ed.help, ed.doc, load_from::menu) == radio_change::replaced) start_afresh(ed, s);
         return true;
     case file_quit_choice::save:
-        save_ch_data(ed);
+        save_ch_data(ed.scr, ed.help, ed.doc);
         draw_status_line(ed);
         return true;
     case file_quit_choice::print:
         if (message_box(ed.scr, print_ready_text, box_kind::yes_no) != box_answer::yes) return true;
-        if (const host::print_result ready = printer_ready(ed); !ready) {
+        if (const host::print_result ready = printer_ready(ed.ses); !ready) {
             cause_box(ed.scr, printer_not_ready_text, ready.place, ready.reason);
             return true;
         }
         // A printer that stops taking the job is one that is not ready.
-        if (const host::print_result printed = print_listing(ed); !printed)
+        if (const host::print_result printed = print_listing(ed.scr, ed.doc, ed.ses); !printed)
             cause_box(ed.scr, printer_not_ready_text, printed.place, printed.reason);
         draw_list(ed.scr, ed.doc, s.scroll_top);
         return true;
@@ -337,11 +337,12 @@ int run_editor(editor& ed, const command_line& cl)
     // own snapshot; a CSV's channels stay unsaved, as from the menu.
     snapshot_image(ed.doc);
     host::on_hangup([&ed] {
-        save_on_hangup(ed);
+        save_on_hangup(ed.doc);
         // As a normal quit does: no port stays locked or in the line settings.
         if (ed.ses.port) ed.ses.port->close();
     });
-    if (cl.file_named && load_ch_data(ed, load_from::command_line) != radio_change::replaced) ed.doc.file_name = default_file_name(model);
+    if (cl.file_named && load_ch_data(ed.scr, ed.help, ed.doc, load_from::command_line) != radio_change::replaced)
+        ed.doc.file_name = default_file_name(model);
 
     main_loop_state s;
     run_main_loop(ed, s);
