@@ -157,17 +157,17 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     stopwatch watch;
     test::ed().ses.port->set_observer(&watch);
     {
-        host::headless_session session;
-        session.script().key(code_of(key::space)).key(code_of(key::space)).key('Y');
-        user_clock user(session.script());
-        host::install(&user);
+        host::headless_backend keys;
+        keys.key(code_of(key::space)).key(code_of(key::space)).key('Y');
+        user_clock user(keys);
+        test::scr().show_on(&user);
         try {
             if (what == transfer::write) write_ch_data(test::ed(), write_part::user);
             else read_ch_data(test::ed());
         } catch (const host::script_ended&) {
             // the closing message box waits for a key that never comes
         }
-        host::install(&session.script());
+        test::scr().show_on(nullptr);
         watch.user_wait = user.message - user.second_space;
     }
     test::ed().ses.port->set_observer(nullptr);

@@ -69,12 +69,12 @@ int main(int argc, char** argv)
     }
 
     std::string error;
-    auto terminal = host::open_terminal(error);
+    auto terminal = host::open_terminal(ed.scr, error);
     if (!terminal) {
         std::fprintf(stderr, "rz35x: %s\n", error.c_str());
         return 1;
     }
-    host::install(terminal.get());
+    ed.scr.show_on(terminal.get());
     // The COM port is given back as this block ends, or by the hang-up
     // handler on the way out of a stop.
     com_ports port;
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     port.close();
     ed.ses.port = nullptr;
     host::close_terminal();
-    host::install(nullptr);
+    ed.scr.show_on(nullptr);
     // The port went before its trace.
     host::set_stop_trace(nullptr);
     host::finish_trace(trace);

@@ -46,9 +46,9 @@ void draw_dialer_line(editor& ed, int memory, bool highlighted)
 {
     char text[dialer_max_digits + 1];
     dialer_to_text(ed.doc.dialer_memory[memory], text);
-    con::textattr(highlighted ? form_highlight : form_normal);
-    con::gotoxy(43, first_line + memory);
-    con::cprintf(" M%d: %s ", memory + 1, text);
+    ed.scr.textattr(highlighted ? form_highlight : form_normal);
+    ed.scr.gotoxy(43, first_line + memory);
+    ed.scr.cprintf(" M%d: %s ", memory + 1, text);
 }
 
 void edit_dialer_entry(editor& ed, int memory, key first_key)
@@ -65,16 +65,16 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
         if (c < 0) return;
         text.assign(1, static_cast<char>(c));
     }
-    host::paste_scope pasting;
-    entry_open();
+    paste_scope pasting(ed.scr);
+    entry_open(ed.scr);
     int cursor = static_cast<int>(text.size());
     bool overwrite = false;
     bool accepted = false;
     const int line = first_line + memory;
     for (;;) {
         const std::string shown = con::format_text(" %-16.16s ", text.c_str());
-        entry_draw(text_column - 1, line, shown, cursor + 1, overwrite ? 2 : 1);
-        const key k = wait_key();
+        entry_draw(ed.scr, text_column - 1, line, shown, cursor + 1, overwrite ? 2 : 1);
+        const key k = wait_key(ed.scr);
         const int length = static_cast<int>(text.size());
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {
@@ -102,8 +102,8 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
             overwrite = !overwrite;
             continue;
         case key::f1:
-            help(ed.help, edit_dialer_topic);
-            key_bar(cancel_key_bar);
+            help(ed.scr, ed.help, edit_dialer_topic);
+            key_bar(ed.scr, cancel_key_bar);
             continue;
         default:
             break;
@@ -118,42 +118,42 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
         }
         ++cursor;
     }
-    entry_close();
+    entry_close(ed.scr);
     if (accepted) store_dialer(ed, memory, text);
 }
 
 void edit_dialer(editor& ed)
 {
-    auto window = saved_window_open(41, 10, 66, 20);
-    draw_box(41, 10, 66, 20, box_style::single_reverse, box_divider::none);
-    con::gotoxy(44, 10);
-    con::cputs(edit_dialer_title);
-    key_bar(editor_key_bar);
+    auto window = saved_window_open(ed.scr, 41, 10, 66, 20);
+    draw_box(ed.scr, 41, 10, 66, 20, box_style::single_reverse, box_divider::none);
+    ed.scr.gotoxy(44, 10);
+    ed.scr.cputs(edit_dialer_title);
+    key_bar(ed.scr, editor_key_bar);
     for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(ed, m, false);
     int current = 0;
     for (;;) {
         draw_dialer_line(ed, current, true);
-        const key k = wait_key();
+        const key k = wait_key(ed.scr);
         draw_dialer_line(ed, current, false);
         if (k == key::esc || k == key::f4) break;
         if (k == key::up || k == key::down) {
             current = (current + (k == key::up ? dialer_memories - 1 : 1)) % dialer_memories;
             continue;
         }
-        if (history_key(k)) {
-            if (const std::optional<radio_data> replaced = move_history_in(ed.history, model_part::dialers, k)) {
+        if (history_key(ed.scr, k)) {
+            if (const std::optional<radio_data> replaced = move_history_in(ed.scr, ed.history, model_part::dialers, k)) {
                 current = std::max(first_difference(*replaced, ed.doc.radio).index, 0);
                 for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(ed, m, false);
             }
             continue;
         }
         if (k == key::f1) {
-            help(ed.help, edit_dialer_topic);
+            help(ed.scr, ed.help, edit_dialer_topic);
         } else {
             const history_step step(ed.history);
             edit_dialer_entry(ed, current, k);
         }
-        key_bar(editor_key_bar);
+        key_bar(ed.scr, editor_key_bar);
     }
-    saved_window_close(window);
+    saved_window_close(ed.scr, window);
 }

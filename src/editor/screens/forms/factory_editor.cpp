@@ -167,17 +167,17 @@ struct pane {
 const pane data_pane{factory_rows, data_items, 20};
 const pane alignment_pane{alignment_rows, alignment_items, 19};
 
-void render_in(const document& doc, const pane& p, int slot)
+void render_in(screen& scr, const document& doc, const pane& p, int slot)
 {
     const factory_item& item = p.items[slot];
-    print_form_row(p.rows[slot], item.label, item.value(field_value(item.field, doc.factory_data)), p.label_width);
+    print_form_row(scr, p.rows[slot], item.label, item.value(field_value(item.field, doc.factory_data)), p.label_width);
 }
 
 // Where a row's value, and the entry that edits it, starts.
 int value_column(const pane& p, int slot) { return p.rows[slot].column + p.label_width + 1; }
 
-void render_data(const document& doc, int slot) { render_in(doc, data_pane, slot); }
-void render_alignment(const document& doc, int slot) { render_in(doc, alignment_pane, slot); }
+void render_data(screen& scr, const document& doc, int slot) { render_in(scr, doc, data_pane, slot); }
+void render_alignment(screen& scr, const document& doc, int slot) { render_in(scr, doc, alignment_pane, slot); }
 
 void frequency_row(editor& ed, const pane& p, key k, int slot)
 {
@@ -186,7 +186,7 @@ void frequency_row(editor& ed, const pane& p, key k, int slot)
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
     int32_t value = static_cast<int32_t>(field_value(item.field, doc.factory_data));
-    if (freq_entry(ed.help, edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
+    if (freq_entry(ed.scr, ed.help, edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
     value = snap_to_raster(value, doc.option_data.tuning_step);
     if (value > highest_frequency) value = highest_frequency;
     set_field(doc.factory_data, item.field, value);
@@ -197,9 +197,9 @@ void frequency_row(editor& ed, const pane& p, key k, int slot)
     if (min <= max) return;
     set_field(doc.factory_data, min_item.field, max);
     set_field(doc.factory_data, max_item.field, min);
-    con::textattr(form_normal);
-    render_in(doc, p, low);
-    render_in(doc, p, high);
+    ed.scr.textattr(form_normal);
+    render_in(ed.scr, doc, p, low);
+    render_in(ed.scr, doc, p, high);
 }
 
 void handle_in(editor& ed, const pane& p, key k, int slot)
@@ -209,7 +209,7 @@ void handle_in(editor& ed, const pane& p, key k, int slot)
     const form_row& row = p.rows[slot];
     switch (item.kind) {
     case entry_kind::digits:
-        if (const auto v = digit_entry(ed.help, k, value_column(p, slot), row.line, item.digits, item.limit))
+        if (const auto v = digit_entry(ed.scr, ed.help, k, value_column(p, slot), row.line, item.digits, item.limit))
             set_field(doc.factory_data, item.field, *v);
         break;
     case entry_kind::power:
@@ -219,7 +219,7 @@ void handle_in(editor& ed, const pane& p, key k, int slot)
         frequency_row(ed, p, k, slot);
         break;
     case entry_kind::choice:
-        step_choice(k, doc.factory_data.*std::get<uint8_t F::*>(item.field), item.rule);
+        step_choice(ed.scr, k, doc.factory_data.*std::get<uint8_t F::*>(item.field), item.rule);
         break;
     }
 }
@@ -228,7 +228,7 @@ void handle_data(editor& ed, key k, int slot) { handle_in(ed, data_pane, k, slot
 void handle_alignment(editor& ed, key k, int slot) { handle_in(ed, alignment_pane, k, slot); }
 
 constexpr std::array<form_row, factory_slots> build_rows(const std::array<factory_item, factory_slots>& items,
-                                               int column, void (*render)(const document&, int),
+                                               int column, void (*render)(screen&, const document&, int),
                                                void (*handle)(editor&, key, int))
 {
     std::array<form_row, factory_slots> rows{};
@@ -240,25 +240,25 @@ constexpr std::array<form_row, factory_slots> build_rows(const std::array<factor
     return rows;
 }
 
-void draw_divider()
+void draw_divider(screen& scr)
 {
-    con::textattr(form_normal);
-    con::gotoxy(divider_column, 4);
-    con::putch(0xC2);
+    scr.textattr(form_normal);
+    scr.gotoxy(divider_column, 4);
+    scr.putch(0xC2);
     for (int line = 5; line <= 22; ++line) {
-        con::gotoxy(divider_column, line);
-        con::putch(0xB3);
+        scr.gotoxy(divider_column, line);
+        scr.putch(0xB3);
     }
-    con::gotoxy(divider_column, 23);
-    con::putch(0xC1);
+    scr.gotoxy(divider_column, 23);
+    scr.putch(0xC1);
 }
 
-void draw_factory_rows(const document& doc)
+void draw_factory_rows(screen& scr, const document& doc)
 {
-    draw_divider();
+    draw_divider(scr);
     for (const pane* p : {&data_pane, &alignment_pane})
         for (int slot = 0; slot < factory_slots; ++slot)
-            if (!slot_empty(p->rows[slot])) p->rows[slot].render(doc, slot);
+            if (!slot_empty(p->rows[slot])) p->rows[slot].render(scr, doc, slot);
 }
 
 // Blanks and digits read as a number; the reading stops at the first other character.
@@ -289,21 +289,21 @@ int factory_move(const std::array<form_row, factory_slots>& rows, int slot, key 
     return slot;
 }
 
-std::optional<long> digit_entry(help_library& library, key first_key, int column, int line, int digits, long limit)
+std::optional<long> digit_entry(screen& scr, help_library& library, key first_key, int column, int line, int digits, long limit)
 {
     if (!is_digit_key(first_key) && first_key != key::enter) return std::nullopt;
-    entry_open();
+    entry_open(scr);
     digit_field f{std::string(digits, ' ')};
     if (first_key != key::enter) f.text[f.pos++] = static_cast<char>(char_of(first_key));
     const digit_field_rules rules{
         .help_topic = edit_factory_topic,
-        .draw = [column, line](const digit_field& shown) {
-            show_digit_field(shown, column, line, form_highlight);
+        .draw = [&scr, column, line](const digit_field& shown) {
+            show_digit_field(scr, shown, column, line, form_highlight);
         },
         .fill = ' ',
     };
-    const bool accepted = run_digit_field(library, f, rules);
-    entry_close();
+    const bool accepted = run_digit_field(scr, library, f, rules);
+    entry_close(scr);
     if (!accepted) return std::nullopt;
     const long value = read_number(f.text);
     if (value > limit) return std::nullopt;
@@ -316,18 +316,18 @@ void power_entry(editor& ed, key first_key, int slot)
     constexpr int point = 3;
     const form_row& row = factory_rows[slot];
     const int column = value_column(data_pane, slot);
-    entry_open();
+    entry_open(ed.scr);
     digit_field f{"   . ", point};
     if (first_key != key::enter) f.text[f.pos++] = static_cast<char>(char_of(first_key));
     const digit_field_rules rules{
         .help_topic = edit_factory_topic,
-        .draw = [column, &row](const digit_field& shown) {
-            show_digit_field(shown, column, row.line, form_highlight);
+        .draw = [&ed, column, &row](const digit_field& shown) {
+            show_digit_field(ed.scr, shown, column, row.line, form_highlight);
         },
         .blanks = true,
     };
-    const bool accepted = run_digit_field(ed.help, f, rules);
-    entry_close();
+    const bool accepted = run_digit_field(ed.scr, ed.help, f, rules);
+    entry_close(ed.scr);
     if (!accepted) return;
     f.text.erase(point, 1);
     ed.doc.factory_data.rated_tx_power = static_cast<uint16_t>(read_number(f.text));
@@ -367,15 +367,15 @@ void edit_factory(editor& ed)
         edit_factory_title,
         &factory_key_bar,
         edit_factory_topic,
-        [&ed] { draw_factory_rows(ed.doc); },
-        [&other_slot](form_cursor& c, key k) {
+        [&ed] { draw_factory_rows(ed.scr, ed.doc); },
+        [&ed, &other_slot](form_cursor& c, key k) {
             const bool in_data = c.rows == factory_rows.data();
             if (k == key::up || k == key::down) {
                 c.slot = factory_move(in_data ? factory_rows : alignment_rows, c.slot, k);
                 return;
             }
             // The alignment pane is reached only with Shift; any Left or Right leaves it.
-            if (in_data && !shift_held()) return;
+            if (in_data && !shift_held(ed.scr)) return;
             std::swap(c.slot, other_slot);
             c.rows = in_data ? alignment_rows.data() : factory_rows.data();
         },

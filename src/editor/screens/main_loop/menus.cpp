@@ -78,6 +78,6 @@ choice chosen(std::optional<int> item)
 
 }  // namespace
 
-file_quit_choice file_quit_menu() { return chosen<file_quit_choice>(run_menu(file_quit)); }
-option_choice option_menu() { return chosen<option_choice>(run_menu(option)); }
-transfer_choice transfer_menu(session& ses) { return chosen<transfer_choice>(run_menu(transfer, line_settings(ses))); }
+file_quit_choice file_quit_menu(screen& scr) { return chosen<file_quit_choice>(run_menu(scr, file_quit)); }
+option_choice option_menu(screen& scr) { return chosen<option_choice>(run_menu(scr, option)); }
+transfer_choice transfer_menu(screen& scr, session& ses) { return chosen<transfer_choice>(run_menu(scr, transfer, line_settings(ses))); }

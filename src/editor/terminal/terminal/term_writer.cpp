@@ -247,13 +247,13 @@ void place_cursor(painter& p, term_state& state, const term_frame& next, bool hi
 
 }  // namespace
 
-term_frame current_frame()
+term_frame current_frame(const con::console& shown)
 {
     term_frame f;
-    f.cells = con::cells();
-    f.cursor_x = con::cursor_column();
-    f.cursor_y = con::cursor_line();
-    f.shape = con::get_cursor_shape();
+    f.cells = shown.cells();
+    f.cursor_x = shown.cursor_column();
+    f.cursor_y = shown.cursor_line();
+    f.shape = shown.get_cursor_shape();
     return f;
 }
 

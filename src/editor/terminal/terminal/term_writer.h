@@ -28,7 +28,7 @@ struct term_frame {
 };
 
 // The console as it stands.
-term_frame current_frame();
+term_frame current_frame(const con::console& shown);
 
 // What the writer knows the terminal shows; a fresh one means "nothing
 // known", and the next frame is a full repaint.

@@ -294,6 +294,8 @@ void stop_now(int signal_number)
 
 class terminal_backend : public backend {
 public:
+    explicit terminal_backend(const con::console& shown) : shown_(shown) {}
+
     std::optional<key_event> poll_key() override
     {
         handle_pending_signals();
@@ -342,7 +344,7 @@ public:
         if (!tty.open) return;
         if (take_resize() || !size_known_) measure();
         const std::string bytes = too_small_ ? small_terminal_notice(state_, columns_, lines_)
-                                             : frame_update(state_, current_frame(), first_line_);
+                                             : frame_update(state_, current_frame(shown_), first_line_);
         write_all(bytes.data(), bytes.size());
     }
 
@@ -389,6 +391,7 @@ private:
         state_ = term_state{};  // the terminal may have moved or cut anything: repaint
     }
 
+    const con::console& shown_;
     input_decoder decoder_;
     term_state state_;
     bool size_known_ = false;
@@ -400,7 +403,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<backend> open_terminal(std::string& error)
+std::unique_ptr<backend> open_terminal(const con::console& shown, std::string& error)
 {
     if (tty.open) {
         error = "the terminal is already in use";
@@ -439,7 +442,7 @@ std::unique_ptr<backend> open_terminal(std::string& error)
         if (tty.own_fd) close(tty.in);
         return nullptr;
     }
-    return std::make_unique<terminal_backend>();
+    return std::make_unique<terminal_backend>(shown);
 }
 
 void close_terminal()
