@@ -269,8 +269,8 @@ radio_file radio_of_read(const common_options& options, const image_buffer& imag
 
 std::string port_device(const common_options& options, const std::string& port)
 {
-    if (port == "COM1" || port == "com1") return host::com_device_path(0, options.com1);
-    if (port == "COM2" || port == "com2") return host::com_device_path(1, options.com2);
+    if (port == "COM1" || port == "com1") return host::com_device_path(host::com_port::com1, options.com1);
+    if (port == "COM2" || port == "com2") return host::com_device_path(host::com_port::com2, options.com2);
     // An adapter by the name the progress bars give it.
     if (port.find('/') == std::string::npos) {
         const std::vector<host::serial_port_entry> adapters = host::list_usb_adapters();

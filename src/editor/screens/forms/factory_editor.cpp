@@ -5,6 +5,7 @@
 // the left behind Shift+Left or Shift+Right, and F2 to write everything.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -84,7 +85,7 @@ struct factory_item {
     std::string (*value)(long) = nullptr;
     int digits = 0;  // digit rows: the width of the entry and the largest number stored
     long limit = 0;
-    int partner = -1;  // range rows: the slot of the other end of the range
+    std::optional<int> partner = std::nullopt;  // range rows: the slot of the other end of the range
     step_rule rule{step_rule::toggle};
 };
 
@@ -98,7 +99,7 @@ constexpr factory_item digits(const char* label, std::string (*value)(long))
     return {label, entry_kind::digits, member, value, decimal_digits(limit), limit};
 }
 
-constexpr factory_item frequency(const char* label, int32_t F::*field, int partner)
+constexpr factory_item frequency(const char* label, int32_t F::*field, std::optional<int> partner)
 {
     return {label, entry_kind::frequency, field, frequency_text, 0, 0, partner};
 }
@@ -106,7 +107,7 @@ constexpr factory_item frequency(const char* label, int32_t F::*field, int partn
 constexpr factory_item choice(const char* label, uint8_t F::*field, std::string (*value)(long),
                     step_rule rule = {step_rule::toggle})
 {
-    return {label, entry_kind::choice, field, value, 0, 0, -1, rule};
+    return {label, entry_kind::choice, field, value, 0, 0, std::nullopt, rule};
 }
 
 template <uint8_t F::*member>
@@ -132,7 +133,7 @@ constexpr std::array<factory_item, factory_slots> data_items = {
     frequency("Freq. range3 max:", &F::freq_range3_max, 12),
     factory_item{},
     choice("Alignment mode:", &F::alignment_mode, pick<off_on>),
-    frequency("IF:", &F::if_freq, -1),
+    frequency("IF:", &F::if_freq, std::nullopt),
     choice("Heterodyne:", &F::heterodyne, pick<upper_lower>),
 };
 
@@ -192,8 +193,8 @@ void frequency_row(editor& ed, const pane& p, key k, int slot)
     value = snap_to_raster(value, doc.option_data.tuning_step);
     if (value > highest_frequency) value = highest_frequency;
     set_field(doc.factory_data, item.field, value);
-    if (item.partner < 0) return;
-    const int low = std::min(slot, item.partner), high = std::max(slot, item.partner);
+    if (!item.partner) return;
+    const int low = std::min(slot, *item.partner), high = std::max(slot, *item.partner);
     const factory_item &min_item = p.items[low], &max_item = p.items[high];
     const long min = field_value(min_item.field, doc.factory_data), max = field_value(max_item.field, doc.factory_data);
     if (min <= max) return;
