@@ -65,6 +65,7 @@ struct port_job {
     // The results.
     std::string device;  // the port resolved
     std::shared_ptr<serial_line> line;  // kept open from one step to the next
+    bool held = false;  // another program had the port just before the step opened it
     transfer_outcome outcome;
     std::string failure;  // empty on success: what went wrong, for a person
     std::optional<image_buffer> image_read;  // what a read step brought
