@@ -145,9 +145,9 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     if (!trace.empty() && trace_file.open(trace) != 0) std::exit(1);
     sim_process sim(pace ? std::vector<std::string>{"--pace=" + std::to_string(pace)}
                          : std::vector<std::string>{});
-    test::ed().ses.com_device[0] = sim.path;
-    test::ed().ses.com_port = 0;
-    test::ed().ses.com_speed = pace == 2400 ? 1 : 0;
+    test::ed().ses.com_device[host::com_index(host::com_port::com1)] = sim.path;
+    test::ed().ses.com_port = host::com_port::com1;
+    test::ed().ses.com_speed = pace == 2400 ? host::com_speed::bps2400 : host::com_speed::bps9600;
     reset_radio(test::ed().doc, radio_model::rz351);
     snapshot_image(test::ed().doc);
     com_ports port;

@@ -24,8 +24,8 @@ constexpr size_t working_memory = 30000;
 
 void apply_host_settings(session& ses, const command_line& cl)
 {
-    ses.com_device[0] = host::com_device_path(0, cl.com1);
-    ses.com_device[1] = host::com_device_path(1, cl.com2);
+    ses.com_device[host::com_index(host::com_port::com1)] = host::com_device_path(host::com_port::com1, cl.com1);
+    ses.com_device[host::com_index(host::com_port::com2)] = host::com_device_path(host::com_port::com2, cl.com2);
     const std::string printer = cl.printer.value_or(host::environment("RZ35X_PRINTER").value_or(""));
     // A file destination is fixed at start-up, whatever directory is browsed later.
     ses.printer =

@@ -375,7 +375,7 @@ TEST_F(SelectorDialog, TypedWildCardListsWithIt)
 TEST(FileSelector, EmptyList)
 {
     test::headless_screen hs;
-    const std::vector<dir_entry> entries = {{" < No file matching wild-card. > ", 0, 0, 0, 0, 0, 0, -1}};
+    const std::vector<dir_entry> entries = {{" < No file matching wild-card. > ", 0, 0, 0, 0, 0, 0, 0, true}};
     std::string path = "/x/*.351";
     hs.keys().key(f3).key(enter).text("y");
     EXPECT_FALSE(hs.run([&] { select_files(test::scr(), test::ed().help, " Load CH Data", path, entries, 0, false, nullptr); }));

@@ -133,27 +133,27 @@ TEST(Menus, TransferSwitchesLineSettingsInPlace)
     test::headless_screen hs;
     hs.keys().text("s");
     EXPECT_FALSE(hs.run([] { transfer_menu(test::scr(), test::ed().ses); }));
-    EXPECT_EQ(test::ed().ses.com_speed, 1);
+    EXPECT_EQ(test::ed().ses.com_speed, host::com_speed::bps2400);
     EXPECT_EQ(test::text_at(62, 21, 18), " Speed(S) 2400bps ");
     EXPECT_EQ(test::attr_of(62, 21, 18), 0x07) << "S selects the item";
 
     test::headless_screen twice;
     twice.keys().text("ss");
     EXPECT_FALSE(twice.run([] { transfer_menu(test::scr(), test::ed().ses); }));
-    EXPECT_EQ(test::ed().ses.com_speed, 0) << "s twice leaves the speed as it was";
+    EXPECT_EQ(test::ed().ses.com_speed, host::com_speed::bps9600) << "s twice leaves the speed as it was";
 
     test::headless_screen port;
     port.keys().text("Cs").key(esc);
     std::optional<transfer_choice> result;
     EXPECT_TRUE(port.run([&] { result = transfer_menu(test::scr(), test::ed().ses); }));
     EXPECT_EQ(result, transfer_choice::cancelled);
-    EXPECT_EQ(test::ed().ses.com_port, 1) << "changes stay after Esc";
-    EXPECT_EQ(test::ed().ses.com_speed, 1);
+    EXPECT_EQ(test::ed().ses.com_port, host::com_port::com2) << "changes stay after Esc";
+    EXPECT_EQ(test::ed().ses.com_speed, host::com_speed::bps2400);
 
     test::headless_screen by_enter;
     by_enter.keys().key(down).key(down).key(down).key(enter);
     EXPECT_FALSE(by_enter.run([] { transfer_menu(test::scr(), test::ed().ses); }));
-    EXPECT_EQ(test::ed().ses.com_port, 1);
+    EXPECT_EQ(test::ed().ses.com_port, host::com_port::com2);
     EXPECT_EQ(test::text_at(62, 22, 18), " COM Port(C) COM2 ");
 }
 

@@ -147,7 +147,7 @@ dir_entry message_row(const char* text)
 {
     dir_entry e;
     e.name = text;
-    e.size = -1;
+    e.message = true;
     return e;
 }
 
@@ -371,7 +371,7 @@ void draw_file_row(screen& scr, int line, const dir_entry* entry, bool normal)
         put_text(scr, list_x, y, std::string(list_width, ' '), attr);
         return;
     }
-    if (entry->size < 0) {
+    if (entry->message) {
         put_text(scr, list_x, y, entry->name, attr);
         return;
     }

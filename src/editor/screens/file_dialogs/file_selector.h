@@ -30,7 +30,8 @@ struct dir_entry {
     std::string name;  // the real bytes of the name; for a message row its text
     uint8_t attributes = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    int64_t size = 0;  // -1 marks a message row
+    int64_t size = 0;
+    bool message = false;  // a message row: name holds its text
 };
 
 

@@ -35,11 +35,12 @@ void store_dialer(editor& ed, int memory, const std::string& text)
 
 }  // namespace
 
-int dtmf_key_filter(key k)
+std::optional<char> dtmf_key_filter(key k)
 {
     const uint8_t c = char_of(k);
     const char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return c != 0 && dialer_digit_code(upper) ? upper : -1;
+    if (c == 0 || !dialer_digit_code(upper)) return std::nullopt;
+    return upper;
 }
 
 void draw_dialer_line(editor& ed, int memory, bool highlighted)
@@ -61,9 +62,9 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
         const int length = std::min<int>(ed.doc.dialer_memory[memory].dialer_length, dialer_max_digits);
         text.assign(current, length);
     } else {
-        const int c = dtmf_key_filter(first_key);
-        if (c < 0) return;
-        text.assign(1, static_cast<char>(c));
+        const std::optional<char> c = dtmf_key_filter(first_key);
+        if (!c) return;
+        text.assign(1, *c);
     }
     paste_scope pasting(ed.scr);
     entry_open(ed.scr);
@@ -108,13 +109,13 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
         default:
             break;
         }
-        const int c = dtmf_key_filter(k);
-        if (c < 0) continue;
+        const std::optional<char> c = dtmf_key_filter(k);
+        if (!c) continue;
         if (!overwrite || cursor == length) {
             if (length >= dialer_max_digits) continue;  // a full text takes nothing more
-            text.insert(text.begin() + cursor, static_cast<char>(c));
+            text.insert(text.begin() + cursor, *c);
         } else {
-            text[cursor] = static_cast<char>(c);
+            text[cursor] = *c;
         }
         ++cursor;
     }
@@ -142,7 +143,7 @@ void edit_dialer(editor& ed)
         }
         if (history_key(ed.scr, k)) {
             if (const std::optional<radio_data> replaced = move_history_in(ed.scr, ed.history, model_part::dialers, k)) {
-                current = std::max(first_difference(*replaced, ed.doc.radio).index, 0);
+                current = first_difference(*replaced, ed.doc.radio).index.value_or(0);
                 for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(ed, m, false);
             }
             continue;

@@ -28,8 +28,8 @@ int option_move(const document& doc, int slot, key k);
 int option_start_slot(const document& doc);
 
 void edit_dialer(editor& ed);
-// The DTMF character of a key ("0".."9", "A".."D", "*", "#", "-"), or -1.
-int dtmf_key_filter(key k);
+// The DTMF character of a key ("0".."9", "A".."D", "*", "#", "-"), if it has one.
+std::optional<char> dtmf_key_filter(key k);
 void draw_dialer_line(editor& ed, int memory, bool highlighted);
 void edit_dialer_entry(editor& ed, int memory, key first_key);
 

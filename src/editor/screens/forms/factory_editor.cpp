@@ -5,6 +5,7 @@
 // the left behind Shift+Left or Shift+Right, and F2 to write everything.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -28,7 +29,7 @@ constexpr const char* edit_factory_title = " Edit factory data ";
 constexpr int data_column = 42;
 constexpr int alignment_column = 10;
 constexpr int divider_column = 40;
-// The frequency field holds three digits of MHz: 999.9950 is the top of the raster.
+// The frequency field's three digits of MHz reach past the top of the raster.
 constexpr int32_t highest_frequency = image_layout::max_frequency;
 
 const key_bar_labels factory_key_bar = {
@@ -84,17 +85,21 @@ struct factory_item {
     std::string (*value)(long) = nullptr;
     int digits = 0;  // digit rows: the width of the entry and the largest number stored
     long limit = 0;
-    int partner = -1;  // range rows: the slot of the other end of the range
+    std::optional<int> partner = std::nullopt;  // range rows: the slot of the other end of the range
     step_rule rule{step_rule::toggle};
 };
 
-constexpr factory_item digits(const char* label, factory_field field, std::string (*value)(long), int n,
-                    long limit)
+constexpr int decimal_digits(int64_t n) { return n < 10 ? 1 : 1 + decimal_digits(n / 10); }
+
+// A number up to the largest the layout lets into the member, in as many digits as that has.
+template <auto member>
+constexpr factory_item digits(const char* label, std::string (*value)(long))
 {
-    return {label, entry_kind::digits, field, value, n, limit};
+    constexpr int64_t limit = image_layout::largest<member>();
+    return {label, entry_kind::digits, member, value, decimal_digits(limit), limit};
 }
 
-constexpr factory_item frequency(const char* label, int32_t F::*field, int partner)
+constexpr factory_item frequency(const char* label, int32_t F::*field, std::optional<int> partner)
 {
     return {label, entry_kind::frequency, field, frequency_text, 0, 0, partner};
 }
@@ -102,21 +107,20 @@ constexpr factory_item frequency(const char* label, int32_t F::*field, int partn
 constexpr factory_item choice(const char* label, uint8_t F::*field, std::string (*value)(long),
                     step_rule rule = {step_rule::toggle})
 {
-    return {label, entry_kind::choice, field, value, 0, 0, -1, rule};
+    return {label, entry_kind::choice, field, value, 0, 0, std::nullopt, rule};
 }
 
-constexpr factory_item alignment_value(const char* label, uint8_t F::*field)
+template <uint8_t F::*member>
+constexpr factory_item alignment_value(const char* label)
 {
-    return digits(label, field, number_text<three_digits>, 3, 255);
+    return digits<member>(label, number_text<three_digits>);
 }
 
 constexpr std::array<factory_item, factory_slots> data_items = {
-    digits("Model No.:", &F::model_no, number_text<five_digits>, 5, 32767),
-    digits("Version:", &F::version, number_text<two_digits>, 2, 99),
-    digits("Serial No.:", &F::serial_no, number_text<six_digits>, image_layout::serial_no_digits,
-           image_layout::largest_of_digits(image_layout::serial_no_digits)),
-    digits("Production date:", &F::production_date, number_text<six_digits>, image_layout::production_date_digits,
-           image_layout::largest_of_digits(image_layout::production_date_digits)),
+    digits<&F::model_no>("Model No.:", number_text<five_digits>),
+    digits<&F::version>("Version:", number_text<two_digits>),
+    digits<&F::serial_no>("Serial No.:", number_text<six_digits>),
+    digits<&F::production_date>("Production date:", number_text<six_digits>),
     factory_item{"Rated TX power:", entry_kind::power, &F::rated_tx_power, power_text},
     factory_item{},
     frequency("Freq. range1 mine:", &F::freq_range1_min, 7),
@@ -129,31 +133,30 @@ constexpr std::array<factory_item, factory_slots> data_items = {
     frequency("Freq. range3 max:", &F::freq_range3_max, 12),
     factory_item{},
     choice("Alignment mode:", &F::alignment_mode, pick<off_on>),
-    frequency("IF:", &F::if_freq, -1),
+    frequency("IF:", &F::if_freq, std::nullopt),
     choice("Heterodyne:", &F::heterodyne, pick<upper_lower>),
 };
 
 constexpr std::array<factory_item, factory_slots> alignment_items = {
-    alignment_value("Ref Freq:", &F::ref_freq),
-    alignment_value("TX Power H:", &F::tx_power_h),
-    alignment_value("TX Power L:", &F::tx_power_l),
-    alignment_value("Volume:", &F::volume),
-    alignment_value("Squelch:", &F::squelch),
-    alignment_value("S Meter 1:", &F::s_meter_1),
-    alignment_value("S Meter F:", &F::s_meter_f),
-    alignment_value("Max Sens H:", &F::max_sens_h),
-    alignment_value("Max Sens M:", &F::max_sens_m),
-    alignment_value("Max Sens L:", &F::max_sens_l),
-    alignment_value("Adjust Freq H:", &F::adjust_freq_h),
-    alignment_value("Adjust Freq M:", &F::adjust_freq_m),
-    alignment_value("Adjust Freq L:", &F::adjust_freq_l),
+    alignment_value<&F::ref_freq>("Ref Freq:"),
+    alignment_value<&F::tx_power_h>("TX Power H:"),
+    alignment_value<&F::tx_power_l>("TX Power L:"),
+    alignment_value<&F::volume>("Volume:"),
+    alignment_value<&F::squelch>("Squelch:"),
+    alignment_value<&F::s_meter_1>("S Meter 1:"),
+    alignment_value<&F::s_meter_f>("S Meter F:"),
+    alignment_value<&F::max_sens_h>("Max Sens H:"),
+    alignment_value<&F::max_sens_m>("Max Sens M:"),
+    alignment_value<&F::max_sens_l>("Max Sens L:"),
+    alignment_value<&F::adjust_freq_h>("Adjust Freq H:"),
+    alignment_value<&F::adjust_freq_m>("Adjust Freq M:"),
+    alignment_value<&F::adjust_freq_l>("Adjust Freq L:"),
     choice("Auto alignment:", &F::auto_alignment, pick<off_on>),
     choice("Manual alignment:", &F::manual_alignment, pick<off_on>),
     choice("Deviation select:", &F::deviation_select, pick<deviation_texts>),
     choice("Deviation adjust:", &F::deviation_adjust, pick<deviation_adjust_texts>,
            {step_rule::zero_to_n, 2}),
-    digits("VCO shift:", &F::vco_shift, number_text<vco_megahertz>, image_layout::vco_shift_digits,
-           image_layout::largest_of_digits(image_layout::vco_shift_digits)),
+    digits<&F::vco_shift>("VCO shift:", number_text<vco_megahertz>),
 };
 
 // One pane: its rows, their items and the width of their labels.
@@ -190,8 +193,8 @@ void frequency_row(editor& ed, const pane& p, key k, int slot)
     value = snap_to_raster(value, doc.option_data.tuning_step);
     if (value > highest_frequency) value = highest_frequency;
     set_field(doc.factory_data, item.field, value);
-    if (item.partner < 0) return;
-    const int low = std::min(slot, item.partner), high = std::max(slot, item.partner);
+    if (!item.partner) return;
+    const int low = std::min(slot, *item.partner), high = std::max(slot, *item.partner);
     const factory_item &min_item = p.items[low], &max_item = p.items[high];
     const long min = field_value(min_item.field, doc.factory_data), max = field_value(max_item.field, doc.factory_data);
     if (min <= max) return;

@@ -257,7 +257,7 @@ void move_main_history(editor& ed, main_loop_state& s, history_move move)
     const std::optional<radio_data> replaced = ed.history.move(move);
     if (!replaced) return;
     const model_difference d = first_difference(*replaced, ed.doc.radio);
-    if (d.part == model_part::channels) show_row(s, d.index);
+    if (d.part == model_part::channels) show_row(s, *d.index);
     draw_status_line(ed);
     draw_list(ed.scr, ed.doc, s.scroll_top);
 }

@@ -97,7 +97,7 @@ bool enter_freq(editor& ed, int col, int32_t current, int line, key k, int32_t& 
 bool enter_sqlcode(screen& scr, help_library& library, int line, key first_key, int16_t& code)
 {
     const column& c = column_table[sqltype_col];
-    digit_field f{"   ", -1, 1};
+    digit_field f{"   ", std::nullopt, 1};
     f.text[0] = static_cast<char>(char_of(first_key));
     key_bar(scr, cancel_key_bar);
     const digit_field_rules rules{

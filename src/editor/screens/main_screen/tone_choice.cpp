@@ -4,6 +4,7 @@
 #include "main_screen/tone_choice.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "help/help_viewer.h"
@@ -142,7 +143,7 @@ std::optional<int> choose_from_list(screen& scr, help_library& library, std::str
 int match_tone(std::string_view text, int fallback)
 {
     const int v = tone_value(text);
-    int best = -1;
+    std::optional<int> best;
     int best_length = 1;  // a tone must agree at least in its first place
     int best_distance = no_distance;
     for (int i = 0; i < ctcss_tone_count; ++i) {
@@ -159,7 +160,7 @@ int match_tone(std::string_view text, int fallback)
             best_distance = d;
         }
     }
-    return best >= 0 && best_distance < max_match_distance ? best : fallback;
+    return best && best_distance < max_match_distance ? *best : fallback;
 }
 
 std::optional<int> select_ctcss_tone(screen& scr, help_library& library, std::string_view help_topic, int x, int y,

@@ -42,7 +42,7 @@ radio_change read_ch_data(editor& ed)
             backup_info info;
             info.complete = brought == read_brought::all;
             info.kind = backup_kind::read;
-            info.port = ed.ses.com_device[ed.ses.com_port];
+            info.port = com_device_of(ed.ses);
             back_up_read(ed.doc.radio_image, ed.doc.radio.model, info);
         }
         return outcome;

@@ -61,7 +61,7 @@ saved_window_handle open_transfer_window(screen& scr, const session& ses, const 
     scr.gotoxy(9, 9);
     scr.cputs(title);
     scr.gotoxy(58, 9);
-    scr.cprintf("[COM%d:%sbps]", ses.com_port + 1, ses.com_speed ? "2400" : "9600");
+    scr.cprintf("[COM%d:%dbps]", host::com_number(ses.com_port), host::bits_per_second(ses.com_speed));
     key_bar(scr, transfer_key_bar);
     scr.window(7, 10, 74, 20);
     scr.gotoxy(1, 1);
@@ -85,8 +85,8 @@ bool connect_radio(screen& scr, session& ses, help_library& library, std::string
     // A byte left over from before, on the port still open, is dropped.
     port.status(ses.com_port, ready);
     if (ready) port.receive(ses.com_port, stale);
-    const std::string& device = ses.com_device[ses.com_port == 0 ? 0 : 1];
-    if (!port.open(ses.com_port, device, ses.com_speed ? 2400 : 9600) || !port.status(ses.com_port, ready)) {
+    const std::string& device = com_device_of(ses);
+    if (!port.open(ses.com_port, device, host::bits_per_second(ses.com_speed)) || !port.status(ses.com_port, ready)) {
         if (!stopped_by_signal(ses)) report_line_error(scr, ses, port.failure());
         return false;
     }
@@ -139,7 +139,7 @@ void report_outcome(screen& scr, const session& ses, const transfer_outcome& out
 
 void report_line_error(screen& scr, const session& ses, std::string_view cause)
 {
-    cause_box(scr, line_error_text, ses.com_device[ses.com_port == 0 ? 0 : 1], cause);
+    cause_box(scr, line_error_text, com_device_of(ses), cause);
 }
 
 byte_port* com_line(const session& ses) { return ses.port ? ses.port->line() : nullptr; }

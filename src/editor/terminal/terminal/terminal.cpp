@@ -86,10 +86,10 @@ int64_t monotonic_ms()
 // inside a write (one may come from a serial wait or a transfer's progress,
 // whose port the stop's way out closes). With a deadline (the way out) only
 // that long; false when not all went.
-bool write_all(const char* data, size_t size, int64_t deadline_ms = -1)
+bool write_all(const char* data, size_t size, std::optional<int64_t> deadline_ms = std::nullopt)
 {
     const int fd = tty.write_fd;
-    const bool may_stop = deadline_ms < 0;
+    const bool may_stop = !deadline_ms;
     bool poll_signals = may_stop && signal_wake_fd() >= 0;
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
@@ -100,13 +100,13 @@ bool write_all(const char* data, size_t size, int64_t deadline_ms = -1)
         }
         if (n < 0 && errno == EINTR) continue;
         if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;  // the terminal is gone
-        if (deadline_ms >= 0 && monotonic_ms() >= deadline_ms) return false;
+        if (deadline_ms && monotonic_ms() >= *deadline_ms) return false;
         if (may_stop && stop_requested()) return false;
         // Other signals are left for the program's flow; once one is seen,
         // the pipe stays readable, so a stop is looked for on a short beat.
         pollfd fds[2] = {{fd, POLLOUT, 0}, {signal_wake_fd(), POLLIN, 0}};
         int timeout = 100;
-        if (deadline_ms >= 0) timeout = static_cast<int>(std::clamp<int64_t>(deadline_ms - monotonic_ms(), 0, 100));
+        if (deadline_ms) timeout = static_cast<int>(std::clamp<int64_t>(*deadline_ms - monotonic_ms(), 0, 100));
         const int ready = poll(fds, poll_signals ? 2 : 1, timeout);
         if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
         if (ready > 0 && poll_signals && (fds[1].revents & POLLIN) && !stop_requested()) poll_signals = false;
@@ -326,10 +326,10 @@ public:
         }
         flush();
         const int64_t now = now_ms();
-        const int pending = decoder_.pending_ms(now);
+        const std::optional<int> pending = decoder_.pending_ms(now);
         if (pending == 0 && !too_small_) return;
         int t = timeout_ms;
-        if (pending > 0 && (t < 0 || pending < t)) t = pending;
+        if (pending > 0 && (t < 0 || *pending < t)) t = *pending;
         pollfd fds[2] = {{tty.in, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
         const int n = poll(fds, 2, t);
         if (n > 0 && (fds[0].revents & POLLIN)) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@
 
 struct digit_field {
     std::string text;  // every place, the point (if any) already in place
-    int point = -1;    // the place of the fixed '.', or -1
+    std::optional<int> point = std::nullopt;  // the place of the fixed '.', if any
     int pos = 0;       // the next place to type; text.size() when full
 };
 
