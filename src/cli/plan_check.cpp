@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/data_files.h"
 #include "files/value_texts.h"
 
 namespace cli {

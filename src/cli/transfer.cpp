@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "cli.h"
+#include "radio_files.h"
 #include "differences.h"
 #include "job_file.h"
 #include "progress.h"
@@ -232,7 +233,7 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
         jobs[i].port = ports[i];
         jobs[i].name = names[i];
         jobs[i].device = devices[i];
-        jobs[i].model = model_of_options(options);
+        jobs[i].model = options.model;
     }
     return jobs;
 }
