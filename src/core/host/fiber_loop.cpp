@@ -7,7 +7,6 @@
 #include <sched.h>
 #include <sys/epoll.h>
 #include <sys/mman.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,9 +40,11 @@
 #ifdef RZ35X_FIBER_TSAN
 #include <sanitizer/tsan_interface.h>
 #endif
+#if !defined(__x86_64__) && !defined(__aarch64__)
+#include <ucontext.h>
+#endif
 
 namespace host {
-
 namespace {
 
 // The sanitizers' frames are several times larger. Only the pages touched
@@ -71,9 +72,178 @@ size_t page_bytes()
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 }  // namespace
+}  // namespace host
+
+// A switch of stacks saves the registers a call keeps on the stack it
+// leaves and takes them from the one it goes to: no system call, where
+// swapcontext() would save and set the signal mask each time (and ASan
+// warns of it).
+#if defined(__x86_64__)
+extern "C" void rz35x_fiber_switch(void** from_sp, void* to_sp);
+extern "C" void rz35x_fiber_start();
+asm(R"(
+    .pushsection .text
+    .globl rz35x_fiber_switch
+    .hidden rz35x_fiber_switch
+    .type rz35x_fiber_switch, @function
+rz35x_fiber_switch:
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $16, %rsp
+    stmxcsr 8(%rsp)
+    fnstcw (%rsp)
+    movq %rsp, (%rdi)
+    movq %rsi, %rsp
+    fldcw (%rsp)
+    ldmxcsr 8(%rsp)
+    addq $16, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    ret
+    .size rz35x_fiber_switch, .-rz35x_fiber_switch
+
+    .globl rz35x_fiber_start
+    .hidden rz35x_fiber_start
+    .type rz35x_fiber_start, @function
+rz35x_fiber_start:
+    movq %r12, %rdi
+    callq *%r13
+    ud2
+    .size rz35x_fiber_start, .-rz35x_fiber_start
+    .popsection
+)");
+#elif defined(__aarch64__)
+extern "C" void rz35x_fiber_switch(void** from_sp, void* to_sp);
+extern "C" void rz35x_fiber_start();
+asm(R"(
+    .pushsection .text
+    .globl rz35x_fiber_switch
+    .hidden rz35x_fiber_switch
+    .type rz35x_fiber_switch, %function
+rz35x_fiber_switch:
+    sub sp, sp, #176
+    stp x19, x20, [sp, #0]
+    stp x21, x22, [sp, #16]
+    stp x23, x24, [sp, #32]
+    stp x25, x26, [sp, #48]
+    stp x27, x28, [sp, #64]
+    stp x29, x30, [sp, #80]
+    stp d8, d9, [sp, #96]
+    stp d10, d11, [sp, #112]
+    stp d12, d13, [sp, #128]
+    stp d14, d15, [sp, #144]
+    mov x2, sp
+    str x2, [x0]
+    mov sp, x1
+    ldp x19, x20, [sp, #0]
+    ldp x21, x22, [sp, #16]
+    ldp x23, x24, [sp, #32]
+    ldp x25, x26, [sp, #48]
+    ldp x27, x28, [sp, #64]
+    ldp x29, x30, [sp, #80]
+    ldp d8, d9, [sp, #96]
+    ldp d10, d11, [sp, #112]
+    ldp d12, d13, [sp, #128]
+    ldp d14, d15, [sp, #144]
+    add sp, sp, #176
+    ret
+    .size rz35x_fiber_switch, .-rz35x_fiber_switch
+
+    .globl rz35x_fiber_start
+    .hidden rz35x_fiber_start
+    .type rz35x_fiber_start, %function
+rz35x_fiber_start:
+    mov x0, x19
+    blr x20
+    brk #0
+    .size rz35x_fiber_start, .-rz35x_fiber_start
+    .popsection
+)");
+#endif
+
+namespace host {
+namespace {
+
+#if defined(__x86_64__) || defined(__aarch64__)
+struct machine_context {
+    void* sp = nullptr;
+};
+
+// A stack whose first switch to it calls entry(arg).
+void prepare(machine_context& c, char* stack, size_t size, void (*entry)(void*), void* arg)
+{
+    auto* top = reinterpret_cast<uintptr_t*>(reinterpret_cast<uintptr_t>(stack + size) & ~uintptr_t{15});
+#if defined(__x86_64__)
+    // As rz35x_fiber_switch leaves a stack: the control words, r15..r12,
+    // rbx, rbp, and the return address; the start is then entered as if
+    // called, the stack 16-aligned before its call.
+    uintptr_t* sp = top - 2 - 8 - 1;
+    uint32_t mxcsr = 0;
+    uint16_t fpcw = 0;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    asm volatile("fnstcw %0" : "=m"(fpcw));
+    sp[0] = fpcw;
+    sp[1] = mxcsr;
+    sp[2] = 0;                                             // r15
+    sp[3] = 0;                                             // r14
+    sp[4] = reinterpret_cast<uintptr_t>(entry);            // r13
+    sp[5] = reinterpret_cast<uintptr_t>(arg);              // r12
+    sp[6] = 0;                                             // rbx
+    sp[7] = 0;                                             // rbp: the end of the frame chain
+    sp[8] = reinterpret_cast<uintptr_t>(&rz35x_fiber_start);
+#else
+    uintptr_t* sp = top - 22;
+    for (int i = 0; i < 22; ++i) sp[i] = 0;
+    sp[0] = reinterpret_cast<uintptr_t>(arg);               // x19
+    sp[1] = reinterpret_cast<uintptr_t>(entry);             // x20
+    sp[11] = reinterpret_cast<uintptr_t>(&rz35x_fiber_start);  // x30; x29 stays 0
+#endif
+    c.sp = sp;
+}
+
+void switch_context(machine_context& from, machine_context& to) { rz35x_fiber_switch(&from.sp, to.sp); }
+#else
+struct machine_context {
+    ucontext_t uc{};
+};
+
+void prepare(machine_context& c, char* stack, size_t size, void (*entry)(void*), void* arg)
+{
+    if (getcontext(&c.uc) != 0) fail("getcontext");
+    c.uc.uc_stack.ss_sp = stack;
+    c.uc.uc_stack.ss_size = size;
+    c.uc.uc_link = nullptr;
+    // makecontext passes ints: the pointer in two halves.
+    static_assert(sizeof(void*) <= 8);
+    const auto address = reinterpret_cast<uintptr_t>(arg);
+    const auto start = +[](int high, int low, int entry_high, int entry_low) {
+        const auto join = [](int h, int l) {
+            return (static_cast<uint64_t>(static_cast<unsigned>(h)) << 32) | static_cast<unsigned>(l);
+        };
+        reinterpret_cast<void (*)(void*)>(join(entry_high, entry_low))(
+            reinterpret_cast<void*>(static_cast<uintptr_t>(join(high, low))));
+    };
+    const auto e = reinterpret_cast<uintptr_t>(entry);
+    makecontext(&c.uc, reinterpret_cast<void (*)()>(start), 4, static_cast<int>(uint64_t{address} >> 32),
+                static_cast<int>(address & 0xffffffffu), static_cast<int>(uint64_t{e} >> 32),
+                static_cast<int>(e & 0xffffffffu));
+}
+
+void switch_context(machine_context& from, machine_context& to) { swapcontext(&from.uc, &to.uc); }
+#endif
+
+}  // namespace
 
 struct fiber_loop::context {
-    ucontext_t uc{};
+    machine_context machine;
 #ifdef RZ35X_FIBER_ASAN
     const void* stack_bottom = nullptr;  // the loop thread's stack, as ASan saw it
     size_t stack_size = 0;
@@ -88,7 +258,7 @@ struct fiber_loop::fiber final : fd_waiter {
     fiber_loop* loop = nullptr;
     size_t index = 0;
     std::function<void(fd_waiter&)> job;
-    ucontext_t uc{};
+    machine_context machine;
     void* mapping = nullptr;  // the guard page, then the stack
     size_t mapping_bytes = 0;
     bool ended = false;
@@ -151,11 +321,9 @@ struct fiber_loop::fiber final : fd_waiter {
         return static_cast<int>(came);
     }
 
-    static void start(int high, int low)
+    static void start(void* self)
     {
-        const uintptr_t address = (static_cast<uintptr_t>(static_cast<unsigned>(high)) << 32) |
-                                  static_cast<unsigned>(low);
-        fiber& f = *reinterpret_cast<fiber*>(address);
+        fiber& f = *static_cast<fiber*>(self);
 #ifdef RZ35X_FIBER_ASAN
         __sanitizer_finish_switch_fiber(nullptr, &f.loop->context_->stack_bottom, &f.loop->context_->stack_size);
 #endif
@@ -195,18 +363,7 @@ void fiber_loop::add(std::function<void(fd_waiter&)> job)
     f->mapping = mapping;
     // An overflow meets the guard page, not the next fiber's stack.
     if (mprotect(mapping, guard, PROT_NONE) != 0) fail("mprotect");
-    if (getcontext(&f->uc) != 0) fail("getcontext");
-    f->uc.uc_stack.ss_sp = static_cast<char*>(mapping) + guard;
-    f->uc.uc_stack.ss_size = stack_bytes;
-    f->uc.uc_link = nullptr;
-    const auto address = reinterpret_cast<uintptr_t>(f.get());
-    makecontext(&f->uc, reinterpret_cast<void (*)()>(&fiber::start), 2, static_cast<int>(address >> 32),
-                static_cast<int>(address & 0xffffffffu));
-#ifdef RZ35X_FIBER_ASAN
-    // ASan's swapcontext would clear the shadow of the whole stack at every
-    // switch; the switch annotations below keep it right instead.
-    f->uc.uc_stack.ss_size = 0;
-#endif
+    prepare(f->machine, static_cast<char*>(mapping) + guard, stack_bytes, &fiber::start, f.get());
 #ifdef RZ35X_FIBER_TSAN
     f->tsan = __tsan_create_fiber(0);
 #endif
@@ -226,7 +383,7 @@ void fiber_loop::resume(fiber& f)
 #ifdef RZ35X_FIBER_TSAN
     __tsan_switch_to_fiber(f.tsan, 0);
 #endif
-    swapcontext(&context_->uc, &f.uc);
+    switch_context(context_->machine, f.machine);
 #ifdef RZ35X_FIBER_ASAN
     __sanitizer_finish_switch_fiber(context_->fake_stack, nullptr, nullptr);
 #endif
@@ -241,7 +398,7 @@ void fiber_loop::park(fiber& f)
 #ifdef RZ35X_FIBER_TSAN
     __tsan_switch_to_fiber(context_->tsan, 0);
 #endif
-    swapcontext(&f.uc, &context_->uc);
+    switch_context(f.machine, context_->machine);
 #ifdef RZ35X_FIBER_ASAN
     __sanitizer_finish_switch_fiber(f.fake_stack, &context_->stack_bottom, &context_->stack_size);
 #endif
@@ -258,7 +415,7 @@ void fiber_loop::end(fiber& f)
 #ifdef RZ35X_FIBER_TSAN
     __tsan_switch_to_fiber(context_->tsan, 0);
 #endif
-    setcontext(&context_->uc);
+    switch_context(f.machine, context_->machine);
 }
 
 // Registers fd for f with the events asked for, unless it is already;
