@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "cli.h"
+#include "port_names.h"
+#include "records.h"
 #include "host/calendar.h"
 #include "transfer.h"
 #include "backups/backups.h"

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "radio_files.h"
 #include "plan_check.h"
 
 namespace cli {

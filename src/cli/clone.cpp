@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "cli.h"
+#include "records.h"
+#include "radio_files.h"
 #include "plan_check.h"
 #include "transfer.h"
 #include "write_loop.h"

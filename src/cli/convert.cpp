@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "radio_files.h"
 
 namespace cli {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "radio_files.h"
 #include "differences.h"
 #include "radio/codec.h"
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "radio_files.h"
 #include "radio/dump_text.h"
 
 namespace cli {

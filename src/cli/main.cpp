@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "usage.h"
 #include "files/escape_text.h"
 #include "host/job_log.h"
 #include "host/files.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/data_files.h"
 #include "files/value_texts.h"
 
 namespace cli {
@@ -60,13 +61,13 @@ std::vector<plan_warning> plan_warnings(const radio_data& radio)
                                       "not open"});
         }
     }
-    if (used > 0 && skipped == used) found.push_back({-1, "every memory channel in use is skipped by the scan"});
+    if (used > 0 && skipped == used) found.push_back({std::nullopt, "every memory channel in use is skipped by the scan"});
     return found;
 }
 
 std::string warning_text(const plan_warning& w)
 {
-    return w.row < 0 ? w.reason : "channel " + row_name(w.row) + ": " + w.reason;
+    return w.row ? "channel " + row_name(*w.row) + ": " + w.reason : w.reason;
 }
 
 void warn_of_plan(const common_options& options, const std::string& file, const radio_data& radio)

@@ -6,6 +6,7 @@
 // written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 namespace cli {
 
 struct plan_warning {
-    int row = -1;  // the channel row; -1 for the table as a whole
+    std::optional<int> row;  // the channel row; none for the table as a whole
     std::string reason;
 };
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "host/serial_ports.h"
+#include "host/settings.h"
+
 namespace cli {
 
 std::vector<std::string> port_names(const std::vector<std::string>& given, const std::vector<std::string>& devices,
@@ -43,6 +46,29 @@ std::vector<std::string> adapter_names(const std::vector<host::serial_port_entry
         devices.push_back(a.device);
     }
     return port_names(paths, devices, adapters);
+}
+
+std::string port_device(const common_options& options, const std::string& port)
+{
+    if (port == "COM1" || port == "com1") return host::com_device_path(host::com_port::com1, options.com1);
+    if (port == "COM2" || port == "com2") return host::com_device_path(host::com_port::com2, options.com2);
+    // An adapter by the name the progress bars give it.
+    if (port.find('/') == std::string::npos) {
+        const std::vector<host::serial_port_entry> adapters = host::list_usb_adapters();
+        const std::vector<std::string> names = adapter_names(adapters);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == port) return adapters[i].path;
+        // A job names an adapter by the serial number on its label, which
+        // two adapters of one make may share: only where it is one adapter's.
+        const host::serial_port_entry* by_serial = nullptr;
+        for (const host::serial_port_entry& a : adapters)
+            if (!a.serial_number.empty() && a.serial_number == port) {
+                if (by_serial) return port;
+                by_serial = &a;
+            }
+        if (by_serial) return by_serial->path;
+    }
+    return port;
 }
 
 }  // namespace cli

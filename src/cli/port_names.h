@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-// The names progress bars, summaries and backups give the ports of a run.
+// The names progress bars, summaries and backups give the ports of a run,
+// and the devices the names given lead to.
 #pragma once
 
 #include <string>
@@ -22,5 +23,10 @@ std::vector<std::string> port_names(const std::vector<std::string>& given, const
 
 // The names of the adapters themselves, in their order.
 std::vector<std::string> adapter_names(const std::vector<host::serial_port_entry>& adapters);
+
+// The device a PORT argument names: COM1 and COM2 as the editor resolves
+// them, a USB adapter's name (port_names: "A50285BI") as its by-id path,
+// anything else as a device path.
+std::string port_device(const common_options& options, const std::string& port);
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli.h"
+#include "records.h"
 #include "host/files.h"
 #include "host/serial_ports.h"
 #include "host/stop_signals.h"

@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "cli.h"
+#include "radio_files.h"
 #include "transfer.h"
+#include "records.h"
 #include "host/files.h"
 #include "host/stop_signals.h"
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli.h"
+#include "radio_files.h"
 #include "files/value_texts.h"
 #include "files/yaml_form.h"
 #include "radio/channel_text.h"

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "cli.h"
+#include "records.h"
+#include "radio_files.h"
 #include "plan_check.h"
 #include "port_names.h"
 #include "progress.h"

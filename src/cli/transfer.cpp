@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "cli.h"
+#include "radio_files.h"
 #include "differences.h"
 #include "job_file.h"
 #include "progress.h"
@@ -29,6 +30,7 @@
 #include "host/calendar.h"
 #include "host/fiber_loop.h"
 #include "host/files.h"
+#include "host/port_holders.h"
 #include "host/serial.h"
 #include "host/stop_signals.h"
 #include "link/serial_line.h"
@@ -116,10 +118,8 @@ private:
 void run_job(const common_options& options, port_job& job, int bps, job_step step, transfer_progress& p,
              host::fd_waiter& waiter)
 {
-    // jobs_for_ports has found it once for the whole run.
-    if (job.device.empty()) job.device = port_device(options, job.port);
     if (!job.line) {
-        serial_open_result opened = open_serial_line(job.device, bps, options.trace_log);
+        serial_open_result opened = open_serial_line(job.device, bps, options.trace_log, job.held);
         if (!opened.line) {
             job.failure = opened.reason;
             job.status = status_radio;
@@ -182,6 +182,23 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
     }
 }
 
+// Which of the ports still to open another program holds, in one look at
+// every process for the whole step rather than one a port.
+void look_for_holders(const common_options& options, const std::vector<port_job*>& active)
+{
+    std::vector<port_job*> opening;
+    std::vector<std::string> devices;
+    for (port_job* job : active) {
+        if (job->line) continue;
+        // jobs_for_ports has found it once for the whole run.
+        if (job->device.empty()) job->device = port_device(options, job->port);
+        opening.push_back(job);
+        devices.push_back(job->device);
+    }
+    const std::vector<std::optional<host::port_holder>> holders = host::other_holders(devices);
+    for (size_t i = 0; i < opening.size(); ++i) opening[i]->held = holders[i].has_value();
+}
+
 void warn(const port_job& job, const std::string& text)
 {
     report_error("warning: " + job.name, text);
@@ -232,7 +249,7 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
         jobs[i].port = ports[i];
         jobs[i].name = names[i];
         jobs[i].device = devices[i];
-        jobs[i].model = model_of_options(options);
+        jobs[i].model = options.model;
     }
     return jobs;
 }
@@ -416,6 +433,7 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
         views.push_back(view);
         names.push_back(job->name.empty() ? job->port : job->name);
     }
+    look_for_holders(options, active);
     std::mutex mutex;
     std::condition_variable ended;
     int running = static_cast<int>(active.size());

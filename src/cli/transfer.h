@@ -65,6 +65,7 @@ struct port_job {
     // The results.
     std::string device;  // the port resolved
     std::shared_ptr<serial_line> line;  // kept open from one step to the next
+    bool held = false;  // another program had the port just before the step opened it
     transfer_outcome outcome;
     std::string failure;  // empty on success: what went wrong, for a person
     std::optional<image_buffer> image_read;  // what a read step brought
@@ -129,30 +130,6 @@ void keep_reads(std::vector<port_job>& jobs, backup_kind kind, bool required);
 // The errors on standard error, one line a failed port, and the worst
 // status. A failed write names the backup that puts the radio back.
 int report_failures(std::vector<port_job>& jobs);
-
-// One summary line per port: time, port, file, outcome, seconds (or its
-// --json object), and the same line in --log's file. stdout_taken: standard
-// output holds a file, so the lines go to standard error.
-void print_summary(const common_options& options, const std::vector<port_job>& jobs, const char* command,
-                   bool stdout_taken = false);
-
-// After the summaries of a run over several ports: the tally ("22 of 24
-// radios written and verified; 2 failed") on standard error (a "tally"
-// record with --json), and the one command that runs the failed and
-// cancelled ports again with the same plans.
-// day: a station's tally of the day, for any number of radios and with no
-// command to rerun (a radio is programmed again by plugging it in again).
-void print_tally(const common_options& options, const std::vector<port_job>& jobs, const char* command,
-                 bool stdout_taken = false, bool day = false);
-
-// The command line of options with its ports (-p, --port, --job) replaced
-// by the -p of jobs, quoted for a shell.
-std::string rerun_command(const common_options& options, const std::vector<const port_job*>& jobs,
-                          const char* command);
-
-// The differences of each port, after the ports' names when there are
-// several: each distinct set once, under every port that has it.
-void print_differences(const common_options& options, const std::vector<port_job>& jobs, bool name_one);
 
 // Waits for Enter on standard input with the prompt on standard error;
 // false at the end of input or on "q".

@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli.h"
+#include "usage.h"
+#include "radio_files.h"
 
 namespace cli {
 

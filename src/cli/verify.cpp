@@ -10,8 +10,10 @@
 #include <map>
 
 #include "cli.h"
+#include "radio_files.h"
 #include "differences.h"
 #include "transfer.h"
+#include "records.h"
 #include "host/stop_signals.h"
 
 namespace cli {

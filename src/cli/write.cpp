@@ -10,6 +10,8 @@
 #include <map>
 
 #include "cli.h"
+#include "records.h"
+#include "radio_files.h"
 #include "backups/backups.h"
 #include "plan_check.h"
 #include "transfer.h"

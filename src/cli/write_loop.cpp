@@ -10,6 +10,8 @@
 
 #include "differences.h"
 #include "backups/backups.h"
+#include "radio_files.h"
+#include "records.h"
 
 namespace cli {
 

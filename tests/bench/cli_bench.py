@@ -64,7 +64,8 @@ class Bench:
         return p, paths
 
     def run(self, args, env=None):
-        """Wall seconds, CPU seconds and peak memory (kB) of one run."""
+        """Wall seconds, CPU seconds (user + sys), peak memory (kB), user and
+        sys seconds of one run."""
         begin = time.monotonic()
         p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL)
         _, status, usage = os.wait4(p.pid, 0)
@@ -72,10 +73,10 @@ class Bench:
         p.returncode = os.waitstatus_to_exitcode(status)
         if p.returncode != 0:
             sys.exit("%s failed with status %d" % (" ".join(args[:3]), p.returncode))
-        return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+        return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, usage.ru_utime, usage.ru_stime
 
     def best(self, make_args, prepare=lambda: None):
-        """The best of the repeats: (wall, cpu, peak kB)."""
+        """The best of the repeats, as run() gives it."""
         runs = []
         for _ in range(self.repeat):
             env = prepare()
@@ -192,17 +193,24 @@ def main():
         print("| radios at once | write / one | floor | read / one | floor | verify / one | floor |"
               " CPU per radio written | peak memory |")
         print("|---|---|---|---|---|---|---|---|---|")
+        written = []
         for n in sizes:
             f = b.fleet(n)
             r = {k: f[k][0] / one[k][0] for k in f}
             print("| %d | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.0f ms | %.1f MB |"
                   % (n, r["write"], r["floor write"], r["read"], r["floor read"], r["verify"], r["floor verify"],
                      1000 * f["write"][1] / n, f["write"][2] / 1024), flush=True)
+            written.append((n, f["write"], f["floor write"]))
+        # Most of a radio's CPU is the kernel's, for the bytes themselves: the floor tells how much.
+        print("CPU per radio written, user + sys: "
+              + "; ".join("%d: %.0f + %.0f ms (floor %.0f + %.0f ms)"
+                          % (n, 1000 * w[3] / n, 1000 * w[4] / n, 1000 * fl[3] / n, 1000 * fl[4] / n)
+                          for n, w, fl in written))
         none = b.write_with_store(store_fleet, 0)
         full = b.write_with_store(store_fleet, kept)
         print("%d radios written: %.2f s with no backups kept, %.2f s with %d kept, ratio %.3f"
               % (store_fleet, none[0], full[0], kept, full[0] / none[0]))
-        wall, cpu, peak = b.list_store(listed)
+        wall, cpu, peak = b.list_store(listed)[:3]
         print("rz35xc backups with %d backups kept: %.3f s (CPU %.3f s, peak %.1f MB)"
               % (listed, wall, cpu, peak / 1024))
         print("machine at the end: %s" % machine())

@@ -145,9 +145,9 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     if (!trace.empty() && trace_file.open(trace) != 0) std::exit(1);
     sim_process sim(pace ? std::vector<std::string>{"--pace=" + std::to_string(pace)}
                          : std::vector<std::string>{});
-    test::ed().ses.com_device[0] = sim.path;
-    test::ed().ses.com_port = 0;
-    test::ed().ses.com_speed = pace == 2400 ? 1 : 0;
+    test::ed().ses.com_device[host::com_index(host::com_port::com1)] = sim.path;
+    test::ed().ses.com_port = host::com_port::com1;
+    test::ed().ses.com_speed = pace == 2400 ? host::com_speed::bps2400 : host::com_speed::bps9600;
     reset_radio(test::ed().doc, radio_model::rz351);
     snapshot_image(test::ed().doc);
     com_ports port;
@@ -157,17 +157,17 @@ stopwatch run(transfer what, long pace, const std::string& trace = "")
     stopwatch watch;
     test::ed().ses.port->set_observer(&watch);
     {
-        host::headless_session session;
-        session.script().key(code_of(key::space)).key(code_of(key::space)).key('Y');
-        user_clock user(session.script());
-        host::install(&user);
+        host::headless_backend keys;
+        keys.key(code_of(key::space)).key(code_of(key::space)).key('Y');
+        user_clock user(keys);
+        test::scr().show_on(&user);
         try {
             if (what == transfer::write) write_ch_data(test::ed(), write_part::user);
             else read_ch_data(test::ed());
         } catch (const host::script_ended&) {
             // the closing message box waits for a key that never comes
         }
-        host::install(&session.script());
+        test::scr().show_on(nullptr);
         watch.user_wait = user.message - user.second_space;
     }
     test::ed().ses.port->set_observer(nullptr);

@@ -25,7 +25,7 @@ struct sink {
 
     size_t flush()
     {
-        const std::string out = host::frame_update(state, host::current_frame());
+        const std::string out = host::frame_update(state, host::current_frame(test::scr()));
         bytes += out.size();
         if (!out.empty()) ++writes;
         return out.size();
@@ -45,30 +45,30 @@ void start_model(bool filled)
             test::ed().doc.ch_table[row].txfreq = test::ed().doc.ch_table[row].rxfreq + 600000;
         }
     }
-    con::reset();
-    draw_screen_frame(test::ed().ses);
-    key_bar(main_key_bar);
+    test::scr().reset();
+    draw_screen_frame(test::scr(), test::ed().ses);
+    key_bar(test::scr(), main_key_bar);
     draw_status_line(test::ed());
-    draw_column_heads();
-    draw_list(test::ed().doc, 0);
+    draw_column_heads(test::scr());
+    draw_list(test::scr(), test::ed().doc, 0);
 }
 
 // One key as the main loop handles it: highlight off, the key, highlight on.
 size_t one_key(sink& s, main_loop_state& st, key k)
 {
-    draw_cell(test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, cell_highlight::none);
+    draw_cell(test::scr(), test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, cell_highlight::none);
     main_loop_key(test::ed(), st, k);
-    draw_cell(test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, cell_highlight::cursor);
+    draw_cell(test::scr(), test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, cell_highlight::cursor);
     return s.flush();
 }
 
 void measure(const char* what, bool filled)
 {
-    host::headless_session session;
+    test::headless_screen hs;
     start_model(filled);
     sink s;
     main_loop_state st;
-    draw_cell(test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, cell_highlight::cursor);
+    draw_cell(test::scr(), test::ed().doc, st.cursor_col, st.cursor_row, st.scroll_top, cell_highlight::cursor);
     const size_t repaint = s.flush();
     const size_t move_down = one_key(s, st, key::down);
     const size_t move_right = one_key(s, st, key::right);

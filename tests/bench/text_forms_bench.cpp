@@ -12,6 +12,7 @@
 #include <string>
 
 #include "files/csv_form.h"
+#include "files/data_files.h"
 #include "files/yaml_form.h"
 
 namespace {
@@ -37,7 +38,7 @@ void measure(const char* what, int rounds, const std::function<format_result()>&
 
 int main()
 {
-    constexpr size_t limit = 4u << 20;
+    constexpr size_t limit = largest_data_file;
     const radio_data base = start_up_radio_data(radio_model::rz351);
     radio_data full = base;
     for (int row = 0; row < memory_channels; ++row) full.channels[row].blank = 0;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "cli.h"
+#include "radio_files.h"
 #include "radio/codec.h"
 #include "radio/radio_data.h"
 #include "support/file_fixtures.h"

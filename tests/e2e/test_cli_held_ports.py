@@ -75,6 +75,13 @@ class CliHeldPorts(CliCase):
                     status, out, err = self.run_cli(*args, env=env)
                     self.assertEqual(status, 4, err)
                     self.assertIn(busy, err)
+            # Of a fleet, the held port alone is refused, wherever it stands among the others.
+            free = [self.radio(self.start_up) for _ in range(2)]
+            status, _, err = self.run_cli("read", "-o", self.path("fleet-{n}.351"), "-p", free[0].path,
+                                          "-p", radio.path, "-p", free[1].path)
+            self.assertEqual(status, 4, err)
+            self.assertIn("%s: %s" % (radio.path, busy), err)
+            self.assertEqual([os.path.exists(self.path("fleet-%d.351" % n)) for n in (1, 2, 3)], [True, False, True])
             self.assertIsNone(holder.poll(), "the program still waits: none of its bytes were taken")
         finally:
             holder.kill()

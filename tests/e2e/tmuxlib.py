@@ -29,8 +29,8 @@ MAN_DIR = os.path.join(BINARY_DIR, "man")
 
 @functools.lru_cache(maxsize=None)
 def version_text(editor=EDITOR):
-    """What the start screen and the title line say of the version ("Version
-    1.22"), as the program's --version gives it."""
+    """What the start screen and the title line say of the version
+    ("Version " and the number), as the program's --version gives it."""
     out = subprocess.run([editor, "--version"], capture_output=True, text=True, check=True).stdout
     return out.strip().split(" ", 1)[1]
 

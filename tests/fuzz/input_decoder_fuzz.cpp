@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     while (auto k = d.next(t + 1000))
         if (k->code == 0) std::abort();
-    if (d.pending_ms(t + 1000) != -1) std::abort();
+    if (d.pending_ms(t + 1000)) std::abort();
     return 0;
 }

@@ -4,8 +4,7 @@
 
 """A layer keeps no state of its own at namespace scope: among the objects its
 archives define, none is writable but those its entry below names (what a
-signal handler must reach, and for the editor what its screen still keeps
-outside the editor object). Usage: layer_symbols.py NM LAYER ARCHIVE..."""
+signal handler must reach). Usage: layer_symbols.py NM LAYER ARCHIVE..."""
 import re
 import subprocess
 import sys
@@ -26,12 +25,9 @@ ALLOWED = {
         **{("terminal.cpp.o", f"host::(anonymous namespace)::{name}"): "signals"
            for name in ("tty", "previous_action", "suspended",
                         "install_fatal_handlers()::installed")},
-        ("terminal.cpp.o", "host::open_terminal(std::__cxx11::basic_string<char, std::char_traits<char>, "
-                           "std::allocator<char> >&)::exit_hook"): "signals",
+        ("terminal.cpp.o", "host::open_terminal(con::console const&, std::__cxx11::basic_string<char, "
+                           "std::char_traits<char>, std::allocator<char> >&)::exit_hook"): "signals",
         ("backend.cpp.o", "host::(anonymous namespace)::hangup_handler"): "signals",
-        # The screen: the console's cells and the backend that shows them.
-        ("console.cpp.o", "con::(anonymous namespace)::state"): "screen",
-        ("backend.cpp.o", "host::(anonymous namespace)::installed"): "screen",
     },
 }
 

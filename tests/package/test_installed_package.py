@@ -64,8 +64,8 @@ def field(name):
 
 
 def version_text():
-    """What the programs say of their version ("Version 1.22"): the
-    package's, without its epoch and Debian revision."""
+    """What the programs say of their version ("Version " and the number):
+    the package's, without its epoch and Debian revision."""
     return "Version " + field("Version").split(":", 1)[-1].rsplit("-", 1)[0]
 
 

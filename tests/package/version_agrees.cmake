@@ -4,7 +4,7 @@
 # The version of project() is the package's: the newest entry of
 # debian/changelog (its epoch and Debian revision aside) and the newest
 # release of the AppStream metadata say the same.
-#   cmake -DVERSION=1.22 -DSOURCE_DIR=. -P tests/package/version_agrees.cmake
+#   cmake -DVERSION=X.Y -DSOURCE_DIR=. -P tests/package/version_agrees.cmake
 
 # Fails unless the first group of pattern in text is VERSION.
 function(expect_version what text pattern)

@@ -52,14 +52,14 @@ inline main_loop_state cursor_on(int row, int col)
 
 inline void draw_main_screen(const main_loop_state& s)
 {
-    draw_screen_frame(test::ed().ses);
+    draw_screen_frame(test::scr(), test::ed().ses);
     ::draw_main_screen(ed(), s);
 }
 
 // One pass of the main loop per key until the script runs out.
 inline void main_loop(main_loop_state& s)
 {
-    draw_screen_frame(test::ed().ses);
+    draw_screen_frame(test::scr(), test::ed().ses);
     ::run_main_loop(ed(), s);
 }
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "terminal/console.h"
+#include "support/headless.h"
 
 namespace test {
 
@@ -150,7 +150,7 @@ inline bool screen_shows(const std::string& text)
         return out;
     };
     std::string screen;
-    for (int y = 1; y <= con::screen_height; ++y) screen += con::line_text(y);
+    for (int y = 1; y <= con::screen_height; ++y) screen += test::scr().line_text(y);
     return squeeze(screen).find(squeeze(text)) != std::string::npos;
 }
 

@@ -15,10 +15,26 @@
 
 namespace test {
 
+namespace {
+
+// The port a test's transfers use, as the editor's main owns one.
+com_ports test_port;
+// In place, so that what a test points into stays where it was.
+std::optional<editor> current;
+
+}  // namespace
+
 headless_screen::headless_screen()
 {
     fresh_editor();
-    set_cursor_type(1);
+    scr() = screen{};
+    scr().show_on(&backend_);
+    set_cursor_type(scr(), 1);
+}
+
+headless_screen::~headless_screen()
+{
+    if (current && current->scr.shown_on() == &backend_) current->scr.show_on(nullptr);
 }
 
 bool headless_screen::run(const std::function<void()>& f)
@@ -34,7 +50,7 @@ bool headless_screen::run(const std::function<void()>& f)
 std::string text_at(int x, int y, int width)
 {
     std::string out;
-    for (int i = 0; i < width; ++i) out += cp437::to_utf8(con::cell_at(x + i, y).ch);
+    for (int i = 0; i < width; ++i) out += cp437::to_utf8(scr().cell_at(x + i, y).ch);
     return out;
 }
 
@@ -47,9 +63,9 @@ int column_of(const std::string& text, int y, int width)
 
 int attr_of(int x, int y, int width)
 {
-    const int first = con::attr_at(x, y);
+    const int first = scr().attr_at(x, y);
     for (int i = 1; i < width; ++i)
-        if (con::attr_at(x + i, y) != first) return -1;
+        if (scr().attr_at(x + i, y) != first) return -1;
     return first;
 }
 
@@ -77,14 +93,6 @@ std::vector<std::string> message_box_lines()
     return lines;
 }
 
-namespace {
-
-// The port a test's transfers use, as the editor's main owns one.
-com_ports test_port;
-// In place, so that what a test points into stays where it was.
-std::optional<editor> current;
-
-}  // namespace
 
 editor& ed()
 {
@@ -97,14 +105,17 @@ void drop_editor() { current.reset(); }
 void fresh_editor()
 {
     // What main gives the editor from the host (devices, printer, where the
-    // program lives) stays as the test set it up.
+    // program lives) and the screen stay as the test set them up.
     session host;
     std::string help_dir;
+    screen shown;
     if (current) {
         host = current->ses;
         help_dir = current->help.program_dir;
+        shown = current->scr;
     }
     editor& e = current.emplace();
+    e.scr = shown;
     e.ses.com_device = host.com_device;
     e.ses.printer = host.printer;
     e.ses.program_dir = host.program_dir;

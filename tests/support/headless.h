@@ -18,26 +18,33 @@ namespace test {
 // The editor of the running test: a fresh one as each test starts, and
 // again with each headless_screen.
 editor& ed();
-// Replaces the test's editor with a fresh one, the start-up document in it.
+// The screen of the test's editor.
+inline screen& scr() { return ed().scr; }
+// Replaces the test's editor with a fresh one, the start-up document in it
+// and the old one's screen kept.
 void fresh_editor();
 // The test's editor goes (as the test ends).
 void drop_editor();
 
-// A fresh screen, a fresh headless backend and a fresh editor.
+// A fresh editor with a clean screen, shown on a fresh headless backend for
+// the lifetime of the object.
 class headless_screen {
 public:
     headless_screen();
-    host::headless_backend& keys() { return session_.script(); }
+    ~headless_screen();
+    headless_screen(const headless_screen&) = delete;
+    headless_screen& operator=(const headless_screen&) = delete;
+    host::headless_backend& keys() { return backend_; }
 
     // Runs f until it returns or the key script runs out; true when it returned.
     bool run(const std::function<void()>& f);
 
 private:
-    host::headless_session session_;
+    host::headless_backend backend_;
 };
 
 // Screen line y (1..25) as UTF-8.
-inline std::string line(int y) { return con::line_text(y); }
+inline std::string line(int y) { return scr().line_text(y); }
 
 // The text of columns x .. x + width - 1 of line y, as UTF-8.
 std::string text_at(int x, int y, int width);

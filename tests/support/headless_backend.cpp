@@ -3,7 +3,6 @@
 
 #include "support/headless_backend.h"
 
-#include "terminal/console.h"
 #include "terminal/keycodes.h"
 
 namespace host {
@@ -67,13 +66,5 @@ void headless_backend::wait(int /*timeout_ms*/)
         items_.pop_front();
     }
 }
-
-headless_session::headless_session()
-{
-    con::reset();
-    install(&backend_);
-}
-
-headless_session::~headless_session() { install(nullptr); }
 
 }  // namespace host

@@ -54,16 +54,4 @@ private:
     int64_t clock_ms_ = 0;
 };
 
-// Installs a headless backend for the lifetime of the object and gives the
-// screen a clean start.
-class headless_session {
-public:
-    headless_session();
-    ~headless_session();
-    headless_backend& script() { return backend_; }
-
-private:
-    headless_backend backend_;
-};
-
 }  // namespace host

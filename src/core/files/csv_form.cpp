@@ -18,6 +18,8 @@ constexpr std::string_view bom = "\xEF\xBB\xBF";
 constexpr int32_t largest_shift = 10'000'000;  // Hz; beyond it the pair is written as split
 constexpr const char* unused_tone = "88.5";
 constexpr size_t most_errors = 100;
+// A frequency in MHz text past nine digits of Hz is none of a radio's.
+constexpr int64_t largest_hz_text = 999'999'999;
 
 // ---- the text itself: records of fields ----
 
@@ -408,7 +410,7 @@ public:
                                              std::optional<hz_value> value)
     {
         const std::string named = std::string(what) + " " + text;
-        if (!value || value->hz > 999'999'999) {
+        if (!value || value->hz > largest_hz_text) {
             fault(column, std::string(what) + " \"" + text + "\" is not a frequency in MHz");
             return std::nullopt;
         }
@@ -602,16 +604,16 @@ int read_row(row_reader& in, const factory_record& factory, ch_record& r, std::v
     const std::string duplex = in.get("Duplex");
     const std::string offset_text = in.get("Offset");
     const auto offset = offset_text.empty() ? std::optional<hz_value>(hz_value{0, true}) : mhz_of(in.number("Offset"));
-    if (!offset || offset->hz > 999'999'999)
+    if (!offset || offset->hz > largest_hz_text)
         in.fault("Offset", "Offset \"" + offset_text + "\" is not a frequency in MHz");
     if (duplex == "off") {
         r.txoff = 1;
     } else if (duplex == "split") {
-        if (offset && offset->hz <= 999'999'999)
+        if (offset && offset->hz <= largest_hz_text)
             if (const auto f = in.channel_frequency("Offset", "Offset (the transmit frequency)", offset_text, offset))
                 r.txfreq = *f;
     } else if (duplex == "+" || duplex == "-") {
-        if (rx_ok && offset && offset->hz <= 999'999'999) {
+        if (rx_ok && offset && offset->hz <= largest_hz_text) {
             const int64_t rx = r.rxfreq;
             const hz_value tx{duplex == "+" ? rx + offset->hz : rx - offset->hz, offset->exact};
             if (tx.hz < 0)

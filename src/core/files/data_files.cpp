@@ -9,10 +9,6 @@
 
 namespace {
 
-// A channel list or a YAML document is far smaller; a file above this is
-// no radio's.
-constexpr size_t largest_data_file = 4 << 20;
-
 data_file_load refused(const std::string& name, load_problem problem, std::string reason, const radio_data& base)
 {
     data_file_load load;

@@ -22,6 +22,10 @@ struct radio_file {
     image_buffer image{};
 };
 
+// A channel list or a YAML document is far smaller; a file above this is
+// no radio's.
+constexpr size_t largest_data_file = 4 << 20;
+
 // The name errors give standard input and output by.
 constexpr const char* standard_input_name = "standard input";
 constexpr const char* standard_output_name = "standard output";

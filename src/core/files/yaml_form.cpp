@@ -42,10 +42,12 @@ struct setting {
     accessor<R> value;
 };
 
-template <class R>
-constexpr setting<R> number(std::string_view key, int64_t max, accessor<R> a)
+// A number up to the largest the layout lets into the member.
+template <auto member>
+constexpr auto number(std::string_view key)
 {
-    return {key, shown_as::number, max, {}, a};
+    using R = typename image_layout::member_of<decltype(member)>::record;
+    return setting<R>{key, shown_as::number, image_layout::largest<member>(), {}, at<member>()};
 }
 template <class R>
 constexpr setting<R> on_off(std::string_view key, accessor<R> a)
@@ -79,30 +81,30 @@ using F = factory_record;
 using O = option_record;
 
 const auto factory_settings = std::to_array<setting<F>>({
-    number("ref_freq", 255, at<&F::ref_freq>()),
-    number("tx_power_h", 255, at<&F::tx_power_h>()),
-    number("tx_power_l", 255, at<&F::tx_power_l>()),
-    number("volume", 255, at<&F::volume>()),
-    number("squelch", 255, at<&F::squelch>()),
-    number("s_meter_1", 255, at<&F::s_meter_1>()),
-    number("s_meter_f", 255, at<&F::s_meter_f>()),
-    number("max_sens_h", 255, at<&F::max_sens_h>()),
-    number("max_sens_m", 255, at<&F::max_sens_m>()),
-    number("max_sens_l", 255, at<&F::max_sens_l>()),
-    number("adjust_freq_h", 255, at<&F::adjust_freq_h>()),
-    number("adjust_freq_m", 255, at<&F::adjust_freq_m>()),
-    number("adjust_freq_l", 255, at<&F::adjust_freq_l>()),
+    number<&F::ref_freq>("ref_freq"),
+    number<&F::tx_power_h>("tx_power_h"),
+    number<&F::tx_power_l>("tx_power_l"),
+    number<&F::volume>("volume"),
+    number<&F::squelch>("squelch"),
+    number<&F::s_meter_1>("s_meter_1"),
+    number<&F::s_meter_f>("s_meter_f"),
+    number<&F::max_sens_h>("max_sens_h"),
+    number<&F::max_sens_m>("max_sens_m"),
+    number<&F::max_sens_l>("max_sens_l"),
+    number<&F::adjust_freq_h>("adjust_freq_h"),
+    number<&F::adjust_freq_m>("adjust_freq_m"),
+    number<&F::adjust_freq_l>("adjust_freq_l"),
     on_off("auto_alignment", at<&F::auto_alignment>()),
     on_off("manual_alignment", at<&F::manual_alignment>()),
     choice("deviation_select", deviation_words, at<&F::deviation_select>()),
     // 0 L, 1 M, 2 H; 3 comes only from a radio and reads as L.
-    number("deviation_adjust", 3, at<&F::deviation_adjust>()),
-    number("vco_shift", image_layout::largest_of_digits(image_layout::vco_shift_digits), at<&F::vco_shift>()),  // MHz
-    number("model_no", 32767, at<&F::model_no>()),
-    number("version", 99, at<&F::version>()),
-    number("serial_no", image_layout::largest_of_digits(image_layout::serial_no_digits), at<&F::serial_no>()),
-    number("production_date", image_layout::largest_of_digits(image_layout::production_date_digits), at<&F::production_date>()),
-    number("rated_tx_power", image_layout::largest_of_digits(image_layout::rated_tx_power_digits), at<&F::rated_tx_power>()),  // tenths of a watt
+    number<&F::deviation_adjust>("deviation_adjust"),
+    number<&F::vco_shift>("vco_shift"),  // MHz
+    number<&F::model_no>("model_no"),
+    number<&F::version>("version"),
+    number<&F::serial_no>("serial_no"),
+    number<&F::production_date>("production_date"),
+    number<&F::rated_tx_power>("rated_tx_power"),  // tenths of a watt
     mhz("freq_range1_min", at<&F::freq_range1_min>()),
     mhz("freq_range1_max", at<&F::freq_range1_max>()),
     mhz("freq_range2_min", at<&F::freq_range2_min>()),
@@ -115,29 +117,29 @@ const auto factory_settings = std::to_array<setting<F>>({
 });
 
 const auto option_settings = std::to_array<setting<O>>({
-    number("time_out_timer", 63, at<&O::time_out_timer>()),  // steps of 30 s, 0 off
+    number<&O::time_out_timer>("time_out_timer"),  // steps of 30 s, 0 off
     choice("dtmf_1st_digit", dtmf_time_words, at<&O::dtmf_1st_digit>()),
-    number("tot_penalty", 15, at<&O::tot_penalty>()),  // seconds, 0 off
+    number<&O::tot_penalty>("tot_penalty"),  // seconds, 0 off
     choice("dtmf_burst_delay", burst_delay_words, at<&O::dtmf_burst_delay>()),
     choice("dtmf_tx_interval", dtmf_time_words, at<&O::dtmf_tx_interval>()),
-    number("spare_82_76", 3, at<&O::spare_82_76>()),
+    number<&O::spare_82_76>("spare_82_76"),
     choice("lcd_display", lcd_words, at<&O::lcd_display>()),
     choice("lower_ptt_key", lower_ptt_words, at<&O::lower_ptt_key>()),
     on_off("auto_power_off", at<&O::auto_power_off>()),
     on_off("batt_low_indicator", at<&O::batt_low_indicator>()),
-    number("spare_82_0", 1, at<&O::spare_82_0>()),
-    number("spare_83_86", image_layout::largest_of_digits(image_layout::spare_83_86_digits), at<&O::spare_83_86>()),
+    number<&O::spare_82_0>("spare_82_0"),
+    number<&O::spare_83_86>("spare_83_86"),
     choice("tuning_step", step_words, at<&O::tuning_step>()),
     // 0 and 1 are both Normal, 2 Trunk, 3 Conv.
-    number("forced_conv_mode", 3, at<&O::forced_conv_mode>()),
+    number<&O::forced_conv_mode>("forced_conv_mode"),
     choice("kl_fl_key", enable_words, at<&O::kl_fl_key>()),
     choice("moni_key", enable_words, at<&O::moni_key>()),
     choice("power_change", enable_words, at<&O::power_change>()),
     choice("tsq_status_change", enable_words, at<&O::tsq_status_change>()),
     choice("scanning_operation", enable_words, at<&O::scanning_operation>()),
     choice("tone_burst", enable_words, at<&O::tone_burst>()),
-    number("spare_90_76", 3, at<&O::spare_90_76>()),
-    number("spare_90_54", 3, at<&O::spare_90_54>()),
+    number<&O::spare_90_76>("spare_90_76"),
+    number<&O::spare_90_54>("spare_90_54"),
     choice("kl_fl", kl_fl_words, at<&O::kl_fl>()),
     choice("rx_freq_range", range_words, at<&O::rx_freq_range>()),
     choice("tx_rx_freq_range", range_words, at<&O::tx_rx_freq_range>()),
@@ -594,7 +596,7 @@ void read_channel(yaml_reader& in, const ynode& map, const factory_record& facto
 
     if (const auto text = given("squelch") ? in.scalar(map, "squelch", what) : std::optional<std::string>("noise")) {
         auto code_of = [&](std::string_view key, const std::string& t) -> std::optional<int16_t> {
-            const auto v = parse_number(t, 999);
+            const auto v = parse_number(t, image_layout::largest<&ch_record::sqlcode>());
             if (!v) in.fail(in.last(), std::string(key) + " " + quoted(t) + " is not one of: noise, a code 000-999");
             return v ? std::optional<int16_t>(static_cast<int16_t>(*v)) : std::nullopt;
         };
@@ -609,7 +611,7 @@ void read_channel(yaml_reader& in, const ynode& map, const factory_record& facto
             r.sqltype = 1;
             if (const ynode* kept = in.find(map, "squelch_code")) in.fail(*kept, "squelch_code is only for a noise squelch");
             if (const auto type = optional_text("squelch_type")) {
-                const auto v = parse_number(*type, 7);
+                const auto v = parse_number(*type, image_layout::largest<&ch_record::sqltype>());
                 if (!v || *v == 0)
                     in.fail(in.last(), "squelch_type " + quoted(*type) + " is not one of: 1-7");
                 else

@@ -9,9 +9,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string_view>
 
 namespace host {
@@ -57,30 +59,13 @@ bool terminal_device(dev_t device, long pts_index)
     return n > 0 && std::string_view(link, static_cast<size_t>(n)).ends_with("/tty");
 }
 
-struct holdings {
-    bool device = false;  // has the device open
-    bool far_end = false;  // holds the master of the pseudo-terminal that it is
+// A device looked for: its number, and its pseudo-terminal's, -1 for none.
+struct wanted_line {
+    dev_t device = 0;
+    long pts_index = -1;
 };
 
-holdings holdings_of(const std::string& pid, dev_t device, long pts_index)
-{
-    holdings h;
-    DIR* fds = ::opendir(("/proc/" + pid + "/fd").c_str());
-    if (!fds) return h;
-    while (const dirent* e = ::readdir(fds)) {
-        if (!all_digits(e->d_name)) continue;
-        struct stat s;
-        if (::stat(("/proc/" + pid + "/fd/" + e->d_name).c_str(), &s) != 0 || !S_ISCHR(s.st_mode)) continue;
-        if (s.st_rdev == device) h.device = true;
-        else if (pts_index >= 0 && master_index(pid, e->d_name) == pts_index) h.far_end = true;
-    }
-    ::closedir(fds);
-    return h;
-}
-
-}  // namespace
-
-std::optional<port_holder> other_holder(const std::string& device)
+std::optional<wanted_line> line_of(const std::string& device)
 {
     struct stat d;
     if (::stat(device.c_str(), &d) != 0 || !S_ISCHR(d.st_mode)) return std::nullopt;
@@ -91,20 +76,77 @@ std::optional<port_holder> other_holder(const std::string& device)
                                : -1;
     // Many hold /dev/null; only a line can be a port someone is using.
     if (!terminal_device(d.st_rdev, pts_index)) return std::nullopt;
+    return wanted_line{d.st_rdev, pts_index};
+}
+
+// The devices looked for, by number, and those that are pseudo-terminals
+// by their index: the positions in the caller's list.
+struct wanted_lines {
+    std::map<dev_t, std::vector<size_t>> by_device;
+    std::map<long, std::vector<size_t>> by_pts_index;
+};
+
+// Of one process: the positions of the lines it has open, and of those
+// whose master (the far end) it holds.
+void holdings_of(const std::string& pid, const wanted_lines& wanted, std::vector<size_t>& device,
+                 std::vector<size_t>& far_end)
+{
+    DIR* fds = ::opendir(("/proc/" + pid + "/fd").c_str());
+    if (!fds) return;
+    // A master's stat gives the multiplexer's number: only those are worth a readlink.
+    const dev_t multiplexer = makedev(5, 2);
+    while (const dirent* e = ::readdir(fds)) {
+        if (!all_digits(e->d_name)) continue;
+        struct stat s;
+        if (::stat(("/proc/" + pid + "/fd/" + e->d_name).c_str(), &s) != 0 || !S_ISCHR(s.st_mode)) continue;
+        if (const auto d = wanted.by_device.find(s.st_rdev); d != wanted.by_device.end()) {
+            device.insert(device.end(), d->second.begin(), d->second.end());
+        } else if (s.st_rdev == multiplexer && !wanted.by_pts_index.empty()) {
+            const auto m = wanted.by_pts_index.find(master_index(pid, e->d_name));
+            if (m != wanted.by_pts_index.end()) far_end.insert(far_end.end(), m->second.begin(), m->second.end());
+        }
+    }
+    ::closedir(fds);
+}
+
+}  // namespace
+
+std::vector<std::optional<port_holder>> other_holders(const std::vector<std::string>& devices)
+{
+    std::vector<std::optional<port_holder>> found(devices.size());
+    wanted_lines wanted;
+    size_t left = 0;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const std::optional<wanted_line> line = line_of(devices[i]);
+        if (!line) continue;
+        wanted.by_device[line->device].push_back(i);
+        if (line->pts_index >= 0) wanted.by_pts_index[line->pts_index].push_back(i);
+        ++left;
+    }
+    if (left == 0) return found;
     const std::string self = std::to_string(::getpid());
     DIR* proc = ::opendir("/proc");
-    if (!proc) return std::nullopt;
-    std::optional<port_holder> found;
-    while (const dirent* e = ::readdir(proc)) {
+    if (!proc) return found;
+    std::vector<size_t> device, far_end;
+    while (left > 0) {
+        const dirent* e = ::readdir(proc);
+        if (!e) break;
         if (!all_digits(e->d_name) || e->d_name == self) continue;
-        const holdings h = holdings_of(e->d_name, d.st_rdev, pts_index);
-        if (!h.device || h.far_end) continue;
-        found = port_holder{program_of(e->d_name), std::atoi(e->d_name)};
-        break;
+        device.clear();
+        far_end.clear();
+        holdings_of(e->d_name, wanted, device, far_end);
+        // The first process in the listing that holds a line is the one named.
+        for (const size_t i : device) {
+            if (found[i] || std::find(far_end.begin(), far_end.end(), i) != far_end.end()) continue;
+            found[i] = port_holder{program_of(e->d_name), std::atoi(e->d_name)};
+            --left;
+        }
     }
     ::closedir(proc);
     return found;
 }
+
+std::optional<port_holder> other_holder(const std::string& device) { return other_holders({device}).front(); }
 
 std::string holder_text(const port_holder& holder)
 {

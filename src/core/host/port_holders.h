@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -21,6 +22,10 @@ struct port_holder {
 // a pseudo-terminal, the process that holds its master, is the line's
 // other end, not a user of the port: it does not count.
 std::optional<port_holder> other_holder(const std::string& device);
+
+// other_holder of each device, in one look at every process: a fleet's
+// ports cost what one does.
+std::vector<std::optional<port_holder>> other_holders(const std::vector<std::string>& devices);
 
 // "python3 (process 4242)": who holds a port, for a person.
 std::string holder_text(const port_holder& holder);

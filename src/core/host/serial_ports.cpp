@@ -25,10 +25,11 @@ namespace {
 // Built-in ports are looked for up to this number (ttyS0 to ttyS31).
 constexpr int builtin_port_count = 32;
 
-void find_use(serial_port_entry& entry)
+// holder: what other_holder finds for the port.
+void find_use(serial_port_entry& entry, const std::optional<port_holder>& holder)
 {
     // A program that has the port open is not to lose its bytes to our open.
-    entry.holder = other_holder(entry.device);
+    entry.holder = holder;
     if (entry.holder) {
         entry.use = port_use::held;
         return;
@@ -178,7 +179,10 @@ std::vector<serial_port_entry> list_serial_ports()
         entry.path = entry.device = "/dev/ttyS" + std::to_string(n);
         ports.push_back(entry);
     }
-    for (serial_port_entry& entry : ports) find_use(entry);
+    std::vector<std::string> devices;
+    for (const serial_port_entry& entry : ports) devices.push_back(entry.device);
+    const std::vector<std::optional<port_holder>> holders = other_holders(devices);
+    for (size_t i = 0; i < ports.size(); ++i) find_use(ports[i], holders[i]);
     return ports;
 }
 

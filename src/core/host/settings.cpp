@@ -8,14 +8,14 @@
 
 namespace host {
 
-std::string com_device_path(int port, const std::optional<std::string>& given)
+std::string com_device_path(com_port port, const std::optional<std::string>& given)
 {
     if (given) return *given;
-    const int n = port == 0 ? 0 : 1;
-    if (auto named = environment(n == 0 ? "RZ35X_COM1" : "RZ35X_COM2")) return *named;
+    if (auto named = environment(port == com_port::com1 ? "RZ35X_COM1" : "RZ35X_COM2")) return *named;
     // Most radios hang on a USB cable; the built-in port is the last resort.
+    const size_t n = com_index(port);
     const std::vector<std::string> adapters = usb_serial_adapters();
-    if (static_cast<int>(adapters.size()) > n) return adapters[n];
+    if (adapters.size() > n) return adapters[n];
     return builtin_com_devices[n];
 }
 

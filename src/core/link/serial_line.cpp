@@ -83,11 +83,13 @@ serial_setup set_up_serial_device(host::serial_device& device, const std::string
     return result;
 }
 
-serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace)
+serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace,
+                                    std::optional<bool> held)
 {
     serial_open_result result;
     auto device = std::make_unique<host::serial_device>();
     device->set_trace(trace);
+    device->set_held(held);
     const serial_setup setup = set_up_serial_device(*device, path, bps, waiting_input::drop);
     if (!setup.ok()) {
         result.os_error = setup.os_error;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "link/engine.h"
@@ -63,8 +64,10 @@ struct serial_open_result {
 
 // Opens path at bps (9600 or 2400), drops whatever input was already waiting
 // (the rest of a cancelled transfer), and checks DSR (present where the
-// device has no modem lines). Its events go to trace when one is given.
-serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace = nullptr);
+// device has no modem lines). Its events go to trace when one is given;
+// held is as serial_device::set_held's.
+serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace = nullptr,
+                                    std::optional<bool> held = std::nullopt);
 
 // Input that waited before a transfer: dropped whole, or kept for the
 // transfer's own single-byte discard reads (the editor's COM port).

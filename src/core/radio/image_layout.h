@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "radio/model.h"
 
@@ -74,13 +75,6 @@ constexpr int dialer_digits_byte = 2;
 // The largest frequency decoding lets into the model, Hz.
 constexpr int64_t max_frequency = 999'995'000;
 
-// The digits of the factory part's BCD numbers, and so their largest values:
-// what the YAML form and the factory editor let in.
-constexpr int vco_shift_digits = 4;  // MHz
-constexpr int serial_no_digits = 6;
-constexpr int production_date_digits = 6;
-constexpr int rated_tx_power_digits = 4;  // tenths of a watt
-constexpr int spare_83_86_digits = 4;
 constexpr int64_t largest_of_digits(int digits) { return digits == 0 ? 0 : 10 * largest_of_digits(digits - 1) + 9; }
 
 enum class kind : uint8_t {
@@ -143,9 +137,9 @@ constexpr field<R> plain_byte(int offset, accessor<R> a)
     return bits(offset, 0, 8, a);
 }
 template <class R>
-constexpr field<R> bcd(int offset, int digits, int64_t max, accessor<R> a)
+constexpr field<R> bcd(int offset, int digits, accessor<R> a)
 {
-    return {kind::bcd, offset, 0, digits, 0, max, {}, a};
+    return {kind::bcd, offset, 0, digits, 0, largest_of_digits(digits), {}, a};
 }
 template <class R>
 constexpr field<R> freq(int offset, accessor<R> a)
@@ -162,7 +156,7 @@ using F = factory_record;
 using O = option_record;
 using C = ch_record;
 
-inline const auto factory_layout = std::to_array<field<F>>({
+inline constexpr auto factory_layout = std::to_array<field<F>>({
     plain_byte(0, at<&F::ref_freq>()),
     plain_byte(1, at<&F::tx_power_h>()),
     plain_byte(3, at<&F::tx_power_l>()),
@@ -181,12 +175,12 @@ inline const auto factory_layout = std::to_array<field<F>>({
     flag(14, 5, at<&F::deviation_select>()),
     // The whole byte goes out; only its low two bits come back.
     {kind::bits, 15, 0, 8, 2, 0, {}, at<&F::deviation_adjust>()},
-    bcd(18, vco_shift_digits, largest_of_digits(vco_shift_digits), at<&F::vco_shift>()),
+    bcd(18, 4, at<&F::vco_shift>()),  // MHz
     {kind::word, 32, 0, 2, 0, 32767, {}, at<&F::model_no>()},
-    bcd(34, 2, 99, at<&F::version>()),
-    bcd(35, serial_no_digits, largest_of_digits(serial_no_digits), at<&F::serial_no>()),
-    bcd(38, production_date_digits, largest_of_digits(production_date_digits), at<&F::production_date>()),
-    bcd(41, rated_tx_power_digits, largest_of_digits(rated_tx_power_digits), at<&F::rated_tx_power>()),
+    bcd(34, 2, at<&F::version>()),
+    bcd(35, 6, at<&F::serial_no>()),
+    bcd(38, 6, at<&F::production_date>()),
+    bcd(41, 4, at<&F::rated_tx_power>()),  // tenths of a watt
     freq(43, at<&F::freq_range1_min>()),
     freq(47, at<&F::freq_range1_max>()),
     freq(51, at<&F::freq_range2_min>()),
@@ -198,7 +192,7 @@ inline const auto factory_layout = std::to_array<field<F>>({
     freq(76, at<&F::if_freq>()),
 });
 
-inline const auto option_layout = std::to_array<field<O>>({
+inline constexpr auto option_layout = std::to_array<field<O>>({
     // time_out_timer has six bits: the editor offers 0..15, the radio takes 0..63.
     bits(80, 2, 6, at<&O::time_out_timer>()),
     bits(80, 0, 2, at<&O::dtmf_1st_digit>()),
@@ -211,7 +205,7 @@ inline const auto option_layout = std::to_array<field<O>>({
     flag(82, 3, at<&O::auto_power_off>()),
     flag(82, 1, at<&O::batt_low_indicator>()),
     flag(82, 0, at<&O::spare_82_0>()),
-    {kind::digit_bytes, 83, 0, spare_83_86_digits, 0, largest_of_digits(spare_83_86_digits), {}, at<&O::spare_83_86>()},
+    {kind::digit_bytes, 83, 0, 4, 0, largest_of_digits(4), {}, at<&O::spare_83_86>()},
     table_word(87, tuning_step_table, at<&O::tuning_step>()),
     bits(89, 6, 2, at<&O::forced_conv_mode>()),
     flag(89, 5, at<&O::kl_fl_key>()),
@@ -230,7 +224,7 @@ inline const auto option_layout = std::to_array<field<O>>({
 
 // Offsets within one 32-byte channel block. The row code, the in-use bit,
 // the priority row and the shift are derived values the codec works out.
-inline const auto channel_layout = std::to_array<field<C>>({
+inline constexpr auto channel_layout = std::to_array<field<C>>({
     flag(ch_flags, 6, at<&C::scanskip>()),
     flag(ch_flags, 1, at<&C::bclo>()),
     flag(ch_flags, 0, at<&C::btsave>()),
@@ -245,7 +239,34 @@ inline const auto channel_layout = std::to_array<field<C>>({
     bits(ch_tx_flags, 5, 2, at<&C::power>()),
     flag(ch_tx_flags, 4, at<&C::pttid>()),
     // Three digits: hundreds and tens in byte 21, units in the high nibble of 22.
-    bcd(21, 3, 999, at<&C::sqlcode>()),
+    bcd(21, 3, at<&C::sqlcode>()),
 });
+
+// The largest value decoding lets into a field, and so what the text forms
+// and the editors let in.
+template <class R>
+constexpr int64_t largest_value(const field<R>& f)
+{
+    switch (f.how) {
+    case kind::bits: return (int64_t{1} << f.decode_width) - 1;
+    case kind::freq: return max_frequency;
+    case kind::table_word: return static_cast<int64_t>(f.table.size()) - 1;
+    default: return f.max;
+    }
+}
+
+template <auto member>
+consteval int64_t largest()
+{
+    using R = typename member_of<decltype(member)>::record;
+    const auto find = [](const auto& layout) {
+        for (const field<R>& f : layout)
+            if (f.value.get == at<member>().get) return largest_value(f);
+        throw "the member has no field in the layout";
+    };
+    if constexpr (std::is_same_v<R, F>) return find(factory_layout);
+    else if constexpr (std::is_same_v<R, O>) return find(option_layout);
+    else return find(channel_layout);
+}
 
 }  // namespace image_layout

@@ -24,8 +24,8 @@ constexpr size_t working_memory = 30000;
 
 void apply_host_settings(session& ses, const command_line& cl)
 {
-    ses.com_device[0] = host::com_device_path(0, cl.com1);
-    ses.com_device[1] = host::com_device_path(1, cl.com2);
+    ses.com_device[host::com_index(host::com_port::com1)] = host::com_device_path(host::com_port::com1, cl.com1);
+    ses.com_device[host::com_index(host::com_port::com2)] = host::com_device_path(host::com_port::com2, cl.com2);
     const std::string printer = cl.printer.value_or(host::environment("RZ35X_PRINTER").value_or(""));
     // A file destination is fixed at start-up, whatever directory is browsed later.
     ses.printer =
@@ -69,12 +69,12 @@ int main(int argc, char** argv)
     }
 
     std::string error;
-    auto terminal = host::open_terminal(error);
+    auto terminal = host::open_terminal(ed.scr, error);
     if (!terminal) {
         std::fprintf(stderr, "rz35x: %s\n", error.c_str());
         return 1;
     }
-    host::install(terminal.get());
+    ed.scr.show_on(terminal.get());
     // The COM port is given back as this block ends, or by the hang-up
     // handler on the way out of a stop.
     com_ports port;
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     port.close();
     ed.ses.port = nullptr;
     host::close_terminal();
-    host::install(nullptr);
+    ed.scr.show_on(nullptr);
     // The port went before its trace.
     host::set_stop_trace(nullptr);
     host::finish_trace(trace);

@@ -79,7 +79,7 @@ TEST(DataFiles, FilesThatCannotBeReadSayWhy)
     const radio_data start_up = start_up_radio_data(radio_model::rz351);
     test::temp_dir dir;
     fs::create_directory(dir / "sub.351");
-    test::write_bytes(dir / "huge.yaml", std::vector<uint8_t>((4 << 20) + 1, '#'));
+    test::write_bytes(dir / "huge.yaml", std::vector<uint8_t>(largest_data_file + 1, '#'));
     struct row {
         std::string path;
         load_problem problem;

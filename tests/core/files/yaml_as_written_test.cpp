@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/data_files.h"
 #include "files/file_formats.h"
 #include "files/yaml_form.h"
 
@@ -183,14 +184,14 @@ TEST(YamlAsWritten, DocumentsPastTheBoundsAreRefusedBeforeAnythingIsBuilt)
     EXPECT_EQ(r.errors.front().text(), "d.yaml:2:25: nesting too deep (more than 16 levels)");
 
     // 4 MiB of "[": refused before the parser's scanner reads them all ahead.
-    const format_result tower = from_yaml("model: " + std::string((4u << 20) - 8, '['), "t.yaml", startup_radio());
+    const format_result tower = from_yaml("model: " + std::string(largest_data_file - 8, '['), "t.yaml", startup_radio());
     ASSERT_FALSE(tower.ok());
     EXPECT_EQ(tower.errors.front().text(), "t.yaml:1:23: nesting too deep (more than 16 levels)");
 
     // Near the 4 MiB limit: a flat list of a million values and a tower of
     // aliases, each refused at the node bound.
     std::string flat = "model: RZ-351\nfactory: [";
-    while (flat.size() < (4u << 20) - 4) flat += "1,";
+    while (flat.size() < largest_data_file - 4) flat += "1,";
     flat += "1]\n";
     const format_result wide = from_yaml(flat, "w.yaml", startup_radio());
     ASSERT_FALSE(wide.ok());

@@ -35,9 +35,10 @@ struct fake_by_id {
 
 TEST(ComDevicePath, OptionThenEnvironmentThenUsbAdapterThenBuiltIn)
 {
+    using enum host::com_port;
     struct path_case {
         const char* name;
-        int port;
+        host::com_port port;
         std::optional<std::string> given;
         const char* env;  // RZ35X_COM1 or RZ35X_COM2 as set, nullptr: unset
         std::vector<std::string> adapters;  // by-id names
@@ -46,23 +47,23 @@ TEST(ComDevicePath, OptionThenEnvironmentThenUsbAdapterThenBuiltIn)
     const std::string ftdi = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
     const std::string prolific = "usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0";
     const path_case cases[] = {
-        {"COM1 given", 0, "/dev/ttyUSB3", "/dev/ttyACM0", {ftdi}, "/dev/ttyUSB3"},
-        {"COM1 from the environment", 0, std::nullopt, "/dev/ttyACM0", {ftdi}, "/dev/ttyACM0"},
-        {"COM1 built in", 0, std::nullopt, nullptr, {}, "/dev/ttyS0"},
-        {"COM1 with an empty variable", 0, std::nullopt, "", {}, "/dev/ttyS0"},
-        {"COM2 from the environment", 1, std::nullopt, "/dev/ttyUSB1", {ftdi, prolific}, "/dev/ttyUSB1"},
-        {"COM2 built in", 1, std::nullopt, nullptr, {}, "/dev/ttyS1"},
-        {"COM1 the only adapter", 0, std::nullopt, nullptr, {prolific}, "@" + prolific},
-        {"COM2 without a second adapter", 1, std::nullopt, nullptr, {prolific}, "/dev/ttyS1"},
+        {"COM1 given", com1, "/dev/ttyUSB3", "/dev/ttyACM0", {ftdi}, "/dev/ttyUSB3"},
+        {"COM1 from the environment", com1, std::nullopt, "/dev/ttyACM0", {ftdi}, "/dev/ttyACM0"},
+        {"COM1 built in", com1, std::nullopt, nullptr, {}, "/dev/ttyS0"},
+        {"COM1 with an empty variable", com1, std::nullopt, "", {}, "/dev/ttyS0"},
+        {"COM2 from the environment", com2, std::nullopt, "/dev/ttyUSB1", {ftdi, prolific}, "/dev/ttyUSB1"},
+        {"COM2 built in", com2, std::nullopt, nullptr, {}, "/dev/ttyS1"},
+        {"COM1 the only adapter", com1, std::nullopt, nullptr, {prolific}, "@" + prolific},
+        {"COM2 without a second adapter", com2, std::nullopt, nullptr, {prolific}, "/dev/ttyS1"},
         // Sorted by name, not by the order the directory lists them.
-        {"COM1 the first by name", 0, std::nullopt, nullptr, {prolific, ftdi}, "@" + ftdi},
-        {"COM2 the second by name", 1, std::nullopt, nullptr, {prolific, ftdi}, "@" + prolific},
-        {"COM1 with an empty variable and an adapter", 0, std::nullopt, "", {ftdi}, "@" + ftdi},
+        {"COM1 the first by name", com1, std::nullopt, nullptr, {prolific, ftdi}, "@" + ftdi},
+        {"COM2 the second by name", com2, std::nullopt, nullptr, {prolific, ftdi}, "@" + prolific},
+        {"COM1 with an empty variable and an adapter", com1, std::nullopt, "", {ftdi}, "@" + ftdi},
     };
     for (const path_case& c : cases) {
         SCOPED_TRACE(c.name);
         const fake_by_id by_id(c.adapters);
-        const char* variable = c.port == 0 ? "RZ35X_COM1" : "RZ35X_COM2";
+        const char* variable = c.port == host::com_port::com1 ? "RZ35X_COM1" : "RZ35X_COM2";
         if (c.env) setenv(variable, c.env, 1);
         else unsetenv(variable);
         const std::string expected = c.expected[0] == '@' ? by_id.dir + "/" + c.expected.substr(1) : c.expected;
@@ -76,8 +77,8 @@ TEST(ComDevicePath, NoByIdDirectoryMeansTheBuiltInPorts)
     setenv("RZ35X_SERIAL_BY_ID", "/nonexistent/by-id", 1);
     unsetenv("RZ35X_COM1");
     unsetenv("RZ35X_COM2");
-    EXPECT_EQ(host::com_device_path(0, std::nullopt), "/dev/ttyS0");
-    EXPECT_EQ(host::com_device_path(1, std::nullopt), "/dev/ttyS1");
+    EXPECT_EQ(host::com_device_path(host::com_port::com1, std::nullopt), "/dev/ttyS0");
+    EXPECT_EQ(host::com_device_path(host::com_port::com2, std::nullopt), "/dev/ttyS1");
     unsetenv("RZ35X_SERIAL_BY_ID");
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "document/history.h"
 #include "support/headless.h"
@@ -96,18 +97,18 @@ TEST(History, FirstDifferenceNamesThePartAndRow)
         const char* name;
         void (*change)(radio_data&);
         model_part part;
-        int index;
+        std::optional<int> index;
     };
     const difference_case cases[] = {
-        {"nothing", [](radio_data&) {}, model_part::none, -1},
+        {"nothing", [](radio_data&) {}, model_part::none, std::nullopt},
         {"a channel row", [](radio_data& m) { m.channels[17].bclo = 1; }, model_part::channels, 17},
         {"rows moved: the first",  // channel 00, the only one in use, goes to row 39
          [](radio_data& m) { std::rotate(m.channels.begin(), m.channels.begin() + 1, m.channels.begin() + 40); },
          model_part::channels, 0},
-        {"row_tag alone", [](radio_data& m) { m.channels[3].row_tag = 255; }, model_part::none, -1},
-        {"an option", [](radio_data& m) { m.option.kl_fl = 2; }, model_part::options, -1},
+        {"row_tag alone", [](radio_data& m) { m.channels[3].row_tag = 255; }, model_part::none, std::nullopt},
+        {"an option", [](radio_data& m) { m.option.kl_fl = 2; }, model_part::options, std::nullopt},
         {"a dialer memory", [](radio_data& m) { m.dialers[6].dialer_length = 1; }, model_part::dialers, 6},
-        {"factory data", [](radio_data& m) { m.factory.if_freq = 1; }, model_part::factory, -1},
+        {"factory data", [](radio_data& m) { m.factory.if_freq = 1; }, model_part::factory, std::nullopt},
     };
     for (const difference_case& c : cases) {
         radio_data other = start;

@@ -69,7 +69,7 @@ TEST(FreqEntry, KeySequencesGiveValues)
         int result = -1;
         const key first = static_cast<key>(code_for(c.first));
         const bool returned =
-            hs.run([&] { result = freq_entry(test::ed().help, "edit_rxfreq", value, 6, 7, first); });
+            hs.run([&] { result = freq_entry(test::scr(), test::ed().help, "edit_rxfreq", value, 6, 7, first); });
         ASSERT_TRUE(returned) << c.name << ": still waiting for a key";
         EXPECT_EQ(result, c.expected_result) << c.name;
         EXPECT_EQ(value, c.expected) << c.name;
@@ -99,13 +99,13 @@ TEST(FreqEntry, FieldShowsTypedDigitsAndCancelKeyBar)
         for (char k : c.typed) hs.keys().key(code_for(k));
         int32_t value = c.start;
         const key first = static_cast<key>(code_for(c.first));
-        const bool returned = hs.run([&] { freq_entry(test::ed().help, "edit_rxfreq", value, 6, 9, first); });
+        const bool returned = hs.run([&] { freq_entry(test::scr(), test::ed().help, "edit_rxfreq", value, 6, 9, first); });
         ASSERT_FALSE(returned) << c.name;
         EXPECT_EQ(test::text_at(6, 9, 8), c.field) << c.name;
         EXPECT_EQ(test::attr_of(6, 9, 8), 0x07) << c.name;
-        EXPECT_EQ(con::cursor_column(), c.cursor_x) << c.name;
-        EXPECT_EQ(con::cursor_line(), 9) << c.name;
-        EXPECT_EQ(cursor_type(), 1) << c.name;
+        EXPECT_EQ(test::scr().cursor_column(), c.cursor_x) << c.name;
+        EXPECT_EQ(test::scr().cursor_line(), 9) << c.name;
+        EXPECT_EQ(cursor_type(test::scr()), 1) << c.name;
         EXPECT_EQ(test::text_at(2, 25, 18), "F1/Help Info      ") << c.name;
         EXPECT_EQ(test::text_at(62, 25, 18), "F4/Cancel         ") << c.name;
     }
@@ -118,7 +118,7 @@ TEST(FreqEntry, PastedDigitsArrive)
     int32_t value = 130000000;
     int result = -1;
     const key first = static_cast<key>(code_for('1'));
-    ASSERT_TRUE(hs.run([&] { result = freq_entry(test::ed().help, "edit_rxfreq", value, 6, 7, first); }));
+    ASSERT_TRUE(hs.run([&] { result = freq_entry(test::scr(), test::ed().help, "edit_rxfreq", value, 6, 7, first); }));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(value, 146520000);
 }

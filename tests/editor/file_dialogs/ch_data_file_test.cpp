@@ -93,7 +93,7 @@ TEST(ChDataFile, LoadsAFileAtOnceAndAsksNothing)
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "a.351";
     std::optional<radio_change> result;
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), load_from::command_line); }));
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); }));
     EXPECT_EQ(result, radio_change::replaced);
     EXPECT_EQ(encoded_model(), wanted);
     EXPECT_EQ(test::ed().doc.radio_image, wanted);
@@ -121,7 +121,7 @@ TEST(ChDataFile, LoadAfterAnEditAsksFirst)
         test::ed().doc.file_name = dir / "a.351";
         hs.keys().text(c.answer);
         std::optional<radio_change> result;
-        ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), load_from::command_line); })) << c.name;
+        ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); })) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(encoded_model(), c.loaded ? in_file : edited) << c.name;
         EXPECT_EQ(test::ed().doc.file_name, dir / "a.351") << c.name;
@@ -169,7 +169,7 @@ TEST(ChDataFile, LoadFailures)
         const image_buffer model_before = encoded_model();
         const image_buffer radio_before = test::ed().doc.radio_image;
         test::ed().doc.file_name = path;
-        EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) << c.name << ": waits at the message";
+        EXPECT_FALSE(hs.run([] { load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); })) << c.name << ": waits at the message";
         EXPECT_TRUE(test::screen_shows(c.message)) << c.name << ": expected \"" << c.message << "\"";
         EXPECT_EQ(encoded_model(), model_before) << c.name << ": model changed";
         EXPECT_EQ(test::ed().doc.radio_image, radio_before) << c.name << ": radio_image changed";
@@ -187,7 +187,7 @@ TEST(ChDataFile, UnreadableFileIsNotFound)
         snapshot_image(test::ed().doc);
         const image_buffer before = encoded_model();
         test::ed().doc.file_name = dir / "secret.351";
-        if (hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) return "returned without a message";
+        if (hs.run([] { load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); })) return "returned without a message";
         if (!test::screen_shows(not_found)) return "no \"File not found\" message";
         if (encoded_model() != before) return "model changed";
         return "";
@@ -219,7 +219,7 @@ TEST(ChDataFile, TextFileFaultsShowWhereAndWhy)
         test::headless_screen hs;
         snapshot_image(test::ed().doc);
         test::ed().doc.file_name = path;
-        EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) << "waits at the message";
+        EXPECT_FALSE(hs.run([] { load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); })) << "waits at the message";
         // The box's text area, its lines joined.
         std::string shown;
         for (int y = 1; y <= con::screen_height; ++y) {
@@ -248,7 +248,7 @@ TEST(ChDataFile, AfterAFailureTheSelectorListsTheSameKind)
     test::headless_screen hs;
     test::ed().doc.file_name = dir / "b.351";
     hs.keys().key(code_of(key::enter));  // OK on the message
-    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); }));
+    EXPECT_FALSE(hs.run([] { load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); }));
     EXPECT_EQ(test::text_at(26, 19, 45).substr(0, dir.path().size() + 6), dir.path() + "/*.351");
     EXPECT_TRUE(test::screen_shows("b.351"));
     EXPECT_FALSE(test::screen_shows("other.350"));
@@ -256,7 +256,7 @@ TEST(ChDataFile, AfterAFailureTheSelectorListsTheSameKind)
     test::headless_screen again;
     again.keys().key(code_of(key::enter)).key(code_of(key::esc));  // OK, then Esc in the selector
     std::optional<radio_change> result;
-    ASSERT_TRUE(again.run([&] { result = load_ch_data(test::ed(), load_from::command_line); }));
+    ASSERT_TRUE(again.run([&] { result = load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); }));
     EXPECT_EQ(result, radio_change::kept);
 }
 
@@ -271,7 +271,7 @@ TEST(ChDataFile, CommandLineWildCardOpensTheSelector)
     test::ed().doc.file_name = dir / "*.351";
     std::optional<radio_change> result;
     hs.keys().key(code_of(key::down)).key(code_of(key::enter));  // Enter on the only file, after ".."
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), load_from::command_line); }));
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); }));
     EXPECT_EQ(result, radio_change::replaced);
     EXPECT_EQ(test::ed().doc.file_name, dir / "x.351");
     EXPECT_EQ(encoded_model(), wanted);
@@ -315,7 +315,7 @@ std::string run_save_row(const save_row& c, const test::temp_dir& dir)
         small.rlim_cur = c.size_limit;
         ::setrlimit(RLIMIT_FSIZE, &small);
     }
-    const bool returned = hs.run([] { save_ch_data(test::ed()); });
+    const bool returned = hs.run([] { save_ch_data(test::scr(), test::ed().help, test::ed().doc); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
 
     std::string fault;
@@ -401,7 +401,7 @@ TEST(ChDataFile, SaveKeepsModeAndLinks)
     const image_buffer model = encoded_model();
     test::ed().doc.file_name = dir / "link.351";
     hs.keys().key(code_of(key::enter)).text("Y");
-    ASSERT_TRUE(hs.run([] { save_ch_data(test::ed()); }));
+    ASSERT_TRUE(hs.run([] { save_ch_data(test::scr(), test::ed().help, test::ed().doc); }));
     EXPECT_TRUE(fs::is_symlink(dir / "link.351")) << "the link stays a link";
     EXPECT_EQ(test::read_bytes(dir / "target.351"), file_of(model)) << "its target is replaced";
     EXPECT_EQ(fs::status(dir / "target.351").permissions(),
@@ -417,7 +417,7 @@ TEST(ChDataFile, OverwriteNoReturnsToTheSelector)
     distinctive_model(15);
     test::ed().doc.file_name = dir / "old.351";
     hs.keys().key(code_of(key::enter)).text("N");
-    EXPECT_FALSE(hs.run([] { save_ch_data(test::ed()); }));
+    EXPECT_FALSE(hs.run([] { save_ch_data(test::scr(), test::ed().help, test::ed().doc); }));
     EXPECT_EQ(test::text_at(11, 19, 13), " Save CH Data");
     EXPECT_TRUE(test::screen_shows("old.351"));
     EXPECT_EQ(test::read_bytes(dir / "old.351"), std::vector<uint8_t>{9});
@@ -431,12 +431,12 @@ TEST(ChDataFile, SaveThenLoadGivesTheSameImage)
     const image_buffer model = encoded_model();
     test::ed().doc.file_name = dir / "round.351";
     hs.keys().key(code_of(key::enter));
-    ASSERT_TRUE(hs.run([] { save_ch_data(test::ed()); }));
+    ASSERT_TRUE(hs.run([] { save_ch_data(test::scr(), test::ed().help, test::ed().doc); }));
     test::fresh_editor();
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "round.351";
     std::optional<radio_change> result;
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::ed(), load_from::command_line); }));
+    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); }));
     EXPECT_EQ(result, radio_change::replaced);
     EXPECT_EQ(test::ed().doc.radio_image, model);
     EXPECT_EQ(encoded_model(), model);
@@ -448,20 +448,20 @@ TEST(HangupSave, WritesBesideTheFileNeverOverAnother)
     test::headless_screen hs;
     test::ed().doc.file_name = dir / "data.351";
     snapshot_image(test::ed().doc);
-    EXPECT_EQ(save_on_hangup(test::ed()), "") << "nothing unsaved";
+    EXPECT_EQ(save_on_hangup(test::ed().doc), "") << "nothing unsaved";
 
     distinctive_model(17);
     const image_buffer model = encoded_model();
-    EXPECT_EQ(save_on_hangup(test::ed()), dir / "data.351.save");
-    EXPECT_EQ(save_on_hangup(test::ed()), dir / "data.351.save.1");
+    EXPECT_EQ(save_on_hangup(test::ed().doc), dir / "data.351.save");
+    EXPECT_EQ(save_on_hangup(test::ed().doc), dir / "data.351.save.1");
     fs::create_symlink("nowhere", dir / "data.351.save.2");
-    EXPECT_EQ(save_on_hangup(test::ed()), dir / "data.351.save.3") << "a dangling link counts as there";
+    EXPECT_EQ(save_on_hangup(test::ed().doc), dir / "data.351.save.3") << "a dangling link counts as there";
     EXPECT_TRUE(data_modified(test::ed().doc)) << "a hang-up save is not a save";
 
     test::fresh_editor();
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "data.351.save";
-    ASSERT_TRUE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); }));
+    ASSERT_TRUE(hs.run([] { load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); }));
     EXPECT_EQ(encoded_model(), model) << "the .save file loads back";
 }
 
@@ -487,7 +487,7 @@ TEST(HangupSave, HomeWhenTheDirectoryIsLocked)
             snapshot_image(test::ed().doc);
             test::ed().doc.file_name = dir / (std::string("locked/") + c.name);
             distinctive_model(18);
-            const std::string written = save_on_hangup(test::ed());
+            const std::string written = save_on_hangup(test::ed().doc);
             if (written != home / c.written) return std::string("written to \"") + written + "\"";
             if (test::read_bytes(written) != file_of(encoded_model())) return "wrong bytes";
             return "";
@@ -527,8 +527,8 @@ TEST(HangupSave, LongNamesAreShortenedToFit)
         snapshot_image(test::ed().doc);
         distinctive_model(19);
         const std::string first = c.first.empty() ? c.stem + c.ext + ".save" : c.first;
-        EXPECT_EQ(save_on_hangup(test::ed()), dir / first);
-        EXPECT_EQ(save_on_hangup(test::ed()), dir / c.second);
+        EXPECT_EQ(save_on_hangup(test::ed().doc), dir / first);
+        EXPECT_EQ(save_on_hangup(test::ed().doc), dir / c.second);
         EXPECT_EQ(test::read_bytes(dir / first), file_of(encoded_model()));
     }
 }
@@ -559,7 +559,7 @@ TEST(HangupSave, NoMoreReadableThanTheFile)
         }
         snapshot_image(test::ed().doc);
         distinctive_model(22);
-        const std::string written = save_on_hangup(test::ed());
+        const std::string written = save_on_hangup(test::ed().doc);
         ASSERT_EQ(written, dir / "data.351.save");
         struct stat st {};
         ASSERT_EQ(::stat(written.c_str(), &st), 0) << written;
@@ -651,7 +651,7 @@ TEST(ChDataFile, AYamlRadioSaysWhichCommentsASaveWouldNotKeep)
     test::headless_screen hs;
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "radio.yaml";
-    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) << "waits at the box";
+    EXPECT_FALSE(hs.run([] { load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); })) << "waits at the box";
     EXPECT_EQ(test::ed().doc.file_name, dir / "radio.yaml");
     std::string shown;
     for (int y = 1; y <= 24; ++y) shown += test::line(y) + "\n";
@@ -664,7 +664,7 @@ TEST(ChDataFile, AYamlRadioSaysWhichCommentsASaveWouldNotKeep)
     test::headless_screen quiet;
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "plain.yaml";
-    EXPECT_TRUE(quiet.run([] { load_ch_data(test::ed(), load_from::command_line); })) << "no box to wait at";
+    EXPECT_TRUE(quiet.run([] { load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); })) << "no box to wait at";
 }
 
 TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
@@ -677,7 +677,7 @@ TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "plan.csv";
     // The load goes on: the channels are in before the box is closed.
-    EXPECT_FALSE(hs.run([] { load_ch_data(test::ed(), load_from::command_line); })) << "waits at the box";
+    EXPECT_FALSE(hs.run([] { load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); })) << "waits at the box";
     EXPECT_EQ(test::ed().doc.ch_table[3].rxfreq, 146'520'000);
     std::string shown;
     for (int y = 1; y <= 24; ++y) shown += test::line(y) + "\n";
@@ -710,7 +710,7 @@ TEST(ChDataFile, ALoadedListSaysWhatItKeptAndWhatTheRadioCannotHold)
     snapshot_image(test::ed().doc);
     test::ed().doc.file_name = dir / "plan.csv";
     closed.keys().key(test::key_codes::enter);
-    ASSERT_TRUE(closed.run([] { load_ch_data(test::ed(), load_from::command_line); }));
+    ASSERT_TRUE(closed.run([] { load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); }));
     EXPECT_EQ(test::ed().doc.option_data, option);
     EXPECT_EQ(test::ed().doc.dialer_memory, dialers);
     EXPECT_EQ(test::ed().doc.ch_table[cal_row], cal);
@@ -760,7 +760,7 @@ TEST(ChDataFile, SaveRefusesAnotherUsersLinkInASharedDirectory)
         const image_buffer model = encoded_model();
         test::ed().doc.file_name = dir / ("shared/" + c.chain.front().first);
         hs.keys().key(code_of(key::enter)).text("Y");
-        const bool returned = hs.run([] { save_ch_data(test::ed()); });
+        const bool returned = hs.run([] { save_ch_data(test::scr(), test::ed().help, test::ed().doc); });
         EXPECT_EQ(returned, c.followed);
         EXPECT_EQ(test::screen_shows(write_protect), !c.followed);
         EXPECT_EQ(test::read_bytes(dir / "target.351"), c.followed ? file_of(model) : old_bytes);

@@ -131,9 +131,9 @@ TEST(FileSelector, ListsTheFirst320)
     fs::current_path(dir.path());
     std::string path = "*.351";
     hs.keys().key(end_key);
-    EXPECT_FALSE(hs.run([&] { file_dialog(test::ed().help, " Load CH Data", path, dialog_mode::load); }));
+    EXPECT_FALSE(hs.run([&] { file_dialog(test::scr(), test::ed().help, " Load CH Data", path, dialog_mode::load); }));
     EXPECT_EQ(test::text_at(11, 17, 10), " " + entries[319].name);
-    EXPECT_EQ(con::attr_at(12, 17), 0x07) << "highlight on the last line";
+    EXPECT_EQ(test::scr().attr_at(12, 17), 0x07) << "highlight on the last line";
 }
 
 // The list keys page through 25 files, ten lines at a time.
@@ -169,7 +169,7 @@ TEST(FileSelector, ListKeysScrollAndPage)
         test::headless_screen hs;
         for (uint16_t k : r.keys) hs.keys().key(k);
         std::string path = "/x/*.351";
-        EXPECT_FALSE(hs.run([&] { select_files(test::ed().help, " Load CH Data", path, entries, 25, false, nullptr); })) << r.name;
+        EXPECT_FALSE(hs.run([&] { select_files(test::scr(), test::ed().help, " Load CH Data", path, entries, 25, false, nullptr); })) << r.name;
         EXPECT_EQ(test::text_at(12, 8, 7), r.first_shown) << r.name;
         int highlighted = -1;
         for (int line = 0; line < 10; ++line)
@@ -202,11 +202,11 @@ TEST(FileSelector, RowLayout)
         {"blank", nullptr, "                                                            "},
     };
     for (const row& c : rows) {
-        draw_file_row(2, c.entry, true);
+        draw_file_row(test::scr(), 2, c.entry, true);
         EXPECT_EQ(test::text_at(11, 10, 60), c.text) << c.name;
         EXPECT_EQ(test::attr_of(11, 10, 60), 0x70) << c.name;
     }
-    draw_file_row(3, &file, false);
+    draw_file_row(test::scr(), 3, &file, false);
     EXPECT_EQ(test::attr_of(11, 11, 60), 0x07) << "highlighted";
 }
 
@@ -270,7 +270,7 @@ protected:
         // 0 with path the chosen one, 1 cancelled, -1 still open.
         returned = hs.run([&] {
             const std::optional<std::string> chosen =
-                file_dialog(test::ed().help, save_mode ? " Save CH Data" : " Load CH Data", path,
+                file_dialog(test::scr(), test::ed().help, save_mode ? " Save CH Data" : " Load CH Data", path,
                             save_mode ? dialog_mode::save : dialog_mode::load);
             if (chosen) path = *chosen;
             result = chosen ? 0 : 1;
@@ -375,10 +375,10 @@ TEST_F(SelectorDialog, TypedWildCardListsWithIt)
 TEST(FileSelector, EmptyList)
 {
     test::headless_screen hs;
-    const std::vector<dir_entry> entries = {{" < No file matching wild-card. > ", 0, 0, 0, 0, 0, 0, -1}};
+    const std::vector<dir_entry> entries = {{" < No file matching wild-card. > ", 0, 0, 0, 0, 0, 0, 0, true}};
     std::string path = "/x/*.351";
     hs.keys().key(f3).key(enter).text("y");
-    EXPECT_FALSE(hs.run([&] { select_files(test::ed().help, " Load CH Data", path, entries, 0, false, nullptr); }));
+    EXPECT_FALSE(hs.run([&] { select_files(test::scr(), test::ed().help, " Load CH Data", path, entries, 0, false, nullptr); }));
     EXPECT_EQ(test::text_at(11, 8, 33), " < No file matching wild-card. > ") << "row 0 shows the message";
     EXPECT_EQ(test::text_at(26, 19, 10), "/x/*.351y ") << "F3 did nothing, Enter opened the path line";
 }
@@ -535,12 +535,12 @@ TEST(FileSelector, ChosenNameKeepsItsBytes)
     test::headless_screen hs;
     std::string path = "*.351";
     hs.keys().key(down);
-    EXPECT_FALSE(hs.run([&] { file_dialog(test::ed().help, " Load CH Data", path, dialog_mode::load); }));
+    EXPECT_FALSE(hs.run([&] { file_dialog(test::scr(), test::ed().help, " Load CH Data", path, dialog_mode::load); }));
     EXPECT_EQ(test::text_at(12, 9, 10), "caf\u00e9 ?.351");
     hs.keys().key(down).key(enter);
     path = "*.351";
     std::optional<std::string> chosen;
-    ASSERT_TRUE(hs.run([&] { chosen = file_dialog(test::ed().help, " Load CH Data", path, dialog_mode::load); }));
+    ASSERT_TRUE(hs.run([&] { chosen = file_dialog(test::scr(), test::ed().help, " Load CH Data", path, dialog_mode::load); }));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, dir / name);
 }

@@ -167,7 +167,7 @@ TEST(DialerEditor, KeysThatOpenNoEntry)
         EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); })) << std::hex << k;
         EXPECT_EQ(text_of(0), "12              ") << std::hex << k;
         EXPECT_EQ(test::text_at(62, 25, 16), "F4/Return Editor") << std::hex << k;
-        EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::hidden) << std::hex << k;
+        EXPECT_EQ(test::scr().get_cursor_shape(), con::cursor_shape::hidden) << std::hex << k;
     }
 }
 
@@ -179,17 +179,17 @@ TEST(DialerEditor, EntryScreenAndCursor)
     EXPECT_FALSE(hs.run([] { edit_dialer(test::ed()); }));
     EXPECT_EQ(test::text_at(47, 13, 18), " 123              ");
     EXPECT_EQ(test::attr_of(47, 13, 18), 0x07);
-    EXPECT_EQ(con::cursor_column(), 50);
-    EXPECT_EQ(con::cursor_line(), 13);
-    EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::underline);
+    EXPECT_EQ(test::scr().cursor_column(), 50);
+    EXPECT_EQ(test::scr().cursor_line(), 13);
+    EXPECT_EQ(test::scr().get_cursor_shape(), con::cursor_shape::underline);
     EXPECT_EQ(test::text_at(62, 25, 16), "F4/Cancel       ");
 
     test::headless_screen again;
     again.keys().text("a").key(ins);
     EXPECT_FALSE(again.run([] { edit_dialer(test::ed()); }));
     EXPECT_EQ(test::text_at(48, 11, 2), "A ");
-    EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::block);
-    EXPECT_EQ(con::cursor_column(), 49);
+    EXPECT_EQ(test::scr().get_cursor_shape(), con::cursor_shape::block);
+    EXPECT_EQ(test::scr().cursor_column(), 49);
 }
 
 TEST(DialerEditor, EmptiedMemoryShowsBlanksAndLeavingKeepsIt)

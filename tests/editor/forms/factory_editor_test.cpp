@@ -180,10 +180,10 @@ TEST(DigitEntry, KeySequences)
         press(hs, r.then);
         const key first = static_cast<key>(r.first < 0x80 ? host::bios_code_for_char(r.first) : r.first);
         std::optional<long> result = -1;
-        EXPECT_TRUE(hs.run([&] { result = digit_entry(test::ed().help, first, 63, 5, r.digits, r.limit); })) << r.name;
+        EXPECT_TRUE(hs.run([&] { result = digit_entry(test::scr(), test::ed().help, first, 63, 5, r.digits, r.limit); })) << r.name;
         EXPECT_EQ(result, r.result) << r.name;
         if (first == key::enter || is_digit_key(first)) {
-            EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::hidden) << r.name;
+            EXPECT_EQ(test::scr().get_cursor_shape(), con::cursor_shape::hidden) << r.name;
         }
     }
 }
@@ -197,15 +197,15 @@ TEST(DigitEntry, ShowsItsWidthAndCursor)
     EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); }));
     EXPECT_EQ(test::text_at(30, 22, 9), "12  MHz  ");  // the entry covers only its four places
     EXPECT_EQ(test::attr_of(30, 22, 4), 0x07);
-    EXPECT_EQ(con::cursor_column(), 32);
-    EXPECT_EQ(con::cursor_line(), 22);
-    EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::underline);
+    EXPECT_EQ(test::scr().cursor_column(), 32);
+    EXPECT_EQ(test::scr().cursor_line(), 22);
+    EXPECT_EQ(test::scr().get_cursor_shape(), con::cursor_shape::underline);
     EXPECT_EQ(test::line(25), cancel_bar);
 
     test::headless_screen full;
     full.keys().text("12345");
     EXPECT_FALSE(full.run([] { edit_factory(test::ed()); }));
-    EXPECT_EQ(con::cursor_column(), 67);  // a full field keeps the cursor on its last place
+    EXPECT_EQ(test::scr().cursor_column(), 67);  // a full field keeps the cursor on its last place
 }
 
 struct power_case {
@@ -251,7 +251,7 @@ TEST(PowerEntry, FieldWhileTyping)
     hs.keys().text("123");
     EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); }));
     EXPECT_EQ(test::text_at(63, 9, 5), "123. ");
-    EXPECT_EQ(con::cursor_column(), 67);  // past the point
+    EXPECT_EQ(test::scr().cursor_column(), 67);  // past the point
 }
 
 struct stored_case {
@@ -305,7 +305,7 @@ TEST(FactoryEditor, RowsStoreTheirValues)
         EXPECT_FALSE(hs.run([] { edit_factory(test::ed()); })) << r.name;
         EXPECT_EQ(r.field(), r.expected) << r.name;
         EXPECT_EQ(test::line(25), factory_bar) << r.name;
-        EXPECT_EQ(con::get_cursor_shape(), con::cursor_shape::hidden) << r.name;
+        EXPECT_EQ(test::scr().get_cursor_shape(), con::cursor_shape::hidden) << r.name;
     }
 }
 

@@ -186,7 +186,7 @@ TEST(OptionEditor, DrawOptionRowsAloneShowsTheRows)
 {
     test::headless_screen hs;
     test::ed().doc.option_data.time_out_timer = 20;
-    draw_option_rows(test::ed().doc);
+    draw_option_rows(test::scr(), test::ed().doc);
     EXPECT_EQ(test::text_at(10, 15, 30), " Time out timer:     10m00sec ");
     EXPECT_EQ(test::attr_of(10, 15, 30), 0x70);
     EXPECT_EQ(test::text_at(42, 9, 30), std::string(30, ' '));  // the empty slot is never drawn

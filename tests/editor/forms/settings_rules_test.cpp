@@ -74,7 +74,7 @@ TEST(StepChoice, ActsOnSpaceAndEnterOnly)
     };
     for (const auto& [k, steps] : rows) {
         uint8_t value = 4;
-        EXPECT_EQ(step_choice(k, value, mod16), steps) << std::hex << code_of(k);
+        EXPECT_EQ(step_choice(test::scr(), k, value, mod16), steps) << std::hex << code_of(k);
         EXPECT_EQ(value, steps ? 5 : 4) << std::hex << code_of(k);
     }
 }

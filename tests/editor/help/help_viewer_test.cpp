@@ -53,12 +53,12 @@ std::vector<std::string> text_area()
     return rows;
 }
 
-// Runs help(topic) on a key script.
+// Runs help(test::scr(), topic) on a key script.
 template <typename Script>
 bool run_help(test::headless_screen& hs, const std::string& topic, Script script)
 {
     script(hs.keys());
-    return hs.run([&] { help(test::ed().help, topic); });
+    return hs.run([&] { help(test::scr(), test::ed().help, topic); });
 }
 
 // ---- the tables built from the file --------------------------------------
@@ -124,12 +124,12 @@ TEST(HelpIndex, TablesFromTheFile)
 
         {
         test::headless_screen hs;
-        hs.run([&] { help(test::ed().help, c.topic); });
+        hs.run([&] { help(test::scr(), test::ed().help, c.topic); });
         if (*c.message) {
             EXPECT_TRUE(test::screen_contains(c.message)) << "expected the message " << c.message;
             hs.keys().key(k_enter);
         }
-        const bool closed = hs.run([&] { help(test::ed().help, c.topic); });
+        const bool closed = hs.run([&] { help(test::scr(), test::ed().help, c.topic); });
         if (!c.first_line) {
             EXPECT_TRUE(closed) << "help should close after the message";
             continue;
@@ -142,7 +142,7 @@ TEST(HelpIndex, TablesFromTheFile)
         test::headless_screen again;
         if (*c.message) again.keys().key(k_enter);
         again.keys().key(k_f1);
-        const bool closed_by_f1 = again.run([&] { help(test::ed().help, c.topic); });
+        const bool closed_by_f1 = again.run([&] { help(test::scr(), test::ed().help, c.topic); });
         EXPECT_EQ(closed_by_f1, !c.index_opens);
         if (c.index_opens) {
             EXPECT_EQ(test::text_at(12, 5, 12), "[Help Index]");
@@ -191,7 +191,7 @@ TEST(HelpIndex, HelpRetriesWhenTheFileWasMissingAtStart)
     EXPECT_TRUE(test::ed().help.topics.empty());
     dir.write(crlf({"%a x%Alpha", "!a", "alpha"}));
     test::headless_screen hs;
-    EXPECT_FALSE(hs.run([] { help(test::ed().help, "a"); }));
+    EXPECT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "a"); }));
     EXPECT_EQ(test::text_at(10, 6, 62), padded("alpha"));
 }
 
@@ -209,7 +209,7 @@ TEST(HelpText, LinesAsShown)
                     "%k x%Index line", "!u", "\t\t\t\t\t\t\t\t\t\t\t\t", "last"}) + "no line end");
     load_help_index(test::ed().help, test::ed().help.program_dir);
     test::headless_screen hs;
-    ASSERT_FALSE(hs.run([] { help(test::ed().help, "t"); }));
+    ASSERT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "t"); }));
     const std::vector<std::string> expected = {
         long_line.substr(0, 62), long_line.substr(256), " / indented shows", "a       b c     end", "", "last",
     };
@@ -224,7 +224,7 @@ TEST(HelpText, BoxAndKeyBar)
     dir.write(crlf({"!t", "text"}));
     load_help_index(test::ed().help, test::ed().help.program_dir);
     test::headless_screen hs;
-    ASSERT_FALSE(hs.run([] { help(test::ed().help, "t"); }));
+    ASSERT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "t"); }));
     EXPECT_EQ(test::text_at(12, 5, 6), "[Help]");
     EXPECT_EQ(test::text_at(43, 22, 27), "[↑↓] [PgUp/PgDn] [F1] [Esc]");
     EXPECT_EQ(test::text_at(2, 25, 18), "F1/Help Index     ");
@@ -237,24 +237,24 @@ TEST(HelpText, EscRestoresTheScreenExactly)
     dir.write(crlf({"%t x%Topic", "!t", "text"}));
     load_help_index(test::ed().help, test::ed().help.program_dir);
     test::headless_screen hs;
-    con::textattr(0x07);
+    test::scr().textattr(0x07);
     for (int y = 1; y <= 25; ++y) {
-        con::gotoxy(1, y);
-        con::textattr(static_cast<uint8_t>(y % 2 ? 0x07 : 0x70));
-        con::cprintf("%02d row of the screen underneath %-40d", y, y * 7);
+        test::scr().gotoxy(1, y);
+        test::scr().textattr(static_cast<uint8_t>(y % 2 ? 0x07 : 0x70));
+        test::scr().cprintf("%02d row of the screen underneath %-40d", y, y * 7);
     }
-    key_bar(cancel_key_bar);
-    con::gotoxy(5, 3);
-    con::textattr(0x0F);
-    set_cursor_type(2);
-    const con::screen_cells before = con::cells();
+    key_bar(test::scr(), cancel_key_bar);
+    test::scr().gotoxy(5, 3);
+    test::scr().textattr(0x0F);
+    set_cursor_type(test::scr(), 2);
+    const con::screen_cells before = test::scr().cells();
     hs.keys().key(k_down).key(k_f1).key(k_down).key(k_enter).key(k_esc);
-    ASSERT_TRUE(hs.run([] { help(test::ed().help, "t"); }));
-    EXPECT_TRUE(con::cells() == before);
-    EXPECT_EQ(con::wherex(), 5);
-    EXPECT_EQ(con::wherey(), 3);
-    EXPECT_EQ(con::getattr(), 0x0F);
-    EXPECT_EQ(cursor_type(), 2);
+    ASSERT_TRUE(hs.run([] { help(test::scr(), test::ed().help, "t"); }));
+    EXPECT_TRUE(test::scr().cells() == before);
+    EXPECT_EQ(test::scr().wherex(), 5);
+    EXPECT_EQ(test::scr().wherey(), 3);
+    EXPECT_EQ(test::scr().getattr(), 0x0F);
+    EXPECT_EQ(cursor_type(test::scr()), 2);
 }
 
 // A help file larger than the window, with the display lines it should show.
@@ -324,7 +324,7 @@ TEST(HelpText, MovesThroughAFileLargerThanTheWindow)
         top = std::clamp(top + s.top_change, 0, total - 16);
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([&] { help(test::ed().help, "topic" + std::to_string(start_topic)); }));
+        ASSERT_FALSE(hs.run([&] { help(test::scr(), test::ed().help, "topic" + std::to_string(start_topic)); }));
         const std::vector<std::string> shown = text_area();
         for (int row = 0; row < 16; ++row)
             ASSERT_EQ(shown[row], padded(f.shown[top + row])) << "row " << 6 + row << ", top line " << top;
@@ -392,20 +392,20 @@ TEST(HelpText, KeysTypedAheadAreKept)
         test::headless_screen hs;
         hs.keys().key(k_down).typeahead(k_esc);
         hs.run([&] {
-            host::wait_for_input();
+            test::scr().wait_for_input();
             host::read_file file;
             ASSERT_TRUE(open_help_file(test::ed().help, file));
             std::vector<uint8_t> window(help_reader::window_size);
             help_reader r(file, window.data());
             ASSERT_TRUE(r.start(0));
-            EXPECT_EQ(read_key(), key::down);
-            EXPECT_EQ(read_key(), key::esc);
+            EXPECT_EQ(read_key(test::scr()), key::down);
+            EXPECT_EQ(read_key(test::scr()), key::esc);
         });
     }
     // The view takes every key of a burst: two lines down.
     test::headless_screen hs;
     hs.keys().key(k_down).typeahead(k_down);
-    const bool closed = hs.run([] { help(test::ed().help, "topic3"); });
+    const bool closed = hs.run([] { help(test::scr(), test::ed().help, "topic3"); });
     EXPECT_FALSE(closed);
     EXPECT_EQ(test::text_at(10, 6, 62), padded(f.shown[f.topic_first_line[3] + 2]));
 }
@@ -445,7 +445,7 @@ TEST(HelpText, ShortTopicAtTheEndOfTheFile)
         script.insert(script.end(), s.keys.begin(), s.keys.end());
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([] { help(test::ed().help, "last"); }));
+        ASSERT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "last"); }));
         const std::vector<std::string> shown = text_area();
         for (size_t row = 0; row < 16; ++row)
             EXPECT_EQ(shown[row], padded(row < s.rows.size() ? s.rows[row] : "")) << "row " << 6 + row;
@@ -458,11 +458,11 @@ TEST(HelpText, MissingTopicShowsTheStartOfTheFile)
     dir.write(crlf({"/ header", "%a x%Alpha", "start of the file", "!a", "alpha"}));
     load_help_index(test::ed().help, test::ed().help.program_dir);
     test::headless_screen hs;
-    EXPECT_FALSE(hs.run([] { help(test::ed().help, "edit_nothing"); }));
+    EXPECT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "edit_nothing"); }));
     EXPECT_TRUE(test::screen_contains("No help message in the subject."));
     EXPECT_TRUE(test::screen_contains("[ OK ]"));
     hs.keys().key(k_enter);
-    EXPECT_FALSE(hs.run([] { help(test::ed().help, "edit_nothing"); }));
+    EXPECT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "edit_nothing"); }));
     EXPECT_EQ(test::text_at(10, 6, 62), padded("start of the file"));
     EXPECT_EQ(test::text_at(10, 7, 62), padded("alpha"));
 }
@@ -509,7 +509,7 @@ TEST(HelpIndexView, ChoosesAndScrolls)
         script.insert(script.end(), s.keys.begin(), s.keys.end());
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
+        ASSERT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "t0"); }));
         EXPECT_EQ(test::text_at(12, 5, 12), "[Help Index]");
         EXPECT_EQ(test::text_at(37, 22, 33), "[↑↓] [PgUp/PgDn] [Enter] [Esc/F1]");
         EXPECT_EQ(test::text_at(2, 25, 18), "F1/Cancel         ");
@@ -525,7 +525,7 @@ TEST(HelpIndexView, ChoosesAndScrolls)
     {
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
+        ASSERT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "t0"); }));
         EXPECT_EQ(test::text_at(12, 5, 6), "[Help]");
         EXPECT_EQ(test::text_at(10, 6, 62), padded("text 21"));
         EXPECT_EQ(test::text_at(2, 25, 18), "F1/Help Index     ");
@@ -535,11 +535,11 @@ TEST(HelpIndexView, ChoosesAndScrolls)
     {
         test::headless_screen hs;
         for (uint16_t k : script) hs.keys().key(k);
-        ASSERT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
+        ASSERT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "t0"); }));
         EXPECT_EQ(test::text_at(10, 6, 62), title_of(8));
         EXPECT_EQ(test::attr_of(10, 6 + 14, 62), 0x07);
         hs.keys().key(k_esc);
-        EXPECT_TRUE(hs.run([] { help(test::ed().help, "t0"); }));
+        EXPECT_TRUE(hs.run([] { help(test::scr(), test::ed().help, "t0"); }));
     }
     // An entry whose key has no topic.
     {
@@ -547,19 +547,19 @@ TEST(HelpIndexView, ChoosesAndScrolls)
         hs.keys().key(k_f1).key(k_pgdn).key(k_pgdn).key(k_pgdn);
         for (int i = 0; i < 15; ++i) hs.keys().key(k_down);
         hs.keys().key(k_enter);
-        EXPECT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
+        EXPECT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "t0"); }));
         EXPECT_TRUE(test::screen_contains("No help message in the subject."));
         hs.keys().key(k_f1).key(k_pgdn).key(k_pgdn).key(k_pgdn);
         for (int i = 0; i < 15; ++i) hs.keys().key(k_down);
         hs.keys().key(k_enter).key(k_enter);
-        EXPECT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
+        EXPECT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "t0"); }));
         EXPECT_EQ(test::text_at(10, 6, 62), padded("text 0")) << "the start of the file";
     }
     // A new help call starts the index at the top again.
     {
         test::headless_screen hs;
         hs.keys().key(k_f1);
-        ASSERT_FALSE(hs.run([] { help(test::ed().help, "t0"); }));
+        ASSERT_FALSE(hs.run([] { help(test::scr(), test::ed().help, "t0"); }));
         EXPECT_EQ(test::attr_of(10, 6, 62), 0x07);
     }
 }
@@ -593,16 +593,16 @@ TEST(HelpFromTheMainScreen, OpensTheColumnsTopic)
         hs.keys().key(r.code);
         bool go_on = false;
         ASSERT_FALSE(hs.run([&] {
-            key_bar(main_key_bar);
-            discard_keys();
-            go_on = main_loop_key(test::ed(), s, wait_key());
+            key_bar(test::scr(), main_key_bar);
+            discard_keys(test::scr());
+            go_on = main_loop_key(test::ed(), s, wait_key(test::scr()));
         }));
         EXPECT_EQ(test::text_at(10, 6, 62), padded(r.heading));
         hs.keys().key(r.code).key(k_esc);
         ASSERT_TRUE(hs.run([&] {
-            key_bar(main_key_bar);
-            discard_keys();
-            go_on = main_loop_key(test::ed(), s, wait_key());
+            key_bar(test::scr(), main_key_bar);
+            discard_keys(test::scr());
+            go_on = main_loop_key(test::ed(), s, wait_key(test::scr()));
         }));
         EXPECT_TRUE(go_on);
         EXPECT_EQ(test::line(25), " F1/Help Info(H)     F2/File & Quit(F)   F3/Option(O)        F4/Transfer(T)     ");

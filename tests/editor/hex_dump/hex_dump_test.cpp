@@ -71,7 +71,7 @@ TEST(HexDump, WindowLayout)
 {
     test::headless_screen hs;
     test::ed().doc.radio_image[0] = 0xAB;
-    EXPECT_FALSE(hs.run([] { hex_dump(test::ed().doc); }));
+    EXPECT_FALSE(hs.run([] { hex_dump(test::scr(), test::ed().doc); }));
     EXPECT_EQ(test::text_at(10, 5, 3), "┌──");
     EXPECT_EQ(test::text_at(13, 5, 15), " DATA HEX DUMP ");
     EXPECT_EQ(test::text_at(71, 5, 1), "┐");
@@ -118,7 +118,7 @@ TEST(HexDump, Paging)
         test::headless_screen hs;
         for (int i = 0; i < image_size; ++i) test::ed().doc.radio_image[i] = static_cast<uint8_t>(i * 7);
         for (uint16_t k : r.keys) hs.keys().key(k);
-        EXPECT_FALSE(hs.run([] { hex_dump(test::ed().doc); })) << r.name;
+        EXPECT_FALSE(hs.run([] { hex_dump(test::scr(), test::ed().doc); })) << r.name;
         // Every line, scrolled or redrawn, shows its own offset's bytes.
         for (int line = 0; line < 16; ++line)
             EXPECT_EQ(test::text_at(12, 7 + line, 58), dump_line_text(test::ed().doc, r.position + 16 * line))
@@ -130,7 +130,7 @@ TEST(HexDump, KeysTypedAheadAreKept)
 {
     test::headless_screen hs;
     hs.keys().key(down).typeahead(down).typeahead(down);
-    EXPECT_FALSE(hs.run([] { hex_dump(test::ed().doc); }));
+    EXPECT_FALSE(hs.run([] { hex_dump(test::scr(), test::ed().doc); }));
     EXPECT_EQ(address_on(7), "030:");
 }
 
@@ -140,7 +140,7 @@ TEST(HexDump, AnyOtherKeyClosesAndChangesNothing)
     test::ed().doc.radio_image[5] = 0x55;
     const image_buffer before = test::ed().doc.radio_image;
     hs.keys().key(pgdn).key(esc);
-    EXPECT_TRUE(hs.run([] { hex_dump(test::ed().doc); }));
+    EXPECT_TRUE(hs.run([] { hex_dump(test::scr(), test::ed().doc); }));
     EXPECT_EQ(test::ed().doc.radio_image, before);
     EXPECT_EQ(test::line(7), std::string(80, ' '));
 }

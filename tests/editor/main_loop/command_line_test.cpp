@@ -10,11 +10,15 @@
 namespace {
 
 using action = command_line::action;
+using enum host::com_port;
+using enum host::com_speed;
 
 struct case_row {
     const char* name;
     std::vector<std::string> args;
-    int16_t model_350, factory_mode, com_port, com_speed;
+    int16_t model_350, factory_mode;
+    host::com_port com_port;
+    host::com_speed com_speed;
     bool file_named;
     std::string file;
 };
@@ -38,23 +42,23 @@ TEST(CommandLine, SwitchesAndNames)
 {
     const std::string long_name(100, 'n');
     const std::vector<case_row> rows = {
-        {"nothing", {}, 0, 0, 0, 0, false, ""},
-        {"earlier model switch wins", {"/351", "/350"}, 0, 0, 0, 0, false, ""},
-        {"350 alone", {"/350"}, 1, 0, 0, 0, false, ""},
-        {"factory forces the 351", {"/KESTRAL", "/350"}, 0, 1, 0, 0, false, ""},
-        {"factory word is case-sensitive", {"/kestral"}, 0, 0, 0, 0, false, ""},
-        {"lower-case port", {"/c2"}, 0, 0, 1, 0, false, ""},
-        {"port and speed", {"/C2", "/S2"}, 0, 0, 1, 1, false, ""},
-        {"long speed form", {"/S2400"}, 0, 0, 0, 1, false, ""},
-        {"only the third character counts", {"/S9600", "/C1xyz"}, 0, 0, 0, 0, false, ""},
-        {"unknown switch ignored", {"/X"}, 0, 0, 0, 0, false, ""},
-        {"first of two names", {"a.351", "b.351"}, 0, 0, 0, 0, true, "a.351"},
-        {"a long name is kept whole", {long_name}, 0, 0, 0, 0, true, long_name},
-        {"absolute path with a second slash", {"/srv/radio/x.351"}, 0, 0, 0, 0, true,
+        {"nothing", {}, 0, 0, com1, bps9600, false, ""},
+        {"earlier model switch wins", {"/351", "/350"}, 0, 0, com1, bps9600, false, ""},
+        {"350 alone", {"/350"}, 1, 0, com1, bps9600, false, ""},
+        {"factory forces the 351", {"/KESTRAL", "/350"}, 0, 1, com1, bps9600, false, ""},
+        {"factory word is case-sensitive", {"/kestral"}, 0, 0, com1, bps9600, false, ""},
+        {"lower-case port", {"/c2"}, 0, 0, com2, bps9600, false, ""},
+        {"port and speed", {"/C2", "/S2"}, 0, 0, com2, bps2400, false, ""},
+        {"long speed form", {"/S2400"}, 0, 0, com1, bps2400, false, ""},
+        {"only the third character counts", {"/S9600", "/C1xyz"}, 0, 0, com1, bps9600, false, ""},
+        {"unknown switch ignored", {"/X"}, 0, 0, com1, bps9600, false, ""},
+        {"first of two names", {"a.351", "b.351"}, 0, 0, com1, bps9600, true, "a.351"},
+        {"a long name is kept whole", {long_name}, 0, 0, com1, bps9600, true, long_name},
+        {"absolute path with a second slash", {"/srv/radio/x.351"}, 0, 0, com1, bps9600, true,
          "/srv/radio/x.351"},
-        {"switch-like path with a second slash", {"/S2/x.351"}, 0, 0, 0, 0, true, "/S2/x.351"},
-        {"wild card name", {"*.351"}, 0, 0, 0, 0, true, "*.351"},
-        {"host options are not names", {"--com1=/dev/pts/3", "x.350"}, 0, 0, 0, 0, true, "x.350"},
+        {"switch-like path with a second slash", {"/S2/x.351"}, 0, 0, com1, bps9600, true, "/S2/x.351"},
+        {"wild card name", {"*.351"}, 0, 0, com1, bps9600, true, "*.351"},
+        {"host options are not names", {"--com1=/dev/pts/3", "x.350"}, 0, 0, com1, bps9600, true, "x.350"},
     };
     for (const auto& r : rows) {
         const command_line cl = parse_command_line(r.args, plain_env());

@@ -281,7 +281,7 @@ TEST(ColumnEditors, SquelchFieldWhileTyping)
     hs.run([&] { test::main_loop(s); });
     EXPECT_EQ(test::text_at(24, 7, 4), "12  ");
     EXPECT_EQ(test::attr_of(24, 7, 4), 0x07);
-    EXPECT_EQ(con::cursor_column(), 26);
+    EXPECT_EQ(test::scr().cursor_column(), 26);
     EXPECT_EQ(test::text_at(62, 25, 18), "F4/Cancel         ");
 }
 

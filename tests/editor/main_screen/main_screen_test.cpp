@@ -205,14 +205,14 @@ TEST(MainScreen, CellTexts)
     t.prich_ch = 7;
     test::ed().doc.ch_table[41].scanskip = 1;
     test::ed().doc.ch_table[41].power = 0;
-    draw_list(test::ed().doc, 0);
+    draw_list(test::scr(), test::ed().doc, 0);
     EXPECT_EQ(test::line(9), place({{2, "02"}, {6, "145.0125"}, {16, "100.0"}, {24, "007"}, {30, "on"},
                                     {36, "on"}, {42, "off"}, {47, "CAL"}, {53, "144.4125"}, {63, "254.1"},
                                     {71, "Mid"}, {76, "on"}}));
     EXPECT_EQ(test::line(10), place({{2, "03"}, {6, "130.0000"}, {16, "off"}, {24, "Nois"}, {30, "off"},
                                      {36, "off"}, {42, "off"}, {47, "07"}, {53, "Tx off"}, {63, "---.-"},
                                      {71, "---"}, {76, "---"}}));
-    draw_list(test::ed().doc, 25);
+    draw_list(test::scr(), test::ed().doc, 25);
     EXPECT_EQ(test::text_at(2, 22, 2), "C ");
     EXPECT_EQ(test::text_at(2, 23, 2), "V ");
     EXPECT_EQ(test::text_at(36, 23, 3), "---") << "VFO never shows SCAN Skip";
@@ -307,7 +307,7 @@ TEST(MainLoop, QuitAsksAndEnds)
         if (r.ends) {
             EXPECT_EQ(status, 0) << r.name;
             EXPECT_EQ(test::line(2), std::string(80, ' ')) << r.name << ": the screen is cleared";
-            EXPECT_EQ(cursor_type(), 1) << r.name;
+            EXPECT_EQ(cursor_type(test::scr()), 1) << r.name;
         } else {
             EXPECT_EQ(test::text_at(2, 2, 21), "RZ-351 CH Data Editor") << r.name;
         }

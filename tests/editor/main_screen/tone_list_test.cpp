@@ -128,7 +128,7 @@ TEST(ToneList, TypedFieldShowsAtTheCell)
     ASSERT_FALSE(hs.run([&] { test::main_loop(s); }));
     EXPECT_EQ(test::text_at(63, 7, 5), "11 . ");
     EXPECT_EQ(test::attr_of(63, 7, 5), 0x07);
-    EXPECT_EQ(con::cursor_column(), 65);
+    EXPECT_EQ(test::scr().cursor_column(), 65);
 }
 
 TEST(ToneList, ClosingPutsTheTableBack)

@@ -106,9 +106,9 @@ TEST(Typeahead, KeysWaitingAfterLongWorkAreDiscarded)
         hs.keys().key(up).typeahead(down).key(left);
         key second = key::none;
         EXPECT_TRUE(hs.run([&] {
-            EXPECT_EQ(wait_key(), key::up);
+            EXPECT_EQ(wait_key(test::scr()), key::up);
             hs.keys().advance(r.work_ms);
-            second = wait_key();
+            second = wait_key(test::scr());
         }));
         EXPECT_EQ(second, r.kept ? key::down : key::left) << r.work_ms << " ms of work";
     }

@@ -72,8 +72,8 @@ TEST_F(listing, OptionPageOfTheRz351WithTheAutoDialer)
     // The name is printed whole, in code page 437 (0x82 is e acute).
     test::ed().doc.file_name = "/home/op/radios/club-\xC3\xA9t\xC3\xA9/a-long-directory-name-that-goes-on/repeater-list.351";
 
-    draw_screen_frame(test::ed().ses);
-    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
+    draw_screen_frame(test::scr(), test::ed().ses);
+    ASSERT_TRUE(hs.run([] { print_listing(test::scr(), test::ed().doc, test::ed().ses); }));
     EXPECT_FALSE(test::screen_contains("Lower PTT key")) << "the option box is gone";
 
     expect_page(page(0), {
@@ -121,7 +121,7 @@ TEST_F(listing, OptionPageOfTheRz350HasNoAutoDialer)
     test::ed().ses.title_text = "RZ-350 CH Data Editor";
     test::ed().doc.file_name = "noname.350";
     set_dialer(0, {1, 2, 3});
-    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
+    ASSERT_TRUE(hs.run([] { print_listing(test::scr(), test::ed().doc, test::ed().ses); }));
 
     expect_page(page(0), {
         header_350,
@@ -192,8 +192,8 @@ TEST_F(listing, ChannelPageListsEveryRowOnce)
     test::ed().doc.ch_table[vfo_row].power = 0;
 
     // The headings come from the screen, whatever covered them before.
-    con::clrscr();
-    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
+    test::scr().clrscr();
+    ASSERT_TRUE(hs.run([] { print_listing(test::scr(), test::ed().doc, test::ed().ses); }));
 
     std::vector<std::string> expected = {
         header_351,
@@ -220,11 +220,11 @@ TEST_F(listing, ChannelPageListsEveryRowOnce)
 
 TEST_F(listing, EachJobIsAppendedAsItComes)
 {
-    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
+    ASSERT_TRUE(hs.run([] { print_listing(test::scr(), test::ed().doc, test::ed().ses); }));
     const std::string first = printed();
     ASSERT_EQ(std::count(first.begin(), first.end(), '\f'), 2) << "both pages, one job";
     test::ed().doc.ch_table[5].blank = 0;
-    ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
+    ASSERT_TRUE(hs.run([] { print_listing(test::scr(), test::ed().doc, test::ed().ses); }));
     const std::string both = printed();
     ASSERT_GT(both.size(), first.size());
     EXPECT_EQ(both.substr(0, first.size()), first);
@@ -244,10 +244,10 @@ TEST_F(listing, UnopenableDestinationSkipsTheJob)
     };
     for (const dest_case& c : cases) {
         print_test::printer_setting unusable(c.dest);
-        draw_screen_frame(test::ed().ses);
-        EXPECT_FALSE(printer_ready(test::ed())) << c.name;
+        draw_screen_frame(test::scr(), test::ed().ses);
+        EXPECT_FALSE(printer_ready(test::ed().ses)) << c.name;
         host::print_result printed;
-        EXPECT_TRUE(hs.run([&] { printed = print_listing(test::ed()); })) << c.name;
+        EXPECT_TRUE(hs.run([&] { printed = print_listing(test::scr(), test::ed().doc, test::ed().ses); })) << c.name;
         EXPECT_FALSE(printed.ok) << c.name;
         EXPECT_EQ(printed.place, c.dest) << c.name;
         EXPECT_EQ(printed.reason, c.reason) << c.name;
@@ -258,10 +258,10 @@ TEST_F(listing, UnopenableDestinationSkipsTheJob)
 
 void draw_main_screen(int top)
 {
-    draw_screen_frame(test::ed().ses);
+    draw_screen_frame(test::scr(), test::ed().ses);
     draw_status_line(test::ed());
-    draw_column_heads();
-    draw_list(test::ed().doc, top);
+    draw_column_heads(test::scr());
+    draw_list(test::scr(), test::ed().doc, top);
 }
 
 TEST_F(listing, PrintChoicePrintsBothPagesAndRedrawsTheList)

@@ -316,16 +316,16 @@ TEST_F(print_queue, ListingComesOutOfTheSpoolerUnchanged)
     const std::string file_copy = root / "listing.prn";
     {
         printer_setting to_file(file_copy);
-        ASSERT_TRUE(hs.run([] { print_listing(test::ed()); }));
+        ASSERT_TRUE(hs.run([] { print_listing(test::scr(), test::ed().doc, test::ed().ses); }));
     }
     const std::string listing = file_bytes(file_copy);
     ASSERT_EQ(std::count(listing.begin(), listing.end(), '\f'), 2);
 
     // The same through the Print choice of the File & Quit menu and lp.
     printer_setting to_queue(std::string("lp:") + queue);
-    draw_screen_frame(test::ed().ses);
-    draw_column_heads();
-    draw_list(test::ed().doc, 0);
+    draw_screen_frame(test::scr(), test::ed().ses);
+    draw_column_heads(test::scr());
+    draw_list(test::scr(), test::ed().doc, 0);
     main_loop_state s;
     hs.keys().text("p").text("y");
     ASSERT_TRUE(hs.run([&] { main_loop_key(test::ed(), s, key::f2); }));
@@ -396,7 +396,7 @@ TEST_F(print_queue, APdfQueueKeepsBothPagesInOneFile)
 
     printer_setting to_queue("lp:" + pdf_queue);
     host::print_result printed;
-    ASSERT_TRUE(hs.run([&] { printed = print_listing(test::ed()); }));
+    ASSERT_TRUE(hs.run([&] { printed = print_listing(test::scr(), test::ed().doc, test::ed().ses); }));
     ASSERT_TRUE(printed.ok) << printed.place << ": " << printed.reason;
 
     std::vector<fs::path> pdfs;

@@ -10,107 +10,107 @@
 
 namespace {
 
-std::string text_at(int x, int y, int width)
+std::string text_at(const con::console& c, int x, int y, int width)
 {
     std::string out;
-    for (int i = 0; i < width; ++i) out += static_cast<char>(con::cell_at(x + i, y).ch);
+    for (int i = 0; i < width; ++i) out += static_cast<char>(c.cell_at(x + i, y).ch);
     return out;
 }
 
 TEST(Console, WindowWrapAndScroll)
 {
-    con::reset();
-    con::window(10, 5, 14, 6);  // 5 columns, 2 lines
-    con::cputs("abcdefghi");
-    EXPECT_EQ(text_at(10, 5, 5), "abcde");
-    EXPECT_EQ(text_at(10, 6, 5), "fghi ");
-    con::cputs("j");
-    EXPECT_EQ(con::wherey(), 2) << "filling the last line scrolls the window, as a DOS console does";
-    EXPECT_EQ(con::wherex(), 1);
-    con::cputs("k");
-    EXPECT_EQ(text_at(10, 4, 5), "     ") << "nothing outside the window moves";
-    EXPECT_EQ(text_at(10, 5, 5), "fghij");
-    EXPECT_EQ(text_at(10, 6, 5), "k    ");
-    EXPECT_EQ(text_at(15, 5, 1), " ");
+    con::console c;
+    c.window(10, 5, 14, 6);  // 5 columns, 2 lines
+    c.cputs("abcdefghi");
+    EXPECT_EQ(text_at(c, 10, 5, 5), "abcde");
+    EXPECT_EQ(text_at(c, 10, 6, 5), "fghi ");
+    c.cputs("j");
+    EXPECT_EQ(c.wherey(), 2) << "filling the last line scrolls the window, as a DOS console does";
+    EXPECT_EQ(c.wherex(), 1);
+    c.cputs("k");
+    EXPECT_EQ(text_at(c, 10, 4, 5), "     ") << "nothing outside the window moves";
+    EXPECT_EQ(text_at(c, 10, 5, 5), "fghij");
+    EXPECT_EQ(text_at(c, 10, 6, 5), "k    ");
+    EXPECT_EQ(text_at(c, 15, 5, 1), " ");
 }
 
 TEST(Console, CarriageReturnAndLineFeed)
 {
-    con::reset();
-    con::window(7, 10, 74, 20);
-    con::cputs(" one\r\n two");
-    EXPECT_EQ(text_at(7, 10, 4), " one");
-    EXPECT_EQ(text_at(7, 11, 4), " two");
-    con::cputs("\n!");
-    EXPECT_EQ(text_at(11, 12, 1), "!") << "LF alone moves down without returning";
-    EXPECT_EQ(con::cursor_column(), 12);
-    EXPECT_EQ(con::cursor_line(), 12);
+    con::console c;
+    c.window(7, 10, 74, 20);
+    c.cputs(" one\r\n two");
+    EXPECT_EQ(text_at(c, 7, 10, 4), " one");
+    EXPECT_EQ(text_at(c, 7, 11, 4), " two");
+    c.cputs("\n!");
+    EXPECT_EQ(text_at(c, 11, 12, 1), "!") << "LF alone moves down without returning";
+    EXPECT_EQ(c.cursor_column(), 12);
+    EXPECT_EQ(c.cursor_line(), 12);
 }
 
 TEST(Console, AttributesClearAndClearToEndOfLine)
 {
-    con::reset();
-    con::textattr(0x70);
-    con::gotoxy(70, 3);
-    con::cputs("xy");
-    con::gotoxy(71, 3);
-    con::textattr(0x0F);
-    con::clreol();
-    EXPECT_EQ(text_at(70, 3, 2), "x ");
-    EXPECT_EQ(con::attr_at(70, 3), 0x70);
-    EXPECT_EQ(con::attr_at(80, 3), 0x0F);
-    con::window(2, 2, 3, 3);
-    con::textattr(0x70);
-    con::clrscr();
-    EXPECT_EQ(con::attr_at(2, 2), 0x70);
-    EXPECT_EQ(con::attr_at(4, 2), 0x07);
-    EXPECT_EQ(con::attr_at(1, 1), 0x07);
+    con::console c;
+    c.textattr(0x70);
+    c.gotoxy(70, 3);
+    c.cputs("xy");
+    c.gotoxy(71, 3);
+    c.textattr(0x0F);
+    c.clreol();
+    EXPECT_EQ(text_at(c, 70, 3, 2), "x ");
+    EXPECT_EQ(c.attr_at(70, 3), 0x70);
+    EXPECT_EQ(c.attr_at(80, 3), 0x0F);
+    c.window(2, 2, 3, 3);
+    c.textattr(0x70);
+    c.clrscr();
+    EXPECT_EQ(c.attr_at(2, 2), 0x70);
+    EXPECT_EQ(c.attr_at(4, 2), 0x07);
+    EXPECT_EQ(c.attr_at(1, 1), 0x07);
 }
 
 TEST(Console, FormattedOutputLongerThanItsBuffer)
 {
-    con::reset();
+    con::console c;
     const std::string long_text(300, 'q');
-    con::window(1, 1, 80, 25);
-    con::cprintf("%s|%ld", long_text.c_str(), 1234567L);
-    EXPECT_EQ(text_at(1, 4, 80), std::string(60, 'q') + "|1234567" + std::string(12, ' '));
+    c.window(1, 1, 80, 25);
+    c.cprintf("%s|%ld", long_text.c_str(), 1234567L);
+    EXPECT_EQ(text_at(c, 1, 4, 80), std::string(60, 'q') + "|1234567" + std::string(12, ' '));
     EXPECT_EQ(con::format_text("%s|%ld", long_text.c_str(), 1234567L), long_text + "|1234567");
     EXPECT_EQ(con::format_text("%03d.%04d", 7, 25), "007.0025");
 }
 
 TEST(Console, RectanglesOutInAndMoved)
 {
-    con::reset();
+    con::console c;
     for (int y = 1; y <= 5; ++y) {
-        con::gotoxy(1, y);
-        con::textattr(static_cast<uint8_t>(y));
-        con::cprintf("line%d", y);
+        c.gotoxy(1, y);
+        c.textattr(static_cast<uint8_t>(y));
+        c.cprintf("line%d", y);
     }
     uint8_t saved[2 * 5 * 2];
-    ASSERT_TRUE(con::gettext(1, 1, 5, 2, saved));
+    ASSERT_TRUE(c.gettext(1, 1, 5, 2, saved));
     EXPECT_EQ(saved[0], 'l');
     EXPECT_EQ(saved[1], 1);
-    ASSERT_TRUE(con::movetext(1, 1, 5, 4, 1, 2));  // one line down, overlapping
-    EXPECT_EQ(text_at(1, 1, 5), "line1");
-    EXPECT_EQ(text_at(1, 2, 5), "line1");
-    EXPECT_EQ(text_at(1, 5, 5), "line4");
-    ASSERT_TRUE(con::puttext(1, 4, 5, 5, saved));
-    EXPECT_EQ(text_at(1, 4, 5), "line1");
-    EXPECT_EQ(con::attr_at(1, 5), 2);
-    EXPECT_FALSE(con::gettext(0, 1, 5, 1, saved)) << "off the screen";
-    EXPECT_FALSE(con::movetext(1, 24, 80, 25, 1, 25)) << "destination off the screen";
+    ASSERT_TRUE(c.movetext(1, 1, 5, 4, 1, 2));  // one line down, overlapping
+    EXPECT_EQ(text_at(c, 1, 1, 5), "line1");
+    EXPECT_EQ(text_at(c, 1, 2, 5), "line1");
+    EXPECT_EQ(text_at(c, 1, 5, 5), "line4");
+    ASSERT_TRUE(c.puttext(1, 4, 5, 5, saved));
+    EXPECT_EQ(text_at(c, 1, 4, 5), "line1");
+    EXPECT_EQ(c.attr_at(1, 5), 2);
+    EXPECT_FALSE(c.gettext(0, 1, 5, 1, saved)) << "off the screen";
+    EXPECT_FALSE(c.movetext(1, 24, 80, 25, 1, 25)) << "destination off the screen";
 }
 
 TEST(Console, PutCellsDoesNotMoveTheCursor)
 {
-    con::reset();
-    con::gotoxy(5, 5);
+    con::console c;
+    c.gotoxy(5, 5);
     const con::cell cells[3] = {{'a', 0x70}, {'b', 0x70}, {'c', 0x07}};
-    con::put_cells(79, 25, cells, 3);
-    EXPECT_EQ(text_at(79, 25, 2), "ab");
-    EXPECT_EQ(con::cursor_column(), 5);
-    EXPECT_EQ(con::cursor_line(), 5);
-    EXPECT_EQ(text_at(1, 1, 1), " ") << "the screen did not scroll";
+    c.put_cells(79, 25, cells, 3);
+    EXPECT_EQ(text_at(c, 79, 25, 2), "ab");
+    EXPECT_EQ(c.cursor_column(), 5);
+    EXPECT_EQ(c.cursor_line(), 5);
+    EXPECT_EQ(text_at(c, 1, 1, 1), " ") << "the screen did not scroll";
 }
 
 TEST(CodePage437, GlyphsBothWays)

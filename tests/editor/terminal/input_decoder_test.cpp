@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -275,7 +276,7 @@ TEST(InputDecoder, LongPasteIsDroppedUpToItsEnd)
 TEST(InputDecoder, TellsHowLongToWait)
 {
     input_decoder d;
-    EXPECT_EQ(d.pending_ms(0), -1) << "nothing waiting";
+    EXPECT_EQ(d.pending_ms(0), std::nullopt) << "nothing waiting";
     d.feed("\x1b", 100);
     EXPECT_FALSE(d.next(110)) << "an Esc alone is held back";
     EXPECT_EQ(d.pending_ms(110), 20);
@@ -283,7 +284,7 @@ TEST(InputDecoder, TellsHowLongToWait)
     d.feed("x", 110);
     EXPECT_EQ(d.pending_ms(110), 0) << "a key is ready";
     ASSERT_TRUE(d.next(110));
-    EXPECT_EQ(d.pending_ms(110), -1);
+    EXPECT_EQ(d.pending_ms(110), std::nullopt);
 }
 
 // Random bytes in random pieces: no crash (the sanitizers watch), no code 0
@@ -307,7 +308,7 @@ TEST(InputDecoder, RandomBytesNeverMisbehave)
             while (auto e = d.next(t)) ASSERT_NE(e->code, 0) << "bytes of round " << round;
         }
         while (auto e = d.next(t + 1000)) ASSERT_NE(e->code, 0) << "bytes of round " << round;
-        EXPECT_EQ(d.pending_ms(t + 1000), -1) << "the decoder keeps nothing once the delay has passed";
+        EXPECT_EQ(d.pending_ms(t + 1000), std::nullopt) << "the decoder keeps nothing once the delay has passed";
     }
 }
 

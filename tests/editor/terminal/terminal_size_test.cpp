@@ -48,7 +48,8 @@ void set_size(int fd, size s)
     dup2(slave, STDOUT_FILENO);
     if (slave > STDOUT_FILENO) close(slave);
     std::string error;
-    auto terminal = host::open_terminal(error);
+    const con::console shown;
+    auto terminal = host::open_terminal(shown, error);
     if (!terminal) _exit(3);
     const char r = 'r';
     if (write(ready_fd, &r, 1) != 1) _exit(4);

@@ -56,13 +56,17 @@ protected:
     void SetUp() override
     {
         setenv("RZ35X_SERIAL_TIMEOUT_MS", "200", 1);
-        test::ed().ses.com_port = 0;
-        test::ed().ses.com_speed = 0;
+        test::ed().ses.com_port = host::com_port::com1;
+        test::ed().ses.com_speed = host::com_speed::bps9600;
         test::ed().ses.com_device = {com1.path, com2.path};
     }
 
     // The port and speed of the session, as a transfer opens them.
-    bool open_port() { return ports.open(test::ed().ses.com_port, test::ed().ses.com_device[test::ed().ses.com_port], test::ed().ses.com_speed ? 2400 : 9600); }
+    bool open_port()
+    {
+        const session& ses = test::ed().ses;
+        return ports.open(ses.com_port, com_device_of(ses), host::bits_per_second(ses.com_speed));
+    }
     bool send(uint8_t byte) { return ports.line() && ports.line()->send(byte) == port_status::ok; }
 
     pty com1, com2;
@@ -73,11 +77,12 @@ TEST_F(SerialPort, LineSettingsReadBackFromTheMasterSide)
 {
     struct speed_case {
         const char* name;
-        int16_t speed;
+        host::com_speed speed;
         speed_t expected;
     };
-    for (const speed_case c : {speed_case{"9600", 0, B9600}, speed_case{"2400", 1, B2400},
-                               speed_case{"9600 again", 0, B9600}}) {
+    using enum host::com_speed;
+    for (const speed_case c : {speed_case{"9600", bps9600, B9600}, speed_case{"2400", bps2400, B2400},
+                               speed_case{"9600 again", bps9600, B9600}}) {
         SCOPED_TRACE(c.name);
         test::ed().ses.com_speed = c.speed;
         ASSERT_TRUE(open_port());
@@ -165,7 +170,7 @@ TEST_F(SerialPort, AFailedOpenSaysWhy)
     close(other);
     EXPECT_TRUE(open_port());
     EXPECT_EQ(ports.failure(), "");
-    EXPECT_FALSE(ports.open(1, "/dev/rz35x-no-such-port", 9600));
+    EXPECT_FALSE(ports.open(host::com_port::com2, "/dev/rz35x-no-such-port", 9600));
     EXPECT_EQ(ports.failure(), "no such device");
     EXPECT_EQ(ports.line(), nullptr) << "switching gave COM1 back; nothing opened";
 }
@@ -184,7 +189,7 @@ TEST_F(SerialPort, SwitchingPortsClosesTheOldOneAndCloseRestoresSettings)
     }
     ASSERT_TRUE(open_port());
     ASSERT_TRUE(open_port()) << "the same port again";
-    test::ed().ses.com_port = 1;
+    test::ed().ses.com_port = host::com_port::com2;
     ASSERT_TRUE(open_port());
 
     pollfd p{com1.master, POLLIN, 0};
@@ -195,11 +200,11 @@ TEST_F(SerialPort, SwitchingPortsClosesTheOldOneAndCloseRestoresSettings)
     EXPECT_TRUE(back.c_lflag & ICANON);
 
     bool ready = false;
-    test::ed().ses.com_port = 0;
+    test::ed().ses.com_port = host::com_port::com1;
     EXPECT_FALSE(ports.status(test::ed().ses.com_port, ready));
     EXPECT_FALSE(ready);
 
-    test::ed().ses.com_port = 1;
+    test::ed().ses.com_port = host::com_port::com2;
     ports.close();
     EXPECT_NE(com2.settings().c_lflag & ICANON, 0u) << "COM2 got its start settings back";
 }

@@ -498,13 +498,16 @@ TEST_F(Transfers, Window)
     struct window_case {
         const char* name;
         bool read;
-        int16_t port, speed;
+        host::com_port port;
+        host::com_speed speed;
         const char* title;
         const char* port_text;
     };
+    using enum host::com_port;
+    using enum host::com_speed;
     const window_case cases[] = {
-        {"write on COM1", false, 0, 0, " Writing the channel data into radio ", "[COM1:9600bps]"},
-        {"read on COM2 at 2400", true, 1, 1, " Reading the channel data from radio ", "[COM2:2400bps]"},
+        {"write on COM1", false, com1, bps9600, " Writing the channel data into radio ", "[COM1:9600bps]"},
+        {"read on COM2 at 2400", true, com2, bps2400, " Reading the channel data from radio ", "[COM2:2400bps]"},
     };
     for (const window_case& c : cases) {
         SCOPED_TRACE(c.name);

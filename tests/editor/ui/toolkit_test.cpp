@@ -46,7 +46,7 @@ TEST(MessageBox, Size)
 TEST(MessageBox, ShowsEveryByteAsItsGlyph)
 {
     test::headless_screen hs;
-    EXPECT_FALSE(hs.run([] { message_box("<a\x0d\x0a\x07\x08" "b> Deleting directory. OK?", box_kind::yes_no); }));
+    EXPECT_FALSE(hs.run([] { message_box(test::scr(), "<a\x0d\x0a\x07\x08" "b> Deleting directory. OK?", box_kind::yes_no); }));
     EXPECT_TRUE(test::screen_contains("<a\u266a\u25d9\u2022\u25d8b> Deleting directory. OK?"));
 }
 
@@ -82,7 +82,7 @@ TEST(MessageBox, Answers)
         test::headless_screen hs;
         for (uint16_t k : r.keys) hs.keys().key(k);
         std::optional<box_answer> result;
-        const bool returned = hs.run([&] { result = message_box("Question?", r.kind); });
+        const bool returned = hs.run([&] { result = message_box(test::scr(), "Question?", r.kind); });
         EXPECT_EQ(returned, r.closes) << r.name;
         EXPECT_EQ(result.has_value(), r.closes) << r.name;
         if (returned && result) {
@@ -98,8 +98,8 @@ TEST(MessageBox, KeysTypedAheadAreDiscarded)
     hs.keys().key(esc).typeahead(letter_y);
     std::optional<box_answer> result;
     ASSERT_TRUE(hs.run([&] {
-        EXPECT_EQ(wait_key(), key::esc);
-        result = message_box("Ending the frequency programming. OK?", box_kind::yes_no);
+        EXPECT_EQ(wait_key(test::scr()), key::esc);
+        result = message_box(test::scr(), "Ending the frequency programming. OK?", box_kind::yes_no);
     }) == false);
     EXPECT_FALSE(result.has_value());
 }
@@ -107,19 +107,19 @@ TEST(MessageBox, KeysTypedAheadAreDiscarded)
 TEST(MessageBox, DrawsAndRestoresTheScreen)
 {
     test::headless_screen hs;
-    con::gotoxy(1, 12);
-    con::cputs("underneath");
-    key_bar({"F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "});
-    const auto before = con::cells();
+    test::scr().gotoxy(1, 12);
+    test::scr().cputs("underneath");
+    key_bar(test::scr(), {"F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "});
+    const auto before = test::scr().cells();
     hs.keys().key(space).key(enter);
     box_answer result = box_answer::no;
-    ASSERT_TRUE(hs.run([&] { result = message_box("Ending the frequency programming. OK?", box_kind::yes_no); }));
+    ASSERT_TRUE(hs.run([&] { result = message_box(test::scr(), "Ending the frequency programming. OK?", box_kind::yes_no); }));
     EXPECT_EQ(result, box_answer::yes);
-    EXPECT_EQ(con::cells(), before);
+    EXPECT_EQ(test::scr().cells(), before);
 
     // The box itself: one line of width 40 centred, double frame, buttons.
     test::headless_screen again;
-    ASSERT_FALSE(again.run([&] { message_box("Ending the frequency programming. OK?", box_kind::yes_no); }));
+    ASSERT_FALSE(again.run([&] { message_box(test::scr(), "Ending the frequency programming. OK?", box_kind::yes_no); }));
     // width 40: left 21, top 13, bottom 14; frame from column 19 to 61.
     EXPECT_EQ(test::text_at(19, 12, 3), "╔══");
     EXPECT_EQ(test::text_at(21, 13, 37), "Ending the frequency programming. OK?");
@@ -145,13 +145,13 @@ TEST(SavedWindow, WidensByOneColumnEachSide)
     };
     for (const auto& r : rows) {
         test::headless_screen hs;
-        auto w = saved_window_open(r.l, r.t, r.r, r.b);
+        auto w = saved_window_open(test::scr(), r.l, r.t, r.r, r.b);
         ASSERT_TRUE(w) << r.name;
         EXPECT_EQ(w->left, r.sl) << r.name;
         EXPECT_EQ(w->top, r.st) << r.name;
         EXPECT_EQ(w->right, r.sr) << r.name;
         EXPECT_EQ(w->bottom, r.sb) << r.name;
-        saved_window_close(w);
+        saved_window_close(test::scr(), w);
         EXPECT_FALSE(w) << r.name;
     }
 }
@@ -159,32 +159,32 @@ TEST(SavedWindow, WidensByOneColumnEachSide)
 TEST(SavedWindow, PutsBackCellsWindowAttributeCursor)
 {
     test::headless_screen hs;
-    con::window(5, 5, 30, 10);
-    con::textattr(0x0F);
-    con::gotoxy(3, 2);
-    set_cursor_type(2);
-    auto w = saved_window_open(10, 5, 20, 8);
-    EXPECT_EQ(cursor_type(), 0);
-    draw_box(10, 5, 20, 8, box_style::double_reverse, box_divider::none);
-    con::textattr(0x70);
-    saved_window_close(w);
-    const auto info = con::gettextinfo();
+    test::scr().window(5, 5, 30, 10);
+    test::scr().textattr(0x0F);
+    test::scr().gotoxy(3, 2);
+    set_cursor_type(test::scr(), 2);
+    auto w = saved_window_open(test::scr(), 10, 5, 20, 8);
+    EXPECT_EQ(cursor_type(test::scr()), 0);
+    draw_box(test::scr(), 10, 5, 20, 8, box_style::double_reverse, box_divider::none);
+    test::scr().textattr(0x70);
+    saved_window_close(test::scr(), w);
+    const auto info = test::scr().gettextinfo();
     EXPECT_EQ(info.winleft, 5);
     EXPECT_EQ(info.wintop, 5);
     EXPECT_EQ(info.winright, 30);
     EXPECT_EQ(info.attribute, 0x0F);
     EXPECT_EQ(info.curx, 3);
     EXPECT_EQ(info.cury, 2);
-    EXPECT_EQ(cursor_type(), 2);
+    EXPECT_EQ(cursor_type(test::scr()), 2);
     EXPECT_EQ(test::text_at(10, 5, 11), std::string(11, ' '));
     saved_window_handle none;
-    saved_window_close(none);  // closing nothing does nothing
+    saved_window_close(test::scr(), none);  // closing nothing does nothing
 }
 
 TEST(DrawBox, StylesDividerAndSwappedCorners)
 {
     test::headless_screen hs;
-    draw_box(10, 5, 20, 9, box_style::single_reverse, box_divider::above_last_line);
+    draw_box(test::scr(), 10, 5, 20, 9, box_style::single_reverse, box_divider::above_last_line);
     EXPECT_EQ(test::text_at(10, 5, 11), "┌─────────┐");
     EXPECT_EQ(test::text_at(10, 6, 11), "│         │");
     EXPECT_EQ(test::text_at(10, 7, 11), "├─────────┤");
@@ -192,31 +192,31 @@ TEST(DrawBox, StylesDividerAndSwappedCorners)
     EXPECT_EQ(test::text_at(10, 9, 11), "└─────────┘");
     EXPECT_EQ(test::attr_of(10, 5, 11), 0x70);
 
-    const auto drawn = con::cells();
-    con::reset();
-    draw_box(20, 9, 10, 5, box_style::single_reverse, box_divider::above_last_line);
-    EXPECT_EQ(con::cells(), drawn);
+    const auto drawn = test::scr().cells();
+    test::scr().reset();
+    draw_box(test::scr(), 20, 9, 10, 5, box_style::single_reverse, box_divider::above_last_line);
+    EXPECT_EQ(test::scr().cells(), drawn);
 
-    con::reset();
-    draw_box(1, 1, 5, 3, box_style::single_normal, box_divider::none);
+    test::scr().reset();
+    draw_box(test::scr(), 1, 1, 5, 3, box_style::single_normal, box_divider::none);
     EXPECT_EQ(test::text_at(1, 1, 5), "┌───┐");
     EXPECT_EQ(test::attr_of(1, 1, 5), 0x07);
-    draw_box(1, 1, 5, 3, box_style::double_reverse, box_divider::none);
+    draw_box(test::scr(), 1, 1, 5, 3, box_style::double_reverse, box_divider::none);
     EXPECT_EQ(test::text_at(1, 3, 5), "╚═══╝");
 }
 
 TEST(KeyBar, FourLabelsOnLine25)
 {
     test::headless_screen hs;
-    set_cursor_type(1);
-    key_bar({"F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "});
+    set_cursor_type(test::scr(), 1);
+    key_bar(test::scr(), {"F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "});
     EXPECT_EQ(test::line(25),
               " F1/Help Info(H)     F2/File & Quit(F)   F3/Option(O)        F4/Transfer(T)     ");
     EXPECT_EQ(test::attr_of(1, 25, 1), 0x07);
     EXPECT_EQ(test::attr_of(2, 25, 18), 0x70);
     EXPECT_EQ(test::attr_of(20, 25, 2), 0x07);
     EXPECT_EQ(test::attr_of(62, 25, 18), 0x70);
-    EXPECT_EQ(cursor_type(), 0);
+    EXPECT_EQ(cursor_type(test::scr()), 0);
 }
 
 // Centred inside the start screen's box (columns 4..76): as many columns
@@ -226,7 +226,7 @@ TEST(CentredText, EqualMarginsInTheBox)
     for (const int length : {1, 12, 21, 35, 70, 71}) {
         test::headless_screen hs;
         const std::string text(length, 'x');
-        centred_text(3, text);
+        centred_text(test::scr(), 3, text);
         const int x = test::column_of(text, 3, length);
         ASSERT_NE(x, 0) << length;
         const int left = x - 5, right = 75 - (x + length - 1);
@@ -238,9 +238,9 @@ TEST(CursorType, OutOfRangeIsHidden)
 {
     test::headless_screen hs;
     for (const auto& [given, kept] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}}) {
-        set_cursor_type(given);
-        EXPECT_EQ(cursor_type(), kept) << given;
-        EXPECT_EQ(static_cast<int>(con::get_cursor_shape()), kept) << given;
+        set_cursor_type(test::scr(), given);
+        EXPECT_EQ(cursor_type(test::scr()), kept) << given;
+        EXPECT_EQ(static_cast<int>(test::scr().get_cursor_shape()), kept) << given;
     }
 }
 
@@ -277,7 +277,7 @@ TEST(TextMessageBox, IsSizedForItsWrappedLines)
     const std::string text =
         "radio.yaml:66:9: decoder \"103.6\" is not one of: off, 67.0, 69.3, 71.9, 74.4, 77.0, 79.7, 82.5, 103.5";
     test::headless_screen hs;
-    ASSERT_FALSE(hs.run([&] { text_message_box(text, box_kind::ok); }));
+    ASSERT_FALSE(hs.run([&] { text_message_box(test::scr(), text, box_kind::ok); }));
     std::vector<std::string> shown;
     size_t frame = 0;
     for (int y = 1; y <= 24; ++y) {

@@ -41,9 +41,9 @@ class com_ports;
 // How this run reaches the radio, and where the program lives.
 struct session {
     bool factory_mode = false;
-    int16_t com_port = 0;   // 0 COM1, 1 COM2
-    int16_t com_speed = 0;  // 0 9600 bps, 1 2400 bps
-    // The devices behind COM1 and COM2.
+    host::com_port com_port = host::com_port::com1;
+    host::com_speed com_speed = host::com_speed::bps9600;
+    // The devices behind COM1 and COM2, by com_index.
     std::array<std::string, 2> com_device = {host::builtin_com_devices[0], host::builtin_com_devices[1]};
     // The open COM port, owned by main; nullptr before it is set up.
     com_ports* port = nullptr;
@@ -52,6 +52,9 @@ struct session {
     std::string title_text;
     std::string program_dir;
 };
+
+// The device behind the session's COM port.
+inline const std::string& com_device_of(const session& ses) { return ses.com_device[host::com_index(ses.com_port)]; }
 
 // What a load or a read did to the radio edited.
 enum class radio_change : uint8_t { replaced, kept };

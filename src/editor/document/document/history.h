@@ -16,12 +16,11 @@
 enum class model_part : uint8_t { none, channels, options, dialers, factory };
 
 // The first place two states differ: the part, and the row (channels) or
-// the memory (dialers), else -1. A row whose priority reference alone
-// differs counts only when no row differs otherwise; row_tag is scratch and
-// never counts.
+// the memory (dialers). A row whose priority reference alone differs counts
+// only when no row differs otherwise; row_tag is scratch and never counts.
 struct model_difference {
     model_part part = model_part::none;
-    int index = -1;
+    std::optional<int> index = std::nullopt;
 };
 model_difference first_difference(const radio_data& a, const radio_data& b);
 

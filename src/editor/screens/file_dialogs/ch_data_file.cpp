@@ -24,10 +24,10 @@ constexpr const char* exported_text =
     "The channel table was exported as CSV. The channel data itself is not saved.";
 
 // The selector's area, covered for the whole operation.
-saved_window_handle open_file_window()
+saved_window_handle open_file_window(screen& scr)
 {
-    key_bar(cancel_key_bar);
-    return saved_window_open(10, 7, 71, 20);
+    key_bar(scr, cancel_key_bar);
+    return saved_window_open(scr, 10, 7, 71, 20);
 }
 
 // "*" and the extension of the path tried last, so that the selector lists
@@ -89,86 +89,86 @@ loaded_file read_radio_file(const document& doc, const std::string& path)
 
 }  // namespace
 
-radio_change load_ch_data(editor& ed, load_from from)
+radio_change load_ch_data(screen& scr, help_library& library, document& doc, load_from from)
 {
-    auto window = open_file_window();
-    std::string path = ed.doc.file_name;
+    auto window = open_file_window(scr);
+    std::string path = doc.file_name;
     for (bool first = true;; first = false) {
         if (!(first && from == load_from::command_line)) path = wild_card_of(path);
-        const std::optional<std::string> chosen = file_dialog(ed.help, " Load CH Data", path, dialog_mode::load);
+        const std::optional<std::string> chosen = file_dialog(scr, library, " Load CH Data", path, dialog_mode::load);
         if (!chosen) break;
         path = *chosen;
-        const loaded_file f = read_radio_file(ed.doc, path);
+        const loaded_file f = read_radio_file(doc, path);
         if (!f.fault.empty()) {
             if (f.fault_is_text)
-                text_message_box(f.fault, box_kind::ok);
+                text_message_box(scr, f.fault, box_kind::ok);
             else
-                message_box(f.fault, box_kind::ok);
+                message_box(scr, f.fault, box_kind::ok);
             continue;
         }
-        if (data_modified(ed.doc) && message_box(load_question, box_kind::yes_no) != box_answer::yes) break;
-        replace_radio(ed.doc, f.load.file.radio);
+        if (data_modified(doc) && message_box(scr, load_question, box_kind::yes_no) != box_answer::yes) break;
+        replace_radio(doc, f.load.file.radio);
         if (f.load.format->whole_radio) {
-            ed.doc.radio_image = f.load.file.image;
-            ed.doc.file_name = path;
-            snapshot_image(ed.doc);
+            doc.radio_image = f.load.file.image;
+            doc.file_name = path;
+            snapshot_image(doc);
             // What a Save would not write back (comments at line ends) is
             // said now, while the file still holds it.
             if (!f.load.notes.empty())
-                text_message_box("Loaded " + host::base_part(path) + "." + notes_text(f.load.notes), box_kind::ok);
+                text_message_box(scr, "Loaded " + host::base_part(path) + "." + notes_text(f.load.notes), box_kind::ok);
         } else {
             // Only the channel table came from the file: the model is now
             // unsaved, under a name a Save cannot mistake for the list's.
-            ed.doc.file_name = default_file_name(ed.doc.radio.model);
-            text_message_box(list_loaded_text(host::base_part(path), f.load.notes), box_kind::ok);
+            doc.file_name = default_file_name(doc.radio.model);
+            text_message_box(scr, list_loaded_text(host::base_part(path), f.load.notes), box_kind::ok);
         }
-        saved_window_close(window);
+        saved_window_close(scr, window);
         return radio_change::replaced;
     }
-    saved_window_close(window);
+    saved_window_close(scr, window);
     return radio_change::kept;
 }
 
-void save_ch_data(editor& ed)
+void save_ch_data(screen& scr, help_library& library, document& doc)
 {
-    auto window = open_file_window();
-    std::string path = ed.doc.file_name;
+    auto window = open_file_window(scr);
+    std::string path = doc.file_name;
     for (;;) {
-        const std::optional<std::string> chosen = file_dialog(ed.help, " Save CH Data", path, dialog_mode::save);
+        const std::optional<std::string> chosen = file_dialog(scr, library, " Save CH Data", path, dialog_mode::save);
         if (!chosen) break;
         path = *chosen;
         // Whether the file exists is asked of the file system, not by opening it.
         const host::file_type type = host::type_of(path);
         if (type == host::file_type::directory || type == host::file_type::other) {
-            message_box(bad_name_text, box_kind::ok);
+            message_box(scr, bad_name_text, box_kind::ok);
             continue;
         }
-        if (type == host::file_type::regular && message_box(overwrite_question, box_kind::yes_no) != box_answer::yes) continue;
+        if (type == host::file_type::regular && message_box(scr, overwrite_question, box_kind::yes_no) != box_answer::yes) continue;
         const format_entry& format = save_format_for(path, nullptr);
-        const radio_data radio = ed.doc.radio;
+        const radio_data radio = doc.radio;
         const data_file_result saved = save_data_file(path, format, {radio, encode_image(radio)});
         const host::save_status status = saved.status;
         // An existing file that cannot be replaced stops the save before the
         // data is encoded, so radio_image keeps what it held.
         const bool refused =
             status == host::save_status::write_protected || status == host::save_status::foreign_link;
-        if (format.whole_radio && !(type == host::file_type::regular && refused)) ed.doc.radio_image = encode_image(radio);
+        if (format.whole_radio && !(type == host::file_type::regular && refused)) doc.radio_image = encode_image(radio);
         switch (status) {
         case host::save_status::ok:
             if (format.whole_radio) {
-                ed.doc.file_name = path;
-                snapshot_image(ed.doc);
+                doc.file_name = path;
+                snapshot_image(doc);
             } else {
-                message_box(exported_text, box_kind::ok);
+                message_box(scr, exported_text, box_kind::ok);
             }
-            saved_window_close(window);
+            saved_window_close(scr, window);
             return;
         // A link another user planted is to be left alone as a protected file is.
         case host::save_status::write_protected:
-        case host::save_status::foreign_link: message_box(write_protect_text, box_kind::ok); break;
-        case host::save_status::write_error: message_box(write_error_text, box_kind::ok); break;
-        default: message_box(bad_name_text, box_kind::ok); break;
+        case host::save_status::foreign_link: message_box(scr, write_protect_text, box_kind::ok); break;
+        case host::save_status::write_error: message_box(scr, write_error_text, box_kind::ok); break;
+        default: message_box(scr, bad_name_text, box_kind::ok); break;
         }
     }
-    saved_window_close(window);
+    saved_window_close(scr, window);
 }

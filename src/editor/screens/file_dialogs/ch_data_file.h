@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
-#include "editor/editor.h"
+#include "document/document.h"
+#include "help/help_file.h"
+#include "terminal/screen.h"
 
 // Where the load was asked for: the file named on the command line opens
 // in the first dialog as it is, not as a wild card.
 enum class load_from : uint8_t { menu, command_line };
 
-radio_change load_ch_data(editor& ed, load_from from);
-void save_ch_data(editor& ed);
+radio_change load_ch_data(screen& scr, help_library& library, document& doc, load_from from);
+void save_ch_data(screen& scr, help_library& library, document& doc);

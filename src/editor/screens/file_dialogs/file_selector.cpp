@@ -41,9 +41,9 @@ std::string padded(std::string text, size_t width)
 
 bool has_wild_card(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
-void draw_path_line(const std::string& path)
+void draw_path_line(screen& scr, const std::string& path)
 {
-    put_text(path_x, status_y, shortened_path(path, path_width), attr_reverse);
+    put_text(scr, path_x, status_y, shortened_path(path, path_width), attr_reverse);
 }
 
 // The text of an entry line as characters, each one UTF-8 sequence (or one
@@ -147,7 +147,7 @@ dir_entry message_row(const char* text)
 {
     dir_entry e;
     e.name = text;
-    e.size = -1;
+    e.message = true;
     return e;
 }
 
@@ -209,11 +209,11 @@ const navigation navigation_keys[] = {
      }},
 };
 
-void draw_page(const std::string& path, const std::vector<dir_entry>& entries, const list_view& v)
+void draw_page(screen& scr, const std::string& path, const std::vector<dir_entry>& entries, const list_view& v)
 {
-    draw_path_line(path);
+    draw_path_line(scr, path);
     for (int i = 0; i < list_lines; ++i)
-        draw_file_row(i, v.top + i < v.count ? &entries[v.top + i] : nullptr, true);
+        draw_file_row(scr, i, v.top + i < v.count ? &entries[v.top + i] : nullptr, true);
 }
 
 }  // namespace
@@ -363,16 +363,16 @@ std::string file_size_text(int64_t size)
     return {};
 }
 
-void draw_file_row(int line, const dir_entry* entry, bool normal)
+void draw_file_row(screen& scr, int line, const dir_entry* entry, bool normal)
 {
     const uint8_t attr = normal ? attr_reverse : attr_normal;
     const int y = list_y + line;
     if (!entry || entry->name.empty()) {
-        put_text(list_x, y, std::string(list_width, ' '), attr);
+        put_text(scr, list_x, y, std::string(list_width, ' '), attr);
         return;
     }
-    if (entry->size < 0) {
-        put_text(list_x, y, entry->name, attr);
+    if (entry->message) {
+        put_text(scr, list_x, y, entry->name, attr);
         return;
     }
     std::string row;
@@ -391,12 +391,12 @@ void draw_file_row(int line, const dir_entry* entry, bool normal)
                             entry->attributes & attr_hidden ? 'h' : ' ',
                             entry->attributes & attr_archive ? 'a' : ' ',
                             entry->attributes & attr_system ? 's' : ' ');
-    put_text(list_x, y, row, attr);
+    put_text(scr, list_x, y, row, attr);
 }
 
-selector_outcome edit_pathname(help_library& library, std::string& path, key first_key, const std::string* default_name)
+selector_outcome edit_pathname(screen& scr, help_library& library, std::string& path, key first_key, const std::string* default_name)
 {
-    host::paste_scope paste;
+    paste_scope paste(scr);
     std::string start = path;
     if (default_name) start = host::split_path(start).dir + *default_name;
     text_field field{characters_of(start)};
@@ -407,20 +407,20 @@ selector_outcome edit_pathname(help_library& library, std::string& path, key fir
     }
     field.cursor = field.chars.size();
 
-    key_bar(cancel_key_bar);
-    con::textattr(attr_reverse);
+    key_bar(scr, cancel_key_bar);
+    scr.textattr(attr_reverse);
     size_t offset = 0;
     selector_outcome result = selector_outcome::cancelled;
     for (;;) {
-        set_cursor_type(0);
+        set_cursor_type(scr, 0);
         offset = path_offset(offset, field.cursor);
         const std::string shown = cp437::from_utf8(joined(field.chars, std::min(offset, field.chars.size())));
-        put_text(path_x, status_y, padded(shown.substr(0, std::min<size_t>(shown.size(), path_width)), path_width),
+        put_text(scr, path_x, status_y, padded(shown.substr(0, std::min<size_t>(shown.size(), path_width)), path_width),
                  attr_reverse);
-        con::window(1, 1, con::screen_width, con::screen_height);
-        con::gotoxy(path_x + static_cast<int>(field.cursor - offset), status_y);
-        set_cursor_type(field.insert ? 1 : 2);
-        const key k = wait_key();
+        scr.window(1, 1, con::screen_width, con::screen_height);
+        scr.gotoxy(path_x + static_cast<int>(field.cursor - offset), status_y);
+        set_cursor_type(scr, field.insert ? 1 : 2);
+        const key k = wait_key(scr);
         if (k == key::esc || k == key::f4) break;
         if (k == key::tab) {
             result = selector_outcome::path_left;
@@ -432,7 +432,7 @@ selector_outcome edit_pathname(help_library& library, std::string& path, key fir
             break;
         }
         if (k == key::f1) {
-            help(library, "edit_pathname");
+            help(scr, library, "edit_pathname");
         } else if (k == key::home) {
             field.cursor = 0;
         } else if (k == key::end) {
@@ -441,27 +441,27 @@ selector_outcome edit_pathname(help_library& library, std::string& path, key fir
             field.edit(k, path_accepts);
         }
     }
-    set_cursor_type(0);
+    set_cursor_type(scr, 0);
     return result;
 }
 
-selector_outcome select_files(help_library& library, std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
+selector_outcome select_files(screen& scr, help_library& library, std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
                               int entry_count, bool start_in_edit, const std::string* default_name)
 {
-    draw_box(box_left, box_top, box_right, box_bottom, box_style::single_reverse, box_divider::above_last_line);
-    put_text(title_x, status_y, con::format_text("%-14.14s", std::string(title).c_str()), attr_reverse);
+    draw_box(scr, box_left, box_top, box_right, box_bottom, box_style::single_reverse, box_divider::above_last_line);
+    put_text(scr, title_x, status_y, con::format_text("%-14.14s", std::string(title).c_str()), attr_reverse);
     list_view v;
     v.count = entry_count;
-    draw_page(path, entries, v);
+    draw_page(scr, path, entries, v);
     for (;;) {
         key k = key::tab;
         const int current = v.top + v.sel;
         const dir_entry* highlighted = current < static_cast<int>(entries.size()) ? &entries[current] : nullptr;
         const bool opening_edit = start_in_edit;
         if (!opening_edit) {
-            draw_file_row(v.sel, highlighted, false);
-            k = wait_key();
-            draw_file_row(v.sel, highlighted, true);
+            draw_file_row(scr, v.sel, highlighted, false);
+            k = wait_key(scr);
+            draw_file_row(scr, v.sel, highlighted, true);
         }
         start_in_edit = false;
 
@@ -471,80 +471,80 @@ selector_outcome select_files(help_library& library, std::string_view title, std
             return highlighted->attributes & attr_directory ? selector_outcome::rescan : selector_outcome::file_chosen;
         }
         if (k == key::enter || k == key::tab || k == key::backspace || k == key::ins || k == key::del)
-            return edit_pathname(library, path, k == key::enter ? key::tab : k, opening_edit ? default_name : nullptr);
-        if (k != key::space && is_character_key(k)) return edit_pathname(library, path, k, nullptr);
+            return edit_pathname(scr, library, path, k == key::enter ? key::tab : k, opening_edit ? default_name : nullptr);
+        if (k != key::space && is_character_key(k)) return edit_pathname(scr, library, path, k, nullptr);
         if (k == key::f1) {
-            help(library, "select_files");
+            help(scr, library, "select_files");
             continue;
         }
         if (k == key::f2) {
-            make_dir(library);
+            make_dir(scr, library);
             return selector_outcome::rescan;
         }
         if (k == key::f3) {
             if (v.count == 0) continue;
-            delete_entry(highlighted->attributes, highlighted->name);
+            delete_entry(scr, highlighted->attributes, highlighted->name);
             return selector_outcome::rescan;
         }
         for (const navigation& n : navigation_keys)
-            if (n.k == k && n.move(v)) draw_page(path, entries, v);
+            if (n.k == k && n.move(v)) draw_page(scr, path, entries, v);
     }
 }
 
-void make_dir(help_library& library)
+void make_dir(screen& scr, help_library& library)
 {
-    auto window = saved_window_open(21, 11, 61, 15);
-    key_bar(cancel_key_bar);
-    draw_box(21, 11, 61, 15, box_style::single_reverse, box_divider::above_last_line);
+    auto window = saved_window_open(scr, 21, 11, 61, 15);
+    key_bar(scr, cancel_key_bar);
+    draw_box(scr, 21, 11, 61, 15, box_style::single_reverse, box_divider::above_last_line);
     std::string dir = host::current_dir();
     if (dir.empty() || dir.back() != '/') dir += '/';
-    put_text(23, 12, "Path " + shortened_path(dir, 33), attr_reverse);
-    put_text(22, 14, padded(" Dir Name", 10), attr_reverse);
+    put_text(scr, 23, 12, "Path " + shortened_path(dir, 33), attr_reverse);
+    put_text(scr, 22, 14, padded(" Dir Name", 10), attr_reverse);
 
-    host::paste_scope paste;
+    paste_scope paste(scr);
     text_field field;
     bool accepted = false;
     for (;;) {
-        set_cursor_type(0);
-        put_text(33, 14, padded(cp437::from_utf8(joined(field.chars)), 26), attr_reverse);
-        con::window(1, 1, con::screen_width, con::screen_height);
-        con::gotoxy(33 + static_cast<int>(field.cursor), 14);
-        set_cursor_type(field.insert ? 1 : 2);
-        const key k = wait_key();
+        set_cursor_type(scr, 0);
+        put_text(scr, 33, 14, padded(cp437::from_utf8(joined(field.chars)), 26), attr_reverse);
+        scr.window(1, 1, con::screen_width, con::screen_height);
+        scr.gotoxy(33 + static_cast<int>(field.cursor), 14);
+        set_cursor_type(scr, field.insert ? 1 : 2);
+        const key k = wait_key(scr);
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {
             accepted = true;
             break;
         }
         if (k == key::f1) {
-            help(library, "make_dir");
+            help(scr, library, "make_dir");
         } else if (k != key::space) {
             // In overwrite mode "/" must not replace a character either.
             if (!field.insert && is_character_key(k) && typed_character(k) == "/") continue;
             field.edit(k, dir_name_accepts);
         }
     }
-    set_cursor_type(0);
+    set_cursor_type(scr, 0);
     if (accepted && !field.chars.empty() && !host::make_directory(joined(field.chars)))
-        message_box(mkdir_failed_text, box_kind::ok);
-    saved_window_close(window);
+        message_box(scr, mkdir_failed_text, box_kind::ok);
+    saved_window_close(scr, window);
 }
 
-void delete_entry(uint8_t attributes, const std::string& name)
+void delete_entry(screen& scr, uint8_t attributes, const std::string& name)
 {
-    auto window = saved_window_open(21, 11, 60, 15);
+    auto window = saved_window_open(scr, 21, 11, 60, 15);
     if (attributes & attr_directory) {
         // Appended, not "<" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
         const std::string question = std::string(1, '<').append(cut_name(name, 8)).append(">").append(delete_dir_question);
-        if (message_box(question, box_kind::yes_no) == box_answer::yes && !host::remove_directory(name)) message_box(rmdir_failed_text, box_kind::ok);
+        if (message_box(scr, question, box_kind::yes_no) == box_answer::yes && !host::remove_directory(name)) message_box(scr, rmdir_failed_text, box_kind::ok);
     } else {
         const std::string question = cut_name(name, 12) + " " + delete_file_question;
-        if (message_box(question, box_kind::yes_no) == box_answer::yes && !host::remove_file(name)) message_box(write_protect_text, box_kind::ok);
+        if (message_box(scr, question, box_kind::yes_no) == box_answer::yes && !host::remove_file(name)) message_box(scr, write_protect_text, box_kind::ok);
     }
-    saved_window_close(window);
+    saved_window_close(scr, window);
 }
 
-std::optional<std::string> file_dialog(help_library& library, std::string_view title, const std::string& path, dialog_mode mode)
+std::optional<std::string> file_dialog(screen& scr, help_library& library, std::string_view title, const std::string& path, dialog_mode mode)
 {
     std::vector<dir_entry> entries;
     try {
@@ -556,7 +556,7 @@ std::optional<std::string> file_dialog(help_library& library, std::string_view t
     std::string pattern_name = "*", pattern_ext = ".*", saved_name;
     int entry_count = 0;
     bool resplit = true, redisplay = false, start_in_edit = mode == dialog_mode::save;
-    set_cursor_type(0);
+    set_cursor_type(scr, 0);
 
     for (;;) {
         if (resplit) {
@@ -577,7 +577,7 @@ std::optional<std::string> file_dialog(help_library& library, std::string_view t
                     if (p.ext.empty()) p.ext = ".";
                 } else {
                     working = host::absolute_path(host::join_path(p));
-                    if (redisplay) draw_path_line(working);
+                    if (redisplay) draw_path_line(scr, working);
                     return working;
                 }
             } else {
@@ -603,16 +603,16 @@ std::optional<std::string> file_dialog(help_library& library, std::string_view t
         if (readable) scan_directory(working, entries, entry_count);
         if (entry_count == 0) entries.assign(1, message_row(readable ? no_match_text : unreadable_text));
 
-        key_bar(selector_key_bar);
+        key_bar(scr, selector_key_bar);
         const selector_outcome outcome =
-            select_files(library, title, working, entries, entry_count, start_in_edit, saved_name.empty() ? nullptr : &saved_name);
+            select_files(scr, library, title, working, entries, entry_count, start_in_edit, saved_name.empty() ? nullptr : &saved_name);
         if (outcome == selector_outcome::cancelled) break;
         if (outcome == selector_outcome::rescan) {
             resplit = false;
         } else if (outcome == selector_outcome::file_chosen) {
             // A chosen name is returned as it is: its bytes need no parsing.
             const std::string chosen = cwd + working;
-            draw_path_line(chosen);
+            draw_path_line(scr, chosen);
             return chosen;
         } else {
             resplit = true;

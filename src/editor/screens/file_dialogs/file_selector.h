@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/screen.h"
 #include "help/help_file.h"
 #include "terminal/keys.h"
 
@@ -29,7 +30,8 @@ struct dir_entry {
     std::string name;  // the real bytes of the name; for a message row its text
     uint8_t attributes = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    int64_t size = 0;  // -1 marks a message row
+    int64_t size = 0;
+    bool message = false;  // a message row: name holds its text
 };
 
 
@@ -39,7 +41,7 @@ enum class dialog_mode : uint8_t { load, save };
 // The chosen full path, starting from path; nothing when cancelled or when
 // the working memory could not be had. A load of a path naming one file (no
 // wild card) returns that file at once without drawing.
-std::optional<std::string> file_dialog(help_library& library, std::string_view title, const std::string& path, dialog_mode mode);
+std::optional<std::string> file_dialog(screen& scr, help_library& library, std::string_view title, const std::string& path, dialog_mode mode);
 
 // How the list or the path line was left, and what path then holds.
 enum class selector_outcome : uint8_t {
@@ -48,13 +50,13 @@ enum class selector_outcome : uint8_t {
     file_chosen,  // path: its bare name
     path_left,    // path: the text typed (after Enter), or unchanged (Tab)
 };
-selector_outcome select_files(help_library& library, std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
+selector_outcome select_files(screen& scr, help_library& library, std::string_view title, std::string& path, const std::vector<dir_entry>& entries,
                               int entry_count, bool start_in_edit, const std::string* default_name);
 // cancelled or path_left. A default_name replaces the last name of path,
 // extension and all.
-selector_outcome edit_pathname(help_library& library, std::string& path, key first_key, const std::string* default_name);
-void make_dir(help_library& library);
-void delete_entry(uint8_t attributes, const std::string& name);
+selector_outcome edit_pathname(screen& scr, help_library& library, std::string& path, key first_key, const std::string* default_name);
+void make_dir(screen& scr, help_library& library);
+void delete_entry(screen& scr, uint8_t attributes, const std::string& name);
 
 // Fills entries (at most 320, sorted) from the directory of pattern_path,
 // matching its name and extension; 0, or nonzero when the directory could
@@ -68,7 +70,7 @@ bool compare_entry_names(const dir_entry& a, const dir_entry& b);
 // exabyte).
 std::string file_size_text(int64_t size);
 // List line 0..9; entry null for a blank line; normal false for the highlight.
-void draw_file_row(int line, const dir_entry* entry, bool normal);
+void draw_file_row(screen& scr, int line, const dir_entry* entry, bool normal);
 
 // A path in width columns, shortened to "  /..." and the longest tail that
 // begins after a "/" when it is longer (code page 437 text).

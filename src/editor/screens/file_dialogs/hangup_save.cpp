@@ -56,11 +56,11 @@ std::string save_beside(const std::string& dir, const host::path_parts& p, unsig
 
 }  // namespace
 
-std::string save_on_hangup(editor& ed)
+std::string save_on_hangup(const document& doc)
 {
-    if (!data_modified(ed.doc)) return std::string();
-    const std::vector<uint8_t> bytes = ch_data_file_bytes(encode_image(ed.doc.radio));
-    const std::string name = ed.doc.file_name.empty() ? default_file_name(ed.doc.radio.model) : ed.doc.file_name;
+    if (!data_modified(doc)) return std::string();
+    const std::vector<uint8_t> bytes = ch_data_file_bytes(encode_image(doc.radio));
+    const std::string name = doc.file_name.empty() ? default_file_name(doc.radio.model) : doc.file_name;
     // No more readable than the file it stands for.
     const unsigned mode = host::file_mode(name).value_or(0600);
     const host::path_parts p = host::split_path(name);

@@ -5,11 +5,11 @@
 // channel data file beside the current one, as nano does.
 #pragma once
 
-#include "editor/editor.h"
+#include "document/document.h"
 
 #include <string>
 
 // With unsaved changes, writes them to file_name + ".save" (".save.1",
 // ".save.2", ... when that exists; in the home directory when the file's own
 // directory cannot be written). Returns the path written, "" when nothing was.
-std::string save_on_hangup(editor& ed);
+std::string save_on_hangup(const document& doc);

@@ -35,20 +35,21 @@ void store_dialer(editor& ed, int memory, const std::string& text)
 
 }  // namespace
 
-int dtmf_key_filter(key k)
+std::optional<char> dtmf_key_filter(key k)
 {
     const uint8_t c = char_of(k);
     const char upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return c != 0 && dialer_digit_code(upper) ? upper : -1;
+    if (c == 0 || !dialer_digit_code(upper)) return std::nullopt;
+    return upper;
 }
 
 void draw_dialer_line(editor& ed, int memory, bool highlighted)
 {
     char text[dialer_max_digits + 1];
     dialer_to_text(ed.doc.dialer_memory[memory], text);
-    con::textattr(highlighted ? form_highlight : form_normal);
-    con::gotoxy(43, first_line + memory);
-    con::cprintf(" M%d: %s ", memory + 1, text);
+    ed.scr.textattr(highlighted ? form_highlight : form_normal);
+    ed.scr.gotoxy(43, first_line + memory);
+    ed.scr.cprintf(" M%d: %s ", memory + 1, text);
 }
 
 void edit_dialer_entry(editor& ed, int memory, key first_key)
@@ -61,20 +62,20 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
         const int length = std::min<int>(ed.doc.dialer_memory[memory].dialer_length, dialer_max_digits);
         text.assign(current, length);
     } else {
-        const int c = dtmf_key_filter(first_key);
-        if (c < 0) return;
-        text.assign(1, static_cast<char>(c));
+        const std::optional<char> c = dtmf_key_filter(first_key);
+        if (!c) return;
+        text.assign(1, *c);
     }
-    host::paste_scope pasting;
-    entry_open();
+    paste_scope pasting(ed.scr);
+    entry_open(ed.scr);
     int cursor = static_cast<int>(text.size());
     bool overwrite = false;
     bool accepted = false;
     const int line = first_line + memory;
     for (;;) {
         const std::string shown = con::format_text(" %-16.16s ", text.c_str());
-        entry_draw(text_column - 1, line, shown, cursor + 1, overwrite ? 2 : 1);
-        const key k = wait_key();
+        entry_draw(ed.scr, text_column - 1, line, shown, cursor + 1, overwrite ? 2 : 1);
+        const key k = wait_key(ed.scr);
         const int length = static_cast<int>(text.size());
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {
@@ -102,58 +103,58 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
             overwrite = !overwrite;
             continue;
         case key::f1:
-            help(ed.help, edit_dialer_topic);
-            key_bar(cancel_key_bar);
+            help(ed.scr, ed.help, edit_dialer_topic);
+            key_bar(ed.scr, cancel_key_bar);
             continue;
         default:
             break;
         }
-        const int c = dtmf_key_filter(k);
-        if (c < 0) continue;
+        const std::optional<char> c = dtmf_key_filter(k);
+        if (!c) continue;
         if (!overwrite || cursor == length) {
             if (length >= dialer_max_digits) continue;  // a full text takes nothing more
-            text.insert(text.begin() + cursor, static_cast<char>(c));
+            text.insert(text.begin() + cursor, *c);
         } else {
-            text[cursor] = static_cast<char>(c);
+            text[cursor] = *c;
         }
         ++cursor;
     }
-    entry_close();
+    entry_close(ed.scr);
     if (accepted) store_dialer(ed, memory, text);
 }
 
 void edit_dialer(editor& ed)
 {
-    auto window = saved_window_open(41, 10, 66, 20);
-    draw_box(41, 10, 66, 20, box_style::single_reverse, box_divider::none);
-    con::gotoxy(44, 10);
-    con::cputs(edit_dialer_title);
-    key_bar(editor_key_bar);
+    auto window = saved_window_open(ed.scr, 41, 10, 66, 20);
+    draw_box(ed.scr, 41, 10, 66, 20, box_style::single_reverse, box_divider::none);
+    ed.scr.gotoxy(44, 10);
+    ed.scr.cputs(edit_dialer_title);
+    key_bar(ed.scr, editor_key_bar);
     for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(ed, m, false);
     int current = 0;
     for (;;) {
         draw_dialer_line(ed, current, true);
-        const key k = wait_key();
+        const key k = wait_key(ed.scr);
         draw_dialer_line(ed, current, false);
         if (k == key::esc || k == key::f4) break;
         if (k == key::up || k == key::down) {
             current = (current + (k == key::up ? dialer_memories - 1 : 1)) % dialer_memories;
             continue;
         }
-        if (history_key(k)) {
-            if (const std::optional<radio_data> replaced = move_history_in(ed.history, model_part::dialers, k)) {
-                current = std::max(first_difference(*replaced, ed.doc.radio).index, 0);
+        if (history_key(ed.scr, k)) {
+            if (const std::optional<radio_data> replaced = move_history_in(ed.scr, ed.history, model_part::dialers, k)) {
+                current = first_difference(*replaced, ed.doc.radio).index.value_or(0);
                 for (int m = 0; m < dialer_memories; ++m) draw_dialer_line(ed, m, false);
             }
             continue;
         }
         if (k == key::f1) {
-            help(ed.help, edit_dialer_topic);
+            help(ed.scr, ed.help, edit_dialer_topic);
         } else {
             const history_step step(ed.history);
             edit_dialer_entry(ed, current, k);
         }
-        key_bar(editor_key_bar);
+        key_bar(ed.scr, editor_key_bar);
     }
-    saved_window_close(window);
+    saved_window_close(ed.scr, window);
 }

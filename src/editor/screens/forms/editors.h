@@ -19,7 +19,7 @@ constexpr int option_left = option_box_left, option_top = option_box_top, option
               option_bottom = option_box_bottom;
 
 void edit_option(editor& ed);
-void draw_option_rows(const document& doc);
+void draw_option_rows(screen& scr, const document& doc);
 // Whether the slot can hold the cursor for the model being edited.
 bool option_selectable(const document& doc, int slot);
 // The slot an arrow key leads to from slot.
@@ -28,8 +28,8 @@ int option_move(const document& doc, int slot, key k);
 int option_start_slot(const document& doc);
 
 void edit_dialer(editor& ed);
-// The DTMF character of a key ("0".."9", "A".."D", "*", "#", "-"), or -1.
-int dtmf_key_filter(key k);
+// The DTMF character of a key ("0".."9", "A".."D", "*", "#", "-"), if it has one.
+std::optional<char> dtmf_key_filter(key k);
 void draw_dialer_line(editor& ed, int memory, bool highlighted);
 void edit_dialer_entry(editor& ed, int memory, key first_key);
 
@@ -43,6 +43,6 @@ void edit_factory(editor& ed);
 int factory_move(const std::array<form_row, factory_slots>& rows, int slot, key k);
 // The number typed into an N-digit field, or nothing when it was cancelled,
 // left blank or above limit.
-std::optional<long> digit_entry(help_library& library, key first_key, int column, int line, int digits, long limit);
+std::optional<long> digit_entry(screen& scr, help_library& library, key first_key, int column, int line, int digits, long limit);
 // The entry of rated_tx_power ("DDD.D"); stores the value when accepted.
 void power_entry(editor& ed, key first_key, int slot);

@@ -5,6 +5,7 @@
 // the left behind Shift+Left or Shift+Right, and F2 to write everything.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -28,7 +29,7 @@ constexpr const char* edit_factory_title = " Edit factory data ";
 constexpr int data_column = 42;
 constexpr int alignment_column = 10;
 constexpr int divider_column = 40;
-// The frequency field holds three digits of MHz: 999.9950 is the top of the raster.
+// The frequency field's three digits of MHz reach past the top of the raster.
 constexpr int32_t highest_frequency = image_layout::max_frequency;
 
 const key_bar_labels factory_key_bar = {
@@ -84,17 +85,21 @@ struct factory_item {
     std::string (*value)(long) = nullptr;
     int digits = 0;  // digit rows: the width of the entry and the largest number stored
     long limit = 0;
-    int partner = -1;  // range rows: the slot of the other end of the range
+    std::optional<int> partner = std::nullopt;  // range rows: the slot of the other end of the range
     step_rule rule{step_rule::toggle};
 };
 
-constexpr factory_item digits(const char* label, factory_field field, std::string (*value)(long), int n,
-                    long limit)
+constexpr int decimal_digits(int64_t n) { return n < 10 ? 1 : 1 + decimal_digits(n / 10); }
+
+// A number up to the largest the layout lets into the member, in as many digits as that has.
+template <auto member>
+constexpr factory_item digits(const char* label, std::string (*value)(long))
 {
-    return {label, entry_kind::digits, field, value, n, limit};
+    constexpr int64_t limit = image_layout::largest<member>();
+    return {label, entry_kind::digits, member, value, decimal_digits(limit), limit};
 }
 
-constexpr factory_item frequency(const char* label, int32_t F::*field, int partner)
+constexpr factory_item frequency(const char* label, int32_t F::*field, std::optional<int> partner)
 {
     return {label, entry_kind::frequency, field, frequency_text, 0, 0, partner};
 }
@@ -102,21 +107,20 @@ constexpr factory_item frequency(const char* label, int32_t F::*field, int partn
 constexpr factory_item choice(const char* label, uint8_t F::*field, std::string (*value)(long),
                     step_rule rule = {step_rule::toggle})
 {
-    return {label, entry_kind::choice, field, value, 0, 0, -1, rule};
+    return {label, entry_kind::choice, field, value, 0, 0, std::nullopt, rule};
 }
 
-constexpr factory_item alignment_value(const char* label, uint8_t F::*field)
+template <uint8_t F::*member>
+constexpr factory_item alignment_value(const char* label)
 {
-    return digits(label, field, number_text<three_digits>, 3, 255);
+    return digits<member>(label, number_text<three_digits>);
 }
 
 constexpr std::array<factory_item, factory_slots> data_items = {
-    digits("Model No.:", &F::model_no, number_text<five_digits>, 5, 32767),
-    digits("Version:", &F::version, number_text<two_digits>, 2, 99),
-    digits("Serial No.:", &F::serial_no, number_text<six_digits>, image_layout::serial_no_digits,
-           image_layout::largest_of_digits(image_layout::serial_no_digits)),
-    digits("Production date:", &F::production_date, number_text<six_digits>, image_layout::production_date_digits,
-           image_layout::largest_of_digits(image_layout::production_date_digits)),
+    digits<&F::model_no>("Model No.:", number_text<five_digits>),
+    digits<&F::version>("Version:", number_text<two_digits>),
+    digits<&F::serial_no>("Serial No.:", number_text<six_digits>),
+    digits<&F::production_date>("Production date:", number_text<six_digits>),
     factory_item{"Rated TX power:", entry_kind::power, &F::rated_tx_power, power_text},
     factory_item{},
     frequency("Freq. range1 mine:", &F::freq_range1_min, 7),
@@ -129,31 +133,30 @@ constexpr std::array<factory_item, factory_slots> data_items = {
     frequency("Freq. range3 max:", &F::freq_range3_max, 12),
     factory_item{},
     choice("Alignment mode:", &F::alignment_mode, pick<off_on>),
-    frequency("IF:", &F::if_freq, -1),
+    frequency("IF:", &F::if_freq, std::nullopt),
     choice("Heterodyne:", &F::heterodyne, pick<upper_lower>),
 };
 
 constexpr std::array<factory_item, factory_slots> alignment_items = {
-    alignment_value("Ref Freq:", &F::ref_freq),
-    alignment_value("TX Power H:", &F::tx_power_h),
-    alignment_value("TX Power L:", &F::tx_power_l),
-    alignment_value("Volume:", &F::volume),
-    alignment_value("Squelch:", &F::squelch),
-    alignment_value("S Meter 1:", &F::s_meter_1),
-    alignment_value("S Meter F:", &F::s_meter_f),
-    alignment_value("Max Sens H:", &F::max_sens_h),
-    alignment_value("Max Sens M:", &F::max_sens_m),
-    alignment_value("Max Sens L:", &F::max_sens_l),
-    alignment_value("Adjust Freq H:", &F::adjust_freq_h),
-    alignment_value("Adjust Freq M:", &F::adjust_freq_m),
-    alignment_value("Adjust Freq L:", &F::adjust_freq_l),
+    alignment_value<&F::ref_freq>("Ref Freq:"),
+    alignment_value<&F::tx_power_h>("TX Power H:"),
+    alignment_value<&F::tx_power_l>("TX Power L:"),
+    alignment_value<&F::volume>("Volume:"),
+    alignment_value<&F::squelch>("Squelch:"),
+    alignment_value<&F::s_meter_1>("S Meter 1:"),
+    alignment_value<&F::s_meter_f>("S Meter F:"),
+    alignment_value<&F::max_sens_h>("Max Sens H:"),
+    alignment_value<&F::max_sens_m>("Max Sens M:"),
+    alignment_value<&F::max_sens_l>("Max Sens L:"),
+    alignment_value<&F::adjust_freq_h>("Adjust Freq H:"),
+    alignment_value<&F::adjust_freq_m>("Adjust Freq M:"),
+    alignment_value<&F::adjust_freq_l>("Adjust Freq L:"),
     choice("Auto alignment:", &F::auto_alignment, pick<off_on>),
     choice("Manual alignment:", &F::manual_alignment, pick<off_on>),
     choice("Deviation select:", &F::deviation_select, pick<deviation_texts>),
     choice("Deviation adjust:", &F::deviation_adjust, pick<deviation_adjust_texts>,
            {step_rule::zero_to_n, 2}),
-    digits("VCO shift:", &F::vco_shift, number_text<vco_megahertz>, image_layout::vco_shift_digits,
-           image_layout::largest_of_digits(image_layout::vco_shift_digits)),
+    digits<&F::vco_shift>("VCO shift:", number_text<vco_megahertz>),
 };
 
 // One pane: its rows, their items and the width of their labels.
@@ -167,17 +170,17 @@ struct pane {
 const pane data_pane{factory_rows, data_items, 20};
 const pane alignment_pane{alignment_rows, alignment_items, 19};
 
-void render_in(const document& doc, const pane& p, int slot)
+void render_in(screen& scr, const document& doc, const pane& p, int slot)
 {
     const factory_item& item = p.items[slot];
-    print_form_row(p.rows[slot], item.label, item.value(field_value(item.field, doc.factory_data)), p.label_width);
+    print_form_row(scr, p.rows[slot], item.label, item.value(field_value(item.field, doc.factory_data)), p.label_width);
 }
 
 // Where a row's value, and the entry that edits it, starts.
 int value_column(const pane& p, int slot) { return p.rows[slot].column + p.label_width + 1; }
 
-void render_data(const document& doc, int slot) { render_in(doc, data_pane, slot); }
-void render_alignment(const document& doc, int slot) { render_in(doc, alignment_pane, slot); }
+void render_data(screen& scr, const document& doc, int slot) { render_in(scr, doc, data_pane, slot); }
+void render_alignment(screen& scr, const document& doc, int slot) { render_in(scr, doc, alignment_pane, slot); }
 
 void frequency_row(editor& ed, const pane& p, key k, int slot)
 {
@@ -186,20 +189,20 @@ void frequency_row(editor& ed, const pane& p, key k, int slot)
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
     int32_t value = static_cast<int32_t>(field_value(item.field, doc.factory_data));
-    if (freq_entry(ed.help, edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
+    if (freq_entry(ed.scr, ed.help, edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
     value = snap_to_raster(value, doc.option_data.tuning_step);
     if (value > highest_frequency) value = highest_frequency;
     set_field(doc.factory_data, item.field, value);
-    if (item.partner < 0) return;
-    const int low = std::min(slot, item.partner), high = std::max(slot, item.partner);
+    if (!item.partner) return;
+    const int low = std::min(slot, *item.partner), high = std::max(slot, *item.partner);
     const factory_item &min_item = p.items[low], &max_item = p.items[high];
     const long min = field_value(min_item.field, doc.factory_data), max = field_value(max_item.field, doc.factory_data);
     if (min <= max) return;
     set_field(doc.factory_data, min_item.field, max);
     set_field(doc.factory_data, max_item.field, min);
-    con::textattr(form_normal);
-    render_in(doc, p, low);
-    render_in(doc, p, high);
+    ed.scr.textattr(form_normal);
+    render_in(ed.scr, doc, p, low);
+    render_in(ed.scr, doc, p, high);
 }
 
 void handle_in(editor& ed, const pane& p, key k, int slot)
@@ -209,7 +212,7 @@ void handle_in(editor& ed, const pane& p, key k, int slot)
     const form_row& row = p.rows[slot];
     switch (item.kind) {
     case entry_kind::digits:
-        if (const auto v = digit_entry(ed.help, k, value_column(p, slot), row.line, item.digits, item.limit))
+        if (const auto v = digit_entry(ed.scr, ed.help, k, value_column(p, slot), row.line, item.digits, item.limit))
             set_field(doc.factory_data, item.field, *v);
         break;
     case entry_kind::power:
@@ -219,7 +222,7 @@ void handle_in(editor& ed, const pane& p, key k, int slot)
         frequency_row(ed, p, k, slot);
         break;
     case entry_kind::choice:
-        step_choice(k, doc.factory_data.*std::get<uint8_t F::*>(item.field), item.rule);
+        step_choice(ed.scr, k, doc.factory_data.*std::get<uint8_t F::*>(item.field), item.rule);
         break;
     }
 }
@@ -228,7 +231,7 @@ void handle_data(editor& ed, key k, int slot) { handle_in(ed, data_pane, k, slot
 void handle_alignment(editor& ed, key k, int slot) { handle_in(ed, alignment_pane, k, slot); }
 
 constexpr std::array<form_row, factory_slots> build_rows(const std::array<factory_item, factory_slots>& items,
-                                               int column, void (*render)(const document&, int),
+                                               int column, void (*render)(screen&, const document&, int),
                                                void (*handle)(editor&, key, int))
 {
     std::array<form_row, factory_slots> rows{};
@@ -240,25 +243,25 @@ constexpr std::array<form_row, factory_slots> build_rows(const std::array<factor
     return rows;
 }
 
-void draw_divider()
+void draw_divider(screen& scr)
 {
-    con::textattr(form_normal);
-    con::gotoxy(divider_column, 4);
-    con::putch(0xC2);
+    scr.textattr(form_normal);
+    scr.gotoxy(divider_column, 4);
+    scr.putch(0xC2);
     for (int line = 5; line <= 22; ++line) {
-        con::gotoxy(divider_column, line);
-        con::putch(0xB3);
+        scr.gotoxy(divider_column, line);
+        scr.putch(0xB3);
     }
-    con::gotoxy(divider_column, 23);
-    con::putch(0xC1);
+    scr.gotoxy(divider_column, 23);
+    scr.putch(0xC1);
 }
 
-void draw_factory_rows(const document& doc)
+void draw_factory_rows(screen& scr, const document& doc)
 {
-    draw_divider();
+    draw_divider(scr);
     for (const pane* p : {&data_pane, &alignment_pane})
         for (int slot = 0; slot < factory_slots; ++slot)
-            if (!slot_empty(p->rows[slot])) p->rows[slot].render(doc, slot);
+            if (!slot_empty(p->rows[slot])) p->rows[slot].render(scr, doc, slot);
 }
 
 // Blanks and digits read as a number; the reading stops at the first other character.
@@ -289,21 +292,21 @@ int factory_move(const std::array<form_row, factory_slots>& rows, int slot, key 
     return slot;
 }
 
-std::optional<long> digit_entry(help_library& library, key first_key, int column, int line, int digits, long limit)
+std::optional<long> digit_entry(screen& scr, help_library& library, key first_key, int column, int line, int digits, long limit)
 {
     if (!is_digit_key(first_key) && first_key != key::enter) return std::nullopt;
-    entry_open();
+    entry_open(scr);
     digit_field f{std::string(digits, ' ')};
     if (first_key != key::enter) f.text[f.pos++] = static_cast<char>(char_of(first_key));
     const digit_field_rules rules{
         .help_topic = edit_factory_topic,
-        .draw = [column, line](const digit_field& shown) {
-            show_digit_field(shown, column, line, form_highlight);
+        .draw = [&scr, column, line](const digit_field& shown) {
+            show_digit_field(scr, shown, column, line, form_highlight);
         },
         .fill = ' ',
     };
-    const bool accepted = run_digit_field(library, f, rules);
-    entry_close();
+    const bool accepted = run_digit_field(scr, library, f, rules);
+    entry_close(scr);
     if (!accepted) return std::nullopt;
     const long value = read_number(f.text);
     if (value > limit) return std::nullopt;
@@ -316,18 +319,18 @@ void power_entry(editor& ed, key first_key, int slot)
     constexpr int point = 3;
     const form_row& row = factory_rows[slot];
     const int column = value_column(data_pane, slot);
-    entry_open();
+    entry_open(ed.scr);
     digit_field f{"   . ", point};
     if (first_key != key::enter) f.text[f.pos++] = static_cast<char>(char_of(first_key));
     const digit_field_rules rules{
         .help_topic = edit_factory_topic,
-        .draw = [column, &row](const digit_field& shown) {
-            show_digit_field(shown, column, row.line, form_highlight);
+        .draw = [&ed, column, &row](const digit_field& shown) {
+            show_digit_field(ed.scr, shown, column, row.line, form_highlight);
         },
         .blanks = true,
     };
-    const bool accepted = run_digit_field(ed.help, f, rules);
-    entry_close();
+    const bool accepted = run_digit_field(ed.scr, ed.help, f, rules);
+    entry_close(ed.scr);
     if (!accepted) return;
     f.text.erase(point, 1);
     ed.doc.factory_data.rated_tx_power = static_cast<uint16_t>(read_number(f.text));
@@ -367,15 +370,15 @@ void edit_factory(editor& ed)
         edit_factory_title,
         &factory_key_bar,
         edit_factory_topic,
-        [&ed] { draw_factory_rows(ed.doc); },
-        [&other_slot](form_cursor& c, key k) {
+        [&ed] { draw_factory_rows(ed.scr, ed.doc); },
+        [&ed, &other_slot](form_cursor& c, key k) {
             const bool in_data = c.rows == factory_rows.data();
             if (k == key::up || k == key::down) {
                 c.slot = factory_move(in_data ? factory_rows : alignment_rows, c.slot, k);
                 return;
             }
             // The alignment pane is reached only with Shift; any Left or Right leaves it.
-            if (in_data && !shift_held()) return;
+            if (in_data && !shift_held(ed.scr)) return;
             std::swap(c.slot, other_slot);
             c.rows = in_data ? alignment_rows.data() : factory_rows.data();
         },

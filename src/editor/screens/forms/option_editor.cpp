@@ -65,9 +65,9 @@ constexpr std::array<step_rule, option_slots> option_steps = {{
     {},
 }};
 
-void render_option(const document& doc, int slot)
+void render_option(screen& scr, const document& doc, int slot)
 {
-    print_form_row(option_rows[slot], option_fields[slot].label, option_value_text(doc.radio, slot));
+    print_form_row(scr, option_rows[slot], option_fields[slot].label, option_value_text(doc.radio, slot));
 }
 
 void handle_option(editor& ed, key k, int slot)
@@ -75,7 +75,7 @@ void handle_option(editor& ed, key k, int slot)
     document& doc = ed.doc;
     const option_field& item = option_fields[slot];
     if (hidden_on_model(item, doc.radio.model)) return;
-    step_choice(k, doc.option_data.*item.field, option_steps[slot]);
+    step_choice(ed.scr, k, doc.option_data.*item.field, option_steps[slot]);
 }
 
 constexpr std::array<form_row, option_slots> build_option_rows()
@@ -135,11 +135,11 @@ int option_start_slot(const document& doc)
     return 0;
 }
 
-void draw_option_rows(const document& doc)
+void draw_option_rows(screen& scr, const document& doc)
 {
-    con::textattr(form_normal);
+    scr.textattr(form_normal);
     for (int slot = 0; slot < option_slots; ++slot)
-        if (!slot_empty(option_rows[slot])) option_rows[slot].render(doc, slot);
+        if (!slot_empty(option_rows[slot])) option_rows[slot].render(scr, doc, slot);
 }
 
 void edit_option(editor& ed)
@@ -159,7 +159,7 @@ void edit_option(editor& ed)
         edit_option_title,
         &editor_key_bar,
         edit_option_topic,
-        [&ed] { draw_option_rows(ed.doc); },
+        [&ed] { draw_option_rows(ed.scr, ed.doc); },
         [&ed](form_cursor& c, key k) { c.slot = option_move(ed.doc, c.slot, k); },
         nullptr,
         model_part::options,

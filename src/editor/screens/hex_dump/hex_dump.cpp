@@ -21,15 +21,15 @@ constexpr int page_step = 128;
 
 std::string dump_line_text(const document& doc, int offset) { return dump_line_text(doc.radio_image, offset); }
 
-void dump_line(const document& doc, int line, int position)
+void dump_line(screen& scr, const document& doc, int line, int position)
 {
-    con::gotoxy(dump_column, first_dump_line + line);
-    con::cputs(dump_line_text(doc, position + line_bytes * line));
+    scr.gotoxy(dump_column, first_dump_line + line);
+    scr.cputs(dump_line_text(doc, position + line_bytes * line));
 }
 
-void dump_page(const document& doc, int position)
+void dump_page(screen& scr, const document& doc, int position)
 {
-    for (int line = 0; line < dump_page_lines; ++line) dump_line(doc, line, position);
+    for (int line = 0; line < dump_page_lines; ++line) dump_line(scr, doc, line, position);
 }
 
 int dump_position_after(int position, key k)
@@ -48,41 +48,41 @@ int dump_position_after(int position, key k)
     }
 }
 
-void hex_dump(const document& doc)
+void hex_dump(screen& scr, const document& doc)
 {
-    auto window = saved_window_open(10, 5, 71, 23);
-    draw_box(10, 5, 71, 23, box_style::single_reverse, box_divider::none);
-    key_bar(empty_key_bar);
-    con::gotoxy(13, 5);
-    con::cputs(" DATA HEX DUMP ");
-    con::gotoxy(48, 23);
-    con::cputs(" [\x18\x19] [PgUp/PgDn] ");
-    con::gotoxy(dump_column, 6);
-    con::cputs("Addr +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F |Sum");
+    auto window = saved_window_open(scr, 10, 5, 71, 23);
+    draw_box(scr, 10, 5, 71, 23, box_style::single_reverse, box_divider::none);
+    key_bar(scr, empty_key_bar);
+    scr.gotoxy(13, 5);
+    scr.cputs(" DATA HEX DUMP ");
+    scr.gotoxy(48, 23);
+    scr.cputs(" [\x18\x19] [PgUp/PgDn] ");
+    scr.gotoxy(dump_column, 6);
+    scr.cputs("Addr +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F |Sum");
     int position = 0;
-    dump_page(doc, position);
+    dump_page(scr, doc, position);
     const int last_column = dump_column + 57;
     for (;;) {
-        const key k = wait_key();
+        const key k = wait_key(scr);
         const int next = dump_position_after(position, k);
         if (k == key::up) {
             if (next == position) continue;
             position = next;
-            con::movetext(dump_column, first_dump_line, last_column, first_dump_line + 14, dump_column,
+            scr.movetext(dump_column, first_dump_line, last_column, first_dump_line + 14, dump_column,
                           first_dump_line + 1);
-            dump_line(doc, 0, position);
+            dump_line(scr, doc, 0, position);
         } else if (k == key::down) {
             if (next == position) continue;
             position = next;
-            con::movetext(dump_column, first_dump_line + 1, last_column, first_dump_line + 15,
+            scr.movetext(dump_column, first_dump_line + 1, last_column, first_dump_line + 15,
                           dump_column, first_dump_line);
-            dump_line(doc, dump_page_lines - 1, position);
+            dump_line(scr, doc, dump_page_lines - 1, position);
         } else if (k == key::pgup || k == key::pgdn) {
             position = next;
-            dump_page(doc, position);
+            dump_page(scr, doc, position);
         } else {
             break;
         }
     }
-    saved_window_close(window);
+    saved_window_close(scr, window);
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "terminal/screen.h"
 #include "document/document.h"
 
 #include <string>
@@ -11,7 +12,7 @@
 #include "terminal/keys.h"
 
 // Factory mode: radio_image as a paged hexadecimal dump.
-void hex_dump(const document& doc);
+void hex_dump(screen& scr, const document& doc);
 
 // A page of the dump: 16 lines of line_bytes.
 constexpr int dump_page_lines = 16;
@@ -23,7 +24,7 @@ constexpr int dump_last_position =
 // dump_line_text of radio_image.
 std::string dump_line_text(const document& doc, int offset);
 // Draws line 0..15 of the page at position (screen line 7 + line).
-void dump_line(const document& doc, int line, int position);
-void dump_page(const document& doc, int position);
+void dump_line(screen& scr, const document& doc, int line, int position);
+void dump_page(screen& scr, const document& doc, int position);
 // The position after a paging key (Up, Down, PgUp, PgDn); others leave it.
 int dump_position_after(int position, key k);

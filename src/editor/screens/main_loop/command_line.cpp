@@ -57,13 +57,13 @@ bool apply_switch(std::string_view word, const std::string& factory_word, comman
         return true;
     }
     if (!word.empty() && (word[0] == 'C' || word[0] == 'c')) {
-        if (word.size() > 1 && word[1] == '1') cl.com_port = 0;
-        if (word.size() > 1 && word[1] == '2') cl.com_port = 1;
+        if (word.size() > 1 && word[1] == '1') cl.com_port = host::com_port::com1;
+        if (word.size() > 1 && word[1] == '2') cl.com_port = host::com_port::com2;
         return true;
     }
     if (!word.empty() && (word[0] == 'S' || word[0] == 's')) {
-        if (word.size() > 1 && word[1] == '9') cl.com_speed = 0;
-        if (word.size() > 1 && word[1] == '2') cl.com_speed = 1;
+        if (word.size() > 1 && word[1] == '9') cl.com_speed = host::com_speed::bps9600;
+        if (word.size() > 1 && word[1] == '2') cl.com_speed = host::com_speed::bps2400;
         return true;
     }
     return false;

@@ -6,12 +6,12 @@
 // options, which a DOS-style switch cannot be mistaken for.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/settings.h"
 #include "radio/model.h"
 
 struct command_line {
@@ -21,8 +21,8 @@ struct command_line {
 
     radio_model model = radio_model::rz351;
     bool factory_mode = false;
-    int16_t com_port = 0;
-    int16_t com_speed = 0;
+    host::com_port com_port = host::com_port::com1;
+    host::com_speed com_speed = host::com_speed::bps9600;
     bool file_named = false;
     std::string file_name;
 

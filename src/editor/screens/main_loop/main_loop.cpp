@@ -39,7 +39,7 @@ void start_afresh(editor& ed, main_loop_state& s)
     ed.history.clear();
     s = main_loop_state{};
     draw_status_line(ed);
-    draw_list(ed.doc, 0);
+    draw_list(ed.scr, ed.doc, 0);
 }
 
 // What a key of the main loop does; returns whether the loop goes on.
@@ -51,33 +51,33 @@ struct key_action {
 
 bool do_help(editor& ed, main_loop_state& s)
 {
-    help(ed.help, column_table[s.cursor_col].help_topic);
+    help(ed.scr, ed.help, column_table[s.cursor_col].help_topic);
     return true;
 }
 
 bool do_file_menu(editor& ed, main_loop_state& s)
 {
-    switch (file_quit_menu()) {
+    switch (file_quit_menu(ed.scr)) {
     case file_quit_choice::load:
-        if (load_ch_data(ed, load_from::menu) == radio_change::replaced) start_afresh(ed, s);
+        if (load_ch_data(ed.scr, ed.help, ed.doc, load_from::menu) == radio_change::replaced) start_afresh(ed, s);
         return true;
     case file_quit_choice::save:
-        save_ch_data(ed);
+        save_ch_data(ed.scr, ed.help, ed.doc);
         draw_status_line(ed);
         return true;
     case file_quit_choice::print:
-        if (message_box(print_ready_text, box_kind::yes_no) != box_answer::yes) return true;
-        if (const host::print_result ready = printer_ready(ed); !ready) {
-            cause_box(printer_not_ready_text, ready.place, ready.reason);
+        if (message_box(ed.scr, print_ready_text, box_kind::yes_no) != box_answer::yes) return true;
+        if (const host::print_result ready = printer_ready(ed.ses); !ready) {
+            cause_box(ed.scr, printer_not_ready_text, ready.place, ready.reason);
             return true;
         }
         // A printer that stops taking the job is one that is not ready.
-        if (const host::print_result printed = print_listing(ed); !printed)
-            cause_box(printer_not_ready_text, printed.place, printed.reason);
-        draw_list(ed.doc, s.scroll_top);
+        if (const host::print_result printed = print_listing(ed.scr, ed.doc, ed.ses); !printed)
+            cause_box(ed.scr, printer_not_ready_text, printed.place, printed.reason);
+        draw_list(ed.scr, ed.doc, s.scroll_top);
         return true;
     case file_quit_choice::quit:
-        return message_box(data_modified(ed.doc) ? quit_modified_text : quit_text, box_kind::yes_no) != box_answer::yes;
+        return message_box(ed.scr, data_modified(ed.doc) ? quit_modified_text : quit_text, box_kind::yes_no) != box_answer::yes;
     case file_quit_choice::cancelled:
         return true;
     }
@@ -91,7 +91,7 @@ bool do_option(editor& ed, main_loop_state&)
         draw_status_line(ed);
         return true;
     }
-    switch (option_menu()) {
+    switch (option_menu(ed.scr)) {
     case option_choice::radio_option:
         edit_option(ed);
         draw_status_line(ed);
@@ -107,7 +107,7 @@ bool do_option(editor& ed, main_loop_state&)
 
 bool do_transfer(editor& ed, main_loop_state& s)
 {
-    switch (transfer_menu(ed.ses)) {
+    switch (transfer_menu(ed.scr, ed.ses)) {
     case transfer_choice::write:
         write_ch_data(ed, write_part::user);
         break;
@@ -127,7 +127,7 @@ bool do_factory(editor& ed, main_loop_state& s)
     {
         // The clamp is a step of its own, after the editor's.
         const history_step step(ed.history);
-        if (clamp_channel_freqs(ed.doc)) draw_list(ed.doc, s.scroll_top);
+        if (clamp_channel_freqs(ed.doc)) draw_list(ed.scr, ed.doc, s.scroll_top);
     }
     draw_status_line(ed);
     return true;
@@ -135,7 +135,7 @@ bool do_factory(editor& ed, main_loop_state& s)
 
 bool do_hex_dump(editor& ed, main_loop_state&)
 {
-    if (ed.ses.factory_mode) hex_dump(ed.doc);
+    if (ed.ses.factory_mode) hex_dump(ed.scr, ed.doc);
     return true;
 }
 
@@ -145,9 +145,9 @@ bool do_up(editor& ed, main_loop_state& s)
     s.cursor_row = 0;
     if (s.scroll_top > 0) {
         --s.scroll_top;
-        con::movetext(1, first_window_line, con::screen_width, first_window_line + window_lines - 2,
+        ed.scr.movetext(1, first_window_line, con::screen_width, first_window_line + window_lines - 2,
                       1, first_window_line + 1);
-        draw_row(ed.doc, 0, s.scroll_top);
+        draw_row(ed.scr, ed.doc, 0, s.scroll_top);
     }
     return true;
 }
@@ -158,9 +158,9 @@ bool do_down(editor& ed, main_loop_state& s)
     s.cursor_row = window_lines - 1;
     if (s.scroll_top < max_scroll_top) {
         ++s.scroll_top;
-        con::movetext(1, first_window_line + 1, con::screen_width,
+        ed.scr.movetext(1, first_window_line + 1, con::screen_width,
                       first_window_line + window_lines - 1, 1, first_window_line);
-        draw_row(ed.doc, window_lines - 1, s.scroll_top);
+        draw_row(ed.scr, ed.doc, window_lines - 1, s.scroll_top);
     }
     return true;
 }
@@ -168,14 +168,14 @@ bool do_down(editor& ed, main_loop_state& s)
 bool do_pgup(editor& ed, main_loop_state& s)
 {
     s.scroll_top = std::max(s.scroll_top - 10, 0);
-    draw_list(ed.doc, s.scroll_top);
+    draw_list(ed.scr, ed.doc, s.scroll_top);
     return true;
 }
 
 bool do_pgdn(editor& ed, main_loop_state& s)
 {
     s.scroll_top = std::min(s.scroll_top + 10, max_scroll_top);
-    draw_list(ed.doc, s.scroll_top);
+    draw_list(ed.scr, ed.doc, s.scroll_top);
     return true;
 }
 
@@ -200,25 +200,25 @@ int current_row(const main_loop_state& s) { return s.scroll_top + s.cursor_row; 
 
 bool do_home(editor& ed, main_loop_state& s)
 {
-    if (!shift_held()) return true;
+    if (!shift_held(ed.scr)) return true;
     {
         const history_step step(ed.history);
         sort_channels(ed.doc);
     }
     s = main_loop_state{};
-    draw_list(ed.doc, 0);
+    draw_list(ed.scr, ed.doc, 0);
     return true;
 }
 
 template <void (*operation)(document&, int)>
 bool move_rows(editor& ed, main_loop_state& s)
 {
-    if (!shift_held() || current_row(s) >= memory_channels) return true;
+    if (!shift_held(ed.scr) || current_row(s) >= memory_channels) return true;
     const history_step step(ed.history);
     tag_rows(ed.doc);
     operation(ed.doc, current_row(s));
     retarget_priority(ed.doc);
-    draw_list(ed.doc, s.scroll_top);
+    draw_list(ed.scr, ed.doc, s.scroll_top);
     return true;
 }
 
@@ -257,9 +257,9 @@ void move_main_history(editor& ed, main_loop_state& s, history_move move)
     const std::optional<radio_data> replaced = ed.history.move(move);
     if (!replaced) return;
     const model_difference d = first_difference(*replaced, ed.doc.radio);
-    if (d.part == model_part::channels) show_row(s, d.index);
+    if (d.part == model_part::channels) show_row(s, *d.index);
     draw_status_line(ed);
-    draw_list(ed.doc, s.scroll_top);
+    draw_list(ed.scr, ed.doc, s.scroll_top);
 }
 
 // "H", "F", "O" and "T" act as F1 to F4 and never reach a column editor.
@@ -278,7 +278,7 @@ key letter_shortcut(key k)
 
 bool main_loop_key(editor& ed, main_loop_state& s, key k)
 {
-    if (const std::optional<history_move> move = history_key(k)) {
+    if (const std::optional<history_move> move = history_key(ed.scr, k)) {
         move_main_history(ed, s, *move);
         return true;
     }
@@ -286,32 +286,32 @@ bool main_loop_key(editor& ed, main_loop_state& s, key k)
     for (const key_action& a : key_map) {
         if (a.k != k) continue;
         const bool go_on = a.act(ed, s);
-        if (go_on && a.redraw_key_bar) key_bar(main_key_bar);
+        if (go_on && a.redraw_key_bar) key_bar(ed.scr, main_key_bar);
         return go_on;
     }
     {
         const history_step step(ed.history);
         column_table[s.cursor_col].edit(ed, k, s.cursor_row, s.scroll_top);
     }
-    key_bar(main_key_bar);
+    key_bar(ed.scr, main_key_bar);
     return true;
 }
 
 void draw_main_screen(editor& ed, const main_loop_state& s)
 {
-    key_bar(main_key_bar);
+    key_bar(ed.scr, main_key_bar);
     draw_status_line(ed);
-    draw_column_heads();
-    draw_list(ed.doc, s.scroll_top);
+    draw_column_heads(ed.scr);
+    draw_list(ed.scr, ed.doc, s.scroll_top);
 }
 
 void run_main_loop(editor& ed, main_loop_state& s)
 {
     draw_main_screen(ed, s);
     for (;;) {
-        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::cursor);
-        const key k = wait_key();
-        draw_cell(ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::none);
+        draw_cell(ed.scr, ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::cursor);
+        const key k = wait_key(ed.scr);
+        draw_cell(ed.scr, ed.doc, s.cursor_col, s.cursor_row, s.scroll_top, cell_highlight::none);
         if (!main_loop_key(ed, s, k)) return;
     }
 }
@@ -331,26 +331,27 @@ int run_editor(editor& ed, const command_line& cl)
     ed.doc.radio_image.fill(0);
     ed.doc.saved_image.fill(0);
 
-    start_screen(ed.ses.title_text, [&ed] { load_help_index(ed.help, ed.ses.program_dir); });
-    draw_screen_frame(ed.ses);
+    start_screen(ed.scr, ed.ses.title_text, [&ed] { load_help_index(ed.help, ed.ses.program_dir); });
+    draw_screen_frame(ed.scr, ed.ses);
     // The start-up data counts as saved. A whole radio loaded next takes its
     // own snapshot; a CSV's channels stay unsaved, as from the menu.
     snapshot_image(ed.doc);
     host::on_hangup([&ed] {
-        save_on_hangup(ed);
+        save_on_hangup(ed.doc);
         // As a normal quit does: no port stays locked or in the line settings.
         if (ed.ses.port) ed.ses.port->close();
     });
-    if (cl.file_named && load_ch_data(ed, load_from::command_line) != radio_change::replaced) ed.doc.file_name = default_file_name(model);
+    if (cl.file_named && load_ch_data(ed.scr, ed.help, ed.doc, load_from::command_line) != radio_change::replaced)
+        ed.doc.file_name = default_file_name(model);
 
     main_loop_state s;
     run_main_loop(ed, s);
 
     if (!saved_dir.empty()) host::change_dir(saved_dir);
-    con::window(1, 1, con::screen_width, con::screen_height);
-    con::textattr(attr_normal);
-    con::clrscr();
-    set_cursor_type(1);
-    discard_keys();
+    ed.scr.window(1, 1, con::screen_width, con::screen_height);
+    ed.scr.textattr(attr_normal);
+    ed.scr.clrscr();
+    set_cursor_type(ed.scr, 1);
+    discard_keys(ed.scr);
     return 0;
 }

@@ -55,13 +55,15 @@ menu_settings line_settings(session& ses)
 {
     return {
         [&ses](int item) -> std::string {
-            if (item == speed_item) return ses.com_speed ? " 2400bps" : " 9600bps";
-            if (item == port_item) return ses.com_port ? " COM2" : " COM1";
+            if (item == speed_item) return ses.com_speed == host::com_speed::bps2400 ? " 2400bps" : " 9600bps";
+            if (item == port_item) return ses.com_port == host::com_port::com2 ? " COM2" : " COM1";
             return "";
         },
         [&ses](int item) {
-            if (item == speed_item) ses.com_speed = ses.com_speed ? 0 : 1;
-            else if (item == port_item) ses.com_port = ses.com_port ? 0 : 1;
+            using enum host::com_port;
+            using enum host::com_speed;
+            if (item == speed_item) ses.com_speed = ses.com_speed == bps9600 ? bps2400 : bps9600;
+            else if (item == port_item) ses.com_port = ses.com_port == com1 ? com2 : com1;
             else return false;
             return true;
         },
@@ -78,6 +80,6 @@ choice chosen(std::optional<int> item)
 
 }  // namespace
 
-file_quit_choice file_quit_menu() { return chosen<file_quit_choice>(run_menu(file_quit)); }
-option_choice option_menu() { return chosen<option_choice>(run_menu(option)); }
-transfer_choice transfer_menu(session& ses) { return chosen<transfer_choice>(run_menu(transfer, line_settings(ses))); }
+file_quit_choice file_quit_menu(screen& scr) { return chosen<file_quit_choice>(run_menu(scr, file_quit)); }
+option_choice option_menu(screen& scr) { return chosen<option_choice>(run_menu(scr, option)); }
+transfer_choice transfer_menu(screen& scr, session& ses) { return chosen<transfer_choice>(run_menu(scr, transfer, line_settings(ses))); }

@@ -5,6 +5,7 @@
 // choice; the main loop carries it out.
 #pragma once
 
+#include "terminal/screen.h"
 #include "document/document.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ enum class file_quit_choice : uint8_t { load, save, print, quit, cancelled };
 enum class option_choice : uint8_t { radio_option, auto_dialer, cancelled };
 enum class transfer_choice : uint8_t { write, read, cancelled };
 
-file_quit_choice file_quit_menu();
-option_choice option_menu();
+file_quit_choice file_quit_menu(screen& scr);
+option_choice option_menu(screen& scr);
 // Also switches com_speed and com_port in place.
-transfer_choice transfer_menu(session& ses);
+transfer_choice transfer_menu(screen& scr, session& ses);

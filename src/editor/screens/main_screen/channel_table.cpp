@@ -18,22 +18,22 @@ constexpr uint8_t single_rule = 0xC4;
 const std::array<const char*, tuning_step_count> step_labels = {
     "5KHz   ", "10KHz  ", "12.5KHz", "15KHz  ", "20KHz  ", "25KHz  ", "30KHz  "};
 
-void put_cell(int col, int line, const std::string& text)
+void put_cell(screen& scr, int col, int line, const std::string& text)
 {
-    con::gotoxy(column_table[col].x, first_window_line + line);
-    con::cputs(text);
+    scr.gotoxy(column_table[col].x, first_window_line + line);
+    scr.cputs(text);
 }
 
 template <int col>
-void render(const document& doc, int line, int top)
+void render(screen& scr, const document& doc, int line, int top)
 {
-    put_cell(col, line, channel_cell_text(doc.radio, col, top + line));
+    put_cell(scr, col, line, channel_cell_text(doc.radio, col, top + line));
 }
 
-void rule(int y, uint8_t c)
+void rule(screen& scr, int y, uint8_t c)
 {
-    con::gotoxy(1, y);
-    for (int x = 1; x <= con::screen_width; ++x) con::putch(c);
+    scr.gotoxy(1, y);
+    for (int x = 1; x <= con::screen_width; ++x) scr.putch(c);
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ const std::array<column, column_count> column_table = {{
     {column_x[pttid_col], 3, render<pttid_col>, edit_pttid, "edit_pttid"},
 }};
 
-void put_prich_name(int row) { con::cputs(prich_name(row)); }
+void put_prich_name(screen& scr, int row) { scr.cputs(prich_name(row)); }
 
 std::string status_file_text(const std::string& name)
 {
@@ -69,73 +69,73 @@ std::string status_file_text(const std::string& name)
     return con::format_text("  /...%-*.*s", 25, 25, shown.c_str() + tail);
 }
 
-void draw_screen_frame(const session& ses)
+void draw_screen_frame(screen& scr, const session& ses)
 {
-    con::window(1, 1, con::screen_width, con::screen_height);
-    con::textattr(attr_normal);
-    con::clrscr();
-    rule(1, double_rule);
-    rule(4, single_rule);
-    rule(24, double_rule);
-    con::gotoxy(2, 2);
-    con::cputs(ses.title_text);
-    con::cputs(" ");
-    con::cputs(version_text);
-    con::gotoxy(44, 2);
-    con::cputs(copyright_text);
+    scr.window(1, 1, con::screen_width, con::screen_height);
+    scr.textattr(attr_normal);
+    scr.clrscr();
+    rule(scr, 1, double_rule);
+    rule(scr, 4, single_rule);
+    rule(scr, 24, double_rule);
+    scr.gotoxy(2, 2);
+    scr.cputs(ses.title_text);
+    scr.cputs(" ");
+    scr.cputs(version_text);
+    scr.gotoxy(44, 2);
+    scr.cputs(copyright_text);
 }
 
 void draw_status_line(editor& ed)
 {
-    con::textattr(attr_normal);
-    con::gotoxy(2, 3);
-    con::cputs("Range:");
+    ed.scr.textattr(attr_normal);
+    ed.scr.gotoxy(2, 3);
+    ed.scr.cputs("Range:");
     // The range in force, which is not always the factory part's.
     const frequency_range range = permitted_range(ed.doc.factory_data);
-    con::cputs(freq_text(range.min));
-    con::cputs("-");
-    con::cputs(freq_text(range.max));
-    con::cputs("  ");
+    ed.scr.cputs(freq_text(range.min));
+    ed.scr.cputs("-");
+    ed.scr.cputs(freq_text(range.max));
+    ed.scr.cputs("  ");
     const uint8_t step = ed.doc.option_data.tuning_step;
-    con::cprintf("Step:%s     ", step < tuning_step_count ? step_labels[step] : "???????");
-    con::cputs("File:");
-    con::cputs(status_file_text(ed.doc.file_name));
+    ed.scr.cprintf("Step:%s     ", step < tuning_step_count ? step_labels[step] : "???????");
+    ed.scr.cputs("File:");
+    ed.scr.cputs(status_file_text(ed.doc.file_name));
     if (ed.ses.factory_mode) {
-        con::gotoxy(61, 4);
-        con::cputs("[Factory Mode]");
+        ed.scr.gotoxy(61, 4);
+        ed.scr.cputs("[Factory Mode]");
     }
 }
 
-void draw_column_heads()
+void draw_column_heads(screen& scr)
 {
-    con::textattr(attr_heading);
+    scr.textattr(attr_heading);
     for (int col = 0; col < column_count; ++col) {
-        con::gotoxy(column_table[col].x, 5);
-        con::cputs(column_headings[col].heading_5);
-        con::gotoxy(column_table[col].x, 6);
-        con::cputs(column_headings[col].heading_6);
+        scr.gotoxy(column_table[col].x, 5);
+        scr.cputs(column_headings[col].heading_5);
+        scr.gotoxy(column_table[col].x, 6);
+        scr.cputs(column_headings[col].heading_6);
     }
 }
 
-void draw_cell(const document& doc, int col, int line, int top, cell_highlight highlight)
+void draw_cell(screen& scr, const document& doc, int col, int line, int top, cell_highlight highlight)
 {
     if (col < 0 || col >= column_count || line < 0 || line >= window_lines || top < 0 ||
         top > max_scroll_top)
         return;
-    con::textattr(highlight == cell_highlight::cursor ? attr_reverse : attr_normal);
-    column_table[col].render(doc, line, top);
+    scr.textattr(highlight == cell_highlight::cursor ? attr_reverse : attr_normal);
+    column_table[col].render(scr, doc, line, top);
 }
 
-void draw_row(const document& doc, int line, int top)
+void draw_row(screen& scr, const document& doc, int line, int top)
 {
     if (line < 0 || line >= window_lines) return;
-    con::textattr(attr_normal);
-    con::gotoxy(1, first_window_line + line);
-    con::clreol();
-    for (int col = 0; col < column_count; ++col) draw_cell(doc, col, line, top, cell_highlight::none);
+    scr.textattr(attr_normal);
+    scr.gotoxy(1, first_window_line + line);
+    scr.clreol();
+    for (int col = 0; col < column_count; ++col) draw_cell(scr, doc, col, line, top, cell_highlight::none);
 }
 
-void draw_list(const document& doc, int top)
+void draw_list(screen& scr, const document& doc, int top)
 {
-    for (int line = 0; line < window_lines; ++line) draw_row(doc, line, top);
+    for (int line = 0; line < window_lines; ++line) draw_row(scr, doc, line, top);
 }

@@ -20,7 +20,7 @@ constexpr int window_lines = 17;
 constexpr int first_window_line = 7;  // screen line of window line 0
 constexpr int max_scroll_top = 25;  // row 41 on the last line
 
-using cell_renderer = void (*)(const document& doc, int line, int top);
+using cell_renderer = void (*)(screen& scr, const document& doc, int line, int top);
 
 struct column {
     int x;
@@ -35,17 +35,17 @@ extern const std::array<column, column_count> column_table;
 
 extern const key_bar_labels main_key_bar;
 
-void draw_screen_frame(const session& ses);
+void draw_screen_frame(screen& scr, const session& ses);
 void draw_status_line(editor& ed);
-void draw_column_heads();
+void draw_column_heads(screen& scr);
 // cursor: the cell under the cursor, in reverse video.
 enum class cell_highlight : uint8_t { none, cursor };
-void draw_cell(const document& doc, int col, int line, int top, cell_highlight highlight);
-void draw_row(const document& doc, int line, int top);
-void draw_list(const document& doc, int top);
+void draw_cell(screen& scr, const document& doc, int col, int line, int top, cell_highlight highlight);
+void draw_row(screen& scr, const document& doc, int line, int top);
+void draw_list(screen& scr, const document& doc, int top);
 
 // A priority channel as the PRI Scan cell names it: "CAL", "VFO" or "NN ".
-void put_prich_name(int row);
+void put_prich_name(screen& scr, int row);
 
 // The status line's file field: the name whole, or shortened to 31 columns.
 std::string status_file_text(const std::string& name);

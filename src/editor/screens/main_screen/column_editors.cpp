@@ -74,7 +74,7 @@ void switch_in_use(editor& ed, int line, int top, bool memory_only)
         r.blank = 1;
         clear_priority_refs(ed, line, top);
     }
-    draw_row(ed.doc, line, top);
+    draw_row(ed.scr, ed.doc, line, top);
 }
 
 bool opens_freq_entry(key k) { return is_digit_key(k) || char_of(k) == '.'; }
@@ -84,35 +84,35 @@ bool enter_freq(editor& ed, int col, int32_t current, int line, key k, int32_t& 
 {
     value = current;
     const column& c = column_table[col];
-    if (freq_entry(ed.help, c.help_topic, value, c.x, screen_line(line), k) != 0) return false;
+    if (freq_entry(ed.scr, ed.help, c.help_topic, value, c.x, screen_line(line), k) != 0) return false;
     value = snap_to_raster(value, ed.doc.option_data.tuning_step);
     if (!in_permitted_range(value, ed.doc.factory_data)) {
-        message_box(freq_range_text, box_kind::ok);
+        message_box(ed.scr, freq_range_text, box_kind::ok);
         return false;
     }
     return true;
 }
 
 // The squelch code: three digits, the first one the key that opened it.
-bool enter_sqlcode(help_library& library, int line, key first_key, int16_t& code)
+bool enter_sqlcode(screen& scr, help_library& library, int line, key first_key, int16_t& code)
 {
     const column& c = column_table[sqltype_col];
-    digit_field f{"   ", -1, 1};
+    digit_field f{"   ", std::nullopt, 1};
     f.text[0] = static_cast<char>(char_of(first_key));
-    key_bar(cancel_key_bar);
+    key_bar(scr, cancel_key_bar);
     const digit_field_rules rules{
         .help_topic = c.help_topic,
         // The cell is a column wider than the code.
         .draw =
-            [line, x = c.x](const digit_field& shown) {
-                con::textattr(attr_normal);
-                con::gotoxy(x + 3, screen_line(line));
-                con::putch(' ');
-                show_digit_field(shown, x, screen_line(line), attr_normal);
+            [&scr, line, x = c.x](const digit_field& shown) {
+                scr.textattr(attr_normal);
+                scr.gotoxy(x + 3, screen_line(line));
+                scr.putch(' ');
+                show_digit_field(scr, shown, x, screen_line(line), attr_normal);
             },
     };
-    const bool accepted = run_digit_field(library, f, rules);
-    set_cursor_type(0);
+    const bool accepted = run_digit_field(scr, library, f, rules);
+    set_cursor_type(scr, 0);
     if (!accepted) return false;
     const std::string& t = f.text;
     code = static_cast<int16_t>((t[0] - '0') * 100 + (t[1] - '0') * 10 + (t[2] - '0'));
@@ -136,7 +136,8 @@ void choose_tone(editor& ed, const tone_column& c, key k, int line, int top)
     if (!is_digit_key(k) && k != key::enter) return;
     ch_record& r = row_of(ed, line, top);
     const column& shown = column_table[c.col];
-    const std::optional<int> choice = select_ctcss_tone(ed.help, shown.help_topic, shown.x, screen_line(line), k, r.*c.tone);
+    const std::optional<int> choice =
+        select_ctcss_tone(ed.scr, ed.help, shown.help_topic, shown.x, screen_line(line), k, r.*c.tone);
     if (!choice) return;
     r.*c.on = 1;
     r.*c.tone = static_cast<uint8_t>(*choice);
@@ -150,7 +151,7 @@ void unblank_channel(editor& ed, int line, int top)
     ch_record& r = row_of(ed, line, top);
     if (!r.blank) return;
     r.blank = 0;
-    draw_row(ed.doc, line, top);
+    draw_row(ed.scr, ed.doc, line, top);
 }
 
 void enable_channel_tx(editor& ed, int line, int top)
@@ -159,7 +160,7 @@ void enable_channel_tx(editor& ed, int line, int top)
     if (!r.blank && !r.txoff) return;
     r.blank = 0;
     r.txoff = 0;
-    draw_row(ed.doc, line, top);
+    draw_row(ed.scr, ed.doc, line, top);
 }
 
 void clear_priority_refs(editor& ed, int line, int top)
@@ -170,7 +171,7 @@ void clear_priority_refs(editor& ed, int line, int top)
         if (r.prich_ch != target) continue;
         r.prich_ch = vfo_row;
         r.prich = 0;
-        if (i >= top && i < top + window_lines) draw_cell(ed.doc, prich_col, i - top, top, cell_highlight::none);
+        if (i >= top && i < top + window_lines) draw_cell(ed.scr, ed.doc, prich_col, i - top, top, cell_highlight::none);
     }
 }
 
@@ -194,7 +195,7 @@ void edit_rxfreq(editor& ed, key k, int line, int top)
     // A new receive frequency makes the channel simplex.
     r.rxfreq = r.txfreq = value;
     unblank_channel(ed, line, top);
-    draw_cell(ed.doc, txfreq_col, line, top, cell_highlight::none);
+    draw_cell(ed.scr, ed.doc, txfreq_col, line, top, cell_highlight::none);
 }
 
 void edit_decoder(editor& ed, key k, int line, int top)
@@ -210,7 +211,7 @@ void edit_sqltype(editor& ed, key k, int line, int top)
     toggle_or_unblank(ed, k, line, top, &ch_record::sqltype);
     if (!is_digit_key(k)) return;
     int16_t code = 0;
-    if (!enter_sqlcode(ed.help, line, k, code)) return;
+    if (!enter_sqlcode(ed.scr, ed.help, line, k, code)) return;
     ch_record& r = row_of(ed, line, top);
     r.sqlcode = code;
     r.sqltype = 1;
@@ -248,7 +249,7 @@ void edit_txfreq(editor& ed, key k, int line, int top)
             unblank_channel(ed, line, top);
         } else {
             toggle(r.txoff);
-            draw_row(ed.doc, line, top);
+            draw_row(ed.scr, ed.doc, line, top);
         }
         return;
     }

@@ -42,22 +42,22 @@ struct priority_window {
 void draw_entries(editor& ed, const priority_window& w, int top_line)
 {
     for (int i = 0; i < entry_lines; ++i) {
-        con::textattr(i == w.sel ? attr_normal : attr_reverse);
-        con::gotoxy(window_left + 1, top_line + 1 + i);
+        ed.scr.textattr(i == w.sel ? attr_normal : attr_reverse);
+        ed.scr.gotoxy(window_left + 1, top_line + 1 + i);
         const int index = w.first + i;
         if (!w.has(index)) {
-            con::cputs("              ");
+            ed.scr.cputs("              ");
             continue;
         }
         const int row = w.candidates[index];
         if (row == cal_row)
-            con::cputs("CAL: ");
+            ed.scr.cputs("CAL: ");
         else if (row == vfo_row)
-            con::cputs("VFO: ");
+            ed.scr.cputs("VFO: ");
         else
-            con::cprintf(" %02d: ", row);
-        con::cputs(freq_text(ed.doc.ch_table[row].rxfreq));
-        con::cputs(" ");
+            ed.scr.cprintf(" %02d: ", row);
+        ed.scr.cputs(freq_text(ed.doc.ch_table[row].rxfreq));
+        ed.scr.cputs(" ");
     }
 }
 
@@ -101,20 +101,20 @@ std::optional<int> select_priority_ch(editor& ed, int line, int top)
 
     const int top_line = std::min(first_window_line + line, lowest_window_top);
     const int bottom_line = top_line + entry_lines + 1;
-    saved_window_handle saved = saved_window_open(window_left, top_line, window_right, bottom_line);
-    draw_box(window_left, top_line, window_right, bottom_line, box_style::single_reverse, box_divider::none);
-    con::gotoxy(window_left + 2, top_line);
-    con::cputs("Select ch");
-    key_bar(cancel_key_bar);
+    saved_window_handle saved = saved_window_open(ed.scr, window_left, top_line, window_right, bottom_line);
+    draw_box(ed.scr, window_left, top_line, window_right, bottom_line, box_style::single_reverse, box_divider::none);
+    ed.scr.gotoxy(window_left + 2, top_line);
+    ed.scr.cputs("Select ch");
+    key_bar(ed.scr, cancel_key_bar);
 
     std::optional<int> result;
     for (;;) {
-        con::textattr(attr_reverse);
+        ed.scr.textattr(attr_reverse);
         // The PRI Scan cell previews the choice.
-        con::gotoxy(column_table[prich_col].x, first_window_line + line);
-        put_prich_name(w.current());
+        ed.scr.gotoxy(column_table[prich_col].x, first_window_line + line);
+        put_prich_name(ed.scr, w.current());
         draw_entries(ed, w, top_line);
-        const key k = wait_key();
+        const key k = wait_key(ed.scr);
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {
             result = w.current();
@@ -122,7 +122,7 @@ std::optional<int> select_priority_ch(editor& ed, int line, int top)
         }
         switch (k) {
         case key::f1:
-            help(ed.help, column_table[prich_col].help_topic);
+            help(ed.scr, ed.help, column_table[prich_col].help_topic);
             break;
         case key::up:
             if (w.sel > 0)
@@ -142,6 +142,6 @@ std::optional<int> select_priority_ch(editor& ed, int line, int top)
         default: break;
         }
     }
-    saved_window_close(saved);
+    saved_window_close(ed.scr, saved);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "main_screen/tone_choice.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "help/help_viewer.h"
@@ -59,17 +60,17 @@ int match_length(std::string_view tone, std::string_view text)
 enum class typed_result { chosen, open_list, cancelled };
 
 // The typed tone; index is the exact tone, or where the list opens.
-typed_result type_tone(help_library& library, std::string_view help_topic, int x, int y, key first_key, int& index)
+typed_result type_tone(screen& scr, help_library& library, std::string_view help_topic, int x, int y, key first_key, int& index)
 {
     digit_field f{"   . ", point_pos, 1};
     f.text[0] = static_cast<char>(char_of(first_key));
     const digit_field_rules rules{
         .help_topic = help_topic,
-        .draw = [x, y](const digit_field& shown) { show_digit_field(shown, x, y, attr_normal); },
+        .draw = [&scr, x, y](const digit_field& shown) { show_digit_field(scr, shown, x, y, attr_normal); },
         .blanks = true,
         .empty_cancels = false,
     };
-    if (!run_digit_field(library, f, rules)) return typed_result::cancelled;
+    if (!run_digit_field(scr, library, f, rules)) return typed_result::cancelled;
     // Tones below 100 Hz are typed with a leading 0.
     if (f.text[0] == '0') f.text[0] = ' ';
     for (int i = 0; i < ctcss_tone_count; ++i) {
@@ -82,11 +83,11 @@ typed_result type_tone(help_library& library, std::string_view help_topic, int x
     return typed_result::open_list;
 }
 
-void list_entry(int i, uint8_t attr)
+void list_entry(screen& scr, int i, uint8_t attr)
 {
-    con::textattr(attr);
-    con::gotoxy(list_left + 2 + (i % list_columns) * 7, list_top + 1 + i / list_columns);
-    con::cputs(ctcss_tone_texts[i]);
+    scr.textattr(attr);
+    scr.gotoxy(list_left + 2 + (i % list_columns) * 7, list_top + 1 + i / list_columns);
+    scr.cputs(ctcss_tone_texts[i]);
 }
 
 // Up and Down keep the list column and wrap between its top and bottom.
@@ -105,35 +106,35 @@ int moved(int index, key k)
     }
 }
 
-std::optional<int> choose_from_list(help_library& library, std::string_view help_topic, int x, int y, int index)
+std::optional<int> choose_from_list(screen& scr, help_library& library, std::string_view help_topic, int x, int y, int index)
 {
-    saved_window_handle saved = saved_window_open(list_left, list_top, list_right, list_bottom);
-    draw_box(list_left, list_top, list_right, list_bottom, box_style::single_reverse, box_divider::none);
-    for (int i = 0; i < ctcss_tone_count; ++i) list_entry(i, attr_reverse);
-    con::gotoxy(list_left + 3, list_top);
-    con::cputs(list_title);
+    saved_window_handle saved = saved_window_open(scr, list_left, list_top, list_right, list_bottom);
+    draw_box(scr, list_left, list_top, list_right, list_bottom, box_style::single_reverse, box_divider::none);
+    for (int i = 0; i < ctcss_tone_count; ++i) list_entry(scr, i, attr_reverse);
+    scr.gotoxy(list_left + 3, list_top);
+    scr.cputs(list_title);
 
     std::optional<int> result;
     for (;;) {
         // The table cell previews the tone under the cursor.
-        con::textattr(attr_reverse);
-        con::gotoxy(x, y);
-        con::cputs(ctcss_tone_texts[index]);
-        list_entry(index, attr_normal);
-        const key k = wait_key();
-        list_entry(index, attr_reverse);
+        scr.textattr(attr_reverse);
+        scr.gotoxy(x, y);
+        scr.cputs(ctcss_tone_texts[index]);
+        list_entry(scr, index, attr_normal);
+        const key k = wait_key(scr);
+        list_entry(scr, index, attr_reverse);
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {
             result = index;
             break;
         }
         if (k == key::f1) {
-            help(library, help_topic);
+            help(scr, library, help_topic);
             continue;
         }
         index = moved(index, k);
     }
-    saved_window_close(saved);
+    saved_window_close(scr, saved);
     return result;
 }
 
@@ -142,7 +143,7 @@ std::optional<int> choose_from_list(help_library& library, std::string_view help
 int match_tone(std::string_view text, int fallback)
 {
     const int v = tone_value(text);
-    int best = -1;
+    std::optional<int> best;
     int best_length = 1;  // a tone must agree at least in its first place
     int best_distance = no_distance;
     for (int i = 0; i < ctcss_tone_count; ++i) {
@@ -159,24 +160,24 @@ int match_tone(std::string_view text, int fallback)
             best_distance = d;
         }
     }
-    return best >= 0 && best_distance < max_match_distance ? best : fallback;
+    return best && best_distance < max_match_distance ? *best : fallback;
 }
 
-std::optional<int> select_ctcss_tone(help_library& library, std::string_view help_topic, int x, int y, key first_key,
-                                     int current)
+std::optional<int> select_ctcss_tone(screen& scr, help_library& library, std::string_view help_topic, int x, int y,
+                                     key first_key, int current)
 {
-    key_bar(cancel_key_bar);
+    key_bar(scr, cancel_key_bar);
     int index = current >= 0 && current < ctcss_tone_count ? current : 0;
     if (first_key != key::enter) {
-        switch (type_tone(library, help_topic, x, y, first_key, index)) {
+        switch (type_tone(scr, library, help_topic, x, y, first_key, index)) {
         case typed_result::cancelled:
-            set_cursor_type(0);
+            set_cursor_type(scr, 0);
             return std::nullopt;
         case typed_result::chosen:
-            set_cursor_type(0);
+            set_cursor_type(scr, 0);
             return index;
         case typed_result::open_list: break;
         }
     }
-    return choose_from_list(library, help_topic, x, y, index);
+    return choose_from_list(scr, library, help_topic, x, y, index);
 }

@@ -43,33 +43,33 @@ std::string job_title(const document& doc)
 
 }  // namespace
 
-host::print_result printer_ready(editor& ed)
+host::print_result printer_ready(const session& ses)
 {
-    const host::print_result ready = host::printer_ready(ed.ses.printer, signals_interrupt());
+    const host::print_result ready = host::printer_ready(ses.printer, signals_interrupt());
     host::handle_pending_signals();
     return ready;
 }
 
-host::print_result print_listing(editor& ed)
+host::print_result print_listing(screen& scr, const document& doc, const session& ses)
 {
-    const std::string title = cp437::from_utf8(ed.ses.title_text);
-    const std::string file = printed_file_name(ed.doc);
+    const std::string title = cp437::from_utf8(ses.title_text);
+    const std::string file = printed_file_name(doc);
     // The option box shows as its page is made, as the page shows it.
-    saved_window_handle saved = saved_window_open(option_left, option_top, option_right, option_bottom);
-    draw_box(option_left, option_top, option_right, option_bottom, box_style::single_reverse, box_divider::none);
-    con::gotoxy(option_title_x, option_top);
-    con::cputs(option_box_title);
-    draw_option_rows(ed.doc);
-    std::string job = option_page_bytes(ed.doc.radio, title, file);
-    saved_window_close(saved);
+    saved_window_handle saved = saved_window_open(scr, option_left, option_top, option_right, option_bottom);
+    draw_box(scr, option_left, option_top, option_right, option_bottom, box_style::single_reverse, box_divider::none);
+    scr.gotoxy(option_title_x, option_top);
+    scr.cputs(option_box_title);
+    draw_option_rows(scr, doc);
+    std::string job = option_page_bytes(doc.radio, title, file);
+    saved_window_close(scr, saved);
     // The table runs through its rows on the screen as the page lists them.
-    draw_column_heads();
-    for (const int top : table_pass_tops) draw_list(ed.doc, top);
-    job += channel_page_bytes(ed.doc.radio, title, file);
+    draw_column_heads(scr);
+    for (const int top : table_pass_tops) draw_list(scr, doc, top);
+    job += channel_page_bytes(doc.radio, title, file);
 
     const std::string text = cp437::to_utf8_printout(job);
     const host::print_result delivered =
-        host::print_job({job, text, job_title(ed.doc)}, ed.ses.printer, signals_interrupt());
+        host::print_job({job, text, job_title(doc)}, ses.printer, signals_interrupt());
     host::handle_pending_signals();
     return delivered;
 }

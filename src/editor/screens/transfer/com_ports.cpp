@@ -22,13 +22,9 @@ std::string line_failure(const host::serial_device& d)
 
 }  // namespace
 
-bool com_ports::open(int port, const std::string& device, int bps)
+bool com_ports::open(host::com_port port, const std::string& device, int bps)
 {
     failure_.clear();
-    if (port < 0 || port > 1) {
-        failure_ = serial_error_text(ENOENT);
-        return false;
-    }
     const bool same = line_ && open_port_ == port && line_->path() == device;
     if (!same || line_->device().line_gone()) close();
     std::unique_ptr<host::serial_device> fresh;
@@ -50,7 +46,7 @@ bool com_ports::open(int port, const std::string& device, int bps)
     return setup.ok();
 }
 
-bool com_ports::status(int port, bool& ready)
+bool com_ports::status(host::com_port port, bool& ready)
 {
     ready = false;
     if (!line_ || open_port_ != port) {
@@ -66,7 +62,7 @@ bool com_ports::status(int port, bool& ready)
     return !line.failed && line.dsr;
 }
 
-bool com_ports::receive(int port, uint8_t& byte)
+bool com_ports::receive(host::com_port port, uint8_t& byte)
 {
     byte = 0;
     if (!line_ || open_port_ != port || !line_->device().ready()) {
@@ -85,7 +81,7 @@ bool com_ports::receive(int port, uint8_t& byte)
 void com_ports::close()
 {
     line_.reset();
-    open_port_ = -1;
+    open_port_.reset();
 }
 
 void com_ports::set_observer(host::serial_observer* observer)

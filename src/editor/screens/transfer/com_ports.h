@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "host/settings.h"
 #include "link/serial_line.h"
 
 namespace host {
@@ -27,20 +29,20 @@ public:
     com_ports(const com_ports&) = delete;
     com_ports& operator=(const com_ports&) = delete;
 
-    // Opens port (0 COM1, 1 COM2) on device at bps, or takes the line
-    // already open on that device and sets speed, DTR and RTS again; false
-    // when the device cannot be had or shows no DSR.
-    bool open(int port, const std::string& device, int bps);
+    // Opens port on device at bps, or takes the line already open on that
+    // device and sets speed, DTR and RTS again; false when the device cannot
+    // be had or shows no DSR.
+    bool open(host::com_port port, const std::string& device, int bps);
     // Why the last open, status or receive failed, as rz35xc says it ("no
     // such device", "permission denied (...)", "no DSR from the cable (is
     // it plugged in?)"); "" after an open that succeeded.
     const std::string& failure() const { return failure_; }
     // Whether port's line is sound with DSR present; ready tells whether a
     // byte waits, whatever the result (false while port is not the one open).
-    bool status(int port, bool& ready);
+    bool status(host::com_port port, bool& ready);
     // One byte of port within the byte time-out; false on a time-out, a byte
     // that came marked or a port not open (byte stays 0).
-    bool receive(int port, uint8_t& byte);
+    bool receive(host::com_port port, uint8_t& byte);
     // The transfer engine's port over the open line, or nullptr.
     byte_port* line() { return line_.get(); }
     // Gives the device back its settings and its exclusive mark.
@@ -54,7 +56,7 @@ public:
 
 private:
     std::unique_ptr<serial_line> line_;
-    int open_port_ = -1;  // 0 or 1 while line_ is COM1 or COM2
+    std::optional<host::com_port> open_port_;  // the port line_ is
     host::serial_observer* observer_ = nullptr;
     host::serial_trace* trace_ = nullptr;
     std::string failure_;

@@ -22,17 +22,17 @@ constexpr const char* read_done_text =
 
 radio_change read_ch_data(editor& ed)
 {
-    auto window = open_transfer_window(ed.ses, read_title);
+    auto window = open_transfer_window(ed.scr, ed.ses, read_title);
     ed.doc.radio_image.fill(0);
-    if (!connect_radio(ed.ses, ed.help, "read_ch_data")) {
-        end_transfer(window);
+    if (!connect_radio(ed.scr, ed.ses, ed.help, "read_ch_data")) {
+        end_transfer(ed.scr, window);
         return radio_change::kept;
     }
 
-    con::cputs(" Data being obtained.\r\n ");
-    host::flush();
-    transfer_marks marks(true);
-    const bool done = transfer_on_com_port(ed.ses, true, [&](byte_port& port) {
+    ed.scr.cputs(" Data being obtained.\r\n ");
+    ed.scr.flush();
+    transfer_marks marks(ed.scr, true);
+    const bool done = transfer_on_com_port(ed.scr, ed.ses, true, [&](byte_port& port) {
         const transfer_outcome outcome = read_radio(port, ed.doc.radio_image, marks);
         // Before anything else, whatever the answer to the load question,
         // and what an incomplete read brought too, marked so; a backup that
@@ -42,24 +42,24 @@ radio_change read_ch_data(editor& ed)
             backup_info info;
             info.complete = brought == read_brought::all;
             info.kind = backup_kind::read;
-            info.port = ed.ses.com_device[ed.ses.com_port];
+            info.port = com_device_of(ed.ses);
             back_up_read(ed.doc.radio_image, ed.doc.radio.model, info);
         }
         return outcome;
     });
     if (!done) {
-        end_transfer(window);
+        end_transfer(ed.scr, window);
         return radio_change::kept;
     }
-    if (data_modified(ed.doc) && message_box(load_question, box_kind::yes_no) != box_answer::yes) {
-        end_transfer(window);
+    if (data_modified(ed.doc) && message_box(ed.scr, load_question, box_kind::yes_no) != box_answer::yes) {
+        end_transfer(ed.scr, window);
         return radio_change::kept;
     }
 
     replace_radio(ed.doc, decode_image(ed.doc.radio_image, ed.doc.radio.model));
     snapshot_image(ed.doc);
     ed.doc.file_name = default_file_name(ed.doc.radio.model);
-    saved_window_close(window);
-    message_box(read_done_text, box_kind::ok);
+    saved_window_close(ed.scr, window);
+    message_box(ed.scr, read_done_text, box_kind::ok);
     return radio_change::replaced;
 }

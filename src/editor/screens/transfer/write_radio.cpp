@@ -21,18 +21,18 @@ constexpr const char* write_done_text =
 
 void write_ch_data(editor& ed, write_part part)
 {
-    auto window = open_transfer_window(ed.ses, write_title);
+    auto window = open_transfer_window(ed.scr, ed.ses, write_title);
     ed.doc.radio_image = encode_image(ed.doc.radio);
-    if (!connect_radio(ed.ses, ed.help, "write_ch_data")) return end_transfer(window);
+    if (!connect_radio(ed.scr, ed.ses, ed.help, "write_ch_data")) return end_transfer(ed.scr, window);
 
-    con::cputs(" Data being transmitted.\r\n ");
-    host::flush();
-    transfer_marks marks(false);
-    const bool done = transfer_on_com_port(ed.ses, false, [&](byte_port& port) {
+    ed.scr.cputs(" Data being transmitted.\r\n ");
+    ed.scr.flush();
+    transfer_marks marks(ed.scr, false);
+    const bool done = transfer_on_com_port(ed.scr, ed.ses, false, [&](byte_port& port) {
         return write_radio(port, ed.doc.radio_image, part, marks);
     });
-    if (!done) return end_transfer(window);
+    if (!done) return end_transfer(ed.scr, window);
 
-    saved_window_close(window);
-    message_box(write_done_text, box_kind::ok);
+    saved_window_close(ed.scr, window);
+    message_box(ed.scr, write_done_text, box_kind::ok);
 }

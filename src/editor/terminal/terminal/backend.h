@@ -2,7 +2,8 @@
 // Copyright (C) 2026 rz35x developers
 
 // Where keys, time and the display come from: the real terminal or the
-// headless backend of the tests. The layers above see only these calls.
+// headless backend of the tests. The layers above reach it through the
+// screen it shows.
 #pragma once
 
 #include <cstdint>
@@ -40,33 +41,6 @@ public:
     virtual void flush() = 0;
 
     keyboard_state keyboard;
-};
-
-void install(backend* b);
-backend& current();
-// The installed backend, or null: for what a key may ask with no keyboard.
-backend* installed_backend();
-
-// Drops pasted keys unless a text entry has said it takes them.
-std::optional<key_event> poll_key();
-void wait_for_input(int timeout_ms = -1);
-int64_t now_ms();
-int64_t now_seconds();
-void flush();
-
-// While set, pasted text arrives as typed characters; otherwise it is dropped.
-void accept_paste(bool on);
-bool paste_accepted();
-
-class paste_scope {
-public:
-    paste_scope() : was_(paste_accepted()) { accept_paste(true); }
-    ~paste_scope() { accept_paste(was_); }
-    paste_scope(const paste_scope&) = delete;
-    paste_scope& operator=(const paste_scope&) = delete;
-
-private:
-    bool was_;
 };
 
 // Run in the program's own flow when SIGHUP or SIGTERM has arrived, before

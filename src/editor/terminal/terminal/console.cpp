@@ -14,81 +14,65 @@ namespace con {
 
 namespace {
 
-struct console_state {
-    screen_cells screen;
-    int left = 1, top = 1, right = screen_width, bottom = screen_height;
-    int x = 1, y = 1;  // relative to the window
-    uint8_t attribute = 0x07;
-    cursor_shape shape = cursor_shape::underline;
-};
-
-console_state state;
-
-cell& at(int x, int y) { return state.screen[(y - 1) * screen_width + (x - 1)]; }
-
 bool on_screen(int left, int top, int right, int bottom)
 {
     return left >= 1 && top >= 1 && right <= screen_width && bottom <= screen_height &&
            left <= right && top <= bottom;
 }
 
-void scroll_window_up()
+}  // namespace
+
+void console::scroll_window_up()
 {
-    for (int y = state.top; y < state.bottom; ++y)
-        for (int x = state.left; x <= state.right; ++x) at(x, y) = at(x, y + 1);
-    for (int x = state.left; x <= state.right; ++x) at(x, state.bottom) = {' ', state.attribute};
+    for (int y = top_; y < bottom_; ++y)
+        for (int x = left_; x <= right_; ++x) at(x, y) = at(x, y + 1);
+    for (int x = left_; x <= right_; ++x) at(x, bottom_) = {' ', attribute_};
 }
 
-void line_feed()
+void console::line_feed()
 {
-    if (state.top + state.y - 1 < state.bottom)
-        ++state.y;
+    if (top_ + y_ - 1 < bottom_)
+        ++y_;
     else
         scroll_window_up();
 }
 
-}  // namespace
+void console::reset() { *this = console{}; }
 
-void reset()
-{
-    state = console_state{};
-    state.screen.fill(cell{});
-}
-
-void window(int left, int top, int right, int bottom)
+void console::window(int left, int top, int right, int bottom)
 {
     if (!on_screen(left, top, right, bottom)) return;
-    state.left = left;
-    state.top = top;
-    state.right = right;
-    state.bottom = bottom;
-    state.x = 1;
-    state.y = 1;
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+    x_ = 1;
+    y_ = 1;
 }
 
-void gotoxy(int x, int y)
+void console::gotoxy(int x, int y)
 {
-    if (x < 1 || y < 1 || x > state.right - state.left + 1 || y > state.bottom - state.top + 1)
+    if (x < 1 || y < 1 || x > right_ - left_ + 1 || y > bottom_ - top_ + 1)
         return;
-    state.x = x;
-    state.y = y;
+    x_ = x;
+    y_ = y;
 }
 
-int wherex() { return state.x; }
-int wherey() { return state.y; }
-void textattr(uint8_t attr) { state.attribute = attr; }
-uint8_t getattr() { return state.attribute; }
+int console::wherex() const { return x_; }
+int console::wherey() const { return y_; }
+void console::textattr(uint8_t attr) { attribute_ = attr; }
+uint8_t console::getattr() const { return attribute_; }
 
-text_info gettextinfo()
+text_info console::gettextinfo() const
 {
-    return {state.left, state.top, state.right, state.bottom, state.attribute, state.x, state.y};
+    return {left_, top_, right_, bottom_, attribute_, x_, y_};
 }
 
-void putch(uint8_t c)
+void console::putch(uint8_t c)
 {
     switch (c) {
     case '\r':
-        state.x = 1;
+        x_ = 1;
         return;
     case '\n':
         line_feed();
@@ -96,21 +80,21 @@ void putch(uint8_t c)
     case '\a':
         return;
     case '\b':
-        if (state.x > 1) --state.x;
+        if (x_ > 1) --x_;
         return;
     default:
         break;
     }
-    at(state.left + state.x - 1, state.top + state.y - 1) = {c, state.attribute};
-    if (state.left + state.x - 1 < state.right) {
-        ++state.x;
+    at(left_ + x_ - 1, top_ + y_ - 1) = {c, attribute_};
+    if (left_ + x_ - 1 < right_) {
+        ++x_;
     } else {
-        state.x = 1;
+        x_ = 1;
         line_feed();
     }
 }
 
-void cputs(std::string_view text)
+void console::cputs(std::string_view text)
 {
     for (char c : text) putch(static_cast<uint8_t>(c));
 }
@@ -137,7 +121,7 @@ std::string vformat_text(const char* format, va_list args)
 
 }  // namespace
 
-void cprintf(const char* format, ...)
+void console::cprintf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -155,21 +139,21 @@ std::string format_text(const char* format, ...)
     return text;
 }
 
-void clrscr()
+void console::clrscr()
 {
-    for (int y = state.top; y <= state.bottom; ++y)
-        for (int x = state.left; x <= state.right; ++x) at(x, y) = {' ', state.attribute};
-    state.x = 1;
-    state.y = 1;
+    for (int y = top_; y <= bottom_; ++y)
+        for (int x = left_; x <= right_; ++x) at(x, y) = {' ', attribute_};
+    x_ = 1;
+    y_ = 1;
 }
 
-void clreol()
+void console::clreol()
 {
-    const int y = state.top + state.y - 1;
-    for (int x = state.left + state.x - 1; x <= state.right; ++x) at(x, y) = {' ', state.attribute};
+    const int y = top_ + y_ - 1;
+    for (int x = left_ + x_ - 1; x <= right_; ++x) at(x, y) = {' ', attribute_};
 }
 
-bool gettext(int left, int top, int right, int bottom, uint8_t* dest)
+bool console::gettext(int left, int top, int right, int bottom, uint8_t* dest) const
 {
     if (!on_screen(left, top, right, bottom)) return false;
     for (int y = top; y <= bottom; ++y)
@@ -180,7 +164,7 @@ bool gettext(int left, int top, int right, int bottom, uint8_t* dest)
     return true;
 }
 
-bool puttext(int left, int top, int right, int bottom, const uint8_t* source)
+bool console::puttext(int left, int top, int right, int bottom, const uint8_t* source)
 {
     if (!on_screen(left, top, right, bottom)) return false;
     for (int y = top; y <= bottom; ++y)
@@ -191,7 +175,7 @@ bool puttext(int left, int top, int right, int bottom, const uint8_t* source)
     return true;
 }
 
-bool movetext(int left, int top, int right, int bottom, int destleft, int desttop)
+bool console::movetext(int left, int top, int right, int bottom, int destleft, int desttop)
 {
     const int destright = destleft + right - left;
     const int destbottom = desttop + bottom - top;
@@ -202,29 +186,27 @@ bool movetext(int left, int top, int right, int bottom, int destleft, int destto
     return puttext(destleft, desttop, destright, destbottom, copy.data());
 }
 
-void put_cells(int x, int y, const cell* cells, int count)
+void console::put_cells(int x, int y, const cell* cells, int count)
 {
     if (y < 1 || y > screen_height) return;
     for (int i = 0; i < count && x + i <= screen_width; ++i)
         if (x + i >= 1) at(x + i, y) = cells[i];
 }
 
-void set_cursor_shape(cursor_shape shape) { state.shape = shape; }
-cursor_shape get_cursor_shape() { return state.shape; }
+void console::set_cursor_shape(cursor_shape shape) { shape_ = shape; }
+cursor_shape console::get_cursor_shape() const { return shape_; }
 
-const screen_cells& cells() { return state.screen; }
+cell console::cell_at(int x, int y) const { return at(x, y); }
 
-cell cell_at(int x, int y) { return at(x, y); }
-
-std::string line_text(int y)
+std::string console::line_text(int y) const
 {
     std::string out;
     for (int x = 1; x <= screen_width; ++x) out += cp437::to_utf8(at(x, y).ch);
     return out;
 }
 
-uint8_t attr_at(int x, int y) { return at(x, y).attr; }
-int cursor_column() { return state.left + state.x - 1; }
-int cursor_line() { return state.top + state.y - 1; }
+uint8_t console::attr_at(int x, int y) const { return at(x, y).attr; }
+int console::cursor_column() const { return left_ + x_ - 1; }
+int console::cursor_line() const { return top_ + y_ - 1; }
 
 }  // namespace con

@@ -425,10 +425,10 @@ std::optional<key_event> input_decoder::next(int64_t now_ms)
     return k;
 }
 
-int input_decoder::pending_ms(int64_t now_ms) const
+std::optional<int> input_decoder::pending_ms(int64_t now_ms) const
 {
     if (!ready_.empty()) return 0;
-    if (buffer_.empty()) return -1;
+    if (buffer_.empty()) return std::nullopt;
     const int64_t left = last_input_ms_ + esc_delay_ms - now_ms;
     return left > 0 ? static_cast<int>(left) : 0;
 }

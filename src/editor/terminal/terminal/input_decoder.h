@@ -34,8 +34,8 @@ public:
     // The next key; resolves a lone Esc once esc_delay_ms has passed.
     std::optional<key_event> next(int64_t now_ms);
     // Milliseconds until next() may have a key without more input: 0 when
-    // one is ready, -1 when nothing waits.
-    int pending_ms(int64_t now_ms) const;
+    // one is ready, none when nothing waits.
+    std::optional<int> pending_ms(int64_t now_ms) const;
 
 private:
     void decode(bool give_up_waiting);

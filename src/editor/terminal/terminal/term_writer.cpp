@@ -49,21 +49,21 @@ int bg_code(uint8_t attr) { return 40 + ansi_colour[(attr >> 4) & 0x07]; }
 struct painter {
     std::string out;
     int x = 0, y = 0;  // 0: unknown (y may be known while x is not); screen lines
-    int pen = -1;
+    std::optional<uint8_t> pen;  // none: unknown
     int top = 1;  // the screen line on the terminal's first line
 
     void set_pen(uint8_t attr)
     {
         if (pen == attr) return;
         const bool blink = attr & 0x80;
-        if (pen < 0 || ((pen & 0x80) != 0) != blink) {
+        if (!pen || ((*pen & 0x80) != 0) != blink) {
             out += "\x1b[0;";
             if (blink) out += "5;";
             out += number(fg_code(attr)) + ";" + number(bg_code(attr)) + "m";
         } else {
             std::string parts;
-            if (fg_code(attr) != fg_code(static_cast<uint8_t>(pen))) parts = number(fg_code(attr));
-            if (bg_code(attr) != bg_code(static_cast<uint8_t>(pen))) {
+            if (fg_code(attr) != fg_code(*pen)) parts = number(fg_code(attr));
+            if (bg_code(attr) != bg_code(*pen)) {
                 if (!parts.empty()) parts += ";";
                 parts += number(bg_code(attr));
             }
@@ -159,7 +159,7 @@ painter paint_with(const term_state& state, const term_frame& next, const scroll
         // Blank lines appear in the terminal's own colours, which matters
         // only right of the screen on a larger terminal.
         p.out += "\x1b[0m";
-        p.pen = -1;
+        p.pen = std::nullopt;
         p.out += "\x1b[" + number(p.row(s.top)) + ";" + number(p.row(s.bottom)) + "r";
         if (s.dir > 0) {
             p.out += p.cup(1, s.bottom) + "\n";
@@ -229,10 +229,9 @@ void place_cursor(painter& p, term_state& state, const term_frame& next, bool hi
         state.cursor_shown = false;
         return;
     }
-    const int shape = static_cast<int>(next.shape);
-    if (state.shape != shape) {
+    if (state.shape != next.shape) {
         p.out += next.shape == con::cursor_shape::block ? "\x1b[2 q" : "\x1b[4 q";
-        state.shape = shape;
+        state.shape = next.shape;
     }
     const int cx = std::clamp(next.cursor_x, 1, width);
     const int cy = std::clamp(next.cursor_y, p.top, height);
@@ -247,13 +246,13 @@ void place_cursor(painter& p, term_state& state, const term_frame& next, bool hi
 
 }  // namespace
 
-term_frame current_frame()
+term_frame current_frame(const con::console& shown)
 {
     term_frame f;
-    f.cells = con::cells();
-    f.cursor_x = con::cursor_column();
-    f.cursor_y = con::cursor_line();
-    f.shape = con::get_cursor_shape();
+    f.cells = shown.cells();
+    f.cursor_x = shown.cursor_column();
+    f.cursor_y = shown.cursor_line();
+    f.shape = shown.get_cursor_shape();
     return f;
 }
 

@@ -6,6 +6,7 @@
 // itself is never touched here, so every byte can be checked in a test.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,15 +29,15 @@ struct term_frame {
 };
 
 // The console as it stands.
-term_frame current_frame();
+term_frame current_frame(const con::console& shown);
 
 // What the writer knows the terminal shows; a fresh one means "nothing
 // known", and the next frame is a full repaint.
 struct term_state {
     bool painted = false;
     con::screen_cells cells{};
-    int pen = -1;             // attribute whose colours were sent last; -1 unknown
-    int shape = -1;           // cursor shape last set; -1 unknown
+    std::optional<uint8_t> pen;              // attribute whose colours were sent last, if known
+    std::optional<con::cursor_shape> shape;  // cursor shape last set, if known
     bool cursor_shown = true; // as far as we know
     int pos_x = 0;            // where the terminal's cursor is; 0 unknown
     int pos_y = 0;

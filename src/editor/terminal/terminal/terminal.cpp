@@ -83,10 +83,10 @@ int64_t monotonic_ms()
 // Sends everything, waiting for the terminal to take more together with the
 // signals: a stop that arrives meanwhile is acted on at once. With a
 // deadline (the way out) only that long; false when not all went.
-bool write_all(const char* data, size_t size, int64_t deadline_ms = -1)
+bool write_all(const char* data, size_t size, std::optional<int64_t> deadline_ms = std::nullopt)
 {
     const int fd = tty.write_fd;
-    const bool may_stop = deadline_ms < 0;
+    const bool may_stop = !deadline_ms;
     bool poll_signals = may_stop && signal_wake_fd() >= 0;
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
@@ -97,13 +97,13 @@ bool write_all(const char* data, size_t size, int64_t deadline_ms = -1)
         }
         if (n < 0 && errno == EINTR) continue;
         if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;  // the terminal is gone
-        if (deadline_ms >= 0 && monotonic_ms() >= deadline_ms) return false;
+        if (deadline_ms && monotonic_ms() >= *deadline_ms) return false;
         if (may_stop && stop_requested()) handle_pending_signals();  // saves, puts the terminal back, ends
         // Other signals are left for the program's flow; once one is seen,
         // the pipe stays readable, so a stop is looked for on a short beat.
         pollfd fds[2] = {{fd, POLLOUT, 0}, {signal_wake_fd(), POLLIN, 0}};
         int timeout = 100;
-        if (deadline_ms >= 0) timeout = static_cast<int>(std::clamp<int64_t>(deadline_ms - monotonic_ms(), 0, 100));
+        if (deadline_ms) timeout = static_cast<int>(std::clamp<int64_t>(*deadline_ms - monotonic_ms(), 0, 100));
         const int ready = poll(fds, poll_signals ? 2 : 1, timeout);
         if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
         if (ready > 0 && poll_signals && (fds[1].revents & POLLIN) && !stop_requested()) poll_signals = false;
@@ -294,6 +294,8 @@ void stop_now(int signal_number)
 
 class terminal_backend : public backend {
 public:
+    explicit terminal_backend(const con::console& shown) : shown_(shown) {}
+
     std::optional<key_event> poll_key() override
     {
         handle_pending_signals();
@@ -321,10 +323,10 @@ public:
         }
         flush();
         const int64_t now = now_ms();
-        const int pending = decoder_.pending_ms(now);
+        const std::optional<int> pending = decoder_.pending_ms(now);
         if (pending == 0 && !too_small_) return;
         int t = timeout_ms;
-        if (pending > 0 && (t < 0 || pending < t)) t = pending;
+        if (pending > 0 && (t < 0 || *pending < t)) t = *pending;
         pollfd fds[2] = {{tty.in, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
         const int n = poll(fds, 2, t);
         if (n > 0 && (fds[0].revents & POLLIN)) {
@@ -342,7 +344,7 @@ public:
         if (!tty.open) return;
         if (take_resize() || !size_known_) measure();
         const std::string bytes = too_small_ ? small_terminal_notice(state_, columns_, lines_)
-                                             : frame_update(state_, current_frame(), first_line_);
+                                             : frame_update(state_, current_frame(shown_), first_line_);
         write_all(bytes.data(), bytes.size());
     }
 
@@ -389,6 +391,7 @@ private:
         state_ = term_state{};  // the terminal may have moved or cut anything: repaint
     }
 
+    const con::console& shown_;
     input_decoder decoder_;
     term_state state_;
     bool size_known_ = false;
@@ -400,7 +403,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<backend> open_terminal(std::string& error)
+std::unique_ptr<backend> open_terminal(const con::console& shown, std::string& error)
 {
     if (tty.open) {
         error = "the terminal is already in use";
@@ -439,7 +442,7 @@ std::unique_ptr<backend> open_terminal(std::string& error)
         if (tty.own_fd) close(tty.in);
         return nullptr;
     }
-    return std::make_unique<terminal_backend>();
+    return std::make_unique<terminal_backend>(shown);
 }
 
 void close_terminal()

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "terminal/backend.h"
+#include "terminal/console.h"
 
 namespace host {
 
 // Takes over the controlling terminal (raw mode, alternate screen, modified
-// keys, bracketed paste, signal handling). Nothing with a reason when
-// standard input or output is not a terminal.
-std::unique_ptr<backend> open_terminal(std::string& error);
+// keys, bracketed paste, signal handling) to show the console on it.
+// Nothing with a reason when standard input or output is not a terminal.
+std::unique_ptr<backend> open_terminal(const con::console& shown, std::string& error);
 
 // Puts the terminal back as it was; also done on every other way out.
 void close_terminal();

@@ -8,10 +8,12 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "help/help_file.h"
+#include "terminal/screen.h"
 
 struct editor {
     document doc;
     session ses;
     undo_history history{doc.radio};
     help_library help;
+    screen scr;
 };

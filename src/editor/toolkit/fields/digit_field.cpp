@@ -37,17 +37,17 @@ int digit_field_back(const digit_field& f, int pos)
     return pos - 1 == f.point ? pos - 2 : pos - 1;
 }
 
-void show_digit_field(const digit_field& f, int x, int y, uint8_t attr)
+void show_digit_field(screen& scr, const digit_field& f, int x, int y, uint8_t attr)
 {
-    show_entry_text(x, y, f.text, std::min(f.pos, width_of(f) - 1), attr);
+    show_entry_text(scr, x, y, f.text, std::min(f.pos, width_of(f) - 1), attr);
 }
 
-bool run_digit_field(help_library& library, digit_field& f, const digit_field_rules& rules)
+bool run_digit_field(screen& scr, help_library& library, digit_field& f, const digit_field_rules& rules)
 {
-    host::paste_scope paste;
+    paste_scope paste(scr);
     for (;;) {
         rules.draw(f);
-        const key k = wait_key();
+        const key k = wait_key(scr);
         if (is_digit_key(k) || (rules.blanks && is_space_key(k))) {
             type_place(f, static_cast<char>(char_of(k)));
         } else if (k == key::backspace) {
@@ -61,7 +61,7 @@ bool run_digit_field(help_library& library, digit_field& f, const digit_field_ru
         } else if (k == key::esc || k == key::f4) {
             return false;
         } else if (k == key::f1) {
-            help(library, rules.help_topic);
+            help(scr, library, rules.help_topic);
         } else if (k == key::enter) {
             if (rules.empty_cancels && f.pos == 0) return false;
             for (int i = f.pos; i < width_of(f); ++i)

@@ -7,15 +7,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "terminal/screen.h"
 #include "help/help_file.h"
 #include "terminal/keys.h"
 
 struct digit_field {
     std::string text;  // every place, the point (if any) already in place
-    int point = -1;    // the place of the fixed '.', or -1
+    std::optional<int> point = std::nullopt;  // the place of the fixed '.', if any
     int pos = 0;       // the next place to type; text.size() when full
 };
 
@@ -30,10 +32,10 @@ struct digit_field_rules {
 
 // Runs the field until Enter (true, the places not typed filled) or
 // Backspace with nothing typed, Esc or F4 (false).
-bool run_digit_field(help_library& library, digit_field& f, const digit_field_rules& rules);
+bool run_digit_field(screen& scr, help_library& library, digit_field& f, const digit_field_rules& rules);
 
 // The place before pos, stepping over the point.
 int digit_field_back(const digit_field& f, int pos);
 
 // The text in attr, the cursor shown at the edit position.
-void show_digit_field(const digit_field& f, int x, int y, uint8_t attr);
+void show_digit_field(screen& scr, const digit_field& f, int x, int y, uint8_t attr);

@@ -8,12 +8,12 @@
 #include "help/help_viewer.h"
 #include "terminal/console.h"
 
-void print_form_row(const form_row& row, std::string_view label, std::string_view value,
+void print_form_row(screen& scr, const form_row& row, std::string_view label, std::string_view value,
                     int label_width)
 {
     const std::string l(label), v(value);
-    con::gotoxy(row.column, row.line);
-    con::cprintf(" %-*.*s%-9.9s", label_width, label_width, l.c_str(), v.c_str());
+    scr.gotoxy(row.column, row.line);
+    scr.cprintf(" %-*.*s%-9.9s", label_width, label_width, l.c_str(), v.c_str());
 }
 
 uint8_t stepped_value(uint8_t value, const step_rule& rule, bool backward)
@@ -39,79 +39,79 @@ uint8_t stepped_value(uint8_t value, const step_rule& rule, bool backward)
     return value;
 }
 
-bool step_choice(key k, uint8_t& value, const step_rule& rule)
+bool step_choice(const screen& scr, key k, uint8_t& value, const step_rule& rule)
 {
     if (!is_space_key(k) && k != key::enter) return false;
-    value = stepped_value(value, rule, shift_held());
+    value = stepped_value(value, rule, shift_held(scr));
     return true;
 }
 
-std::optional<radio_data> move_history_in(undo_history& history, model_part part, key k)
+std::optional<radio_data> move_history_in(const screen& scr, undo_history& history, model_part part, key k)
 {
-    const std::optional<history_move> move = history_key(k);
+    const std::optional<history_move> move = history_key(scr, k);
     if (!move || part == model_part::none || history.next_step_part(*move) != part) return std::nullopt;
     return history.move(*move);
 }
 
 namespace {
 
-void draw_current(const document& doc, const form_cursor& cursor, uint8_t attribute)
+void draw_current(screen& scr, const document& doc, const form_cursor& cursor, uint8_t attribute)
 {
     const form_row& row = cursor.rows[cursor.slot];
     if (slot_empty(row)) return;
-    con::textattr(attribute);
-    row.render(doc, cursor.slot);
+    scr.textattr(attribute);
+    row.render(scr, doc, cursor.slot);
 }
 
 }  // namespace
 
 void run_form(editor& ed, const form_editor& form, form_cursor& cursor)
 {
-    auto window = saved_window_open(form.left, form.top, form.right, form.bottom);
-    draw_box(form.left, form.top, form.right, form.bottom, box_style::single_reverse, box_divider::none);
-    con::gotoxy(11, form.top);
-    con::cputs(form.title);
-    con::textattr(form_normal);
+    auto window = saved_window_open(ed.scr, form.left, form.top, form.right, form.bottom);
+    draw_box(ed.scr, form.left, form.top, form.right, form.bottom, box_style::single_reverse, box_divider::none);
+    ed.scr.gotoxy(11, form.top);
+    ed.scr.cputs(form.title);
+    ed.scr.textattr(form_normal);
     form.draw();
-    key_bar(*form.bar);
+    key_bar(ed.scr, *form.bar);
     for (;;) {
-        draw_current(ed.doc, cursor, form_highlight);
-        const key k = wait_key();
-        draw_current(ed.doc, cursor, form_normal);
+        draw_current(ed.scr, ed.doc, cursor, form_highlight);
+        const key k = wait_key(ed.scr);
+        draw_current(ed.scr, ed.doc, cursor, form_normal);
         if (k == key::esc || k == key::f4) break;
         if (is_arrow_key(k)) {
             form.move(cursor, k);
             continue;
         }
-        if (history_key(k)) {
-            if (const std::optional<radio_data> replaced = move_history_in(ed.history, form.part, k)) {
+        if (history_key(ed.scr, k)) {
+            if (const std::optional<radio_data> replaced = move_history_in(ed.scr, ed.history, form.part, k)) {
                 if (form.follow) form.follow(cursor, *replaced);
-                con::textattr(form_normal);
+                ed.scr.textattr(form_normal);
                 form.draw();
             }
             continue;
         }
         if (k == key::f1) {
-            help(ed.help, form.help_topic);
+            help(ed.scr, ed.help, form.help_topic);
         } else if (!(form.function_key && form.function_key(k))) {
             const form_row& row = cursor.rows[cursor.slot];
             const history_step step(ed.history);
             if (!slot_empty(row) && row.handle) row.handle(ed, k, cursor.slot);
         }
-        key_bar(*form.bar);
+        key_bar(ed.scr, *form.bar);
     }
-    saved_window_close(window);
+    saved_window_close(ed.scr, window);
 }
 
-void entry_open()
+void entry_open(screen& scr)
 {
-    key_bar(cancel_key_bar);
-    con::textattr(form_highlight);
+    key_bar(scr, cancel_key_bar);
+    scr.textattr(form_highlight);
 }
 
-void entry_draw(int column, int line, std::string_view text, int cursor_offset, int cursor_type)
+void entry_draw(screen& scr, int column, int line, std::string_view text, int cursor_offset, int cursor_type)
 {
-    show_entry_text(column, line, text, cursor_offset, form_highlight, cursor_type);
+    show_entry_text(scr, column, line, text, cursor_offset, form_highlight, cursor_type);
 }
 
-void entry_close() { set_cursor_type(0); }
+void entry_close(screen& scr) { set_cursor_type(scr, 0); }

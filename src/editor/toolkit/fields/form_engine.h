@@ -29,7 +29,7 @@ constexpr uint8_t form_highlight = 0x07;
 struct form_row {
     uint8_t column;  // screen column of the row's first cell
     uint8_t line;
-    void (*render)(const document& doc, int slot);  // absent: the slot is empty
+    void (*render)(screen& scr, const document& doc, int slot);  // absent: the slot is empty
     void (*handle)(editor& ed, key k, int slot);
     bool rz351_only;
 };
@@ -38,7 +38,7 @@ constexpr bool slot_empty(const form_row& row) { return row.render == nullptr; }
 
 // Prints a row in one run: " %-20.20s" (19 in the alignment pane) and a
 // value of exactly 9 characters, in the current attribute.
-void print_form_row(const form_row& row, std::string_view label, std::string_view value,
+void print_form_row(screen& scr, const form_row& row, std::string_view label, std::string_view value,
                     int label_width = 20);
 
 // How a choice row steps its value.
@@ -53,7 +53,7 @@ uint8_t stepped_value(uint8_t value, const step_rule& rule, bool backward);
 
 // The handler of a choice row: Space or Enter steps the value (backward while
 // Shift is held); every other key is ignored. True when the value was stepped.
-bool step_choice(key k, uint8_t& value, const step_rule& rule);
+bool step_choice(const screen& scr, key k, uint8_t& value, const step_rule& rule);
 
 // The current row of a form: the table of the current pane and its slot.
 struct form_cursor {
@@ -78,7 +78,7 @@ struct form_editor {
 
 // Undo or redo of the key, when it is one and the step lies in part: the
 // state it replaced. Nothing otherwise, the model untouched.
-std::optional<radio_data> move_history_in(undo_history& history, model_part part, key k);
+std::optional<radio_data> move_history_in(const screen& scr, undo_history& history, model_part part, key k);
 
 // Runs the form until Esc or F4; every change made stays.
 void run_form(editor& ed, const form_editor& form, form_cursor& cursor);
@@ -90,6 +90,6 @@ constexpr bool is_arrow_key(key k)
 
 // Entry fields: cancel_key_bar while open, text in the highlighted look,
 // cursor hidden while drawing and shown at the edit position.
-void entry_open();
-void entry_draw(int column, int line, std::string_view text, int cursor_offset, int cursor_type = 1);
-void entry_close();
+void entry_open(screen& scr);
+void entry_draw(screen& scr, int column, int line, std::string_view text, int cursor_offset, int cursor_type = 1);
+void entry_close(screen& scr);

@@ -28,9 +28,9 @@ int32_t field_value(const std::string& text)
 
 }  // namespace
 
-int freq_entry(help_library& library, std::string_view help_topic, int32_t& value, int x, int y, key first_key)
+int freq_entry(screen& scr, help_library& library, std::string_view help_topic, int32_t& value, int x, int y, key first_key)
 {
-    key_bar(cancel_key_bar);
+    key_bar(scr, cancel_key_bar);
     // Only the first three digits (the megahertz) are ever used; a value
     // beyond nine digits would put the wrong ones there.
     const std::string start =
@@ -49,7 +49,7 @@ int freq_entry(help_library& library, std::string_view help_topic, int32_t& valu
 
     const digit_field_rules rules{
         .help_topic = help_topic,
-        .draw = [x, y](const digit_field& shown) { show_digit_field(shown, x, y, attr_normal); },
+        .draw = [&scr, x, y](const digit_field& shown) { show_digit_field(scr, shown, x, y, attr_normal); },
         .other_key = [&start](digit_field& typed, key k) {
             if (char_of(k) != '.') return;
             // The last digits typed become the units end of the megahertz;
@@ -68,8 +68,8 @@ int freq_entry(help_library& library, std::string_view help_topic, int32_t& valu
             typed.pos = 4;
         },
     };
-    const bool accepted = run_digit_field(library, f, rules);
-    set_cursor_type(0);
+    const bool accepted = run_digit_field(scr, library, f, rules);
+    set_cursor_type(scr, 0);
     if (!accepted) return 1;
     value = field_value(f.text);
     return 0;

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "terminal/screen.h"
 #include "radio/frequency.h"
 #include "help/help_file.h"
 #include "terminal/keys.h"
 
 // 0 with value set (Hz) when accepted, 1 when cancelled.
-int freq_entry(help_library& library, std::string_view help_topic, int32_t& value, int x, int y, key first_key);
+int freq_entry(screen& scr, help_library& library, std::string_view help_topic, int32_t& value, int x, int y, key first_key);

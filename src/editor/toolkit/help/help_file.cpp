@@ -4,6 +4,7 @@
 #include "help/help_file.h"
 
 #include <array>
+#include <optional>
 
 #include "help/help_viewer.h"
 #include "radio/model.h"
@@ -28,16 +29,17 @@ public:
     {
         piece.clear();
         while (piece.size() < piece_size) {
-            const int c = next();
-            if (c < 0) break;
-            piece += static_cast<char>(c);
-            if (c == '\n') break;
+            const std::optional<uint8_t> c = next();
+            if (!c) break;
+            piece += static_cast<char>(*c);
+            if (*c == '\n') break;
         }
         return !piece.empty();
     }
 
 private:
-    int peek(size_t ahead)
+    // None at the end of the file.
+    std::optional<uint8_t> peek(size_t ahead)
     {
         if (used_ + ahead >= filled_) {
             if (used_ > 0) {
@@ -48,15 +50,15 @@ private:
             const long n = file_.read_at(offset_ + filled_, buffer_.data() + filled_,
                                          buffer_.size() - filled_);
             if (n > 0) filled_ += static_cast<size_t>(n);
-            if (used_ + ahead >= filled_) return -1;
+            if (used_ + ahead >= filled_) return std::nullopt;
         }
         return buffer_[used_ + ahead];
     }
 
-    int next()
+    std::optional<uint8_t> next()
     {
-        int c = peek(0);
-        if (c < 0) return -1;
+        std::optional<uint8_t> c = peek(0);
+        if (!c) return std::nullopt;
         if (c == '\r' && peek(1) == '\n') {
             consume();
             c = '\n';

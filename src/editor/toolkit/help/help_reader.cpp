@@ -46,16 +46,16 @@ bool help_reader::load(int32_t start)
     return true;
 }
 
-int help_reader::byte_at(int32_t offset)
+std::optional<uint8_t> help_reader::byte_at(int32_t offset)
 {
-    if (failed_ || offset < lowest_ || offset >= length_) return -1;
+    if (failed_ || offset < lowest_ || offset >= length_) return std::nullopt;
     if (offset >= start_ + filled_) {
-        if (!load(std::max(lowest_, offset - reload_back_forward))) return -1;
+        if (!load(std::max(lowest_, offset - reload_back_forward))) return std::nullopt;
     } else if (offset < start_) {
-        if (!load(std::max(lowest_, offset - reload_back_backward))) return -1;
+        if (!load(std::max(lowest_, offset - reload_back_backward))) return std::nullopt;
     }
     // The file may have shrunk since its length was taken.
-    if (offset < start_ || offset >= start_ + filled_) return -1;
+    if (offset < start_ || offset >= start_ + filled_) return std::nullopt;
     return window_[offset - start_];
 }
 
@@ -68,18 +68,18 @@ bool help_reader::take_line(int32_t& position, std::string& line)
     int taken = 0;
     auto at_line_end = [&] { return byte_at(p) == '\r' && byte_at(p + 1) == '\n'; };
     while (taken < visible_chars && line.size() < visible_columns && !at_line_end()) {
-        const int c = byte_at(p);
-        if (c < 0) return false;
-        if (c == '\t') {
+        const std::optional<uint8_t> c = byte_at(p);
+        if (!c) return false;
+        if (*c == '\t') {
             do line += ' ';
             while (line.size() % tab_width != 0);
         } else {
-            line += c < 0x20 ? ' ' : static_cast<char>(c);
+            line += *c < 0x20 ? ' ' : static_cast<char>(*c);
         }
         ++p;
         ++taken;
     }
-    while (p - position < line_limit && byte_at(p) >= 0 && !at_line_end()) ++p;
+    while (p - position < line_limit && byte_at(p) && !at_line_end()) ++p;
     if (at_line_end()) p += 2;
     if (failed_) return false;
     position = p;
@@ -88,7 +88,7 @@ bool help_reader::take_line(int32_t& position, std::string& line)
 
 bool help_reader::control_line_at(int32_t position)
 {
-    const int c = byte_at(position);
+    const std::optional<uint8_t> c = byte_at(position);
     return c == '!' || c == '%' || c == '/';
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/read_file.h"
@@ -38,7 +39,8 @@ public:
     int loads() const { return loads_; }
 
 private:
-    int byte_at(int32_t offset);
+    // None past either end or when the window cannot be loaded.
+    std::optional<uint8_t> byte_at(int32_t offset);
     bool load(int32_t start);
     bool take_line(int32_t& position, std::string& line);
     bool control_line_at(int32_t position);

@@ -45,45 +45,45 @@ struct index_place {
     int sel = 0;
 };
 
-void write_row(int y, const std::string& text)
+void write_row(screen& scr, int y, const std::string& text)
 {
-    con::gotoxy(area_left, y);
-    con::cprintf("%-*.*s", area_width, area_width, text.c_str());
+    scr.gotoxy(area_left, y);
+    scr.cprintf("%-*.*s", area_width, area_width, text.c_str());
 }
 
 // The text area by one line; the line it uncovers is written next.
-void move_area_up()
+void move_area_up(screen& scr)
 {
-    con::movetext(area_left, area_top + 1, area_right, area_bottom, area_left, area_top);
+    scr.movetext(area_left, area_top + 1, area_right, area_bottom, area_left, area_top);
 }
-void move_area_down()
+void move_area_down(screen& scr)
 {
-    con::movetext(area_left, area_top, area_right, area_bottom - 1, area_left, area_top + 1);
+    scr.movetext(area_left, area_top, area_right, area_bottom - 1, area_left, area_top + 1);
 }
 
-void draw_help_box(const char* title, int footer_x, const char* footer)
+void draw_help_box(screen& scr, const char* title, int footer_x, const char* footer)
 {
-    draw_box(9, 5, 72, 22, box_style::single_reverse, box_divider::none);
-    con::gotoxy(12, 5);
-    con::cprintf("[%s]", title);
-    con::gotoxy(footer_x, 22);
-    con::cputs(footer);
+    draw_box(scr, 9, 5, 72, 22, box_style::single_reverse, box_divider::none);
+    scr.gotoxy(12, 5);
+    scr.cprintf("[%s]", title);
+    scr.gotoxy(footer_x, 22);
+    scr.cputs(footer);
 }
 
 enum class view_end { esc, index, failed };
 
 class text_view {
 public:
-    explicit text_view(help_reader& reader) : reader_(reader) {}
+    text_view(screen& scr, help_reader& reader) : scr_(scr), reader_(reader) {}
 
     view_end run()
     {
-        con::textattr(attr_reverse);
+        scr_.textattr(attr_reverse);
         std::string line;
-        while (lines_shown_ < area_lines && reader_.forward(line)) write_row(area_top + lines_shown_++, line);
+        while (lines_shown_ < area_lines && reader_.forward(line)) write_row(scr_, area_top + lines_shown_++, line);
         for (;;) {
             if (reader_.failed()) return view_end::failed;
-            switch (wait_key()) {
+            switch (wait_key(scr_)) {
             case key::esc: return view_end::esc;
             case key::f1: return view_end::index;
             case key::down: down(1); break;
@@ -114,8 +114,8 @@ private:
             }
             std::string line;
             if (!reader_.forward(line)) return;
-            move_area_up();
-            write_row(area_bottom, line);
+            move_area_up(scr_);
+            write_row(scr_, area_bottom, line);
         }
     }
 
@@ -130,12 +130,13 @@ private:
             }
             std::string line;
             if (!reader_.backward(line)) return;
-            move_area_down();
-            write_row(area_top, line);
+            move_area_down(scr_);
+            write_row(scr_, area_top, line);
             lines_shown_ = std::min(lines_shown_ + 1, lines_shown_cap);
         }
     }
 
+    screen& scr_;
     help_reader& reader_;
     int lines_shown_ = 0;
     bool going_down_ = true;
@@ -148,39 +149,39 @@ std::string index_title(const index_place& at, int entry)
     return title;
 }
 
-void write_index_row(const index_place& at, int row, uint8_t attr)
+void write_index_row(screen& scr, const index_place& at, int row, uint8_t attr)
 {
-    con::textattr(attr);
-    write_row(area_top + row, index_title(at, at.top + row));
+    scr.textattr(attr);
+    write_row(scr, area_top + row, index_title(at, at.top + row));
 }
 
 bool entry_exists(const index_place& at, int entry) { return entry >= 0 && entry < static_cast<int>(at.entries.size()); }
 
-void scroll_index_up(index_place& at)
+void scroll_index_up(screen& scr, index_place& at)
 {
     --at.top;
-    move_area_down();
-    write_index_row(at, 0, attr_reverse);
+    move_area_down(scr);
+    write_index_row(scr, at, 0, attr_reverse);
 }
 
-void scroll_index_down(index_place& at)
+void scroll_index_down(screen& scr, index_place& at)
 {
     ++at.top;
-    move_area_up();
-    write_index_row(at, area_lines - 1, attr_reverse);
+    move_area_up(scr);
+    write_index_row(scr, at, area_lines - 1, attr_reverse);
 }
 
 // The key of the chosen entry, or nothing when the index was left.
-std::optional<std::string> index_view(index_place& at)
+std::optional<std::string> index_view(screen& scr, index_place& at)
 {
     if (at.entries.empty() || at.entries.front().key.empty()) return std::nullopt;
-    key_bar(index_key_bar);
+    key_bar(scr, index_key_bar);
     for (int row = 0; row < area_lines && entry_exists(at, at.top + row); ++row)
-        write_index_row(at, row, attr_reverse);
+        write_index_row(scr, at, row, attr_reverse);
     for (;;) {
-        write_index_row(at, at.sel, attr_normal);
-        const key k = wait_key();
-        write_index_row(at, at.sel, attr_reverse);
+        write_index_row(scr, at, at.sel, attr_normal);
+        const key k = wait_key(scr);
+        write_index_row(scr, at, at.sel, attr_reverse);
         switch (k) {
         case key::esc:
         case key::f1:
@@ -192,18 +193,18 @@ std::optional<std::string> index_view(index_place& at)
         }
         case key::up:
             if (at.sel > 0) --at.sel;
-            else if (at.top > 0) scroll_index_up(at);
+            else if (at.top > 0) scroll_index_up(scr, at);
             break;
         case key::down:
             if (!entry_exists(at, at.top + at.sel + 1)) break;
             if (at.sel < area_lines - 1) ++at.sel;
-            else scroll_index_down(at);
+            else scroll_index_down(scr, at);
             break;
         case key::pgup:
-            for (int i = 0; i < page_lines && at.top > 0; ++i) scroll_index_up(at);
+            for (int i = 0; i < page_lines && at.top > 0; ++i) scroll_index_up(scr, at);
             break;
         case key::pgdn:
-            for (int i = 0; i < page_lines && entry_exists(at, at.top + area_lines); ++i) scroll_index_down(at);
+            for (int i = 0; i < page_lines && entry_exists(at, at.top + area_lines); ++i) scroll_index_down(scr, at);
             break;
         default:
             break;
@@ -220,39 +221,39 @@ const help_topic* find_topic(const help_library& library, const std::string& top
 
 }  // namespace
 
-void help(help_library& library, std::string_view topic)
+void help(screen& scr, help_library& library, std::string_view topic)
 {
     std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[help_reader::window_size]);
     if (!window) return;
-    auto bar = saved_window_open(1, 25, 79, 25);
-    auto area = saved_window_open(9, 5, 72, 22);
-    key_bar(help_key_bar);
+    auto bar = saved_window_open(scr, 1, 25, 79, 25);
+    auto area = saved_window_open(scr, 9, 5, 72, 22);
+    key_bar(scr, help_key_bar);
     std::string current(topic.substr(0, topic_length));
     if (library.topics.empty()) load_help_index(library, library.program_dir);
 
     index_place at{library.index};  // kept while the help shows, from topic to index and back
     for (;;) {
-        draw_help_box("Help", 43, "[\x18\x19] [PgUp/PgDn] [F1] [Esc]");
+        draw_help_box(scr, "Help", 43, "[\x18\x19] [PgUp/PgDn] [F1] [Esc]");
         host::read_file file;
         if (!open_help_file(library, file)) {
-            message_box(help_not_found_text, box_kind::ok);
+            message_box(scr, help_not_found_text, box_kind::ok);
             break;
         }
         int32_t position = 0;
         if (const help_topic* t = find_topic(library, current)) position = t->offset;
-        else message_box(no_help_text, box_kind::ok);
+        else message_box(scr, no_help_text, box_kind::ok);
         help_reader reader(file, window.get());
-        const view_end end = reader.start(position) ? text_view(reader).run() : view_end::failed;
+        const view_end end = reader.start(position) ? text_view(scr, reader).run() : view_end::failed;
         file.close();
         if (end != view_end::index) break;
 
-        draw_help_box("Help Index", 37, "[\x18\x19] [PgUp/PgDn] [Enter] [Esc/F1]");
-        const std::optional<std::string> chosen = index_view(at);
-        key_bar(help_key_bar);
+        draw_help_box(scr, "Help Index", 37, "[\x18\x19] [PgUp/PgDn] [Enter] [Esc/F1]");
+        const std::optional<std::string> chosen = index_view(scr, at);
+        key_bar(scr, help_key_bar);
         if (!chosen) break;
         current = chosen->substr(0, chosen_key_length);
     }
 
-    saved_window_close(area);
-    saved_window_close(bar);
+    saved_window_close(scr, area);
+    saved_window_close(scr, bar);
 }

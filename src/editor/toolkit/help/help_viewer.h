@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/screen.h"
 #include "help/help_file.h"
 
 // Builds the topic and index tables from the help file in program_dir
 // (the program's directory, ending in "/").
 void load_help_index(help_library& library, const std::string& program_dir);
 // Shows the topic (its first 79 characters are the key) until Esc.
-void help(help_library& library, std::string_view topic);
+void help(screen& scr, help_library& library, std::string_view topic);

@@ -5,12 +5,12 @@
 
 #include "terminal/console.h"
 
-std::optional<int> run_menu(const menu& m, const menu_settings& settings)
+std::optional<int> run_menu(screen& scr, const menu& m, const menu_settings& settings)
 {
-    key_bar(m.labels);
-    auto saved = saved_window_open(m.left, m.top, m.right, m.bottom);
-    draw_box(m.left, m.top, m.right, m.bottom, box_style::single_reverse, box_divider::none);
-    for (int line : m.dividers) draw_box_divider(m.left, m.right, line);
+    key_bar(scr, m.labels);
+    auto saved = saved_window_open(scr, m.left, m.top, m.right, m.bottom);
+    draw_box(scr, m.left, m.top, m.right, m.bottom, box_style::single_reverse, box_divider::none);
+    for (int line : m.dividers) draw_box_divider(scr, m.left, m.right, line);
     const int last = static_cast<int>(m.items.size()) - 1;
     int selected = 0;
     std::optional<int> result;
@@ -18,11 +18,11 @@ std::optional<int> run_menu(const menu& m, const menu_settings& settings)
         for (int i = 0; i <= last; ++i) {
             std::string text = m.items[i].text;
             if (settings.shown) text += settings.shown(i);
-            con::gotoxy(m.left + 1, m.items[i].line);
-            con::textattr(i == selected ? attr_normal : attr_reverse);
-            con::cprintf(" %-17.17s", text.c_str());
+            scr.gotoxy(m.left + 1, m.items[i].line);
+            scr.textattr(i == selected ? attr_normal : attr_reverse);
+            scr.cprintf(" %-17.17s", text.c_str());
         }
-        const key k = wait_key();
+        const key k = wait_key(scr);
         if (k == key::esc || k == m.cancel) break;
         if (k == key::up) {
             if (selected > 0) --selected;
@@ -47,6 +47,6 @@ std::optional<int> run_menu(const menu& m, const menu_settings& settings)
         result = chosen;
         break;
     }
-    saved_window_close(saved);
+    saved_window_close(scr, saved);
     return result;
 }

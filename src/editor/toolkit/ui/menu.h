@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "terminal/screen.h"
 #include "terminal/keys.h"
 #include "ui/toolkit.h"
 
@@ -36,4 +37,4 @@ struct menu_settings {
 };
 
 // The chosen item's index, or none when the menu was left.
-std::optional<int> run_menu(const menu& m, const menu_settings& settings = {});
+std::optional<int> run_menu(screen& scr, const menu& m, const menu_settings& settings = {});

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "terminal/cp437.h"
-#include "terminal/backend.h"
 #include "radio/model.h"
 
 const key_bar_labels cancel_key_bar = {
@@ -39,67 +38,67 @@ void normalise_rect(int& left, int& top, int& right, int& bottom)
     bottom = std::min(bottom, con::screen_height);
 }
 
-void put_line(int x, int y, uint8_t first, uint8_t middle, int count, uint8_t last)
+void put_line(screen& scr, int x, int y, uint8_t first, uint8_t middle, int count, uint8_t last)
 {
-    con::gotoxy(x, y);
-    con::putch(first);
-    for (int i = 0; i < count; ++i) con::putch(middle);
-    con::putch(last);
+    scr.gotoxy(x, y);
+    scr.putch(first);
+    for (int i = 0; i < count; ++i) scr.putch(middle);
+    scr.putch(last);
 }
 
 }  // namespace
 
-void centred_text(int line, std::string_view text)
+void centred_text(screen& scr, int line, std::string_view text)
 {
     const int length = static_cast<int>(text.size());
-    con::gotoxy((73 - length) / 2 + 4, line);
-    con::cputs(text);
+    scr.gotoxy((73 - length) / 2 + 4, line);
+    scr.cputs(text);
 }
 
-void start_screen(std::string_view title, const std::function<void()>& meanwhile)
+void start_screen(screen& scr, std::string_view title, const std::function<void()>& meanwhile)
 {
-    con::window(1, 1, con::screen_width, con::screen_height);
-    con::textattr(attr_normal);
-    con::clrscr();
-    discard_keys();
-    draw_box(4, 7, 76, 15, box_style::single_reverse, box_divider::none);
-    centred_text(9, copyright_text);
-    centred_text(11, title);
-    centred_text(13, version_text);
-    const int64_t started = host::now_seconds();
+    scr.window(1, 1, con::screen_width, con::screen_height);
+    scr.textattr(attr_normal);
+    scr.clrscr();
+    discard_keys(scr);
+    draw_box(scr, 4, 7, 76, 15, box_style::single_reverse, box_divider::none);
+    centred_text(scr, 9, copyright_text);
+    centred_text(scr, 11, title);
+    centred_text(scr, 13, version_text);
+    const int64_t started = scr.now_seconds();
     meanwhile();
     for (;;) {
-        if (read_key() != key::none) break;
-        const int64_t now_ms = host::now_ms();
+        if (read_key(scr) != key::none) break;
+        const int64_t now_ms = scr.now_ms();
         if (now_ms / 1000 >= started + 5) break;
-        host::wait_for_input(static_cast<int>((started + 5) * 1000 - now_ms));
+        scr.wait_for_input(static_cast<int>((started + 5) * 1000 - now_ms));
     }
     // The key that ended it and any after it were typed at the start screen.
-    discard_keys();
-    con::textattr(attr_normal);
-    con::clrscr();
+    discard_keys(scr);
+    scr.textattr(attr_normal);
+    scr.clrscr();
 }
 
-void set_cursor_type(int type)
+void set_cursor_type(screen& scr, int type)
 {
     if (type < 0 || type > 2) type = 0;
-    con::set_cursor_shape(static_cast<con::cursor_shape>(type));
+    scr.set_cursor_shape(static_cast<con::cursor_shape>(type));
 }
 
 // The console keeps the shape; the type is its number.
-int cursor_type() { return static_cast<int>(con::get_cursor_shape()); }
+int cursor_type(const screen& scr) { return static_cast<int>(scr.get_cursor_shape()); }
 
-void put_text(int x, int y, std::string_view text, uint8_t attr)
+void put_text(screen& scr, int x, int y, std::string_view text, uint8_t attr)
 {
     con::cell cells[con::screen_width];
     const int n = std::clamp<int>(static_cast<int>(text.size()), 0, con::screen_width - x + 1);
     for (int i = 0; i < n; ++i) cells[i] = {static_cast<uint8_t>(text[i]), attr};
-    con::put_cells(x, y, cells, n);
+    scr.put_cells(x, y, cells, n);
 }
 
-void key_bar(const key_bar_labels& labels)
+void key_bar(screen& scr, const key_bar_labels& labels)
 {
-    set_cursor_type(0);
+    set_cursor_type(scr, 0);
     std::array<con::cell, con::screen_width> line;
     int x = 0;
     for (const char* label : labels) {
@@ -115,88 +114,88 @@ void key_bar(const key_bar_labels& labels)
         }
         line[x++] = {' ', attr_normal};
     }
-    con::put_cells(1, con::screen_height, line.data(), con::screen_width);
+    scr.put_cells(1, con::screen_height, line.data(), con::screen_width);
 }
 
-key read_key()
+key read_key(screen& scr)
 {
-    const auto event = host::poll_key();
+    const auto event = scr.poll_key();
     if (!event) return key::none;
-    host::current().keyboard.last_shift = event->shift;
+    scr.backend().keyboard.last_shift = event->shift;
     return static_cast<key>(event->code);
 }
 
 // A key handed in by a caller rather than read (no backend) came without shift.
-bool shift_held()
+bool shift_held(const screen& scr)
 {
-    const host::backend* b = host::installed_backend();
+    const host::backend* b = scr.shown_on();
     return b && b->keyboard.last_shift;
 }
 
-std::optional<history_move> history_key(key k)
+std::optional<history_move> history_key(const screen& scr, key k)
 {
     if (k == key::ctrl_y) return history_move::redo;
-    if (k == key::ctrl_z) return shift_held() ? history_move::redo : history_move::undo;
+    if (k == key::ctrl_z) return shift_held(scr) ? history_move::redo : history_move::undo;
     return std::nullopt;
 }
 
-void discard_keys()
+void discard_keys(screen& scr)
 {
-    while (read_key() != key::none) {
+    while (read_key(scr) != key::none) {
     }
 }
 
-key wait_key()
+key wait_key(screen& scr)
 {
     // The work since the last key handed out is what long_operation_ms measures.
-    int64_t& handled_ms = host::current().keyboard.handled_ms;
-    if (host::now_ms() - handled_ms >= long_operation_ms) discard_keys();
+    int64_t& handled_ms = scr.backend().keyboard.handled_ms;
+    if (scr.now_ms() - handled_ms >= long_operation_ms) discard_keys(scr);
     for (;;) {
-        const key k = read_key();
+        const key k = read_key(scr);
         if (k != key::none) {
-            handled_ms = host::now_ms();
+            handled_ms = scr.now_ms();
             return k;
         }
-        host::wait_for_input();
+        scr.wait_for_input();
     }
 }
 
-void show_entry_text(int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
+void show_entry_text(screen& scr, int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
                      int cursor_type)
 {
-    set_cursor_type(0);
-    con::textattr(attr);
-    con::gotoxy(x, y);
-    con::cputs(text);
-    con::gotoxy(x + cursor_offset, y);
-    set_cursor_type(cursor_type);
+    set_cursor_type(scr, 0);
+    scr.textattr(attr);
+    scr.gotoxy(x, y);
+    scr.cputs(text);
+    scr.gotoxy(x + cursor_offset, y);
+    set_cursor_type(scr, cursor_type);
 }
 
-void draw_box(int left, int top, int right, int bottom, box_style style, box_divider divider)
+void draw_box(screen& scr, int left, int top, int right, int bottom, box_style style, box_divider divider)
 {
-    set_cursor_type(0);
+    set_cursor_type(scr, 0);
     normalise_rect(left, top, right, bottom);
-    con::window(1, 1, con::screen_width, con::screen_height);
-    con::textattr(style == box_style::single_normal ? attr_normal : attr_reverse);
+    scr.window(1, 1, con::screen_width, con::screen_height);
+    scr.textattr(style == box_style::single_normal ? attr_normal : attr_reverse);
     const frame_pieces& f = style == box_style::double_reverse ? double_frame : single_frame;
     const int inner = right - left - 1;
-    put_line(left, top, f.top_left, f.horizontal, inner, f.top_right);
+    put_line(scr, left, top, f.top_left, f.horizontal, inner, f.top_right);
     const bool divided = divider == box_divider::above_last_line;
     const int last_body = divided ? bottom - 3 : bottom - 1;
-    for (int y = top + 1; y <= last_body; ++y) put_line(left, y, f.vertical, ' ', inner, f.vertical);
+    for (int y = top + 1; y <= last_body; ++y) put_line(scr, left, y, f.vertical, ' ', inner, f.vertical);
     if (divided) {
-        draw_box_divider(left, right, bottom - 2);
-        put_line(left, bottom - 1, single_frame.vertical, ' ', inner, single_frame.vertical);
+        draw_box_divider(scr, left, right, bottom - 2);
+        put_line(scr, left, bottom - 1, single_frame.vertical, ' ', inner, single_frame.vertical);
     }
-    put_line(left, bottom, f.bottom_left, f.horizontal, inner, f.bottom_right);
+    put_line(scr, left, bottom, f.bottom_left, f.horizontal, inner, f.bottom_right);
 }
 
-void draw_box_divider(int left, int right, int y)
+void draw_box_divider(screen& scr, int left, int right, int y)
 {
-    put_line(left, y, tee_left, single_frame.horizontal, right - left - 1, tee_right);
+    put_line(scr, left, y, tee_left, single_frame.horizontal, right - left - 1, tee_right);
 }
 
-saved_window_handle saved_window_open(int left, int top, int right, int bottom)
+saved_window_handle saved_window_open(screen& scr, int left, int top, int right, int bottom)
 {
     normalise_rect(left, top, right, bottom);
     if (left > 1) --left;
@@ -206,24 +205,24 @@ saved_window_handle saved_window_open(int left, int top, int right, int bottom)
     window->top = static_cast<uint8_t>(top);
     window->right = static_cast<uint8_t>(right);
     window->bottom = static_cast<uint8_t>(bottom);
-    window->cursor_type = static_cast<int16_t>(cursor_type());
-    window->console = con::gettextinfo();
-    set_cursor_type(0);
+    window->cursor_type = static_cast<int16_t>(cursor_type(scr));
+    window->console = scr.gettextinfo();
+    set_cursor_type(scr, 0);
     window->cells.resize(2 * (right - left + 1) * (bottom - top + 1));
-    con::gettext(left, top, right, bottom, window->cells.data());
-    con::window(1, 1, con::screen_width, con::screen_height);
+    scr.gettext(left, top, right, bottom, window->cells.data());
+    scr.window(1, 1, con::screen_width, con::screen_height);
     return window;
 }
 
-void saved_window_close(saved_window_handle& handle)
+void saved_window_close(screen& scr, saved_window_handle& handle)
 {
     if (!handle) return;
     const saved_window& w = *handle;
-    con::puttext(w.left, w.top, w.right, w.bottom, w.cells.data());
-    con::window(w.console.winleft, w.console.wintop, w.console.winright, w.console.winbottom);
-    con::textattr(w.console.attribute);
-    con::gotoxy(w.console.curx, w.console.cury);
-    set_cursor_type(w.cursor_type);
+    scr.puttext(w.left, w.top, w.right, w.bottom, w.cells.data());
+    scr.window(w.console.winleft, w.console.wintop, w.console.winright, w.console.winbottom);
+    scr.textattr(w.console.attribute);
+    scr.gotoxy(w.console.curx, w.console.cury);
+    set_cursor_type(scr, w.cursor_type);
     handle.reset();
 }
 
@@ -266,44 +265,44 @@ namespace {
 
 // The box of message_box for a text area of width by lines + 1 (the last
 // for the buttons); draw_text writes the text into it.
-box_answer run_message_box(int width, int lines, box_kind kind, const std::function<void(int left, int top, int right, int bottom)>& draw_text)
+box_answer run_message_box(screen& scr, int width, int lines, box_kind kind, const std::function<void(int left, int top, int right, int bottom)>& draw_text)
 {
-    auto bar = saved_window_open(1, 25, 79, 25);
-    key_bar(empty_key_bar);
+    auto bar = saved_window_open(scr, 1, 25, 79, 25);
+    key_bar(scr, empty_key_bar);
     const int left = 41 - width / 2;
     const int top = 13 - lines / 2;
     const int right = left + width - 1;
     const int bottom = top + lines;
-    auto box = saved_window_open(left - 4, top - 2, right + 3, bottom + 2);
-    set_cursor_type(0);
-    con::textattr(attr_reverse);
+    auto box = saved_window_open(scr, left - 4, top - 2, right + 3, bottom + 2);
+    set_cursor_type(scr, 0);
+    scr.textattr(attr_reverse);
     for (int y = top - 2; y <= bottom + 2; ++y) {
-        con::gotoxy(left - 4, y);
-        for (int x = left - 4; x <= right + 3; ++x) con::putch(' ');
+        scr.gotoxy(left - 4, y);
+        for (int x = left - 4; x <= right + 3; ++x) scr.putch(' ');
     }
-    draw_box(left - 2, top - 1, right + 1, bottom + 1, box_style::double_reverse, box_divider::none);
+    draw_box(scr, left - 2, top - 1, right + 1, bottom + 1, box_style::double_reverse, box_divider::none);
     draw_text(left, top, right, bottom);
-    discard_keys();
+    discard_keys(scr);
 
     box_answer result = box_answer::no;
     if (kind == box_kind::ok) {
-        con::gotoxy(37, bottom);
-        con::textattr(attr_normal);
-        con::cputs("[ OK ]");
+        scr.gotoxy(37, bottom);
+        scr.textattr(attr_normal);
+        scr.cputs("[ OK ]");
         for (;;) {
-            const key k = wait_key();
+            const key k = wait_key(scr);
             if (k == key::enter || k == key::esc || upper_char_of(k) == 'O') break;
         }
     } else {
         bool yes = false;
         for (;;) {
-            con::gotoxy(32, bottom);
-            con::textattr(yes ? attr_normal : attr_reverse);
-            con::cputs("[ Yes ]");
-            con::gotoxy(42, bottom);
-            con::textattr(yes ? attr_reverse : attr_normal);
-            con::cputs("[ No ]");
-            const key k = wait_key();
+            scr.gotoxy(32, bottom);
+            scr.textattr(yes ? attr_normal : attr_reverse);
+            scr.cputs("[ Yes ]");
+            scr.gotoxy(42, bottom);
+            scr.textattr(yes ? attr_reverse : attr_normal);
+            scr.cputs("[ No ]");
+            const key k = wait_key(scr);
             if (k == key::enter) {
                 result = yes ? box_answer::yes : box_answer::no;
                 break;
@@ -319,8 +318,8 @@ box_answer run_message_box(int width, int lines, box_kind kind, const std::funct
             }
         }
     }
-    saved_window_close(box);
-    saved_window_close(bar);
+    saved_window_close(scr, box);
+    saved_window_close(scr, bar);
     return result;
 }
 
@@ -336,14 +335,14 @@ bool breaks_after(std::string_view text, size_t i)
 
 }  // namespace
 
-box_answer message_box(std::string_view whole_text, box_kind kind)
+box_answer message_box(screen& scr, std::string_view whole_text, box_kind kind)
 {
     const std::string text = message_box_text(whole_text);
     const auto [width, lines] = message_box_layout(text);
-    return run_message_box(width, lines, kind, [&, width = width](int left, int top, int, int) {
+    return run_message_box(scr, width, lines, kind, [&, width = width](int left, int top, int, int) {
         // Where the box ends, as the console would wrap it.
         for (size_t at = 0, y = 0; at < text.size(); at += static_cast<size_t>(width), ++y)
-            put_text(left, top + static_cast<int>(y), std::string_view(text).substr(at, width), con::getattr());
+            put_text(scr, left, top + static_cast<int>(y), std::string_view(text).substr(at, width), scr.getattr());
     });
 }
 
@@ -414,7 +413,7 @@ std::vector<std::string> wrapped_lines(std::string_view text, int width)
     return lines;
 }
 
-box_answer text_message_box(std::string_view whole_text, box_kind kind)
+box_answer text_message_box(screen& scr, std::string_view whole_text, box_kind kind)
 {
     const std::string text = message_box_text(whole_text);
     const int most_lines = static_cast<int>(wrapped_lines(text, box_max_width).size());
@@ -436,15 +435,15 @@ box_answer text_message_box(std::string_view whole_text, box_kind kind)
     size_t longest = 0;
     for (const std::string& l : lines) longest = std::max(longest, l.size());
     width = std::max(20, static_cast<int>(longest + longest % 2));
-    return run_message_box(width, static_cast<int>(lines.size()), kind, [&](int left, int top, int, int) {
-        for (size_t i = 0; i < lines.size(); ++i) put_text(left, top + static_cast<int>(i), lines[i], con::getattr());
+    return run_message_box(scr, width, static_cast<int>(lines.size()), kind, [&](int left, int top, int, int) {
+        for (size_t i = 0; i < lines.size(); ++i) put_text(scr, left, top + static_cast<int>(i), lines[i], scr.getattr());
     });
 }
 
-void cause_box(std::string_view message, std::string_view place, std::string_view reason)
+void cause_box(screen& scr, std::string_view message, std::string_view place, std::string_view reason)
 {
     std::string text(message);
     text.append("\n").append(place);
     if (!reason.empty()) text.append(place.empty() ? "" : ": ").append(reason);
-    text_message_box(text, box_kind::ok);
+    text_message_box(scr, text, box_kind::ok);
 }

@@ -5,11 +5,11 @@
 // the JSON objects.
 #include <gtest/gtest.h>
 
-#include "cli.h"
+#include "records.h"
 
 namespace {
 
-TEST(CliReport, UtcTimeAcrossLeapDaysAndCenturies)
+TEST(CliRecords, UtcTimeAcrossLeapDaysAndCenturies)
 {
     const std::pair<int64_t, const char*> cases[] = {
         {0, "1970-01-01T00:00:00Z"},
@@ -22,13 +22,13 @@ TEST(CliReport, UtcTimeAcrossLeapDaysAndCenturies)
     for (const auto& [t, text] : cases) EXPECT_EQ(cli::utc_time_text(t), text) << t;
 }
 
-TEST(CliReport, Sha256OfKnownMessages)
+TEST(CliRecords, Sha256OfKnownMessages)
 {
     EXPECT_EQ(cli::sha256_hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(cli::sha256_hex({'a', 'b', 'c'}), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
-TEST(CliReport, JsonEscapesWhatAPortOrFileNameMayHold)
+TEST(CliRecords, JsonEscapesWhatAPortOrFileNameMayHold)
 {
     cli::json_line j;
     j.add("file", std::string("a\"b\\c\n\x01\x7f\xc3\xa9"))
@@ -41,7 +41,7 @@ TEST(CliReport, JsonEscapesWhatAPortOrFileNameMayHold)
     EXPECT_EQ(cli::json_line().text(), "{}");
 }
 
-TEST(CliReport, JsonTextThatIsNotUtf8KeepsItsBytesInHex)
+TEST(CliRecords, JsonTextThatIsNotUtf8KeepsItsBytesInHex)
 {
     struct json_case {
         const char* name;
