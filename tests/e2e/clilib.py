@@ -13,7 +13,7 @@ import time
 import unittest
 
 import tmuxlib
-from radiolib import IMAGE, Radio, channel, file_bytes, read_memory, write_memory  # noqa: F401 (re-exported)
+from radiolib import IMAGE, Radio, channel, dialer, file_bytes, read_memory, write_memory  # noqa: F401 (re-exported)
 
 RZ35XC = os.path.join(tmuxlib.BINARY_DIR, "rz35xc")
 # Where the tail block begins: the radio neither sends nor takes it.
@@ -151,12 +151,12 @@ class CliCase(unittest.TestCase):
         image = self.image_with(9, [0x01, 0x46, 0x52, 0x00])
         for i in range(0, 80):
             image[i] = 0x11
-        image[1440 + 24 * 4 + 1] = 5
+        image[dialer(4) + 1] = 5
         return image
 
     def base(self):
         """A radio to land a CSV on: 12.5 kHz steps, dialer M5 five digits long, channel 09 in use."""
         image = self.image_with(9, [0x01, 0x46, 0x52, 0x00])
         image[87:89] = bytes([0x01, 0x25])
-        image[1440 + 24 * 4 + 1] = 5
+        image[dialer(4) + 1] = 5
         return image

@@ -9,11 +9,13 @@ import subprocess
 
 import tmuxlib
 
+SIGNATURE = b"KT407"
 IMAGE = 1688
+FILE_SIZE = len(SIGNATURE) + IMAGE + 1
 
 
 def file_bytes(image):
-    return b"KT407" + bytes(image) + bytes([0xFF ^ (sum(image) & 0xFF)])
+    return SIGNATURE + bytes(image) + bytes([0xFF ^ (sum(image) & 0xFF)])
 
 
 def write_memory(path, image):
@@ -24,14 +26,21 @@ def write_memory(path, image):
 def read_memory(path):
     with open(path, "rb") as f:
         data = f.read()
-    assert len(data) == 1694 and data[:5] == b"KT407", path
-    assert data[-1] == 0xFF ^ (sum(data[5:-1]) & 0xFF), path
-    return bytearray(data[5:-1])
+    assert len(data) == FILE_SIZE and data.startswith(SIGNATURE), path
+    image = data[len(SIGNATURE):-1]
+    assert data[-1] == 0xFF ^ (sum(image) & 0xFF), path
+    return bytearray(image)
 
 
 def channel(row):
     """The image offset of a channel row's 32 bytes."""
     return 96 + 32 * row
+
+
+def dialer(k):
+    """The image offset of dialer memory k's 24 bytes: its number, its
+    length, its digits."""
+    return 1440 + 24 * k
 
 
 class Radio:

@@ -6,7 +6,7 @@ warnings by row with their reasons, errors, the exit statuses."""
 
 import unittest
 
-from clilib import CliCase, set_rx
+from clilib import CliCase, channel, set_rx
 
 
 class CliCheck(CliCase):
@@ -43,7 +43,7 @@ class CliCheck(CliCase):
                 warning = ("rz35xc: warning: %s: channel 06: the same frequencies, tones and squelch as channel 05"
                            % path)
                 self.assertEqual(warning in err.splitlines(), not quiet, err)
-                self.assertEqual(self.stop(radio)[96 + 32 * 6 + 3:96 + 32 * 6 + 7], bytes([0x01, 0x45, 0x01, 0x25]))
+                self.assertEqual(self.stop(radio)[channel(6) + 3:channel(6) + 7], bytes([0x01, 0x45, 0x01, 0x25]))
 
 
 if __name__ == "__main__":

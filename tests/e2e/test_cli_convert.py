@@ -7,7 +7,7 @@ output, and the places of every error."""
 import os
 import unittest
 
-from clilib import CliCase, file_bytes, read_memory
+from clilib import CliCase, dialer, file_bytes, read_memory
 
 
 class CliConvert(CliCase):
@@ -32,7 +32,7 @@ class CliConvert(CliCase):
         self.assertEqual(read_memory(self.path("c.351")), mine, "the CSV's rows on the start-up data")
         expected = bytearray(mine)
         expected[87:89] = bytes([0x01, 0x25])
-        expected[1440 + 24 * 4 + 1] = 5
+        expected[dialer(4) + 1] = 5
         self.assertEqual(read_memory(self.path("d.351")), expected,
                          "the base's options and dialer, its channel 09 blank as the CSV has none")
 

@@ -7,7 +7,7 @@ a base, several radios at once and the clone loop."""
 import re
 import unittest
 
-from clilib import CliCase, TAIL
+from clilib import CliCase, TAIL, dialer
 
 
 class CliWrite(CliCase):
@@ -21,7 +21,7 @@ class CliWrite(CliCase):
         expected = self.theirs()
         expected[80:TAIL] = self.mine()[80:TAIL]
         expected[87:89] = bytes([0x01, 0x25])
-        expected[1440 + 24 * 4 + 1] = 5
+        expected[dialer(4) + 1] = 5
         self.radios.remove(radio)
         self.assertEqual(radio.stop(), expected, "the CSV's channels, y's options and dialer")
         status, _, err = self.run_cli("write", csv, "--base", csv, "-p", radio.path)

@@ -14,6 +14,7 @@ import unittest
 
 import tmuxlib
 from tmuxlib import Tmux, start_editor, quit_editor, editor_pid
+from radiolib import FILE_SIZE, IMAGE, channel, dialer, file_bytes
 
 
 def bcd(value, digits):
@@ -23,7 +24,7 @@ def bcd(value, digits):
 
 def startup_image():
     """The memory image of the start-up model, worked out from the layout."""
-    image = bytearray(1688)
+    image = bytearray(IMAGE)
 
     def put(offset, data):
         image[offset:offset + len(data)] = data
@@ -39,7 +40,7 @@ def startup_image():
     image[90] = 1 << 6                        # spare bits
     image[91] = 0xC0                          # both ranges expanded
     for row in range(42):
-        block = 96 + 32 * row
+        block = channel(row)
         put(block, b"\x0c\x00" if row == 40 else b"\x0a\x00" if row == 41 else bcd(row, 4))
         image[block + 2] = 0x80 if row in (0, 40, 41) else 0x00
         put(block + 3, bcd(1300000, 8))
@@ -49,12 +50,8 @@ def startup_image():
         image[block + 16] = 0x60
         put(block + 24, bcd(1300000, 8))
     for k in range(9):
-        image[1440 + 24 * k] = k + 1
+        image[dialer(k)] = k + 1
     return image
-
-
-def file_bytes(image):
-    return b"KT407" + bytes(image) + bytes([0xFF ^ (sum(image) & 0xFF)])
 
 
 def table(screen):
@@ -78,9 +75,9 @@ class Files(unittest.TestCase):
 
             with open(saved_path, "rb") as f:
                 data = f.read()
-            self.assertEqual(len(data), 1694)
+            self.assertEqual(len(data), FILE_SIZE)
             expected = startup_image()
-            expected[96 + 2] |= 0x02
+            expected[channel(0) + 2] |= 0x02
             self.assertEqual(data, file_bytes(expected))
             self.assertRegex(edited[2], r"File:(  /\.\.\.)?\S*noname\.351", "the whole path saved to")
 
@@ -114,7 +111,7 @@ class Files(unittest.TestCase):
     def test_command_line_names_are_used_as_written(self):
         plain = startup_image()
         marked = bytearray(plain)
-        marked[96 + 32 * 5 + 2] |= 0x80                       # channel 05 in use
+        marked[channel(5) + 2] |= 0x80                       # channel 05 in use
         # name, files in the directory, the argument, the file name shown
         # (None: not found), whether channel 05 is in use
         cases = (
@@ -160,7 +157,7 @@ class Files(unittest.TestCase):
             with open(os.path.join(t.workdir, "noname.351.save"), "rb") as f:
                 data = f.read()
             expected = startup_image()
-            expected[96 + 2] |= 0x02
+            expected[channel(0) + 2] |= 0x02
             self.assertEqual(data, file_bytes(expected))
             self.assertTrue(t.terminal_restored())
 

@@ -12,7 +12,7 @@ import unittest
 
 import tmuxlib
 from tmuxlib import Tmux, start_editor, quit_editor
-from radiolib import Radio, read_from_radio, read_memory, write_memory
+from radiolib import Radio, channel, read_from_radio, read_memory, write_memory
 
 BACKUP_NAME = re.compile(r"^\d{8}-\d{6}-RZ351(-\d+)?\.351$")
 
@@ -33,7 +33,7 @@ class SafetyNets(unittest.TestCase):
         fresh = os.path.join(self.dir, "fresh.351")
         Radio(fresh).stop()
         image = read_memory(fresh)
-        block = 96 + 32 * 7
+        block = channel(7)
         image[block + 2] |= 0x80
         image[block + 3:block + 7] = bytes([0x01, 0x46, 0x52, 0x00])
         path = os.path.join(self.dir, "radio.351")

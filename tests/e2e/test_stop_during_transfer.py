@@ -14,6 +14,7 @@ import unittest
 
 import tmuxlib
 from tmuxlib import Tmux, start_editor, editor_pid
+from radiolib import FILE_SIZE, SIGNATURE, channel
 
 
 class StopDuringTransfer(unittest.TestCase):
@@ -45,8 +46,8 @@ class StopDuringTransfer(unittest.TestCase):
                 self.assertTrue(os.path.exists(saved), os.listdir(workdir))
                 with open(saved, "rb") as f:
                     data = f.read()
-                self.assertEqual(len(data), 1694)
-                self.assertEqual(data[5 + 96 + 2] & 0x80, 0, "row 00 saved as blank")
+                self.assertEqual(len(data), FILE_SIZE)
+                self.assertEqual(data[len(SIGNATURE) + channel(0) + 2] & 0x80, 0, "row 00 saved as blank")
         finally:
             radio.send_signal(signal.SIGTERM)
             radio.wait(timeout=10)

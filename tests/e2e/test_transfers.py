@@ -10,7 +10,7 @@ import unittest
 
 import tmuxlib
 from tmuxlib import Tmux, start_editor, quit_editor
-from radiolib import Radio, channel, read_from_radio, read_memory, write_memory
+from radiolib import Radio, channel, dialer, read_from_radio, read_memory, write_memory
 
 
 class Transfers(unittest.TestCase):
@@ -39,7 +39,7 @@ class Transfers(unittest.TestCase):
         for i in range(0, 80):
             image[i] = 0x11
         image[channel(9) + 2] |= 0x80
-        image[1440 + 24 * 4 + 1] = 5
+        image[dialer(4) + 1] = 5
         path = os.path.join(self.dir, "radio.351")
         write_memory(path, image)
         return path, image

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
+
+#include "files/ch_data_format.h"
 
 extern char** environ;
 
@@ -21,22 +23,16 @@ namespace test {
 
 void write_memory_file(const std::string& path, const image_buffer& image)
 {
-    std::ofstream out(path, std::ios::binary);
-    uint8_t sum = 0;
-    for (uint8_t b : image) sum = static_cast<uint8_t>(sum + b);
-    out.write("KT407", 5);
-    out.write(reinterpret_cast<const char*>(image.data()), image.size());
-    out.put(static_cast<char>(0xFF ^ sum));
+    const std::vector<uint8_t> bytes = ch_data_file_bytes(image);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 image_buffer read_memory_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    char signature[5] = {};
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     image_buffer image{};
-    in.read(signature, 5);
-    in.read(reinterpret_cast<char*>(image.data()), image.size());
-    if (!in || std::memcmp(signature, "KT407", 5) != 0) throw std::runtime_error("bad memory file " + path);
+    if (!parse_ch_data_file(bytes, image)) throw std::runtime_error("bad memory file " + path);
     return image;
 }
 
