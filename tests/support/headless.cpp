@@ -29,7 +29,7 @@ headless_screen::headless_screen()
     fresh_editor();
     scr() = screen{};
     scr().show_on(&backend_);
-    set_cursor_type(scr(), 1);
+    set_cursor_type(scr(), con::cursor_shape::underline);
 }
 
 headless_screen::~headless_screen()

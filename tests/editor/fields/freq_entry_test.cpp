@@ -22,7 +22,7 @@ struct entry_case {
     int32_t start;         // the value the field opens with
     char first;            // the key that opened it ('\r' for Enter)
     std::string typed;     // further keys: characters, '\b' Backspace, '\r' Enter
-    int expected_result;   // 0 accepted, 1 cancelled
+    bool accepted;
     int32_t expected;      // value afterwards
 };
 
@@ -38,40 +38,40 @@ uint16_t code_for(char c)
 TEST(FreqEntry, KeySequencesGiveValues)
 {
     const entry_case cases[] = {
-        {"three digits then Enter", 145000000, '1', "46\r", 0, 146000000},
-        {"one digit then Enter", 145000000, '1', "\r", 0, 100000000},
-        {"full entry", 145000000, '1', "46.52\r", 0, 146520000},
-        {"seven digits no point", 145000000, '1', "465250\r", 0, 146525000},
-        {"point keeps old leading MHz digits", 145000000, '6', ".\r", 0, 146000000},
-        {"point first keeps MHz, decimals typed", 145000000, '.', "5\r", 0, 145500000},
-        {"point first then Enter keeps MHz", 145012500, '.', "\r", 0, 145000000},
-        {"eighth digit scrolls across the point", 0, '1', "4501250\r", 0, 450125000},
-        {"ninth digit scrolls again", 0, '1', "45012501\r", 0, 501250100},
-        {"two digits then point take the units end", 145000000, '4', "7.1\r", 0, 147100000},
-        {"four digits then point: last three", 145000000, '1', "234.\r", 0, 234000000},
-        {"second point takes the last digits typed", 145000000, '1', "46.52.7\r", 0,
+        {"three digits then Enter", 145000000, '1', "46\r", true, 146000000},
+        {"one digit then Enter", 145000000, '1', "\r", true, 100000000},
+        {"full entry", 145000000, '1', "46.52\r", true, 146520000},
+        {"seven digits no point", 145000000, '1', "465250\r", true, 146525000},
+        {"point keeps old leading MHz digits", 145000000, '6', ".\r", true, 146000000},
+        {"point first keeps MHz, decimals typed", 145000000, '.', "5\r", true, 145500000},
+        {"point first then Enter keeps MHz", 145012500, '.', "\r", true, 145000000},
+        {"eighth digit scrolls across the point", 0, '1', "4501250\r", true, 450125000},
+        {"ninth digit scrolls again", 0, '1', "45012501\r", true, 501250100},
+        {"two digits then point take the units end", 145000000, '4', "7.1\r", true, 147100000},
+        {"four digits then point: last three", 145000000, '1', "234.\r", true, 234000000},
+        {"second point takes the last digits typed", 145000000, '1', "46.52.7\r", true,
          652700000},
-        {"backspace blanks the first digit, second cancels", 145000000, '1', "\b\b", 1,
+        {"backspace blanks the first digit, second cancels", 145000000, '1', "\b\b", false,
          145000000},
-        {"backspace then retype", 145000000, '1', "\b2\r", 0, 200000000},
-        {"backspace over the point", 145000000, '1', "46.5\b\b7.\r", 0, 147000000},
-        {"Enter first then Enter cancels", 145000000, '\r', "\r", 1, 145000000},
-        {"Enter first then digits", 145000000, '\r', "1\r", 0, 100000000},
-        {"Esc cancels", 145000000, '1', "46\x1b", 1, 145000000},
-        {"F4 cancels", 145000000, '1', "46!", 1, 145000000},
-        {"other keys are ignored", 145000000, '1', "<a4-6\r", 0, 146000000},
-        {"largest value", 0, '9', "9999999\r", 0, 999999900},
+        {"backspace then retype", 145000000, '1', "\b2\r", true, 200000000},
+        {"backspace over the point", 145000000, '1', "46.5\b\b7.\r", true, 147000000},
+        {"Enter first then Enter cancels", 145000000, '\r', "\r", false, 145000000},
+        {"Enter first then digits", 145000000, '\r', "1\r", true, 100000000},
+        {"Esc cancels", 145000000, '1', "46\x1b", false, 145000000},
+        {"F4 cancels", 145000000, '1', "46!", false, 145000000},
+        {"other keys are ignored", 145000000, '1', "<a4-6\r", true, 146000000},
+        {"largest value", 0, '9', "9999999\r", true, 999999900},
     };
     for (const entry_case& c : cases) {
         test::headless_screen hs;
         for (char k : c.typed) hs.keys().key(code_for(k));
         int32_t value = c.start;
-        int result = -1;
+        bool result = false;
         const key first = static_cast<key>(code_for(c.first));
         const bool returned =
             hs.run([&] { result = freq_entry(test::scr(), test::ed().help, "edit_rxfreq", value, 6, 7, first); });
         ASSERT_TRUE(returned) << c.name << ": still waiting for a key";
-        EXPECT_EQ(result, c.expected_result) << c.name;
+        EXPECT_EQ(result, c.accepted) << c.name;
         EXPECT_EQ(value, c.expected) << c.name;
     }
 }
@@ -105,7 +105,7 @@ TEST(FreqEntry, FieldShowsTypedDigitsAndCancelKeyBar)
         EXPECT_EQ(test::attr_of(6, 9, 8), 0x07) << c.name;
         EXPECT_EQ(test::scr().cursor_column(), c.cursor_x) << c.name;
         EXPECT_EQ(test::scr().cursor_line(), 9) << c.name;
-        EXPECT_EQ(cursor_type(test::scr()), 1) << c.name;
+        EXPECT_EQ(cursor_type(test::scr()), con::cursor_shape::underline) << c.name;
         EXPECT_EQ(test::text_at(2, 25, 18), "F1/Help Info      ") << c.name;
         EXPECT_EQ(test::text_at(62, 25, 18), "F4/Cancel         ") << c.name;
     }
@@ -116,10 +116,10 @@ TEST(FreqEntry, PastedDigitsArrive)
     test::headless_screen hs;
     hs.keys().paste("46.52").key(enter);
     int32_t value = 130000000;
-    int result = -1;
+    bool result = false;
     const key first = static_cast<key>(code_for('1'));
     ASSERT_TRUE(hs.run([&] { result = freq_entry(test::scr(), test::ed().help, "edit_rxfreq", value, 6, 7, first); }));
-    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(result);
     EXPECT_EQ(value, 146520000);
 }
 

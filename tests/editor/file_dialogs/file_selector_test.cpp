@@ -101,7 +101,7 @@ TEST(FileSelector, ScanSortsDirectoriesFirstByteWise)
 
     std::vector<dir_entry> entries;
     int count = -1;
-    EXPECT_EQ(scan_directory(dir / "*.351", entries, count), 0);
+    EXPECT_TRUE(scan_directory(dir / "*.351", entries, count));
     EXPECT_EQ(listed_names(entries), (std::vector<std::string>{"-dash", "..", "Adir", "zdir", ".hidden.351",
                                                                "A.351", "_x.351", "a.351", "b.351"}));
     EXPECT_EQ(count, 9);

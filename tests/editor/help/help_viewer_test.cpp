@@ -246,7 +246,7 @@ TEST(HelpText, EscRestoresTheScreenExactly)
     key_bar(test::scr(), cancel_key_bar);
     test::scr().gotoxy(5, 3);
     test::scr().textattr(0x0F);
-    set_cursor_type(test::scr(), 2);
+    set_cursor_type(test::scr(), con::cursor_shape::block);
     const con::screen_cells before = test::scr().cells();
     hs.keys().key(k_down).key(k_f1).key(k_down).key(k_enter).key(k_esc);
     ASSERT_TRUE(hs.run([] { help(test::scr(), test::ed().help, "t"); }));
@@ -254,7 +254,7 @@ TEST(HelpText, EscRestoresTheScreenExactly)
     EXPECT_EQ(test::scr().wherex(), 5);
     EXPECT_EQ(test::scr().wherey(), 3);
     EXPECT_EQ(test::scr().getattr(), 0x0F);
-    EXPECT_EQ(cursor_type(test::scr()), 2);
+    EXPECT_EQ(cursor_type(test::scr()), con::cursor_shape::block);
 }
 
 // A help file larger than the window, with the display lines it should show.

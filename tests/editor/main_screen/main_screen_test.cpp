@@ -307,7 +307,7 @@ TEST(MainLoop, QuitAsksAndEnds)
         if (r.ends) {
             EXPECT_EQ(status, 0) << r.name;
             EXPECT_EQ(test::line(2), std::string(80, ' ')) << r.name << ": the screen is cleared";
-            EXPECT_EQ(cursor_type(test::scr()), 1) << r.name;
+            EXPECT_EQ(cursor_type(test::scr()), con::cursor_shape::underline) << r.name;
         } else {
             EXPECT_EQ(test::text_at(2, 2, 21), "RZ-351 CH Data Editor") << r.name;
         }

@@ -162,9 +162,9 @@ TEST(SavedWindow, PutsBackCellsWindowAttributeCursor)
     test::scr().window(5, 5, 30, 10);
     test::scr().textattr(0x0F);
     test::scr().gotoxy(3, 2);
-    set_cursor_type(test::scr(), 2);
+    set_cursor_type(test::scr(), con::cursor_shape::block);
     auto w = saved_window_open(test::scr(), 10, 5, 20, 8);
-    EXPECT_EQ(cursor_type(test::scr()), 0);
+    EXPECT_EQ(cursor_type(test::scr()), con::cursor_shape::hidden);
     draw_box(test::scr(), 10, 5, 20, 8, box_style::double_reverse, box_divider::none);
     test::scr().textattr(0x70);
     saved_window_close(test::scr(), w);
@@ -175,7 +175,7 @@ TEST(SavedWindow, PutsBackCellsWindowAttributeCursor)
     EXPECT_EQ(info.attribute, 0x0F);
     EXPECT_EQ(info.curx, 3);
     EXPECT_EQ(info.cury, 2);
-    EXPECT_EQ(cursor_type(test::scr()), 2);
+    EXPECT_EQ(cursor_type(test::scr()), con::cursor_shape::block);
     EXPECT_EQ(test::text_at(10, 5, 11), std::string(11, ' '));
     saved_window_handle none;
     saved_window_close(test::scr(), none);  // closing nothing does nothing
@@ -208,7 +208,7 @@ TEST(DrawBox, StylesDividerAndSwappedCorners)
 TEST(KeyBar, FourLabelsOnLine25)
 {
     test::headless_screen hs;
-    set_cursor_type(test::scr(), 1);
+    set_cursor_type(test::scr(), con::cursor_shape::underline);
     key_bar(test::scr(), {"F1/Help Info(H)   ", "F2/File & Quit(F) ", "F3/Option(O)      ", "F4/Transfer(T)    "});
     EXPECT_EQ(test::line(25),
               " F1/Help Info(H)     F2/File & Quit(F)   F3/Option(O)        F4/Transfer(T)     ");
@@ -216,7 +216,7 @@ TEST(KeyBar, FourLabelsOnLine25)
     EXPECT_EQ(test::attr_of(2, 25, 18), 0x70);
     EXPECT_EQ(test::attr_of(20, 25, 2), 0x07);
     EXPECT_EQ(test::attr_of(62, 25, 18), 0x70);
-    EXPECT_EQ(cursor_type(test::scr()), 0);
+    EXPECT_EQ(cursor_type(test::scr()), con::cursor_shape::hidden);
 }
 
 // Centred inside the start screen's box (columns 4..76): as many columns
@@ -237,10 +237,12 @@ TEST(CentredText, EqualMarginsInTheBox)
 TEST(CursorType, OutOfRangeIsHidden)
 {
     test::headless_screen hs;
-    for (const auto& [given, kept] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}}) {
-        set_cursor_type(test::scr(), given);
+    using enum con::cursor_shape;
+    for (const auto& [given, kept] :
+         std::vector<std::pair<int, con::cursor_shape>>{{0, hidden}, {1, underline}, {2, block}, {3, hidden}, {-1, hidden}}) {
+        set_cursor_type(test::scr(), static_cast<con::cursor_shape>(given));
         EXPECT_EQ(cursor_type(test::scr()), kept) << given;
-        EXPECT_EQ(static_cast<int>(test::scr().get_cursor_shape()), kept) << given;
+        EXPECT_EQ(test::scr().get_cursor_shape(), kept) << given;
     }
 }
 

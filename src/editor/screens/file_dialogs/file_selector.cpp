@@ -321,7 +321,7 @@ bool compare_entry_names(const dir_entry& a, const dir_entry& b)
     return a.name < b.name;  // char_traits<char> compares as unsigned bytes
 }
 
-int scan_directory(const std::string& pattern_path, std::vector<dir_entry>& entries, int& entry_count)
+bool scan_directory(const std::string& pattern_path, std::vector<dir_entry>& entries, int& entry_count)
 {
     const host::path_parts parts = host::split_path(pattern_path);
     const std::string wild_card = parts.name + parts.ext;
@@ -346,7 +346,7 @@ int scan_directory(const std::string& pattern_path, std::vector<dir_entry>& entr
     });
     std::sort(entries.begin(), entries.end(), compare_entry_names);
     entry_count = static_cast<int>(entries.size());
-    return readable ? 0 : 1;
+    return readable;
 }
 
 std::string file_size_text(int64_t size)
@@ -412,14 +412,14 @@ selector_outcome edit_pathname(screen& scr, help_library& library, std::string& 
     size_t offset = 0;
     selector_outcome result = selector_outcome::cancelled;
     for (;;) {
-        set_cursor_type(scr, 0);
+        set_cursor_type(scr, con::cursor_shape::hidden);
         offset = path_offset(offset, field.cursor);
         const std::string shown = cp437::from_utf8(joined(field.chars, std::min(offset, field.chars.size())));
         put_text(scr, path_x, status_y, padded(shown.substr(0, std::min<size_t>(shown.size(), path_width)), path_width),
                  attr_reverse);
         scr.window(1, 1, con::screen_width, con::screen_height);
         scr.gotoxy(path_x + static_cast<int>(field.cursor - offset), status_y);
-        set_cursor_type(scr, field.insert ? 1 : 2);
+        set_cursor_type(scr, field.insert ? con::cursor_shape::underline : con::cursor_shape::block);
         const key k = wait_key(scr);
         if (k == key::esc || k == key::f4) break;
         if (k == key::tab) {
@@ -441,7 +441,7 @@ selector_outcome edit_pathname(screen& scr, help_library& library, std::string& 
             field.edit(k, path_accepts);
         }
     }
-    set_cursor_type(scr, 0);
+    set_cursor_type(scr, con::cursor_shape::hidden);
     return result;
 }
 
@@ -505,11 +505,11 @@ void make_dir(screen& scr, help_library& library)
     text_field field;
     bool accepted = false;
     for (;;) {
-        set_cursor_type(scr, 0);
+        set_cursor_type(scr, con::cursor_shape::hidden);
         put_text(scr, 33, 14, padded(cp437::from_utf8(joined(field.chars)), 26), attr_reverse);
         scr.window(1, 1, con::screen_width, con::screen_height);
         scr.gotoxy(33 + static_cast<int>(field.cursor), 14);
-        set_cursor_type(scr, field.insert ? 1 : 2);
+        set_cursor_type(scr, field.insert ? con::cursor_shape::underline : con::cursor_shape::block);
         const key k = wait_key(scr);
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {
@@ -524,7 +524,7 @@ void make_dir(screen& scr, help_library& library)
             field.edit(k, dir_name_accepts);
         }
     }
-    set_cursor_type(scr, 0);
+    set_cursor_type(scr, con::cursor_shape::hidden);
     if (accepted && !field.chars.empty() && !host::make_directory(joined(field.chars)))
         message_box(scr, mkdir_failed_text, box_kind::ok);
     saved_window_close(scr, window);
@@ -556,7 +556,7 @@ std::optional<std::string> file_dialog(screen& scr, help_library& library, std::
     std::string pattern_name = "*", pattern_ext = ".*", saved_name;
     int entry_count = 0;
     bool resplit = true, redisplay = false, start_in_edit = mode == dialog_mode::save;
-    set_cursor_type(scr, 0);
+    set_cursor_type(scr, con::cursor_shape::hidden);
 
     for (;;) {
         if (resplit) {

@@ -59,9 +59,9 @@ void make_dir(screen& scr, help_library& library);
 void delete_entry(screen& scr, uint8_t attributes, const std::string& name);
 
 // Fills entries (at most 320, sorted) from the directory of pattern_path,
-// matching its name and extension; 0, or nonzero when the directory could
-// not be read.
-int scan_directory(const std::string& pattern_path, std::vector<dir_entry>& entries, int& entry_count);
+// matching its name and extension; false when the directory could not be
+// read.
+bool scan_directory(const std::string& pattern_path, std::vector<dir_entry>& entries, int& entry_count);
 bool match_wildcard(std::string_view name, std::string_view pattern);
 // The list order: directories first, then byte-wise on the names.
 bool compare_entry_names(const dir_entry& a, const dir_entry& b);

@@ -74,7 +74,8 @@ void edit_dialer_entry(editor& ed, int memory, key first_key)
     const int line = first_line + memory;
     for (;;) {
         const std::string shown = con::format_text(" %-16.16s ", text.c_str());
-        entry_draw(ed.scr, text_column - 1, line, shown, cursor + 1, overwrite ? 2 : 1);
+        entry_draw(ed.scr, text_column - 1, line, shown, cursor + 1,
+                   overwrite ? con::cursor_shape::block : con::cursor_shape::underline);
         const key k = wait_key(ed.scr);
         const int length = static_cast<int>(text.size());
         if (k == key::esc || k == key::f4) break;

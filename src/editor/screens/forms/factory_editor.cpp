@@ -189,7 +189,7 @@ void frequency_row(editor& ed, const pane& p, key k, int slot)
     const factory_item& item = p.items[slot];
     const form_row& row = p.rows[slot];
     int32_t value = static_cast<int32_t>(field_value(item.field, doc.factory_data));
-    if (freq_entry(ed.scr, ed.help, edit_factory_topic, value, value_column(p, slot), row.line, k) != 0) return;
+    if (!freq_entry(ed.scr, ed.help, edit_factory_topic, value, value_column(p, slot), row.line, k)) return;
     value = snap_to_raster(value, doc.option_data.tuning_step);
     if (value > highest_frequency) value = highest_frequency;
     set_field(doc.factory_data, item.field, value);

@@ -351,7 +351,7 @@ int run_editor(editor& ed, const command_line& cl)
     ed.scr.window(1, 1, con::screen_width, con::screen_height);
     ed.scr.textattr(attr_normal);
     ed.scr.clrscr();
-    set_cursor_type(ed.scr, 1);
+    set_cursor_type(ed.scr, con::cursor_shape::underline);
     discard_keys(ed.scr);
     return 0;
 }

@@ -84,7 +84,7 @@ bool enter_freq(editor& ed, int col, int32_t current, int line, key k, int32_t& 
 {
     value = current;
     const column& c = column_table[col];
-    if (freq_entry(ed.scr, ed.help, c.help_topic, value, c.x, screen_line(line), k) != 0) return false;
+    if (!freq_entry(ed.scr, ed.help, c.help_topic, value, c.x, screen_line(line), k)) return false;
     value = snap_to_raster(value, ed.doc.option_data.tuning_step);
     if (!in_permitted_range(value, ed.doc.factory_data)) {
         message_box(ed.scr, freq_range_text, box_kind::ok);
@@ -112,7 +112,7 @@ bool enter_sqlcode(screen& scr, help_library& library, int line, key first_key, 
             },
     };
     const bool accepted = run_digit_field(scr, library, f, rules);
-    set_cursor_type(scr, 0);
+    set_cursor_type(scr, con::cursor_shape::hidden);
     if (!accepted) return false;
     const std::string& t = f.text;
     code = static_cast<int16_t>((t[0] - '0') * 100 + (t[1] - '0') * 10 + (t[2] - '0'));

@@ -171,10 +171,10 @@ std::optional<int> select_ctcss_tone(screen& scr, help_library& library, std::st
     if (first_key != key::enter) {
         switch (type_tone(scr, library, help_topic, x, y, first_key, index)) {
         case typed_result::cancelled:
-            set_cursor_type(scr, 0);
+            set_cursor_type(scr, con::cursor_shape::hidden);
             return std::nullopt;
         case typed_result::chosen:
-            set_cursor_type(scr, 0);
+            set_cursor_type(scr, con::cursor_shape::hidden);
             return index;
         case typed_result::open_list: break;
         }

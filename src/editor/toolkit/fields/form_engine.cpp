@@ -109,9 +109,9 @@ void entry_open(screen& scr)
     scr.textattr(form_highlight);
 }
 
-void entry_draw(screen& scr, int column, int line, std::string_view text, int cursor_offset, int cursor_type)
+void entry_draw(screen& scr, int column, int line, std::string_view text, int cursor_offset, con::cursor_shape shape)
 {
-    show_entry_text(scr, column, line, text, cursor_offset, form_highlight, cursor_type);
+    show_entry_text(scr, column, line, text, cursor_offset, form_highlight, shape);
 }
 
-void entry_close(screen& scr) { set_cursor_type(scr, 0); }
+void entry_close(screen& scr) { set_cursor_type(scr, con::cursor_shape::hidden); }

@@ -91,5 +91,6 @@ constexpr bool is_arrow_key(key k)
 // Entry fields: cancel_key_bar while open, text in the highlighted look,
 // cursor hidden while drawing and shown at the edit position.
 void entry_open(screen& scr);
-void entry_draw(screen& scr, int column, int line, std::string_view text, int cursor_offset, int cursor_type = 1);
+void entry_draw(screen& scr, int column, int line, std::string_view text, int cursor_offset,
+                con::cursor_shape shape = con::cursor_shape::underline);
 void entry_close(screen& scr);

@@ -28,7 +28,7 @@ int32_t field_value(const std::string& text)
 
 }  // namespace
 
-int freq_entry(screen& scr, help_library& library, std::string_view help_topic, int32_t& value, int x, int y, key first_key)
+bool freq_entry(screen& scr, help_library& library, std::string_view help_topic, int32_t& value, int x, int y, key first_key)
 {
     key_bar(scr, cancel_key_bar);
     // Only the first three digits (the megahertz) are ever used; a value
@@ -69,8 +69,8 @@ int freq_entry(screen& scr, help_library& library, std::string_view help_topic, 
         },
     };
     const bool accepted = run_digit_field(scr, library, f, rules);
-    set_cursor_type(scr, 0);
-    if (!accepted) return 1;
+    set_cursor_type(scr, con::cursor_shape::hidden);
+    if (!accepted) return false;
     value = field_value(f.text);
-    return 0;
+    return true;
 }

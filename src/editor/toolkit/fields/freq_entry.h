@@ -12,5 +12,5 @@
 #include "help/help_file.h"
 #include "terminal/keys.h"
 
-// 0 with value set (Hz) when accepted, 1 when cancelled.
-int freq_entry(screen& scr, help_library& library, std::string_view help_topic, int32_t& value, int x, int y, key first_key);
+// True with value set (Hz) when accepted, false when cancelled.
+bool freq_entry(screen& scr, help_library& library, std::string_view help_topic, int32_t& value, int x, int y, key first_key);

@@ -79,14 +79,14 @@ void start_screen(screen& scr, std::string_view title, const std::function<void(
     scr.clrscr();
 }
 
-void set_cursor_type(screen& scr, int type)
+void set_cursor_type(screen& scr, con::cursor_shape shape)
 {
-    if (type < 0 || type > 2) type = 0;
-    scr.set_cursor_shape(static_cast<con::cursor_shape>(type));
+    // A shape the console has no name for hides the cursor.
+    if (shape > con::cursor_shape::block) shape = con::cursor_shape::hidden;
+    scr.set_cursor_shape(shape);
 }
 
-// The console keeps the shape; the type is its number.
-int cursor_type(const screen& scr) { return static_cast<int>(scr.get_cursor_shape()); }
+con::cursor_shape cursor_type(const screen& scr) { return scr.get_cursor_shape(); }
 
 void put_text(screen& scr, int x, int y, std::string_view text, uint8_t attr)
 {
@@ -98,7 +98,7 @@ void put_text(screen& scr, int x, int y, std::string_view text, uint8_t attr)
 
 void key_bar(screen& scr, const key_bar_labels& labels)
 {
-    set_cursor_type(scr, 0);
+    set_cursor_type(scr, con::cursor_shape::hidden);
     std::array<con::cell, con::screen_width> line;
     int x = 0;
     for (const char* label : labels) {
@@ -161,19 +161,19 @@ key wait_key(screen& scr)
 }
 
 void show_entry_text(screen& scr, int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
-                     int cursor_type)
+                     con::cursor_shape shape)
 {
-    set_cursor_type(scr, 0);
+    set_cursor_type(scr, con::cursor_shape::hidden);
     scr.textattr(attr);
     scr.gotoxy(x, y);
     scr.cputs(text);
     scr.gotoxy(x + cursor_offset, y);
-    set_cursor_type(scr, cursor_type);
+    set_cursor_type(scr, shape);
 }
 
 void draw_box(screen& scr, int left, int top, int right, int bottom, box_style style, box_divider divider)
 {
-    set_cursor_type(scr, 0);
+    set_cursor_type(scr, con::cursor_shape::hidden);
     normalise_rect(left, top, right, bottom);
     scr.window(1, 1, con::screen_width, con::screen_height);
     scr.textattr(style == box_style::single_normal ? attr_normal : attr_reverse);
@@ -205,9 +205,9 @@ saved_window_handle saved_window_open(screen& scr, int left, int top, int right,
     window->top = static_cast<uint8_t>(top);
     window->right = static_cast<uint8_t>(right);
     window->bottom = static_cast<uint8_t>(bottom);
-    window->cursor_type = static_cast<int16_t>(cursor_type(scr));
+    window->cursor_type = cursor_type(scr);
     window->console = scr.gettextinfo();
-    set_cursor_type(scr, 0);
+    set_cursor_type(scr, con::cursor_shape::hidden);
     window->cells.resize(2 * (right - left + 1) * (bottom - top + 1));
     scr.gettext(left, top, right, bottom, window->cells.data());
     scr.window(1, 1, con::screen_width, con::screen_height);
@@ -274,7 +274,7 @@ box_answer run_message_box(screen& scr, int width, int lines, box_kind kind, con
     const int right = left + width - 1;
     const int bottom = top + lines;
     auto box = saved_window_open(scr, left - 4, top - 2, right + 3, bottom + 2);
-    set_cursor_type(scr, 0);
+    set_cursor_type(scr, con::cursor_shape::hidden);
     scr.textattr(attr_reverse);
     for (int y = top - 2; y <= bottom + 2; ++y) {
         scr.gotoxy(left - 4, y);

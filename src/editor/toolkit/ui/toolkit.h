@@ -33,8 +33,8 @@ void centred_text(screen& scr, int line, std::string_view text);
 // The title screen, for five seconds or until a key; meanwhile runs once
 // it shows.
 void start_screen(screen& scr, std::string_view title, const std::function<void()>& meanwhile);
-void set_cursor_type(screen& scr, int type);
-int cursor_type(const screen& scr);
+void set_cursor_type(screen& scr, con::cursor_shape shape);
+con::cursor_shape cursor_type(const screen& scr);
 void key_bar(screen& scr, const key_bar_labels& labels);
 
 // Code page 437 text written as cells at x, y (absolute), cut at the
@@ -59,9 +59,9 @@ key wait_key(screen& scr);
 constexpr int64_t long_operation_ms = 500;
 
 // An entry field's text in attr, drawn with the cursor hidden, then the
-// cursor of cursor_type at cursor_offset.
+// cursor of that shape at cursor_offset.
 void show_entry_text(screen& scr, int x, int y, std::string_view text, int cursor_offset, uint8_t attr,
-                     int cursor_type = 1);
+                     con::cursor_shape shape = con::cursor_shape::underline);
 
 // The frame's lines and the box's attribute.
 enum class box_style : uint8_t { single_normal, single_reverse, double_reverse };
@@ -74,7 +74,7 @@ void draw_box_divider(screen& scr, int left, int right, int y);
 
 struct saved_window {
     uint8_t left, top, right, bottom;
-    int16_t cursor_type;
+    con::cursor_shape cursor_type;
     con::text_info console;
     std::vector<uint8_t> cells;
 };
