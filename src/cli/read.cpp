@@ -4,9 +4,9 @@
 // rz35xc read: the radio's memory into a channel data file.
 #include <CLI/CLI.hpp>
 
-#include <memory>
-
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "cli.h"
 #include "radio_files.h"
@@ -64,19 +64,20 @@ int read_command(command_context& context, const read_args& args)
     const common_options& options = context.options;
     std::optional<std::vector<port_job>> jobs = jobs_for_ports(options, args.transfer.ports);
     if (!jobs) return status_usage;
+    // Links and ".." can make two names of one file: each name resolved
+    // once, the first radio given each file.
+    std::unordered_map<std::string, size_t> first_with;
     for (size_t i = 0; i < jobs->size(); ++i) {
         port_job& job = (*jobs)[i];
         job.file = output_for(args.output, job.name, i + 1);
-        for (size_t j = 0; j < i; ++j)
-            // Links and ".." can make two names of one file.
-            if ((*jobs)[j].file == job.file || host::same_target((*jobs)[j].file, job.file)) {
-                // Where the names differ the pattern already tells radios apart.
-                const std::string advice = (*jobs)[j].file == job.file
-                                               ? "put {port} or {n} in it"
-                                               : (*jobs)[j].file + " and " + job.file + " are the same file";
-                report_error(args.output, "gives " + (*jobs)[j].port + " and " + job.port + " one file: " + advice);
-                return status_usage;
-            }
+        if (const auto [earlier, added] = first_with.try_emplace(host::target_identity(job.file), i); !added) {
+            const port_job& other = (*jobs)[earlier->second];
+            // Where the names differ the pattern already tells radios apart.
+            const std::string advice = other.file == job.file ? "put {port} or {n} in it"
+                                                              : other.file + " and " + job.file + " are the same file";
+            report_error(args.output, "gives " + other.port + " and " + job.port + " one file: " + advice);
+            return status_usage;
+        }
         if (const std::string reason = unusable_output(job.file); !reason.empty()) {
             report_error(job.file, reason);
             return status_file;

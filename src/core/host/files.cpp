@@ -278,11 +278,6 @@ bool same_file(const std::string& a, const std::string& b)
     return *ia == *ib;
 }
 
-namespace {
-
-// What a save into path writes: "I DEV INO" of a file that is there, else
-// "N DIR/NAME" with the directory resolved; the path itself where its
-// directory cannot be resolved.
 std::string target_identity(std::string path)
 {
     // Links to links, as the kernel follows them, and no further.
@@ -302,8 +297,6 @@ std::string target_identity(std::string path)
     if (!::realpath(dir_part(path).c_str(), dir)) return "P " + path;
     return "N " + std::string(dir) + "/" + base_part(path);
 }
-
-}  // namespace
 
 bool same_target(const std::string& a, const std::string& b)
 {

@@ -51,6 +51,10 @@ bool same_file(const std::string& a, const std::string& b);
 // same inode for files that are there, else the same name in the same
 // directory, resolved ("x1/../y" and "x2/../y" are one).
 bool same_target(const std::string& a, const std::string& b);
+// What same_target compares, for many paths at once: "I DEV INO" of a file
+// that is there, else "N DIR/NAME" with the directory resolved; the path
+// itself where its directory cannot be resolved.
+std::string target_identity(std::string path);
 
 // Whether the user may write the file or directory (the effective ids, as
 // the kernel would judge an actual write).
