@@ -28,8 +28,10 @@
 #include "files/value_texts.h"
 #include "backups/backups.h"
 #include "host/calendar.h"
+#include "host/fiber_loop.h"
 #include "host/files.h"
 #include "host/port_holders.h"
+#include "host/serial.h"
 #include "host/stop_signals.h"
 #include "link/serial_line.h"
 #include "link/wire_protocol.h"
@@ -101,7 +103,20 @@ void fail(port_job& job, const transfer_outcome& outcome, bool reading)
     job.failure = failure_text(outcome, reading, speed_option);
 }
 
-void run_job(const common_options& options, port_job& job, int bps, job_step step, transfer_progress& p)
+// The line's waits go to the waiter for the run of this job.
+class line_waits {
+public:
+    line_waits(serial_line& line, host::fd_waiter& waiter) : device_(line.device()) { device_.set_waiter(&waiter); }
+    ~line_waits() { device_.set_waiter(nullptr); }
+    line_waits(const line_waits&) = delete;
+    line_waits& operator=(const line_waits&) = delete;
+
+private:
+    host::serial_device& device_;
+};
+
+void run_job(const common_options& options, port_job& job, int bps, job_step step, transfer_progress& p,
+             host::fd_waiter& waiter)
 {
     if (!job.line) {
         serial_open_result opened = open_serial_line(job.device, bps, options.trace_log, job.held);
@@ -112,6 +127,7 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
         }
         job.line = std::move(opened.line);
     }
+    const line_waits waits(*job.line, waiter);
     if (step == job_step::probe) {
         job_observer observer(p, job.stops_to_cancel);
         start_phase(p, "probing", 1, 0);
@@ -421,12 +437,15 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
     std::mutex mutex;
     std::condition_variable ended;
     int running = static_cast<int>(active.size());
-    std::vector<std::thread> threads;
+    // A few loops, each many ports on one thread: the kernel switches
+    // between a thread a core, not a thread a port.
+    std::vector<std::unique_ptr<host::fiber_loop>> loops(host::fiber_loop_count(active.size()));
+    for (auto& loop : loops) loop = std::make_unique<host::fiber_loop>();
     for (size_t i = 0; i < active.size(); ++i) {
-        threads.emplace_back([&, i] {
+        loops[i % loops.size()]->add([&, i](host::fd_waiter& waiter) {
             port_job& job = *active[i];
             transfer_progress& p = *views[i];
-            run_job(options, job, bps, step, p);
+            run_job(options, job, bps, step, p, waiter);
             job.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - p.start).count();
             p.seconds = job.seconds;
             job.ended = host::calendar_seconds();
@@ -438,6 +457,8 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
             ended.notify_all();
         });
     }
+    std::vector<std::thread> threads;
+    for (auto& loop : loops) threads.emplace_back([&loop] { loop->run(); });
     // Off a terminal the summary is each port's one line.
     // A probe's listing names every port once; its frame would name them twice.
     const bool shown_elsewhere = std::any_of(active.begin(), active.end(), [](const port_job* j) { return j->progress; });

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
-// Transfers on one or several ports at once, one thread each, with the
-// progress shown as it goes and the outcome of every port at the end.
+// Transfers on one or several ports at once, a few event loops for them all
+// (each port on a stack of its own), with the progress shown as it goes and
+// the outcome of every port at the end.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host/fd_waiter.h"
 #include "host/port_holders.h"
 #include "host/serial_trace.h"
 
@@ -272,7 +273,8 @@ std::optional<uint8_t> serial_device::raw_byte(int64_t deadline_ms)
         const int64_t left = deadline_ms - monotonic_ms();
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         pollfd& p = fds[0];
-        const int r = poll(fds, wake_fd_ >= 0 ? 2 : 1, static_cast<int>(std::max<int64_t>(left, 0)));
+        const int wait_ms = static_cast<int>(std::max<int64_t>(left, 0));
+        const int r = wake_fd_ >= 0 ? poll(fds, 2, wait_ms) : wait_for(POLLIN, p.revents, wait_ms);
         if (r > 0 && wake_fd_ >= 0 && (fds[1].revents & POLLIN)) {
             if (on_wake_ && on_wake_()) return std::nullopt;
             if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -299,6 +301,19 @@ std::optional<uint8_t> serial_device::raw_byte(int64_t deadline_ms)
         }
         if (r == 0 && left <= 0) return std::nullopt;
     }
+}
+
+int serial_device::wait_for(short events, short& revents, int timeout_ms)
+{
+    if (!waiter_) {
+        pollfd p{fd_, events, 0};
+        const int r = poll(&p, 1, timeout_ms);
+        revents = p.revents;
+        return r;
+    }
+    const int came = waiter_->wait(fd_, events, timeout_ms);
+    revents = static_cast<short>(came > 0 ? came : 0);
+    return came > 0 ? 1 : came;
 }
 
 line_state serial_device::line_status()
@@ -341,7 +356,7 @@ bool serial_device::send_byte(uint8_t byte)
             return false;
         }
         pollfd p{fd_, POLLOUT, 0};
-        const int r = poll(&p, 1, static_cast<int>(left));
+        const int r = wait_for(POLLOUT, p.revents, static_cast<int>(left));
         if ((r < 0 && errno != EINTR) || (r > 0 && !(p.revents & POLLOUT))) {
             hang_up(r < 0 ? errno : EIO);
             return false;

@@ -15,6 +15,7 @@
 
 namespace host {
 
+class fd_waiter;
 class serial_trace;
 
 // What a wait for one byte brought: the byte, nothing in time (or a line
@@ -124,8 +125,16 @@ public:
         on_wake_ = on_wake;
     }
 
+    // Where the waits between bytes go (a fiber_loop's, so that others run
+    // meanwhile); nullptr for poll(). A device with a waiter has no wake:
+    // its transfer sees a stop between bytes.
+    void set_waiter(fd_waiter* waiter) { waiter_ = waiter; }
+
 private:
     std::optional<uint8_t> raw_byte(int64_t deadline_ms);
+    // poll() on the device alone, or the waiter's wait, as poll() returns;
+    // the events that came in revents.
+    int wait_for(short events, short& revents, int timeout_ms);
     void hang_up(int error);
     // A line of the serial trace, timed from the open.
     void trace(std::string_view event) const;
@@ -148,6 +157,7 @@ private:
     std::optional<bool> held_;
     int wake_fd_ = -1;
     bool (*on_wake_)() = nullptr;
+    fd_waiter* waiter_ = nullptr;
     int64_t opened_us_ = 0;  // monotonic clock
     bool set_up_ = false;    // configured since the open
     int traced_dsr_ = -1;    // the DSR the trace last told of; -1 none yet

@@ -4,7 +4,8 @@
 // A serial device opened by its path for a transfer, set up exactly as the
 // editor sets up COM1 and COM2 (exclusive, raw 8N1, DTR and RTS raised,
 // PARMRK, low latency, the byte time-out and RZ35X_SERIAL_TIMEOUT_MS).
-// Several may be open at once, each on a thread of its own.
+// Several may be open at once, each on a thread or an event loop's stack of
+// its own.
 #pragma once
 
 #include <memory>
