@@ -300,7 +300,9 @@ private:
         if (byte == read_request) {
             start_read();
         } else if (byte == end_byte) {
-            memory.save(o_.memory_path);
+            // The file is written when the radio stops: a save here, its
+            // flush to disk behind a busy machine's other writes, would hold
+            // up the cable's echo of the PC's next bytes past its time-out.
             state_ = state::waiting;
         } else if (const wire_block* kind = find_wire_block(byte); kind && kind->count > 0) {
             kind_ = kind;
