@@ -155,9 +155,7 @@ void add_ports_command(CLI::App& app, command_run& run)
                   "with --probe: a port to probe besides the USB adapters (a built-in port only so); give it several "
                   "times for several")
         ->option_text("PORT");
-    c->add_option("-s,--speed", args->transfer.bps, "with --probe: the line's speed in bps: 9600 (default) or 2400")
-        ->check(CLI::IsMember({9600, 2400}))
-        ->option_text("9600|2400");
+    add_speed_option(*c, args->transfer.bps, "with --probe: ");
     c->callback([&run, args, c] {
         args->ports_given = c->count("--port") > 0;
         run = [args](command_context& context) { return ports_command(context.options, *args); };

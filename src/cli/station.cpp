@@ -35,7 +35,7 @@ namespace {
 struct station_args {
     std::string file;
     std::string job;
-    int bps = 9600;
+    int bps = default_bps;
     bool verify = false;
     bool no_backup = false;
     file_args files;
@@ -349,9 +349,7 @@ void add_station_command(CLI::App& app, command_run& run)
     c->add_option("PLAN", args->file, "the file to write into every radio (may be left out with --job)");
     add_input_options(*c, args->files, "the format of PLAN (else by its extension)",
                       "what each radio held, from its read before the write");
-    c->add_option("-s,--speed", args->bps, "the line's speed in bps: 9600 (default) or 2400")
-        ->check(CLI::IsMember({9600, 2400}))
-        ->option_text("9600|2400");
+    add_speed_option(*c, args->bps);
     c->add_flag("--verify", args->verify, "read every radio back afterwards and compare the part that was written");
     add_job_option(*c, args->job);
     c->add_flag("--no-backup", args->no_backup,

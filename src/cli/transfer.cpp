@@ -383,6 +383,15 @@ int report_failures(std::vector<port_job>& jobs)
     return worst;
 }
 
+void add_speed_option(CLI::App& command, int& bps, const std::string& lead)
+{
+    const int slow = host::bits_per_second(host::com_speed::bps2400);
+    const std::string fast_text = std::to_string(default_bps), slow_text = std::to_string(slow);
+    command.add_option("-s,--speed", bps, lead + "the line's speed in bps: " + fast_text + " (default) or " + slow_text)
+        ->check(CLI::IsMember({default_bps, slow}))
+        ->option_text(fast_text + "|" + slow_text);
+}
+
 void add_transfer_options(CLI::App& command, transfer_options& o, bool several_ports)
 {
     constexpr const char* one_port = "the port the radio is on: a device path, COM1 or COM2 (default COM1)";
@@ -392,9 +401,7 @@ void add_transfer_options(CLI::App& command, transfer_options& o, bool several_p
     auto* port = command.add_option("-p,--port", o.ports, several_ports ? many_ports : one_port);
     port->option_text("PORT");
     if (!several_ports) port->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
-    command.add_option("-s,--speed", o.bps, "the line's speed in bps: 9600 (default) or 2400")
-        ->check(CLI::IsMember({9600, 2400}))
-        ->option_text("9600|2400");
+    add_speed_option(command, o.bps);
     command.add_flag("--wait", o.wait, "wait for Enter on the terminal before starting");
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backups/backups.h"
+#include "host/settings.h"
 #include "cli.h"
 #include "link/engine.h"
 #include "link/outcome_text.h"
@@ -30,12 +31,18 @@ namespace cli {
 struct plan;
 struct transfer_progress;
 
+constexpr int default_bps = host::bits_per_second(host::com_speed::bps9600);
+
 struct transfer_options {
     std::vector<std::string> ports{"COM1"};
     bool ports_given = false;  // -p was given, not the default
-    int bps = 9600;
+    int bps = default_bps;
     bool wait = false;  // wait for Enter on the terminal first
 };
+
+// -s SPEED: one of the line's speeds, the default first; lead goes before
+// what the help says of it.
+void add_speed_option(CLI::App& command, int& bps, const std::string& lead = "");
 
 // -p PORT (once, or many times with several), -s SPEED, --wait.
 void add_transfer_options(CLI::App& command, transfer_options& o, bool several_ports);

@@ -21,12 +21,10 @@
 #include <vector>
 
 #include "link/engine.h"
+#include "link/wire_protocol.h"
 #include "radio/model.h"
 
 namespace {
-
-// The longest block on the wire: type, data and check byte.
-constexpr size_t kind_max = 48;
 
 [[noreturn]] void fault(const char* what)
 {
@@ -162,8 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // at most five ("0" is answered "KT407") and asks twice, and a write
     // sends each block at most twice and stops at the first one refused.
     const size_t wake = 2 * wake_string.size();
-    const size_t bound = mode < 2 ? wake + 2 + 5 * size
-                                  : wake + 2 * (kind_max + 2) * static_cast<size_t>(o.blocks + 1) + 1;
+    const size_t longest_block = 1 + longest_block_length + 1;  // type, data, check byte
+    const size_t bound = mode < 2 ? wake + 2 + radio_id.size() * size
+                                  : wake + 2 * longest_block * static_cast<size_t>(o.blocks + 1) + 1;
     if (port.sends() > bound) fault("the engine sends without end");
     return 0;
 }

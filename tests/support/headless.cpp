@@ -17,10 +17,11 @@ namespace test {
 
 namespace {
 
-// The port a test's transfers use, as the editor's main owns one.
-com_ports test_port;
 // In place, so that what a test points into stays where it was.
 std::optional<editor> current;
+// The port the test's transfers use, as the editor's main owns one: the
+// test's own, given back (closed, unwatched) as the test ends.
+std::optional<com_ports> current_port;
 
 }  // namespace
 
@@ -100,7 +101,11 @@ editor& ed()
     return *current;
 }
 
-void drop_editor() { current.reset(); }
+void drop_editor()
+{
+    current.reset();
+    current_port.reset();
+}
 
 void fresh_editor()
 {
@@ -120,7 +125,8 @@ void fresh_editor()
     e.ses.printer = host.printer;
     e.ses.program_dir = host.program_dir;
     e.help.program_dir = help_dir;
-    e.ses.port = &test_port;
+    if (!current_port) current_port.emplace();
+    e.ses.port = &*current_port;
     reset_radio(e.doc, radio_model::rz351);
     e.doc.file_name = "noname.351";
     e.ses.title_text = "RZ-351 CH Data Editor";

@@ -21,9 +21,9 @@ editor& ed();
 // The screen of the test's editor.
 inline screen& scr() { return ed().scr; }
 // Replaces the test's editor with a fresh one, the start-up document in it
-// and the old one's screen kept.
+// and the old one's screen and COM port kept.
 void fresh_editor();
-// The test's editor goes (as the test ends).
+// The test's editor goes, and its COM port with it (as the test ends).
 void drop_editor();
 
 // A fresh editor with a clean screen, shown on a fresh headless backend for

@@ -445,11 +445,11 @@ private:
 std::optional<int> tone_of(row_reader& in, std::string_view column)
 {
     const std::string text = in.number(column);
-    const int i = tone_index(text.empty() ? unused_tone : text);
-    if (i < 0)
+    const std::optional<int> i = tone_index(text.empty() ? unused_tone : text);
+    if (!i)
         in.fault(column, std::string(column) + " " + in.get(column) + " is not a tone of this radio's list (" +
                              tone_list_text() + ")");
-    return i < 0 ? std::nullopt : std::optional<int>(i);
+    return i;
 }
 
 void read_tones(row_reader& in, ch_record& r)
@@ -515,10 +515,10 @@ bool read_power(row_reader& in, ch_record& r)
 {
     const std::string rz_text = in.get("RZPower");
     const std::string watts_text = in.get("Power");
-    int rz = -1, watts = -1;
+    std::optional<int> rz, watts;
     if (!rz_text.empty()) {
         rz = power_of_text(rz_text == "???" ? "none" : rz_text);
-        if (rz < 0) in.fault("RZPower", "RZPower " + rz_text + " is not Hi, Mid or Low");
+        if (!rz) in.fault("RZPower", "RZPower " + rz_text + " is not Hi, Mid or Low");
     }
     if (!watts_text.empty()) {
         if (const auto w = watts_of(in.number("Power")))
@@ -527,17 +527,17 @@ bool read_power(row_reader& in, ch_record& r)
             in.fault("Power", "Power " + watts_text + " is not a power in watts");
     }
     // Power 0 ("???") is what only a radio gives; its Power cell is empty.
-    if (rz > 0 && watts > 0 && rz != watts) {
-        in.fault("Power", "Location " + in.get("Location") + ": Power " + watts_text + " (" + power_text(watts) +
+    if (rz && watts && *rz > 0 && *watts > 0 && *rz != *watts) {
+        in.fault("Power", "Location " + in.get("Location") + ": Power " + watts_text + " (" + power_text(*watts) +
                               ") and RZPower " + rz_text +
                               " disagree; delete one of the two columns and the other one counts");
         return false;
     }
-    if (rz >= 0)
-        r.power = static_cast<uint8_t>(rz);
-    else if (watts >= 0)
-        r.power = static_cast<uint8_t>(watts);
-    return rz < 0 && watts >= 0;
+    if (rz)
+        r.power = static_cast<uint8_t>(*rz);
+    else if (watts)
+        r.power = static_cast<uint8_t>(*watts);
+    return !rz && watts;
 }
 
 // True when the power level comes from watts.
@@ -569,25 +569,26 @@ bool read_rz_columns(row_reader& in, ch_record& r)
     const std::string priority = in.get("RZPriority");
     if (priority.empty() || same_word(priority, "off")) {
         r.prich = 0;
-    } else if (const int row = row_of_name(priority); row >= 0) {
+    } else if (const std::optional<int> row = row_of_name(priority)) {
         r.prich = 1;
-        r.prich_ch = static_cast<uint8_t>(row);
+        r.prich_ch = static_cast<uint8_t>(*row);
     } else {
         in.fault("RZPriority", "RZPriority " + priority + " is not off or a row 0-39, CAL, VFO");
     }
     return read_power(in, r);
 }
 
-// The row of a record, with its faults; -1 when the location is unusable.
-int read_row(row_reader& in, const factory_record& factory, ch_record& r, std::vector<dropped_value>& dropped)
+// The row of a record, with its faults; nothing when the location is unusable.
+std::optional<int> read_row(row_reader& in, const factory_record& factory, ch_record& r,
+                            std::vector<dropped_value>& dropped)
 {
     const std::string location = in.get("Location");
     // CAL and VFO name rows too, but a record of the list is a memory channel.
-    int row = location.empty() ? -1 : row_of_name(location);
-    if (row >= memory_channels) row = -1;
+    std::optional<int> row = location.empty() ? std::nullopt : row_of_name(location);
+    if (row && *row >= memory_channels) row.reset();
     if (location.empty())
         in.fault("Location", "Location is empty (a memory channel 0-39)");
-    else if (row < 0)
+    else if (!row)
         in.fault("Location", "Location " + location + " is not a memory channel 0-39");
     r = start_up_blank_row(factory);
     r.blank = 0;
@@ -748,16 +749,17 @@ format_result from_csv(std::string_view text, std::string_view file, const radio
         any_row = true;
         row_reader in(header, record, base.factory, records.separator(), file, result.errors);
         ch_record r;
-        const int row = read_row(in, base.factory, r, dropped);
-        if (row >= 0 && line_of[row] != 0) {
+        const std::optional<int> row = read_row(in, base.factory, r, dropped);
+        if (!row) continue;
+        if (line_of[*row] != 0) {
             in.fault("Location", "Location " + in.get("Location") + " is given twice (first on line " +
-                                     std::to_string(line_of[row]) + ")");
+                                     std::to_string(line_of[*row]) + ")");
             continue;
         }
-        if (row >= 0) line_of[row] = record.line;
-        if (row >= 0 && in.faults() == 0) {
-            r.row_tag = base.channels[row].row_tag;
-            radio.channels[row] = r;
+        line_of[*row] = record.line;
+        if (in.faults() == 0) {
+            r.row_tag = base.channels[*row].row_tag;
+            radio.channels[*row] = r;
         }
     }
     if (!any_row) fail(head.line, 1, "no channel rows under the header");

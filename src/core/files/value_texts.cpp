@@ -47,23 +47,23 @@ std::string tone_text(int index)
 
 namespace {
 
-// Tenths of a hertz of a tone written by value ("100", "100.0", "88.50"); -1
-// when it is no number or has a nonzero digit past the tenths.
-int tone_tenths(std::string_view text)
+// Tenths of a hertz of a tone written by value ("100", "100.0", "88.50");
+// nothing when it is no number or has a nonzero digit past the tenths.
+std::optional<int> tone_tenths(std::string_view text)
 {
     const size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view decimals = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
-    if (whole.empty() || whole.size() > 4) return -1;
+    if (whole.empty() || whole.size() > 4) return std::nullopt;
     int tenths = 0;
     for (char c : whole) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
         tenths = tenths * 10 + (c - '0');
     }
     tenths *= 10;
     for (size_t i = 0; i < decimals.size(); ++i) {
         const char c = decimals[i];
-        if (!std::isdigit(static_cast<unsigned char>(c)) || (i > 0 && c != '0')) return -1;
+        if (!std::isdigit(static_cast<unsigned char>(c)) || (i > 0 && c != '0')) return std::nullopt;
         if (i == 0) tenths += c - '0';
     }
     return tenths;
@@ -71,13 +71,13 @@ int tone_tenths(std::string_view text)
 
 }  // namespace
 
-int tone_index(std::string_view text)
+std::optional<int> tone_index(std::string_view text)
 {
-    const int tenths = tone_tenths(trimmed(text));
-    if (tenths < 0) return -1;
+    const std::optional<int> tenths = tone_tenths(trimmed(text));
+    if (!tenths) return std::nullopt;
     for (int i = 0; i < ctcss_tone_count; ++i)
         if (tone_tenths(trimmed(ctcss_tone_texts[i])) == tenths) return i;
-    return -1;
+    return std::nullopt;
 }
 
 std::string tone_list_text()
@@ -102,18 +102,19 @@ void list_tones_once(std::vector<format_error>& errors)
     }
 }
 
-int row_of_name(std::string_view name)
+std::optional<int> row_of_name(std::string_view name)
 {
     name = trimmed(name);
     // A memory row by number, as a spreadsheet drops its leading zero ("5").
     if (!name.empty() && name.size() <= 6 &&
         std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         const int row = std::stoi(std::string(name));
-        return row < memory_channels ? row : -1;
+        if (row < memory_channels) return row;
+        return std::nullopt;
     }
     for (int row = memory_channels; row < channel_rows; ++row)
         if (same_word(name, row_name(row))) return row;
-    return -1;
+    return std::nullopt;
 }
 
 namespace {
@@ -122,11 +123,11 @@ constexpr std::string_view power_texts[] = {"none", "Low", "Mid", "Hi"};
 
 std::string power_text(int power) { return power >= 0 && power <= 3 ? std::string(power_texts[power]) : "none"; }
 
-int power_of_text(std::string_view text)
+std::optional<int> power_of_text(std::string_view text)
 {
     for (int p = 0; p <= 3; ++p)
         if (same_word(trimmed(text), power_texts[p])) return p;
-    return -1;
+    return std::nullopt;
 }
 
 std::string dialer_text(const dialer_record& memory)

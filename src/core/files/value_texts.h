@@ -29,21 +29,21 @@ bool on_raster(int32_t hz);
 
 // "88.5": the tone list's text without its padding.
 std::string tone_text(int index);
-// Index of the tone of that value ("100", "100.0", "88.50"), or -1.
-int tone_index(std::string_view text);
+// Index of the tone of that value ("100", "100.0", "88.50").
+std::optional<int> tone_index(std::string_view text);
 // "67.0, 69.3, ... 254.1" for a message.
 std::string tone_list_text();
 // The 50 tones are listed once in a reader's errors: the first error that
 // lists them keeps the list, the later ones name its line instead.
 void list_tones_once(std::vector<format_error>& errors);
 
-// Row number of the name, or -1; a memory row also by its number with or
-// without leading zeros ("5", "05").
-int row_of_name(std::string_view name);
+// Row number of the name; a memory row also by its number with or without
+// leading zeros ("5", "05").
+std::optional<int> row_of_name(std::string_view name);
 
 // Power codes: 1 Low, 2 Mid, 3 Hi; 0 (only from an image) is "none".
 std::string power_text(int power);
-int power_of_text(std::string_view text);  // -1 when unknown
+std::optional<int> power_of_text(std::string_view text);
 
 std::string dialer_text(const dialer_record& memory);
 // False when a character is outside the set or there are more than 16.

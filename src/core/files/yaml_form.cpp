@@ -499,11 +499,12 @@ void read_channel(yaml_reader& in, const ynode& map, const factory_record& facto
     if (!in.check_map(map, "a channel", channel_keys)) return;
     const auto row_text = in.scalar(map, "row", "a channel");
     if (!row_text) return;
-    const int row = row_of_name(*row_text);
-    if (row < 0) {
+    const std::optional<int> named = row_of_name(*row_text);
+    if (!named) {
         in.fail(in.last(), "row " + quoted(*row_text) + " is not one of: 00-39, CAL, VFO");
         return;
     }
+    const int row = *named;
     if (seen[row]) {
         in.fail(in.last(), "row " + quoted(*row_text) + " is given twice");
         return;
@@ -569,13 +570,13 @@ void read_channel(yaml_reader& in, const ynode& map, const factory_record& facto
             if (!text) return;
             // "false" is what a YAML 1.1 tool writes back for off.
             if (parse_on_off(*text) != 0) {
-                const int i = tone_index(*text);
-                if (i < 0) {
+                const std::optional<int> i = tone_index(*text);
+                if (!i) {
                     in.fail(in.last(), std::string(key) + " " + quoted(*text) + " is not one of: off, " + tone_list_text());
                     return;
                 }
                 on = 1;
-                index = static_cast<uint8_t>(i);
+                index = static_cast<uint8_t>(*i);
                 if (const ynode* kept = in.find(map, kept_key))
                     in.fail(*kept, std::string(kept_key) + " is only for a " + std::string(key) + " that is off");
                 return;
@@ -584,11 +585,11 @@ void read_channel(yaml_reader& in, const ynode& map, const factory_record& facto
         on = 0;
         index = 0;
         if (const auto kept = optional_text(kept_key)) {
-            const int i = tone_index(*kept);
-            if (i < 0)
+            const std::optional<int> i = tone_index(*kept);
+            if (!i)
                 in.fail(in.last(), std::string(kept_key) + " " + quoted(*kept) + " is not one of: " + tone_list_text());
             else
-                index = static_cast<uint8_t>(i);
+                index = static_cast<uint8_t>(*i);
         }
     };
     tone("decoder", "decoder_tone", r.decoder, r.decoder_tone);
@@ -626,19 +627,19 @@ void read_channel(yaml_reader& in, const ynode& map, const factory_record& facto
     flag("priority", r.prich);
     if (given("priority_ch"))
         if (const auto text = in.scalar(map, "priority_ch", what)) {
-            const int p = row_of_name(*text);
-            if (p < 0)
+            const std::optional<int> p = row_of_name(*text);
+            if (!p)
                 in.fail(in.last(), "priority_ch " + quoted(*text) + " is not one of: 00-39, CAL, VFO");
             else
-                r.prich_ch = static_cast<uint8_t>(p);
+                r.prich_ch = static_cast<uint8_t>(*p);
         }
     if (given("power"))
         if (const auto text = in.scalar(map, "power", what)) {
-            const int p = power_of_text(*text);
-            if (p < 0)
+            const std::optional<int> p = power_of_text(*text);
+            if (!p)
                 in.fail(in.last(), "power " + quoted(*text) + " is not one of: Hi, Mid, Low, none");
             else
-                r.power = static_cast<uint8_t>(p);
+                r.power = static_cast<uint8_t>(*p);
         }
     flag("ani", r.pttid);
     rows[row] = r;
@@ -848,19 +849,19 @@ struct second_document : YAML::EventHandler {
 
 constexpr std::string_view header_comment = "# rz35x radio data: the whole memory of one radio";
 
-// The section a line at the left margin opens (its index in top_keys), or
-// -1; the row a list item "- row: X" opens, or -1.
-int section_of_line(std::string_view line)
+// The section a line at the left margin opens (its index in top_keys); the
+// row a list item "- row: X" opens.
+std::optional<size_t> section_of_line(std::string_view line)
 {
     for (size_t k = 0; k < top_keys.size(); ++k)
-        if (line.starts_with(top_keys[k]) && line.substr(top_keys[k].size(), 1) == ":") return static_cast<int>(k);
-    return -1;
+        if (line.starts_with(top_keys[k]) && line.substr(top_keys[k].size(), 1) == ":") return k;
+    return std::nullopt;
 }
 
-int row_of_line(std::string_view line)
+std::optional<int> row_of_line(std::string_view line)
 {
     line = trimmed(line);
-    if (!line.starts_with("- row:")) return -1;
+    if (!line.starts_with("- row:")) return std::nullopt;
     std::string_view value = trimmed(line.substr(6));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -878,10 +879,10 @@ std::string with_comments(const std::string& emitted, const radio_data& radio)
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string>* before = nullptr;
         std::string indent;
-        if (const int k = section_of_line(line); k >= 0) {
-            before = &c.before_section[static_cast<size_t>(k)];
-        } else if (const int row = line.starts_with("  - ") ? row_of_line(line) : -1; row >= 0) {
-            const auto found = c.before_row.find(radio.channels[static_cast<size_t>(row)].row_tag);
+        if (const std::optional<size_t> k = section_of_line(line)) {
+            before = &c.before_section[*k];
+        } else if (const std::optional<int> row = line.starts_with("  - ") ? row_of_line(line) : std::nullopt) {
+            const auto found = c.before_row.find(radio.channels[static_cast<size_t>(*row)].row_tag);
             if (found != c.before_row.end()) before = &found->second;
             indent = "  ";
         }
@@ -913,12 +914,12 @@ void read_comments(const std::vector<text_line>& lines, radio_data& radio, std::
             if (t != header_comment) pending.emplace_back(t);
             continue;
         }
-        const int k = indent_of(l.text) == 0 ? section_of_line(l.text) : -1;
-        const int row = k < 0 ? row_of_line(l.text) : -1;
-        if (k >= 0)
-            for (std::string& p : pending) radio.comments.before_section[static_cast<size_t>(k)].push_back(std::move(p));
-        else if (row >= 0)
-            for (std::string& p : pending) radio.comments.before_row[radio.channels[static_cast<size_t>(row)].row_tag].push_back(std::move(p));
+        const std::optional<size_t> k = indent_of(l.text) == 0 ? section_of_line(l.text) : std::nullopt;
+        const std::optional<int> row = k ? std::nullopt : row_of_line(l.text);
+        if (k)
+            for (std::string& p : pending) radio.comments.before_section[*k].push_back(std::move(p));
+        else if (row)
+            for (std::string& p : pending) radio.comments.before_row[radio.channels[static_cast<size_t>(*row)].row_tag].push_back(std::move(p));
         else
             lose(static_cast<int>(pending.size()), first_pending);
         pending.clear();

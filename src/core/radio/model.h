@@ -39,15 +39,15 @@ constexpr int memory_channels = 40;
 constexpr int cal_row = 40;
 constexpr int vfo_row = 41;
 
+constexpr int dialer_memories = 9;
+constexpr int dialer_max_digits = 16;
+
 struct dialer_record {
-    uint8_t dialer_length = 0;  // 0..16
-    std::array<uint8_t, 16> dialer_digits{};
+    uint8_t dialer_length = 0;  // 0..dialer_max_digits
+    std::array<uint8_t, dialer_max_digits> dialer_digits{};
 
     bool operator==(const dialer_record&) const = default;
 };
-
-constexpr int dialer_memories = 9;
-constexpr int dialer_max_digits = 16;
 
 struct factory_record {
     uint8_t ref_freq = 0;

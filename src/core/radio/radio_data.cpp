@@ -12,7 +12,7 @@ radio_data start_up_radio_data(radio_model model)
     for (int i = 0; i < channel_rows; ++i) {
         ch_record& r = radio.channels[i];
         r = start_up_blank_row(radio.factory, static_cast<uint8_t>(i));
-        r.blank = (i >= 1 && i <= 39) ? 1 : 0;
+        r.blank = (i >= 1 && i < memory_channels) ? 1 : 0;
     }
     return radio;
 }

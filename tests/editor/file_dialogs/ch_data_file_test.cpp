@@ -84,21 +84,25 @@ TEST(ChDataFile, Format)
 
 TEST(ChDataFile, LoadsAFileAtOnceAndAsksNothing)
 {
-    test::temp_dir dir;
-    const std::vector<uint8_t> bytes = file_of_model(7);
-    const image_buffer wanted = encoded_model();
-    test::write_bytes(dir / "a.351", bytes);
+    // What the file holds decides, whatever its name says.
+    for (const char* name : {"a.351", "radio.yaml"}) {
+        SCOPED_TRACE(name);
+        test::temp_dir dir;
+        const std::vector<uint8_t> bytes = file_of_model(7);
+        const image_buffer wanted = encoded_model();
+        test::write_bytes(dir / name, bytes);
 
-    test::headless_screen hs;
-    snapshot_image(test::ed().doc);
-    test::ed().doc.file_name = dir / "a.351";
-    std::optional<radio_change> result;
-    ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); }));
-    EXPECT_EQ(result, radio_change::replaced);
-    EXPECT_EQ(encoded_model(), wanted);
-    EXPECT_EQ(test::ed().doc.radio_image, wanted);
-    EXPECT_EQ(test::ed().doc.file_name, dir / "a.351");
-    EXPECT_FALSE(data_modified(test::ed().doc));
+        test::headless_screen hs;
+        snapshot_image(test::ed().doc);
+        test::ed().doc.file_name = dir / name;
+        std::optional<radio_change> result;
+        ASSERT_TRUE(hs.run([&] { result = load_ch_data(test::scr(), test::ed().help, test::ed().doc, load_from::command_line); }));
+        EXPECT_EQ(result, radio_change::replaced);
+        EXPECT_EQ(encoded_model(), wanted);
+        EXPECT_EQ(test::ed().doc.radio_image, wanted);
+        EXPECT_EQ(test::ed().doc.file_name, dir / name);
+        EXPECT_FALSE(data_modified(test::ed().doc));
+    }
 }
 
 TEST(ChDataFile, LoadAfterAnEditAsksFirst)

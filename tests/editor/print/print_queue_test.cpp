@@ -49,6 +49,13 @@ const char* const cups_server_bin = "/usr/lib/cups";
 const char* const queue = "rz35x_test";
 const char* const cups_pdf_ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 
+// A loaded machine may keep a scheduler slow to start, to answer or to get
+// a job out: every wait here ends as soon as what it waits for is there,
+// with a ceiling that only a scheduler that is stuck reaches. The editor's
+// own limits on lpstat and lp get the same (they are tested elsewhere).
+constexpr auto patience = 120s;
+const char* const patience_ms = "120000";
+
 std::optional<std::string> find_tool(const std::string& name)
 {
     for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
@@ -142,7 +149,7 @@ protected:
     fs::path root = dir.path();
     fs::path capture = root / "captured.prn";
     pid_t cupsd = -1;
-    std::optional<env_setting> server, dest, printer, home, lang, all;
+    std::optional<env_setting> server, dest, printer, home, lang, all, limits;
     test::headless_screen hs;
 
     void SetUp() override
@@ -204,6 +211,7 @@ protected:
         // the C locale (CUPS brings its own catalogues).
         lang.emplace("LANG", "de_DE.UTF-8");
         all.emplace("LC_ALL", nullptr);
+        limits.emplace("RZ35X_PRINTER_TIMEOUT_MS", patience_ms);
 
         const std::string conf = r + "/etc/cupsd.conf";
         const std::string files = r + "/cups-files.conf";
@@ -226,7 +234,7 @@ protected:
             ::_exit(127);
         }
         if (cupsd < 0) GTEST_FAIL() << "cupsd could not be started: " << std::strerror(errno);
-        for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
+        for (auto deadline = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < deadline;
              std::this_thread::sleep_for(100ms)) {
             if (::waitpid(cupsd, nullptr, WNOHANG) == cupsd) {
                 cupsd = -1;
@@ -234,7 +242,7 @@ protected:
             }
             if (run_tool({"lpstat", "-r"}).output.find("scheduler is running") != std::string::npos) return;
         }
-        GTEST_FAIL() << "cupsd did not answer within 30 s:\n" << scheduler_log();
+        GTEST_FAIL() << "cupsd did not answer within " << patience.count() << " s:\n" << scheduler_log();
     }
 
     void TearDown() override
@@ -290,14 +298,14 @@ protected:
     // the expected number of bytes.
     std::string captured_when_done(size_t expected_size)
     {
-        for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;
+        for (auto deadline = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < deadline;
              std::this_thread::sleep_for(100ms)) {
             const tool_result pending = run_tool({"lpstat", "-o", queue});
             if (pending.status == 0 && pending.output.empty() && fs::exists(capture) &&
                 fs::file_size(capture) >= expected_size)
                 return file_bytes(capture.string());
         }
-        ADD_FAILURE() << "the jobs did not come out of the queue within 60 s; pending: "
+        ADD_FAILURE() << "the jobs did not come out of the queue within " << patience.count() << " s; pending: "
                       << run_tool({"lpstat", "-o", queue}).output << "\n" << scheduler_log();
         return fs::exists(capture) ? file_bytes(capture.string()) : std::string();
     }
@@ -400,7 +408,7 @@ TEST_F(print_queue, APdfQueueKeepsBothPagesInOneFile)
     ASSERT_TRUE(printed.ok) << printed.place << ": " << printed.reason;
 
     std::vector<fs::path> pdfs;
-    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;
+    for (auto deadline = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < deadline;
          std::this_thread::sleep_for(200ms)) {
         pdfs.clear();
         for (const auto& e : fs::directory_iterator(pdf_dir))

@@ -316,6 +316,27 @@ void run_main_loop(editor& ed, main_loop_state& s)
     }
 }
 
+namespace {
+
+// A stop's way out saves this editor's unsaved data while it runs, and
+// nothing of it once it has gone, however run_editor is left.
+class hangup_save_of {
+public:
+    explicit hangup_save_of(editor& ed)
+    {
+        host::on_hangup([&ed] {
+            save_on_hangup(ed.doc);
+            // As a normal quit does: no port stays locked or in the line settings.
+            if (ed.ses.port) ed.ses.port->close();
+        });
+    }
+    ~hangup_save_of() { host::on_hangup(nullptr); }
+    hangup_save_of(const hangup_save_of&) = delete;
+    hangup_save_of& operator=(const hangup_save_of&) = delete;
+};
+
+}  // namespace
+
 int run_editor(editor& ed, const command_line& cl)
 {
     const radio_model model = cl.model;
@@ -336,11 +357,7 @@ int run_editor(editor& ed, const command_line& cl)
     // The start-up data counts as saved. A whole radio loaded next takes its
     // own snapshot; a CSV's channels stay unsaved, as from the menu.
     snapshot_image(ed.doc);
-    host::on_hangup([&ed] {
-        save_on_hangup(ed.doc);
-        // As a normal quit does: no port stays locked or in the line settings.
-        if (ed.ses.port) ed.ses.port->close();
-    });
+    const hangup_save_of saving(ed);
     if (cl.file_named && load_ch_data(ed.scr, ed.help, ed.doc, load_from::command_line) != radio_change::replaced)
         ed.doc.file_name = default_file_name(model);
 

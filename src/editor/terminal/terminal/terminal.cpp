@@ -81,8 +81,11 @@ int64_t monotonic_ms()
 }
 
 // Sends everything, waiting for the terminal to take more together with the
-// signals: a stop that arrives meanwhile is acted on at once. With a
-// deadline (the way out) only that long; false when not all went.
+// signals. A stop that arrives meanwhile gives the rest up: the program acts
+// on it at its next key wait, or a transfer at its next step, never from
+// inside a write (one may come from a serial wait or a transfer's progress,
+// whose port the stop's way out closes). With a deadline (the way out) only
+// that long; false when not all went.
 bool write_all(const char* data, size_t size, std::optional<int64_t> deadline_ms = std::nullopt)
 {
     const int fd = tty.write_fd;
@@ -98,7 +101,7 @@ bool write_all(const char* data, size_t size, std::optional<int64_t> deadline_ms
         if (n < 0 && errno == EINTR) continue;
         if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;  // the terminal is gone
         if (deadline_ms && monotonic_ms() >= *deadline_ms) return false;
-        if (may_stop && stop_requested()) handle_pending_signals();  // saves, puts the terminal back, ends
+        if (may_stop && stop_requested()) return false;
         // Other signals are left for the program's flow; once one is seen,
         // the pipe stays readable, so a stop is looked for on a short beat.
         pollfd fds[2] = {{fd, POLLOUT, 0}, {signal_wake_fd(), POLLIN, 0}};

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 rz35x developers
 
+#include "cli.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 
-#include "cli.h"
 #include "files/escape_text.h"
 
 namespace cli {
