@@ -23,13 +23,14 @@ namespace {
 
 std::string contents_text(const backup_entry& e)
 {
-    if (e.channels < 0) return "not a channel data file";
+    if (!e.channels) return "not a channel data file";
+    const int channels = *e.channels;
     std::string text = e.info.complete ? "" : "incomplete read: ";
-    text += e.channels == 0   ? std::string("no channels")
-            : e.channels == 1 ? std::string("1 channel")
-                              : std::to_string(e.channels) + " channels";
+    text += channels == 0   ? std::string("no channels")
+            : channels == 1 ? std::string("1 channel")
+                            : std::to_string(channels) + " channels";
     for (int32_t hz : e.first_freqs) text.append("  ").append(freq_text(hz));
-    if (e.channels > static_cast<int>(e.first_freqs.size())) text += "  ...";
+    if (channels > static_cast<int>(e.first_freqs.size())) text += "  ...";
     return text;
 }
 
@@ -137,13 +138,13 @@ int backups_command(const common_options& options, const backups_args& args)
                 .add_or_null("port", e.info.port)
                 .add_or_null("radio_serial", e.info.radio_serial)
                 .add("complete", e.info.complete)
-                .add("channels", static_cast<long long>(e.channels))
+                .add("channels", static_cast<long long>(e.channels.value_or(-1)))  // -1: no channel data file
                 .add_or_null("sha256", file_sha256(e.path));
         emit(options, text, json, record::listing);
     }
     // What puts a radio back as it was before the last write into it.
     const auto before = std::find_if(found.begin(), found.end(), [](const backup_entry& e) {
-        return e.info.kind == backup_kind::before_write && e.info.complete && e.channels >= 0;
+        return e.info.kind == backup_kind::before_write && e.info.complete && e.channels;
     });
     const backup_entry* restore = backup_to_restore(found);
     if (!options.quiet && !options.json) {

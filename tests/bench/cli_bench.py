@@ -194,9 +194,10 @@ def main():
               " CPU per radio written | peak memory |")
         print("|---|---|---|---|---|---|---|---|---|")
         written = []
+        ratios = {}
         for n in sizes:
             f = b.fleet(n)
-            r = {k: f[k][0] / one[k][0] for k in f}
+            r = ratios[n] = {k: f[k][0] / one[k][0] for k in f}
             print("| %d | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.0f ms | %.1f MB |"
                   % (n, r["write"], r["floor write"], r["read"], r["floor read"], r["verify"], r["floor verify"],
                      1000 * f["write"][1] / n, f["write"][2] / 1024), flush=True)
@@ -213,6 +214,21 @@ def main():
         wall, cpu, peak = b.list_store(listed)[:3]
         print("rz35xc backups with %d backups kept: %.3f s (CPU %.3f s, peak %.1f MB)"
               % (listed, wall, cpu, peak / 1024))
+        goals = []
+        for mode in ("write", "read", "verify"):
+            if 256 in ratios:
+                goals.append(("%s of 256 within 1.10 of one" % mode, ratios[256][mode], ratios[256][mode] <= 1.10))
+            if 512 in ratios:
+                over = ratios[512][mode] / ratios[512]["floor " + mode]
+                goals.append(("%s of 512 within 1.10 of the floor's ratio" % mode, over, over <= 1.10))
+        goals.append(("%d kept within 1.10 of none" % kept, full[0] / none[0], full[0] / none[0] <= 1.10))
+        goals.append(("backups of %d under a second" % listed, wall, wall < 1))
+        for n, w, _ in written:
+            goals.append(("CPU per radio written at %d at most 55 ms" % n, 1000 * w[1] / n, w[1] / n <= 0.055))
+            if n == 256:
+                goals.append(("memory at 256 at most 16 MB", w[2] / 1024, w[2] / 1024 <= 16))
+        for what, value, met in goals:
+            print("goal %s: %.3f, %s" % (what, value, "met" if met else "not met"))
         print("machine at the end: %s" % machine())
     finally:
         shutil.rmtree(work, ignore_errors=True)

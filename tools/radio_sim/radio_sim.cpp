@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -314,10 +315,10 @@ private:
         const std::span<const uint8_t> data(block_.data(), kind_->length);
         const long number = accepted_ + 1;
         if (number == o_.off_at) off_ = true;
-        const int offset = kind_->locate(data);
-        const bool good = !off_ && block_.back() == check_byte(data) && offset >= 0 && number != o_.refuse;
+        const std::optional<int> offset = kind_->locate(data);
+        const bool good = !off_ && block_.back() == check_byte(data) && offset && number != o_.refuse;
         if (good) {
-            std::copy(data.begin(), data.end(), memory.image.begin() + offset);
+            std::copy(data.begin(), data.end(), memory.image.begin() + *offset);
             memory.dirty = true;
             ++accepted_;
         }

@@ -503,7 +503,7 @@ const char* backup_kind_word(backup_kind kind)
 const backup_entry* backup_to_restore(const std::vector<backup_entry>& newest_first, const std::string& radio_serial)
 {
     for (const backup_entry& e : newest_first)
-        if (e.info.complete && e.channels >= 0 && (radio_serial.empty() || e.info.radio_serial == radio_serial))
+        if (e.info.complete && e.channels && (radio_serial.empty() || e.info.radio_serial == radio_serial))
             return &e;
     return nullptr;
 }
@@ -516,7 +516,7 @@ std::vector<const backup_entry*> backups_to_prune(const std::vector<backup_entry
     std::vector<const backup_entry*> out;
     for (const backup_entry& e : newest_first) {
         const std::string radio = !e.info.radio_serial.empty() ? "radio " + e.info.radio_serial : "port " + e.info.port;
-        const bool newest_complete = e.info.complete && e.channels >= 0 && has_complete.insert(radio).second;
+        const bool newest_complete = e.info.complete && e.channels && has_complete.insert(radio).second;
         if (newest_complete || e.name.substr(0, stamp_length) >= cutoff) continue;
         if (++seen[radio + "\t" + backup_kind_word(e.info.kind)] <= prune_keep_each) continue;
         out.push_back(&e);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ struct backup_entry {
     std::string name;  // the file's name in the directory
     std::string path;
     backup_info info;
-    int channels = -1;                // memory channels in use; -1: not a usable file
+    std::optional<int> channels = std::nullopt;  // memory channels in use; none: not a usable file
     std::vector<int32_t> first_freqs;  // receive frequencies of the first few, Hz
 };
 

@@ -298,13 +298,17 @@ struct fiber_loop::fiber final : fd_waiter {
 
     int wait(int wait_fd, short events, int timeout_ms) override
     {
+        if (wait_fd < 0) {
+            errno = EBADF;
+            return -1;
+        }
         if (timeout_ms == 0) {
             pollfd p{wait_fd, events, 0};
             const int r = ::poll(&p, 1, 0);
             return r > 0 ? p.revents : r;
         }
         const unsigned asked = static_cast<unsigned short>(events) | EPOLLERR | EPOLLHUP;
-        loop->watch(*this, wait_fd, asked);
+        if (!loop->watch(*this, wait_fd, asked)) return -1;
         if (watched_fd != wait_fd) {
             // Not for epoll (a plain file): always ready, as poll() has it.
             pollfd p{wait_fd, events, 0};
@@ -420,9 +424,10 @@ void fiber_loop::end(fiber& f)
 
 // Registers fd for f with the events asked for, unless it is already;
 // leaves f.watched_fd apart from fd when epoll takes no such descriptor.
-void fiber_loop::watch(fiber& f, int fd, unsigned events)
+// False, with errno, when epoll failed.
+bool fiber_loop::watch(fiber& f, int fd, unsigned events)
 {
-    if (f.watched_fd == fd && f.watched_events == events) return;
+    if (f.watched_fd == fd && f.watched_events == events) return true;
     if (f.watched_fd != fd) forget(f);
     epoll_event e{};
     e.events = events;
@@ -443,13 +448,13 @@ void fiber_loop::watch(fiber& f, int fd, unsigned events)
         }
     }
     if (r != 0) {
-        if (errno != EPERM) fail("epoll_ctl");
         f.watched_fd = -1;
-        return;
+        return errno == EPERM;
     }
     f.watched_fd = fd;
     f.watched_events = events;
     owner_of_fd_[owner] = &f;
+    return true;
 }
 
 void fiber_loop::forget(fiber& f)

@@ -41,7 +41,7 @@ private:
     void resume(fiber& f);
     void park(fiber& f);
     void end(fiber& f);
-    void watch(fiber& f, int fd, unsigned events);
+    bool watch(fiber& f, int fd, unsigned events);
     void forget(fiber& f);
     void wake_expired(long long now_ns);
 

@@ -33,14 +33,9 @@ std::string program_of(const std::string& pid)
     return name.empty() ? "another program" : name;
 }
 
-// The pseudo-terminal number the descriptor is the master of, -1 for none.
+// The pseudo-terminal number of a master's descriptor, -1 for none.
 long master_index(const std::string& pid, const std::string& fd)
 {
-    char link[256];
-    const ssize_t n = ::readlink(("/proc/" + pid + "/fd/" + fd).c_str(), link, sizeof link - 1);
-    if (n <= 0) return -1;
-    const std::string_view target(link, static_cast<size_t>(n));
-    if (!target.ends_with("/ptmx")) return -1;
     std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
     for (std::string line; std::getline(info, line);)
         if (line.starts_with("tty-index:")) return std::strtol(line.c_str() + 10, nullptr, 10);
@@ -93,20 +88,25 @@ void holdings_of(const std::string& pid, const wanted_lines& wanted, std::vector
 {
     DIR* fds = ::opendir(("/proc/" + pid + "/fd").c_str());
     if (!fds) return;
-    // A master's stat gives the multiplexer's number: only those are worth a readlink.
+    // A master's stat gives the multiplexer's number (5, 2). Which line it
+    // is matters only to a process that holds a line looked for: many hold
+    // masters (terminals, other programs' tests).
     const dev_t multiplexer = makedev(5, 2);
+    std::vector<std::string> masters;
     while (const dirent* e = ::readdir(fds)) {
         if (!all_digits(e->d_name)) continue;
         struct stat s;
         if (::stat(("/proc/" + pid + "/fd/" + e->d_name).c_str(), &s) != 0 || !S_ISCHR(s.st_mode)) continue;
-        if (const auto d = wanted.by_device.find(s.st_rdev); d != wanted.by_device.end()) {
+        if (const auto d = wanted.by_device.find(s.st_rdev); d != wanted.by_device.end())
             device.insert(device.end(), d->second.begin(), d->second.end());
-        } else if (s.st_rdev == multiplexer && !wanted.by_pts_index.empty()) {
-            const auto m = wanted.by_pts_index.find(master_index(pid, e->d_name));
-            if (m != wanted.by_pts_index.end()) far_end.insert(far_end.end(), m->second.begin(), m->second.end());
-        }
+        else if (s.st_rdev == multiplexer && !wanted.by_pts_index.empty())
+            masters.emplace_back(e->d_name);
     }
     ::closedir(fds);
+    if (device.empty()) return;
+    for (const std::string& fd : masters)
+        if (const auto m = wanted.by_pts_index.find(master_index(pid, fd)); m != wanted.by_pts_index.end())
+            far_end.insert(far_end.end(), m->second.begin(), m->second.end());
 }
 
 }  // namespace

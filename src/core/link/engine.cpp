@@ -77,8 +77,8 @@ public:
     }
 
     // The blocks have begun: the next one has its place among total (0 for
-    // a read) at the image offset (-1 where not yet known).
-    void at_block(int total, int offset)
+    // a read) at the image offset, where known.
+    void at_block(int total, std::optional<int> offset)
     {
         in_blocks_ = true;
         block_total_ = total;
@@ -129,7 +129,8 @@ private:
     bool ended_ = false;
     bool echo_differed_ = false;
     bool in_blocks_ = false;
-    int block_total_ = 0, block_offset_ = -1;
+    int block_total_ = 0;
+    std::optional<int> block_offset_;
 };
 
 // The wake-up string and the radio's answer, twice at most.
@@ -234,12 +235,13 @@ answer receive_block(session& s, const wire_block& kind, std::span<uint8_t> imag
         s.observer().block_refused(kind);
         return s.send(answer_refused) ? answer::refused : answer::ended;
     }
-    const int offset = kind.locate(data);
-    if (offset < 0 || static_cast<size_t>(offset) + data.size() > image.size()) {
+    const std::optional<int> place = kind.locate(data);
+    if (!place || static_cast<size_t>(*place) + data.size() > image.size()) {
         // No answer: the radio is left waiting, as it would be for a cable pulled.
         s.fail(transfer_result::unusable_block, kind.type);
         return answer::ended;
     }
+    const int offset = *place;
     std::copy(data.begin(), data.end(), image.begin() + offset);
     s.outcome().received.add(kind, offset);
     s.observer().block_received(kind, offset);
@@ -259,7 +261,7 @@ bool receive_blocks(session& s, uint8_t type, std::span<uint8_t> image)
     // only before the first block is in.
     int failures = 0;
     uint8_t last_refused = 0;
-    s.at_block(0, -1);
+    s.at_block(0, std::nullopt);
     while (failures < 2) {
         if (type == end_byte) return true;
         if (type == id_request_type) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -85,8 +86,10 @@ struct transfer_outcome {
     bool marked_byte = false;
     // A failure once the blocks have begun: the block's place in the
     // transfer from 1, of how many (a write's; 0 for a read), and for a
-    // write the image offset of its data; 0, 0, -1 before the blocks.
-    int block_number = 0, block_total = 0, block_offset = -1;
+    // write the image offset of its data; 0, 0 and no offset before the
+    // blocks.
+    int block_number = 0, block_total = 0;
+    std::optional<int> block_offset = std::nullopt;
 };
 
 // "done", "line error: Input/output error", "wrong radio (KT408)"...: one

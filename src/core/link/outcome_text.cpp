@@ -34,8 +34,8 @@ std::string place_text(const transfer_outcome& o)
 {
     if (o.block_number == 0) return "";
     const std::string number = "block " + std::to_string(o.block_number);
-    if (o.block_offset < 0) return number;
-    return block_name(o.block_offset) + " (" + number + " of " + std::to_string(o.block_total) + ")";
+    if (!o.block_offset) return number;
+    return block_name(*o.block_offset) + " (" + number + " of " + std::to_string(o.block_total) + ")";
 }
 
 // " at PLACE", or nothing before the blocks.

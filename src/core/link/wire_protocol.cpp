@@ -13,22 +13,23 @@ namespace {
 using namespace image_layout;
 
 template <int Offset>
-int fixed_place(std::span<const uint8_t>)
+std::optional<int> fixed_place(std::span<const uint8_t>)
 {
     return Offset;
 }
 
 // Bytes 0..1 name the row, by the row code of the image.
-int channel_place(std::span<const uint8_t> data)
+std::optional<int> channel_place(std::span<const uint8_t> data)
 {
-    const int row = row_of_code(data[0], data[1]);
-    return row < 0 ? -1 : channel_block_offset(row);
+    const std::optional<int> row = row_of_code(data[0], data[1]);
+    if (!row) return std::nullopt;
+    return channel_block_offset(*row);
 }
 
 // Byte 0 is the memory number 1..9.
-int dialer_place(std::span<const uint8_t> data)
+std::optional<int> dialer_place(std::span<const uint8_t> data)
 {
-    if (data[0] < 1 || data[0] > dialer_memories) return -1;
+    if (data[0] < 1 || data[0] > dialer_memories) return std::nullopt;
     return dialer_block_offset(data[0] - 1);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -25,9 +26,9 @@ struct wire_block {
     int offset;  // image offset of the first block of this type
     int count;   // blocks of this type in a write (0: never written)
     bool factory;  // written only by a write of all data
-    // Image offset for a received block, from its own bytes; -1 when the
-    // block names a row or memory outside the image.
-    int (*locate)(std::span<const uint8_t> data);
+    // Image offset for a received block, from its own bytes; nothing when
+    // the block names a row or memory outside the image.
+    std::optional<int> (*locate)(std::span<const uint8_t> data);
 };
 
 // In the order a write sends them; "6" is only ever received.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -44,17 +45,18 @@ constexpr int dialer_block_offset(int k) { return dialer_blocks_offset + dialer_
 constexpr uint8_t row_code_cal = 0x0C;
 constexpr uint8_t row_code_vfo = 0x0A;
 // The row a received block names; only the low four bits of the first byte
-// are looked at. -1 for a code that names no row.
-constexpr int row_of_code(uint8_t first, uint8_t second)
+// are looked at. Nothing for a code that names no row.
+constexpr std::optional<int> row_of_code(uint8_t first, uint8_t second)
 {
     switch (first & 0x0F) {
     case 0x0: {
         const int row = (second >> 4) * 10 + (second & 0x0F);
-        return row < memory_channels ? row : -1;
+        if (row < memory_channels) return row;
+        return std::nullopt;
     }
     case row_code_cal: return cal_row;
     case row_code_vfo: return vfo_row;
-    default: return -1;
+    default: return std::nullopt;
     }
 }
 

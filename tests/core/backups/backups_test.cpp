@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/resource.h>
@@ -292,7 +293,7 @@ TEST_F(Backups, ListedNewestFirstWithTheirChannels)
 
     struct listed {
         std::string name;
-        int channels;
+        std::optional<int> channels;
         std::vector<int32_t> first_freqs;
         bool operator==(const listed&) const = default;
     };
@@ -302,7 +303,7 @@ TEST_F(Backups, ListedNewestFirstWithTheirChannels)
         {"20261222-063000-RZ351.351", 2, {145000000, 146520000}},
         {"20261222-063000-RZ350.350", 6, first_of_six},
         {"20261221-063000-RZ351.351", 2, {145000000, 146520000}},
-        {"20261220-063000-RZ351.351", -1, {}},  // not a usable channel data file
+        {"20261220-063000-RZ351.351", std::nullopt, {}},  // not a usable channel data file
     };
     std::vector<listed> list;
     for (const backup_entry& e : list_backups(dir.path())) {
@@ -310,9 +311,9 @@ TEST_F(Backups, ListedNewestFirstWithTheirChannels)
         EXPECT_EQ(e.path, dir / e.name);
     }
     EXPECT_TRUE(list == expected);
+    const auto shown = [](const listed& l) { return l.name + " " + (l.channels ? std::to_string(*l.channels) : "none"); };
     for (size_t i = 0; i < list.size(); ++i)
-        EXPECT_EQ(list[i].name + " " + std::to_string(list[i].channels),
-                  i < expected.size() ? expected[i].name + " " + std::to_string(expected[i].channels) : "");
+        EXPECT_EQ(shown(list[i]), i < expected.size() ? shown(expected[i]) : "");
     EXPECT_TRUE(list_backups(dir / "none").empty());
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -158,9 +159,15 @@ TEST(FiberLoop, ATimeOutStallsNoOtherJobAndWaitsSayWhatCame)
     const int file = mkstemp(path);
     ASSERT_GE(file, 0);
     unlink(path);
+    int closed_result = 0, closed_errno = 0;
     loop.add([&](host::fd_waiter& w) {
         // epoll takes no plain file: it is ready, as poll() says.
         file_result = w.wait(file, POLLOUT, 5000);
+        // A descriptor that is not open fails the wait at once.
+        const int gone = dup(file);
+        close(gone);
+        closed_result = w.wait(gone, POLLIN, 5000);
+        closed_errno = errno;
     });
     loop.run();
     feeder.join();
@@ -173,6 +180,8 @@ TEST(FiberLoop, ATimeOutStallsNoOtherJobAndWaitsSayWhatCame)
     EXPECT_GE(silent_took, std::chrono::milliseconds(1500)) << "the time-out came early";
     EXPECT_TRUE(hung_result & POLLHUP) << hung_result;
     EXPECT_TRUE(file_result & POLLOUT) << file_result;
+    EXPECT_EQ(closed_result, -1);
+    EXPECT_EQ(closed_errno, EBADF);
 }
 
 // A job that throws ends alone: the others run to their end, then run()
