@@ -38,50 +38,66 @@ def in_the_manual(message):
 class CliMessages(CliCase):
     def test_each_fault_names_the_block_or_the_fix(self):
         path = self.file("mine.351", self.mine())
-        out = self.path("out.351")
+        out = "out.351"  # in the case's own directory
         write = ["write", path, "--no-backup"]
-        for name, faults, command, message in (
-                ("a channel refused", ["--refuse=19"], ["write", path],
-                 "channel 17 (block 19 of 52) refused by the radio"),
-                ("the option block refused", ["--refuse=1"], ["write", path],
-                 "option data (block 1 of 52) refused by the radio"),
-                ("a dialer memory refused", ["--refuse=52"], ["write", path],
-                 "dialer M9 (block 52 of 52) refused by the radio"),
-                ("the factory part refused", ["--refuse=2"], ["write", path, "--all"],
-                 "factory data (block 2 of 54) refused by the radio"),
-                ("a read's check byte", ["--always-bad-check=3"], ["read", "-o", out],
-                 "block 3 of a read had a wrong check byte"),
-                ("a write's read-back", ["--always-bad-check=5"], write + ["--verify"],
-                 "written; the read-back failed: block 5 of a read had a wrong check byte"),
-                ("no echo", ["--no-echo-after=0"], ["read", "-o", out],
-                 "no echo: is the cable on this port and plugged in?"),
-                ("echo and no answer", ["--silent"], ["write", path],
-                 "no answer: is the radio on and in its programming state?"),
-                ("turned off in a write", ["--off-at=19"], write,
-                 "the radio stopped answering at channel 17 (block 19 of 52): was it turned off, or is its "
-                 "battery flat?"),
-                ("turned off in a write of all", ["--off-at=19"], write + ["--all"],
-                 "the radio stopped answering at channel 15 (block 19 of 54): was it turned off, or is its "
-                 "battery flat?"),
-                ("turned off in a read", ["--off-at=19"], ["read", "-o", out],
-                 "the radio stopped answering at block 19: was it turned off, or is its battery flat?"),
-                # The radio's 650th byte on the line is within channel 17's block, its 130th
-                # within the fourth block of a read.
-                ("unplugged in a write", ["--hangup-after=650"], write,
-                 "the cable was unplugged at channel 17 (block 19 of 52): plug it in again"),
-                ("unplugged in a read", ["--hangup-after=130"], ["read", "-o", out],
-                 "the cable was unplugged at block 4: plug it in again"),
-                ("unplugged before the blocks", ["--hangup-after=3"], ["read", "-o", out],
-                 "the cable was unplugged: plug it in again"),
-                # A third session (the read before, the write, then the read-back) gets no answer.
-                ("a read-back with no answer", ["--sessions=2"], ["write", path, "--verify"],
-                 "written; the read-back got no answer: turn the radio off and on, then run verify")):
+        cases = (
+            ("a channel refused", ["--refuse=19"], ["write", path],
+             "channel 17 (block 19 of 52) refused by the radio"),
+            ("the option block refused", ["--refuse=1"], ["write", path],
+             "option data (block 1 of 52) refused by the radio"),
+            ("a dialer memory refused", ["--refuse=52"], ["write", path],
+             "dialer M9 (block 52 of 52) refused by the radio"),
+            ("the factory part refused", ["--refuse=2"], ["write", path, "--all"],
+             "factory data (block 2 of 54) refused by the radio"),
+            ("a read's check byte", ["--always-bad-check=3"], ["read", "-o", out],
+             "block 3 of a read had a wrong check byte"),
+            ("a write's read-back", ["--always-bad-check=5"], write + ["--verify"],
+             "written; the read-back failed: block 5 of a read had a wrong check byte"),
+            ("no echo", ["--no-echo-after=0"], ["read", "-o", out],
+             "no echo: is the cable on this port and plugged in?"),
+            ("echo and no answer", ["--silent"], ["write", path],
+             "no answer: is the radio on and in its programming state?"),
+            ("turned off in a write", ["--off-at=19"], write,
+             "the radio stopped answering at channel 17 (block 19 of 52): was it turned off, or is its "
+             "battery flat?"),
+            ("turned off in a write of all", ["--off-at=19"], write + ["--all"],
+             "the radio stopped answering at channel 15 (block 19 of 54): was it turned off, or is its "
+             "battery flat?"),
+            ("turned off in a read", ["--off-at=19"], ["read", "-o", out],
+             "the radio stopped answering at block 19: was it turned off, or is its battery flat?"),
+            # The radio's 650th byte on the line is within channel 17's block, its 130th
+            # within the fourth block of a read.
+            ("unplugged in a write", ["--hangup-after=650"], write,
+             "the cable was unplugged at channel 17 (block 19 of 52): plug it in again"),
+            ("unplugged in a read", ["--hangup-after=130"], ["read", "-o", out],
+             "the cable was unplugged at block 4: plug it in again"),
+            ("unplugged before the blocks", ["--hangup-after=3"], ["read", "-o", out],
+             "the cable was unplugged: plug it in again"),
+            # A third session (the read before, the write, then the read-back) gets no answer.
+            ("a read-back with no answer", ["--sessions=2"], ["write", path, "--verify"],
+             "written; the read-back got no answer: turn the radio off and on, then run verify"))
+        # These end on silence, so they wait out the time-out (twice, with the
+        # retry): long enough for a busy machine's stall, and run side by side.
+        # The others never wait it out: theirs only has to outlast any stall.
+        silent = {"no echo", "echo and no answer", "turned off in a write", "turned off in a write of all",
+                  "turned off in a read", "a read-back with no answer"}
+        radios = [self.radio(self.theirs(), *faults) for _, faults, _, _ in cases]
+
+        def attempt(i):
+            name, _, command, _ = cases[i]
+            # Each in a directory of its own, its home (for the backups) too.
+            home = self.path("case%d" % i)
+            os.mkdir(home)
+            command = [os.path.join(home, out) if a == out else a for a in command]
+            ms = "3000" if name in silent else "30000"
+            status, _, err = self.run_cli(*command, "-p", radios[i].path,
+                                          env={"HOME": home, "XDG_DATA_HOME": home, "RZ35X_SERIAL_TIMEOUT_MS": ms})
+            return status, err, os.path.exists(os.path.join(home, out))
+
+        with ThreadPoolExecutor(max_workers=6) as pool:
+            results = list(pool.map(attempt, range(len(cases))))
+        for (name, _, _, message), radio, (status, err, wrote) in zip(cases, radios, results):
             with self.subTest(name):
-                radio = self.radio(self.theirs(), *faults)
-                # The simulated radio hangs up a moment after its last byte: a
-                # busy machine must not make that a time-out first.
-                env = {"RZ35X_SERIAL_TIMEOUT_MS": "5000"} if name.startswith("unplugged") else None
-                status, _, err = self.run_cli(*command, "-p", radio.path, env=env)
                 self.assertEqual(status, 4, err)
                 # A write that failed once blocks went out adds the backup that puts the radio back.
                 line = "rz35xc: %s: %s" % (radio.path, message)
@@ -89,7 +105,7 @@ class CliMessages(CliCase):
                 self.assertTrue(err == line + "\n" or err.startswith(line + "; the radio may now hold"), err)
                 self.assertNotIn("may now hold", err if message.startswith("written") else "")
                 self.assertTrue(in_the_manual(message), "the manual's TROUBLESHOOTING lists: " + message)
-                self.assertFalse(os.path.exists(out))
+                self.assertFalse(wrote)
 
     def test_an_echo_that_stops_anywhere_is_the_cable(self):
         """Once the echo stops, the radio's own bytes are taken for echoes and

@@ -165,7 +165,7 @@ int serial_device::open(const std::string& path)
     timeout_ms_ = serial_timeout_ms();
     opened_us_ = monotonic_us();
     set_up_ = false;
-    traced_dsr_ = -1;
+    traced_dsr_.reset();
     path_ = path;
     saved_ = std::make_unique<saved_settings>();
     saved_->t = saved;

@@ -160,7 +160,7 @@ private:
     fd_waiter* waiter_ = nullptr;
     int64_t opened_us_ = 0;  // monotonic clock
     bool set_up_ = false;    // configured since the open
-    int traced_dsr_ = -1;    // the DSR the trace last told of; -1 none yet
+    std::optional<bool> traced_dsr_;  // the DSR the trace last told of, once it has
 };
 
 }  // namespace host

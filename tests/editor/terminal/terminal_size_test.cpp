@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pseudo_terminal.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -39,18 +40,10 @@ void set_size(int fd, size s)
 // In a child with the pseudo-terminal as its controlling terminal: takes
 // it over, tells the parent, and once the parent says so sends one frame
 // and gives the terminal back.
-[[noreturn]] void run_child(const char* slave_name, int ready_fd, int go_fd)
+[[noreturn]] void run_child(const std::string& slave_name, int ready_fd, int go_fd)
 {
-    setsid();
-    const int slave = open(slave_name, O_RDWR);
-    if (slave < 0) _exit(2);
-    dup2(slave, STDIN_FILENO);
-    dup2(slave, STDOUT_FILENO);
-    if (slave > STDOUT_FILENO) close(slave);
-    std::string error;
     const con::console shown;
-    auto terminal = host::open_terminal(shown, error);
-    if (!terminal) _exit(3);
+    auto terminal = test::take_over_terminal(slave_name, shown);
     const char r = 'r';
     if (write(ready_fd, &r, 1) != 1) _exit(4);
     char g = 0;
@@ -69,14 +62,13 @@ struct session {
 // answer (when given) as its new size once it is asked to grow.
 session bytes_sent(size start, std::optional<size> answer)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {"", "no pseudo-terminal"};
-    const std::string slave_name = ptsname(master);
+    const auto [master, slave_name] = test::open_pseudo_terminal();
+    if (master < 0) return {"", "no pseudo-terminal"};
     set_size(master, start);
     int ready[2], go[2];
     if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(go, O_CLOEXEC) != 0) return {"", "no pipe"};
     const pid_t child = fork();
-    if (child == 0) run_child(slave_name.c_str(), ready[1], go[0]);
+    if (child == 0) run_child(slave_name, ready[1], go[0]);
     close(ready[1]);
     close(go[0]);
 

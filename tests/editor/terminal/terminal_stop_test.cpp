@@ -17,6 +17,7 @@
 #include <chrono>
 #include <string>
 
+#include "support/pseudo_terminal.h"
 #include "terminal/backend.h"
 #include "terminal/terminal.h"
 
@@ -32,18 +33,10 @@ void tell(int fd, char what)
 // terminal's output, a stop arrives and the screen is sent; 'f' when that
 // returned, 'h' when the stop's handler ran. Then it reads keys, as the
 // program does next.
-[[noreturn]] void run_child(const char* slave_name, int report, int go)
+[[noreturn]] void run_child(const std::string& slave_name, int report, int go)
 {
-    setsid();
-    const int slave = open(slave_name, O_RDWR);
-    if (slave < 0) _exit(2);
-    dup2(slave, STDIN_FILENO);
-    dup2(slave, STDOUT_FILENO);
-    if (slave > STDOUT_FILENO) close(slave);
-    std::string error;
     con::console shown;
-    auto terminal = host::open_terminal(shown, error);
-    if (!terminal) _exit(3);
+    auto terminal = test::take_over_terminal(slave_name, shown);
     host::on_hangup([report] { tell(report, 'h'); });
     tell(report, 'r');
     char g = 0;
@@ -75,17 +68,14 @@ void tell(int fd, char what)
 
 TEST(TerminalStop, AStopWhileAWriteWaitsIsLeftToTheNextKeyWait)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const auto [master, slave_name] = test::open_pseudo_terminal();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const std::string slave_name = ptsname(master);
     int report[2], go[2];
     ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) run_child(slave_name.c_str(), report[1], go[0]);
+    if (child == 0) run_child(slave_name, report[1], go[0]);
     close(report[1]);
     close(go[0]);
 
