@@ -33,7 +33,7 @@ std::vector<image_part> parts_of(const image_buffer& image, radio_model model)
 {
     const radio_data radio = decode_image(image, model);
     using namespace image_layout;
-    const wire_block& option_block = *find_wire_block('3');
+    const wire_block& option_block = *find_wire_block(option_block_type);
     std::vector<image_part> parts;
     parts.push_back({"factory data", 0, option_block.offset, {}});
     image_part option{"option data", option_block.offset, option_block.length, {}};

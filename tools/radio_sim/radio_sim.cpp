@@ -301,7 +301,9 @@ private:
         if (byte == read_request) {
             start_read();
         } else if (byte == end_byte) {
-            memory.save(o_.memory_path);
+            // The file is written when the radio stops: a save here, its
+            // flush to disk behind a busy machine's other writes, would hold
+            // up the cable's echo of the PC's next bytes past its time-out.
             state_ = state::waiting;
         } else if (const wire_block* kind = find_wire_block(byte); kind && kind->count > 0) {
             kind_ = kind;
@@ -335,13 +337,13 @@ private:
                 // The type byte, the data bytes and the check byte.
                 std::vector<uint8_t> b(kind.length + 2);
                 b[0] = kind.type;
-                const int first = kind.offset + kind.length * (kind.type == '4' && o_.same_row ? 0 : n);
+                const int first = kind.offset + kind.length * (kind.type == channel_block_type && o_.same_row ? 0 : n);
                 for (int i = 0; i < kind.length; ++i) b[1 + i] = memory.image[first + i];
-                if (n == 0 && kind.type == '4' && o_.bad_row) {
+                if (n == 0 && kind.type == channel_block_type && o_.bad_row) {
                     b[1] = 0x00;
                     b[2] = 0x40;
                 }
-                if (n == 0 && kind.type == '5' && o_.bad_memory) b[1] = 0;
+                if (n == 0 && kind.type == dialer_block_type && o_.bad_memory) b[1] = 0;
                 b.back() = check_byte(std::span<const uint8_t>(b.data() + 1, kind.length));
                 reads_.push_back(std::move(b));
             }

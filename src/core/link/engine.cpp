@@ -211,7 +211,7 @@ bool request_data(session& s, uint8_t& type)
         if (!s.send(read_request)) return false;
         type = next_type(s);
         if (s.ended()) return false;
-        if (type >= '0' && type <= '6') return true;
+        if (type >= id_request_type && type <= tail_block_type) return true;
     }
     return s.radio_failed();
 }
@@ -313,15 +313,15 @@ std::string missing_text(const blocks_received& r)
 {
     std::string text;
     auto add = [&text](const std::string& part) { text.append(text.empty() ? "" : ", ").append(part); };
-    if (const int rows = r.count('4'); rows < channel_rows)
+    if (const int rows = r.count(channel_block_type); rows < channel_rows)
         add(std::to_string(rows) + " of " + std::to_string(channel_rows) + " channel rows");
-    if (const int memories = r.count('5'); memories < dialer_memories)
+    if (const int memories = r.count(dialer_block_type); memories < dialer_memories)
         add(std::to_string(memories) + " of " + std::to_string(dialer_memories) + " dialer memories");
-    if (r.count('3') == 0) add("no option block");
+    if (r.count(option_block_type) == 0) add("no option block");
     return text;
 }
 
-int type_index(uint8_t type) { return type - '1'; }
+int type_index(uint8_t type) { return type - factory_block_type; }
 
 }  // namespace
 

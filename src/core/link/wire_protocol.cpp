@@ -34,12 +34,12 @@ std::optional<int> dialer_place(std::span<const uint8_t> data)
 }
 
 constexpr std::array<wire_block, 6> blocks = {{
-    {'1', factory_block_size, settings_offset, 1, true, fixed_place<settings_offset>},
-    {'2', alignment_block_size, alignment_block_offset, 1, true, fixed_place<alignment_block_offset>},
-    {'3', option_block_size, option_block_offset, 1, false, fixed_place<option_block_offset>},
-    {'4', channel_block_size, channel_blocks_offset, channel_rows, false, channel_place},
-    {'5', dialer_block_size, dialer_blocks_offset, dialer_memories, false, dialer_place},
-    {'6', tail_block_size, tail_block_offset, 0, false, fixed_place<tail_block_offset>},
+    {factory_block_type, factory_block_size, settings_offset, 1, true, fixed_place<settings_offset>},
+    {alignment_block_type, alignment_block_size, alignment_block_offset, 1, true, fixed_place<alignment_block_offset>},
+    {option_block_type, option_block_size, option_block_offset, 1, false, fixed_place<option_block_offset>},
+    {channel_block_type, channel_block_size, channel_blocks_offset, channel_rows, false, channel_place},
+    {dialer_block_type, dialer_block_size, dialer_blocks_offset, dialer_memories, false, dialer_place},
+    {tail_block_type, tail_block_size, tail_block_offset, 0, false, fixed_place<tail_block_offset>},
 }};
 
 static_assert(std::all_of(blocks.begin(), blocks.end(),

@@ -20,6 +20,14 @@ constexpr uint8_t read_request = 'R';
 constexpr uint8_t end_byte = 'Q';
 constexpr uint8_t id_request_type = '0';
 
+// The block types, each a block's first byte on the wire.
+constexpr uint8_t factory_block_type = '1';
+constexpr uint8_t alignment_block_type = '2';
+constexpr uint8_t option_block_type = '3';
+constexpr uint8_t channel_block_type = '4';
+constexpr uint8_t dialer_block_type = '5';
+constexpr uint8_t tail_block_type = '6';
+
 struct wire_block {
     uint8_t type;
     int length;  // data bytes, without the type and the check byte
