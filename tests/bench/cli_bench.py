@@ -43,7 +43,10 @@ class Bench:
         self.repeat = repeat
         self.peers = os.path.join(work, "radio_peers")
         self.floor = os.path.join(work, "fleet_floor")
-        for name, out in (("radio_peers.c", self.peers), ("fleet_floor.c", self.floor)):
+        self.measured = os.path.join(work, "measured_run")
+        self.usage = os.path.join(work, "usage")
+        for name, out in (("radio_peers.c", self.peers), ("fleet_floor.c", self.floor),
+                          ("measured_run.c", self.measured)):
             subprocess.run(["cc", "-O2", "-Wall", "-Wextra", "-Werror", "-pthread", "-o", out,
                             os.path.join(here, name)], check=True)
         # A fresh radio's memory is what every radio starts with and what is written.
@@ -67,13 +70,16 @@ class Bench:
         """Wall seconds, CPU seconds (user + sys), peak memory (kB), user and
         sys seconds of one run."""
         begin = time.monotonic()
-        p = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL)
-        _, status, usage = os.wait4(p.pid, 0)
+        # Through measured_run: a child of this process would have this
+        # process's memory counted in its peak.
+        status = subprocess.run([self.measured, self.usage, *args], env=env, stdout=subprocess.DEVNULL).returncode
         wall = time.monotonic() - begin
-        p.returncode = os.waitstatus_to_exitcode(status)
-        if p.returncode != 0:
-            sys.exit("%s failed with status %d" % (" ".join(args[:3]), p.returncode))
-        return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, usage.ru_utime, usage.ru_stime
+        if status != 0:
+            sys.exit("%s failed with status %d" % (" ".join(args[:3]), status))
+        with open(self.usage) as f:
+            user, system, peak = f.read().split()
+        user, system = float(user), float(system)
+        return wall, user + system, int(peak), user, system
 
     def best(self, make_args, prepare=lambda: None):
         """The best of the repeats, as run() gives it."""

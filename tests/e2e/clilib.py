@@ -22,6 +22,11 @@ TAIL = 1656
 FTDI = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
 # What a probe that saw an answer says, and a transfer that then got none.
 POWER_CYCLE = "a radio that answers once a power-up must be turned off and on before the next transfer"
+# rz35xc's serial time-out: a run that gets its answers never waits one out,
+# so it is far past any stall of a busy machine; a run that ends by waiting
+# one out (a silent radio, a port with nothing on it) passes SILENCE.
+SERIAL_TIMEOUT_MS = "10000"
+SILENCE = {"RZ35X_SERIAL_TIMEOUT_MS": "500"}
 
 
 def set_rx(image, row, bcd):
@@ -86,7 +91,7 @@ class CliCase(unittest.TestCase):
     def cli_env(self, **settings):
         """The environment of rz35xc: its home and backups in the test's
         directory, and no USB adapters of the machine's own."""
-        env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS="500",
+        env = dict(os.environ, HOME=self.work, XDG_DATA_HOME=self.work, RZ35X_SERIAL_TIMEOUT_MS=SERIAL_TIMEOUT_MS,
                    RZ35X_SERIAL_BY_ID=os.path.join(self.work, "no-by-id"))
         for name in ("RZ35X_COM1", "RZ35X_COM2", "RZ35X_TRACE"):
             env.pop(name, None)

@@ -15,7 +15,7 @@ import subprocess
 import time
 import unittest
 
-from clilib import CliCase, FTDI, RZ35XC, TAIL, channel, read_memory, sent_back, stop_by_signal
+from clilib import SILENCE, CliCase, FTDI, RZ35XC, TAIL, channel, read_memory, sent_back, stop_by_signal
 
 USER = slice(80, TAIL)  # the part a write sends
 TIME = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"
@@ -40,7 +40,7 @@ class Fleet(CliCase):
         mine = self.file("mine.351", self.mine())
         theirs, other = self.theirs(), self.image(7, [0x01, 0x47, 0x00, 0x00], factory=0x22)
         a, b, silent = self.radio(theirs), self.radio(other), self.radio(theirs, "--silent")
-        status, out, err = self.run_cli("write", mine, "-p", a.path, "-p", silent.path, "-p", b.path)
+        status, out, err = self.run_cli("write", mine, "-p", a.path, "-p", silent.path, "-p", b.path, env=SILENCE)
         self.assertEqual(status, 4, err)
         self.assertIn("rz35xc: %s: no answer" % silent.path, err)
         self.assertEqual(self.stop(silent), theirs, "a radio whose read fails is not written")
@@ -128,7 +128,7 @@ class Fleet(CliCase):
     def test_a_write_after_the_read_without_answer_asks_to_turn_the_radio_off_and_on(self):
         mine = self.file("mine.351", self.mine())
         radio = self.radio(self.theirs(), "--sessions=1")
-        status, _, err = self.run_cli("write", mine, "-p", radio.path)
+        status, _, err = self.run_cli("write", mine, "-p", radio.path, env=SILENCE)
         self.assertEqual(status, 4, err)
         self.assertEqual(err, "rz35xc: %s: no answer to the write after the read: turn the radio off and on, "
                               "then run again\n" % radio.path)

@@ -16,7 +16,7 @@ import time
 import unittest
 
 import tmuxlib
-from clilib import CliCase, RZ35XC, stop_by_signal
+from clilib import SILENCE, CliCase, RZ35XC, stop_by_signal
 
 
 class Glance(CliCase):
@@ -32,7 +32,7 @@ class Glance(CliCase):
             self.radio(self.theirs(), "--off-at=1")
         args = ["--log", self.path("job.log"), "write", plan, "--verify", "-p", good.path, "-p", bad.path,
                 "--port=%s=%s" % (planned.path, other)]
-        status, out, err = self.run_cli(*args)
+        status, out, err = self.run_cli(*args, env=SILENCE)
         self.assertEqual(status, 4, err)
         self.assertIn("\n1 of 3 radios written and verified; 2 failed\n", err)
         # The same options and plans, the ports that failed alone, each with its own plan.

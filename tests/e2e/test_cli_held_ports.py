@@ -13,7 +13,7 @@ import sys
 import termios
 import unittest
 
-from clilib import CliCase, FTDI, POWER_CYCLE, held_by_program
+from clilib import SILENCE, CliCase, FTDI, POWER_CYCLE, held_by_program
 
 # A program on a port, waiting for 21 bytes the way a terminal program
 # reads a line: what a probe or a transfer would take from it.
@@ -32,7 +32,7 @@ class CliHeldPorts(CliCase):
     def test_a_probe_that_saw_an_answer_used_a_session(self):
         once = self.radio(self.start_up, "--sessions=1")
         silent = self.radio(self.start_up, "--silent")
-        status, out, err = self.run_cli("ports", "--probe", "-p", once.path, "-p", silent.path)
+        status, out, err = self.run_cli("ports", "--probe", "-p", once.path, "-p", silent.path, env=SILENCE)
         self.assertEqual(status, 0, err)
         self.assertEqual(out, "%s: a radio answered; %s\n" % (once.path, POWER_CYCLE))
 
@@ -41,14 +41,14 @@ class CliHeldPorts(CliCase):
         for radio, reason in ((once, "no answer after the probe of this port: " + POWER_CYCLE),
                               (silent, "no answer: is the radio on and in its programming state?")):
             with self.subTest(radio.path):
-                status, _, err = self.run_cli("read", "-o", self.path("out.351"), "-p", radio.path)
+                status, _, err = self.run_cli("read", "-o", self.path("out.351"), "-p", radio.path, env=SILENCE)
                 self.assertEqual((status, err), (4, "rz35xc: %s: %s\n" % (radio.path, reason)))
 
         # A transfer that gets its answer leaves the probe behind.
         twice = self.radio(self.start_up, "--sessions=2")
         self.assertEqual(self.run_cli("ports", "--probe", "-p", twice.path)[0], 0)
         self.assertEqual(self.run_cli("read", "-o", self.path("a.351"), "-p", twice.path)[0], 0)
-        status, _, err = self.run_cli("read", "-o", self.path("b.351"), "-p", twice.path)
+        status, _, err = self.run_cli("read", "-o", self.path("b.351"), "-p", twice.path, env=SILENCE)
         self.assertEqual((status, err), (4, "rz35xc: %s: no answer: is the radio on and in its programming "
                                             "state?\n" % twice.path))
 

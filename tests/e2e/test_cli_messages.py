@@ -11,7 +11,7 @@ import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 import tmuxlib
-from clilib import CliCase, Radio
+from clilib import SILENCE, CliCase, Radio
 
 
 MANUAL = os.path.join(tmuxlib.MAN_DIR, "rz35xc.1")
@@ -141,7 +141,7 @@ class CliMessages(CliCase):
         master, slave = pty.openpty()
         port = os.ttyname(slave)
         try:
-            status, _, err = self.run_cli("read", "-o", self.path("x.351"), "-p", port)
+            status, _, err = self.run_cli("read", "-o", self.path("x.351"), "-p", port, env=SILENCE)
             self.assertEqual((status, err), (4, "rz35xc: %s: no echo: is the cable on this port and plugged in?\n" % port))
         finally:
             os.close(master)

@@ -8,7 +8,7 @@ import os
 import pty
 import unittest
 
-from clilib import CliCase, FTDI, POWER_CYCLE
+from clilib import SILENCE, CliCase, FTDI, POWER_CYCLE
 
 PROLIFIC = "usb-Prolific_PL2303_B7Q2-if00-port0"
 
@@ -27,7 +27,7 @@ class CliProbe(CliCase):
         idle = self.idle_port()
         by_id = self.adapters({FTDI: on_adapter.path, PROLIFIC: silent.path})
         status, out, err = self.run_cli("ports", "--probe", "-p", on_port.path, "-p", idle,
-                                        env={"RZ35X_SERIAL_BY_ID": by_id})
+                                        env=dict(SILENCE, RZ35X_SERIAL_BY_ID=by_id))
         self.assertEqual(status, 0, err)
         self.assertEqual(out.splitlines(), [
             "%s/%s (A50285BI): a radio answered; %s" % (by_id, FTDI, POWER_CYCLE),
@@ -44,7 +44,7 @@ class CliProbe(CliCase):
 
     def test_probe_with_no_radio_exits_4(self):
         idle = self.idle_port()
-        status, out, err = self.run_cli("ports", "--probe", "-p", idle)
+        status, out, err = self.run_cli("ports", "--probe", "-p", idle, env=SILENCE)
         self.assertEqual((status, out), (4, ""), err)
         status, out, err = self.run_cli("ports", "--probe")
         self.assertEqual((status, out), (4, ""), err)

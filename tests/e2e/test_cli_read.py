@@ -14,7 +14,7 @@ import termios
 import time
 import unittest
 
-from clilib import CliCase, FTDI, IMAGE, TAIL, RZ35XC, held_by_program, read_memory, stop_by_signal
+from clilib import SILENCE, CliCase, FTDI, IMAGE, TAIL, RZ35XC, held_by_program, read_memory, stop_by_signal
 
 
 class CliRead(CliCase):
@@ -59,7 +59,8 @@ class CliRead(CliCase):
             with self.subTest(name):
                 bad = self.radio(theirs, *faults)
                 target = os.path.join(self.work, "failed.351")
-                status, out, err = self.run_cli("read", "-o", target, "-p", bad.path)
+                status, out, err = self.run_cli("read", "-o", target, "-p", bad.path,
+                                                env=SILENCE if name == "silent" else None)
                 self.assertEqual(status, 4, err)
                 self.assertFalse(os.path.exists(target))
                 self.assertTrue(err.startswith("rz35xc: %s: " % bad.path), err)
@@ -76,7 +77,7 @@ class CliRead(CliCase):
         # A failed read never replaces an existing file.
         kept = self.file("kept.351", self.mine())
         bad = self.radio(theirs, "--silent")
-        self.assertEqual(self.run_cli("read", "-o", kept, "-p", bad.path)[0], 4)
+        self.assertEqual(self.run_cli("read", "-o", kept, "-p", bad.path, env=SILENCE)[0], 4)
         self.assertEqual(read_memory(kept), self.mine())
 
     def test_ports_resolve_as_the_editors_com1_and_com2(self):

@@ -10,7 +10,7 @@ import os
 import re
 import unittest
 
-from clilib import CliCase, set_rx
+from clilib import SILENCE, CliCase, set_rx
 
 
 def strict_json(line):
@@ -110,7 +110,7 @@ class CliTexts(CliCase):
                 ("ports --probe", ["ports", "--probe", "-p", port], 0))
         for what, args, expected in runs:
             with self.subTest(what):
-                status, out, err = self.run_cli(*args, env={"RZ35X_SERIAL_BY_ID": by_id}, binary=True)
+                status, out, err = self.run_cli(*args, env=dict(SILENCE, RZ35X_SERIAL_BY_ID=by_id), binary=True)
                 self.assertEqual(status, expected, err)
                 for stream in (out, err):
                     self.assertIsNone(raw.search(stream), stream)

@@ -7,7 +7,7 @@ a base, several radios at once and the clone loop."""
 import re
 import unittest
 
-from clilib import CliCase, TAIL, dialer
+from clilib import SILENCE, CliCase, TAIL, dialer
 
 
 class CliWrite(CliCase):
@@ -86,7 +86,7 @@ class CliWrite(CliCase):
         self.assertIn("2 programmed, 0 failed so far", err)
 
         silent = self.radio(self.theirs(), "--silent")
-        status, out, err = self.run_cli("write", path, "-p", silent.path, "--repeat", stdin="\n")
+        status, out, err = self.run_cli("write", path, "-p", silent.path, "--repeat", stdin="\n", env=SILENCE)
         self.assertEqual(status, 4, err)
         self.assertIn("0 of 1 radios programmed", out)
         self.assertIn("failed: attempt 1 on %s (no answer" % silent.path, out)
