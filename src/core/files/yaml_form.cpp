@@ -1024,6 +1024,11 @@ format_result from_yaml(std::string_view text, std::string_view file, const radi
     }
     yaml_reader in(file, result.errors, tree.nodes);
     radio.comments = {};
+    // A row's comment goes by the row's tag, and the base's tags may repeat
+    // (a radio made in code has them all 0), which would give the comment to
+    // every row of that tag: the rows read are tagged by their numbers, as a
+    // channel data file's are.
+    for (int row = 0; row < channel_rows; ++row) radio.channels[row].row_tag = static_cast<uint8_t>(row);
     read_document(in, tree.nodes.front(), radio);
     list_tones_once(result.errors);
     if (!result.ok()) return result;

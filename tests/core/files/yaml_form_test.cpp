@@ -297,3 +297,32 @@ TEST(YamlForm, CommentsBeforeSectionsAndRowsComeBackInPlace)
     moved.channels[7] = start_up_blank_row(moved.factory, 255);
     EXPECT_EQ(to_yaml(moved).find("the repeater"), std::string::npos);
 }
+
+// A row's comment is keyed by the row's tag, and the base given to the
+// reader may tag several rows alike; the comment still belongs to its row
+// alone, and the radio read writes back to the same text.
+TEST(YamlForm, ARowsCommentIsItsAloneWhateverTheBasesTags)
+{
+    radio_data tagged_alike = startup_radio();
+    for (ch_record& r : tagged_alike.channels) r.row_tag = 0;  // as a radio made in code has them
+    struct row {
+        const char* name;
+        radio_data base;
+        std::string comment;
+    };
+    const std::vector<row> rows = {
+        {"a start-up base", startup_radio(), "# the calibration row"},
+        {"a base with its rows tagged alike", tagged_alike, "# the calibration row"},
+        // The bytes yaml_fuzz found: 01 26 23 00 put "#\0" before a row.
+        {"a NUL in the comment", tagged_alike, std::string("#\0", 2)},
+    };
+    for (const row& c : rows) {
+        const std::string text = inserted(to_yaml(startup_radio()), "  - row: \"CAL\"", "  " + c.comment + "\n");
+        const format_result r = from_yaml(text, "t.yaml", c.base);
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.errors.front().text();
+        EXPECT_EQ(to_yaml(r.radio), text) << c.name;
+        const format_result back = from_yaml(to_yaml(r.radio), "t.yaml", c.base);
+        ASSERT_TRUE(back.ok()) << c.name;
+        EXPECT_EQ(back.radio, r.radio) << c.name;
+    }
+}
