@@ -231,10 +231,12 @@ public:
         feed(byte);
     }
 
-    // A session the PC has abandoned ends after a quiet spell.
-    void tick()
+    // A session the PC has abandoned ends after a quiet spell, counted from
+    // the PC's last byte or the radio's own last, whichever came later.
+    void tick(int64_t last_sent_ns)
     {
-        if (state_ != state::waiting && now_ns() - last_byte_ns_ > int64_t{idle_reset_ms} * 1000000) {
+        const int64_t quiet_since = std::max(last_byte_ns_, last_sent_ns);
+        if (state_ != state::waiting && now_ns() - quiet_since > int64_t{idle_reset_ms} * 1000000) {
             state_ = state::waiting;
             window_.clear();
             held_.clear();
@@ -493,8 +495,12 @@ int main(int argc, char** argv)
         const bool busy = o.pace_bps && now_ns() - last_put_ns < 400000;
         if (poll(p, 2, busy ? 0 : 100) < 0 && errno != EINTR) break;
         if (p[1].revents & POLLIN) break;
-        r.tick();
-        if (!(p[0].revents & POLLIN)) continue;
+        // Bytes from the PC that wait unread mean it has not gone quiet,
+        // however long this process was kept from reading them.
+        if (!(p[0].revents & POLLIN)) {
+            r.tick(last_put_ns);
+            continue;
+        }
         uint8_t bytes[256];
         const ssize_t n = read(master_fd, bytes, sizeof bytes);
         if (n <= 0) continue;
