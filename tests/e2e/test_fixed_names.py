@@ -14,7 +14,7 @@ import unittest
 
 import tmuxlib
 from clilib import CliCase
-from test_terminal import PtyEditor, saved_file
+from test_terminal import PtyEditor
 
 SOURCE = tmuxlib.SOURCE_DIR
 
@@ -63,8 +63,7 @@ class FixedNames(CliCase):
             e.start_with_an_edit()
             e.process.send_signal(signal.SIGTERM)
             self.assertEqual(e.finish(), 128 + signal.SIGTERM)
-            self.assertEqual(os.listdir(d), [os.path.basename(saved_file(d))])
-        self.assertEqual(os.path.basename(saved_file(d)), "noname.351.save")
+            self.assertEqual(os.listdir(d), ["noname.351.save"])
         docs = self.documents()
         for doc in ("README.md", "rz35x.1"):
             self.assertIn("FILE.save", docs[doc], doc)

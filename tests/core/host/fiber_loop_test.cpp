@@ -118,8 +118,10 @@ TEST(FiberLoop, ManyJobsOnSerialDevicesEachGetTheirOwnBytes)
 // byte meanwhile and end first, and each wait tells what came.
 TEST(FiberLoop, ATimeOutStallsNoOtherJobAndWaitsSayWhatCame)
 {
-    pipe_pair silent, busy, hung, file_like;
+    pipe_pair silent, busy, hung;
     ASSERT_GE(silent.in, 0);
+    ASSERT_GE(busy.in, 0);
+    ASSERT_GE(hung.in, 0);
     std::vector<std::string> order;
     int silent_result = -1, hung_result = -1, file_result = -1;
     clock_type::duration silent_took{};

@@ -354,7 +354,7 @@ TEST_F(Transfers, PortBusy)
         test::headless_screen hs;
         editor_model();
         hs.keys().key(space);
-        EXPECT_FALSE(hs.run([&] { what == transfer::read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), write_part::user); }));
+        EXPECT_FALSE(run_transfer(hs, what));
         EXPECT_EQ(line_error_shown().first, line_error);
         EXPECT_EQ(line_error_shown().cause, sim.path() + ": device busy (held by another program)");
         EXPECT_EQ(test::text_at(8, 14, 5), "     ") << "no second space bar asked for";
@@ -514,7 +514,7 @@ TEST_F(Transfers, Window)
         test::headless_screen hs;
         test::ed().ses.com_port = c.port;
         test::ed().ses.com_speed = c.speed;
-        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), write_part::user); }));
+        EXPECT_FALSE(run_transfer(hs, c.read ? transfer::read : transfer::write_user));
         EXPECT_EQ(test::text_at(6, 9, 3), "┌──");
         EXPECT_EQ(test::text_at(9, 9, 37), c.title);
         EXPECT_EQ(test::text_at(58, 9, 14), c.port_text);
@@ -551,7 +551,7 @@ TEST_F(Transfers, F1ShowsTheTopicOfTheTransfer)
         radio_on_com1({}, radio_memory());
         test::headless_screen hs;
         for (uint16_t k : c.keys) hs.keys().key(k);
-        EXPECT_FALSE(hs.run([&] { c.read ? (void)read_ch_data(test::ed()) : write_ch_data(test::ed(), write_part::user); }));
+        EXPECT_FALSE(run_transfer(hs, c.read ? transfer::read : transfer::write_user));
         std::string screen;
         for (int y = 1; y <= 25; ++y) screen += test::line(y) + "\n";
         EXPECT_NE(screen.find(c.heading), std::string::npos) << screen;

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "help/help_viewer.h"
-#include "terminal/backend.h"
 #include "terminal/console.h"
 #include "terminal/cp437.h"
 #include "host/files.h"

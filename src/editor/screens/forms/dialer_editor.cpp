@@ -7,7 +7,6 @@
 #include <string>
 
 #include "help/help_viewer.h"
-#include "terminal/backend.h"
 #include "terminal/console.h"
 #include "radio/model.h"
 #include "forms/editors.h"

@@ -13,7 +13,6 @@
 
 #include "fields/freq_entry.h"
 #include "help/help_viewer.h"
-#include "terminal/backend.h"
 #include "terminal/console.h"
 #include "transfer/transfers.h"
 #include "radio/image_layout.h"

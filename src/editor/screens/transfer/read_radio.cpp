@@ -4,7 +4,6 @@
 // Filling the editor with the data held in the radio: the editor's window
 // over the transfer engine.
 #include "backups/backups.h"
-#include "terminal/backend.h"
 #include "link/engine.h"
 #include "radio/codec.h"
 #include "radio/model.h"

@@ -3,7 +3,6 @@
 
 // Programming the radio with the data being edited: the editor's window over
 // the transfer engine.
-#include "terminal/backend.h"
 #include "link/engine.h"
 #include "radio/codec.h"
 #include "radio/model.h"

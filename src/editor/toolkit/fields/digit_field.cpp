@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "help/help_viewer.h"
-#include "terminal/backend.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -28,6 +27,13 @@ void type_place(digit_field& f, char c)
     }
     f.text[f.pos] = c;
     f.pos = step_on(f, f.pos);
+}
+
+// Every place from one on but the point.
+void fill_places(digit_field& f, int from, char c)
+{
+    for (int i = from; i < width_of(f); ++i)
+        if (i != f.point) f.text[i] = c;
 }
 
 }  // namespace
@@ -55,8 +61,7 @@ bool run_digit_field(screen& scr, help_library& library, digit_field& f, const d
             f.pos = digit_field_back(f, f.pos);
             f.text[f.pos] = ' ';
         } else if (k == key::ctrl_u) {
-            for (int i = 0; i < width_of(f); ++i)
-                if (i != f.point) f.text[i] = ' ';
+            fill_places(f, 0, ' ');
             f.pos = 0;
         } else if (k == key::esc || k == key::f4) {
             return false;
@@ -64,8 +69,7 @@ bool run_digit_field(screen& scr, help_library& library, digit_field& f, const d
             help(scr, library, rules.help_topic);
         } else if (k == key::enter) {
             if (rules.empty_cancels && f.pos == 0) return false;
-            for (int i = f.pos; i < width_of(f); ++i)
-                if (i != f.point) f.text[i] = rules.fill;
+            fill_places(f, f.pos, rules.fill);
             return true;
         } else if (rules.other_key) {
             rules.other_key(f, k);
