@@ -195,13 +195,7 @@ std::string sha256_hex(const std::vector<uint8_t>& bytes)
     sha256_update(&context, bytes.size(), bytes.data());
     uint8_t digest[SHA256_DIGEST_SIZE];
     sha256_digest(&context, sizeof digest, digest);
-    std::string hex;
-    for (const uint8_t b : digest) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", b);
-        hex += two;
-    }
-    return hex;
+    return hex_of({reinterpret_cast<const char*>(digest), sizeof digest});
 }
 
 std::string file_sha256(const std::string& path)

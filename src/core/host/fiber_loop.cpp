@@ -260,6 +260,7 @@ struct fiber_loop::fiber final : fd_waiter {
     std::function<void(fd_waiter&)> job;
     machine_context machine;
     void* mapping = nullptr;  // the guard page, then the stack
+    char* stack = nullptr;    // above the guard page
     size_t mapping_bytes = 0;
     bool ended = false;
     // The wait in progress.
@@ -302,19 +303,16 @@ struct fiber_loop::fiber final : fd_waiter {
             errno = EBADF;
             return -1;
         }
-        if (timeout_ms == 0) {
+        const auto poll_now = [&] {
             pollfd p{wait_fd, events, 0};
             const int r = ::poll(&p, 1, 0);
             return r > 0 ? p.revents : r;
-        }
+        };
+        if (timeout_ms == 0) return poll_now();
         const unsigned asked = static_cast<unsigned short>(events) | EPOLLERR | EPOLLHUP;
         if (!loop->watch(*this, wait_fd, asked)) return -1;
-        if (watched_fd != wait_fd) {
-            // Not for epoll (a plain file): always ready, as poll() has it.
-            pollfd p{wait_fd, events, 0};
-            const int r = ::poll(&p, 1, 0);
-            return r > 0 ? p.revents : r;
-        }
+        // Not for epoll (a plain file): always ready, as poll() has it.
+        if (watched_fd != wait_fd) return poll_now();
         fd = wait_fd;
         wanted = asked;
         came = 0;
@@ -367,7 +365,8 @@ void fiber_loop::add(std::function<void(fd_waiter&)> job)
     f->mapping = mapping;
     // An overflow meets the guard page, not the next fiber's stack.
     if (mprotect(mapping, guard, PROT_NONE) != 0) fail("mprotect");
-    prepare(f->machine, static_cast<char*>(mapping) + guard, stack_bytes, &fiber::start, f.get());
+    f->stack = static_cast<char*>(mapping) + guard;
+    prepare(f->machine, f->stack, stack_bytes, &fiber::start, f.get());
 #ifdef RZ35X_FIBER_TSAN
     f->tsan = __tsan_create_fiber(0);
 #endif
@@ -378,11 +377,8 @@ void fiber_loop::add(std::function<void(fd_waiter&)> job)
 // From the loop to f, until f waits or ends.
 void fiber_loop::resume(fiber& f)
 {
-    const size_t guard = page_bytes();
 #ifdef RZ35X_FIBER_ASAN
-    __sanitizer_start_switch_fiber(&context_->fake_stack, static_cast<char*>(f.mapping) + guard, stack_bytes);
-#else
-    (void)guard;
+    __sanitizer_start_switch_fiber(&context_->fake_stack, f.stack, stack_bytes);
 #endif
 #ifdef RZ35X_FIBER_TSAN
     __tsan_switch_to_fiber(f.tsan, 0);
