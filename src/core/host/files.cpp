@@ -2,6 +2,7 @@
 // Copyright (C) 2026 rz35x developers
 
 #include "host/files.h"
+#include "host/at_once.h"
 #include "host/paths.h"
 
 #include <cerrno>
@@ -13,12 +14,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
 #include <span>
-#include <thread>
 #include <pwd.h>
 #include <stdio.h>
 #include <signal.h>
@@ -521,20 +520,6 @@ save_status write_and_place(const save_target& checked, std::span<const uint8_t>
 // what one costs, and their waits overlap.
 constexpr size_t parallel_saves = 16;
 
-// each(i) for every i below count, on up to parallel_saves threads.
-template <class Each>
-void at_once(size_t count, const Each& each)
-{
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < count;) each(i);
-    };
-    std::vector<std::thread> helpers;
-    for (size_t n = 1; n < std::min(count, parallel_saves); ++n) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
-}
-
 }  // namespace
 
 std::vector<save_status> save_files(const std::vector<file_to_save>& files, bool keep_existing,
@@ -542,7 +527,7 @@ std::vector<save_status> save_files(const std::vector<file_to_save>& files, bool
 {
     std::vector<save_status> statuses(files.size(), save_status::ok);
     std::vector<save_target> checked(files.size());
-    at_once(files.size(), [&](size_t i) {
+    at_once(files.size(), parallel_saves, [&](size_t i) {
         checked[i] = check_save(files[i].path, keep_existing, as_new);
         statuses[i] = checked[i].status;
     });
@@ -551,7 +536,7 @@ std::vector<save_status> save_files(const std::vector<file_to_save>& files, bool
         if (statuses[i] == save_status::ok) prefixes_by_dir[dir_part(checked[i].target)].insert(temp_prefix(checked[i].target));
     for (const auto& [dir, prefixes] : prefixes_by_dir) remove_abandoned_temps(dir, prefixes);
 
-    at_once(files.size(), [&](size_t i) {
+    at_once(files.size(), parallel_saves, [&](size_t i) {
         if (statuses[i] == save_status::ok)
             statuses[i] = write_and_place(checked[i], files[i].bytes, keep_existing, mode_if_new, as_new);
     });
