@@ -37,10 +37,6 @@ private:
 enum class record { summary, listing };
 void emit(const common_options& options, const std::string& text, const json_line& json, record kind,
           bool stdout_taken = false);
-// emit of many records, texts[i] with jsons[i]: a fleet's lines reach the
-// job log in a few writes.
-void emit_all(const common_options& options, const std::vector<std::string>& texts,
-              const std::vector<json_line>& jsons, record kind, bool stdout_taken = false);
 
 // "2026-12-22T11:20:50Z" of calendar seconds.
 std::string utc_time_text(int64_t t);
@@ -62,11 +58,6 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
 // command to rerun (a radio is programmed again by plugging it in again).
 void print_tally(const common_options& options, const std::vector<port_job>& jobs, const char* command,
                  bool stdout_taken = false, bool day = false);
-
-// The command line of options with its ports (-p, --port, --job) replaced
-// by the -p of jobs, quoted for a shell.
-std::string rerun_command(const common_options& options, const std::vector<const port_job*>& jobs,
-                          const char* command);
 
 // The differences of each port, after the ports' names when there are
 // several: each distinct set once, under every port that has it.
