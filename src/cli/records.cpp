@@ -204,12 +204,19 @@ std::string sha256_hex(const std::vector<uint8_t>& bytes)
     return hex_of({reinterpret_cast<const char*>(digest), sizeof digest});
 }
 
+std::optional<std::vector<uint8_t>> whole_file(const std::string& path)
+{
+    if (path.empty() || path == "-") return std::nullopt;
+    host::file_contents file = host::read_regular_file(path, 1 << 24);
+    if (file.status != host::read_status::ok || static_cast<int64_t>(file.bytes.size()) != file.size)
+        return std::nullopt;
+    return std::move(file.bytes);
+}
+
 std::string file_sha256(const std::string& path)
 {
-    if (path.empty() || path == "-") return "";
-    const host::file_contents file = host::read_regular_file(path, 1 << 24);
-    if (file.status != host::read_status::ok || static_cast<int64_t>(file.bytes.size()) != file.size) return "";
-    return sha256_hex(file.bytes);
+    const std::optional<std::vector<uint8_t>> bytes = whole_file(path);
+    return bytes ? sha256_hex(*bytes) : "";
 }
 
 void print_summary(const common_options& options, const std::vector<port_job>& jobs, const char* command,

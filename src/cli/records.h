@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ std::string utc_time_text(int64_t t);
 // In lower-case hex; "" for a file that cannot be read (or "-").
 std::string sha256_hex(const std::vector<uint8_t>& bytes);
 std::string file_sha256(const std::string& path);
+// The bytes file_sha256 is of; nothing where it gives "".
+std::optional<std::vector<uint8_t>> whole_file(const std::string& path);
 
 // One summary line per port: time, port, file, outcome, seconds (or its
 // --json object), and the same line in --log's file. stdout_taken: standard
