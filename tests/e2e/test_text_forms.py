@@ -296,20 +296,12 @@ class TextForms(CliCase):
             readme = f.read()
         commands = [l for l in readme.splitlines() if "rz35x-yaml" in l and l.startswith(("git ", "echo "))]
         self.assertEqual(len(commands), 2, commands)
-        repo = self.path("repo")
-        os.makedirs(os.path.join(repo, "radios"))
         # The recipe names rz35xc as the installed program.
-        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1",
-                   PATH=tmuxlib.BINARY_DIR + os.pathsep + os.environ["PATH"])
-
-        def git(*args):
-            return subprocess.run(["git", *args], cwd=repo, env=env, capture_output=True, text=True, check=True).stdout
-
-        git("init", "-q")
-        git("config", "user.email", "t@example.org")
-        git("config", "user.name", "t")
+        git = self.git_repo(PATH=tmuxlib.BINARY_DIR + os.pathsep + os.environ["PATH"])
+        repo = git.path
+        os.mkdir(os.path.join(repo, "radios"))
         for command in commands:
-            subprocess.run(command, shell=True, cwd=repo, env=env, check=True)
+            subprocess.run(command, shell=True, cwd=repo, env=git.env, check=True)
         status, yaml, _ = self.run_cli("convert", self.base(), "-", "--to", "yaml")
         self.assertEqual(status, 0)
         other = "other.yaml"  # not a radio's file: git shows its lines as they are
