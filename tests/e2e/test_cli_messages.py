@@ -12,17 +12,12 @@ from concurrent.futures import ThreadPoolExecutor
 
 import tmuxlib
 from clilib import SILENCE, CliCase, Radio
-
-
-MANUAL = os.path.join(tmuxlib.MAN_DIR, "rz35xc.1")
+from test_manual_pages import page_sections
 
 
 def troubleshooting():
     """The manual's TROUBLESHOOTING section as plain text."""
-    with open(MANUAL, encoding="utf-8") as f:
-        page = f.read()
-    section = page[page.index(".SH TROUBLESHOOTING"):]
-    return section[:section.index("\n.SH ")].replace("\\-", "-").replace("\\(aq", "'")
+    return page_sections(os.path.join(tmuxlib.MAN_DIR, "rz35xc.1"))[1]["TROUBLESHOOTING"]
 
 
 def in_the_manual(message):

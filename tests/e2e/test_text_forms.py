@@ -14,6 +14,7 @@ import unittest
 
 import tmuxlib
 from clilib import CliCase, channel, read_memory
+from test_manual_pages import plain
 
 CHANNELS = (channel(0), channel(40))  # the 40 memory channels of the image
 
@@ -279,7 +280,7 @@ class TextForms(CliCase):
             with open(os.path.join(tmuxlib.MAN_DIR, page)) as f:
                 roff = f.read()
             for block in re.findall(r"\.EX\n(.*?)\.EE", roff, re.S):
-                text = block.replace("\\-", "-").replace("\\(dq", '"').replace("\\(aq", "'").replace("\\e", "\\")
+                text = "\n".join(plain(line) for line in block.split("\n"))
                 if not text.startswith(("Location", "model:")):
                     continue
                 examples += 1
