@@ -82,7 +82,7 @@ serial_setup set_up_serial_device(host::serial_device& device, const std::string
     std::optional<bool> modem;  // DSR
     if (error == 0) {
         modem = device.dsr();
-        if (!modem) error = device.last_error() != 0 ? device.last_error() : EIO;
+        if (!modem) error = device_error(device);
     }
     if (error != 0) {
         result.os_error = error;
@@ -140,6 +140,8 @@ std::string serial_open_failure_text(const std::string& path, int os_error)
 {
     return open_failure_text(path, os_error, std::nullopt);
 }
+
+int device_error(const host::serial_device& device) { return device.last_error() != 0 ? device.last_error() : EIO; }
 
 std::string serial_error_text(int os_error)
 {

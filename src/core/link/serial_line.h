@@ -103,6 +103,10 @@ std::string serial_open_failure_text(const std::string& path, int os_error);
 // not open.
 std::string permission_fix_text(const std::string& group);
 
+// The errno of the device's last failed call, or EIO for a failure that
+// left none (a line that failed without the system saying why).
+int device_error(const host::serial_device& device);
+
 // The reason for an errno from opening or using a serial device:
 // "device busy (held by another program)", "permission denied",
 // "no such device"...
