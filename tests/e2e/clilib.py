@@ -49,6 +49,23 @@ def held_by_program(pid):
         return "%s (process %d)" % (f.read().strip(), pid)
 
 
+class GitRepo:
+    """A git repository of a test's own: no system or user configuration
+    but a name to commit as. Called, runs git in it: what git printed."""
+
+    def __init__(self, path, home, **settings):
+        os.mkdir(path)
+        self.path = path
+        self.env = dict(os.environ, HOME=home, GIT_CONFIG_NOSYSTEM="1", **settings)
+        self("init", "-q")
+        self("config", "user.name", "t")
+        self("config", "user.email", "t@example.org")
+
+    def __call__(self, *args):
+        return subprocess.run(["git", "-C", self.path, *args], check=True, capture_output=True, text=True,
+                              env=self.env).stdout
+
+
 def stop_by_signal(p, sig, timeout=10):
     """Sends sig to a running rz35xc and waits for it: its output and error.
     ThreadSanitizer's runtime can drop a handled signal under load, so under
@@ -106,6 +123,10 @@ class CliCase(unittest.TestCase):
 
     def path(self, name):
         return os.path.join(self.work, name)
+
+    def git_repo(self, **settings):
+        """A new git repository in the test's directory; settings join git's environment."""
+        return GitRepo(self.path("repo"), self.work, **settings)
 
     def text_of(self, name):
         with open(self.path(name), encoding="utf-8", newline="") as f:

@@ -12,17 +12,12 @@ from concurrent.futures import ThreadPoolExecutor
 
 import tmuxlib
 from clilib import SILENCE, CliCase, Radio
-
-
-MANUAL = os.path.join(tmuxlib.MAN_DIR, "rz35xc.1")
+from test_manual_pages import page_sections
 
 
 def troubleshooting():
     """The manual's TROUBLESHOOTING section as plain text."""
-    with open(MANUAL, encoding="utf-8") as f:
-        page = f.read()
-    section = page[page.index(".SH TROUBLESHOOTING"):]
-    return section[:section.index("\n.SH ")].replace("\\-", "-").replace("\\(aq", "'")
+    return page_sections(os.path.join(tmuxlib.MAN_DIR, "rz35xc.1"))[1]["TROUBLESHOOTING"]
 
 
 def in_the_manual(message):
@@ -40,63 +35,61 @@ class CliMessages(CliCase):
         path = self.file("mine.351", self.mine())
         out = "out.351"  # in the case's own directory
         write = ["write", path, "--no-backup"]
+        # A case that ends on silence waits out the time-out (twice, with the
+        # retry): long enough for a busy machine's stall. The others never wait
+        # it out: theirs only has to outlast any stall. They run side by side.
+        silence, answered = "3000", "30000"
         cases = (
-            ("a channel refused", ["--refuse=19"], ["write", path],
+            ("a channel refused", answered, ["--refuse=19"], ["write", path],
              "channel 17 (block 19 of 52) refused by the radio"),
-            ("the option block refused", ["--refuse=1"], ["write", path],
+            ("the option block refused", answered, ["--refuse=1"], ["write", path],
              "option data (block 1 of 52) refused by the radio"),
-            ("a dialer memory refused", ["--refuse=52"], ["write", path],
+            ("a dialer memory refused", answered, ["--refuse=52"], ["write", path],
              "dialer M9 (block 52 of 52) refused by the radio"),
-            ("the factory part refused", ["--refuse=2"], ["write", path, "--all"],
+            ("the factory part refused", answered, ["--refuse=2"], ["write", path, "--all"],
              "factory data (block 2 of 54) refused by the radio"),
-            ("a read's check byte", ["--always-bad-check=3"], ["read", "-o", out],
+            ("a read's check byte", answered, ["--always-bad-check=3"], ["read", "-o", out],
              "block 3 of a read had a wrong check byte"),
-            ("a write's read-back", ["--always-bad-check=5"], write + ["--verify"],
+            ("a write's read-back", answered, ["--always-bad-check=5"], write + ["--verify"],
              "written; the read-back failed: block 5 of a read had a wrong check byte"),
-            ("no echo", ["--no-echo-after=0"], ["read", "-o", out],
+            ("no echo", silence, ["--no-echo-after=0"], ["read", "-o", out],
              "no echo: is the cable on this port and plugged in?"),
-            ("echo and no answer", ["--silent"], ["write", path],
+            ("echo and no answer", silence, ["--silent"], ["write", path],
              "no answer: is the radio on and in its programming state?"),
-            ("turned off in a write", ["--off-at=19"], write,
+            ("turned off in a write", silence, ["--off-at=19"], write,
              "the radio stopped answering at channel 17 (block 19 of 52): was it turned off, or is its "
              "battery flat?"),
-            ("turned off in a write of all", ["--off-at=19"], write + ["--all"],
+            ("turned off in a write of all", silence, ["--off-at=19"], write + ["--all"],
              "the radio stopped answering at channel 15 (block 19 of 54): was it turned off, or is its "
              "battery flat?"),
-            ("turned off in a read", ["--off-at=19"], ["read", "-o", out],
+            ("turned off in a read", silence, ["--off-at=19"], ["read", "-o", out],
              "the radio stopped answering at block 19: was it turned off, or is its battery flat?"),
             # The radio's 650th byte on the line is within channel 17's block, its 130th
             # within the fourth block of a read.
-            ("unplugged in a write", ["--hangup-after=650"], write,
+            ("unplugged in a write", answered, ["--hangup-after=650"], write,
              "the cable was unplugged at channel 17 (block 19 of 52): plug it in again"),
-            ("unplugged in a read", ["--hangup-after=130"], ["read", "-o", out],
+            ("unplugged in a read", answered, ["--hangup-after=130"], ["read", "-o", out],
              "the cable was unplugged at block 4: plug it in again"),
-            ("unplugged before the blocks", ["--hangup-after=3"], ["read", "-o", out],
+            ("unplugged before the blocks", answered, ["--hangup-after=3"], ["read", "-o", out],
              "the cable was unplugged: plug it in again"),
             # A third session (the read before, the write, then the read-back) gets no answer.
-            ("a read-back with no answer", ["--sessions=2"], ["write", path, "--verify"],
+            ("a read-back with no answer", silence, ["--sessions=2"], ["write", path, "--verify"],
              "written; the read-back got no answer: turn the radio off and on, then run verify"))
-        # These end on silence, so they wait out the time-out (twice, with the
-        # retry): long enough for a busy machine's stall, and run side by side.
-        # The others never wait it out: theirs only has to outlast any stall.
-        silent = {"no echo", "echo and no answer", "turned off in a write", "turned off in a write of all",
-                  "turned off in a read", "a read-back with no answer"}
-        radios = [self.radio(self.theirs(), *faults) for _, faults, _, _ in cases]
+        radios = [self.radio(self.theirs(), *faults) for _, _, faults, _, _ in cases]
 
         def attempt(i):
-            name, _, command, _ = cases[i]
+            _, ms, _, command, _ = cases[i]
             # Each in a directory of its own, its home (for the backups) too.
             home = self.path("case%d" % i)
             os.mkdir(home)
             command = [os.path.join(home, out) if a == out else a for a in command]
-            ms = "3000" if name in silent else "30000"
             status, _, err = self.run_cli(*command, "-p", radios[i].path,
                                           env={"HOME": home, "XDG_DATA_HOME": home, "RZ35X_SERIAL_TIMEOUT_MS": ms})
             return status, err, os.path.exists(os.path.join(home, out))
 
         with ThreadPoolExecutor(max_workers=6) as pool:
             results = list(pool.map(attempt, range(len(cases))))
-        for (name, _, _, message), radio, (status, err, wrote) in zip(cases, radios, results):
+        for (name, _, _, _, message), radio, (status, err, wrote) in zip(cases, radios, results):
             with self.subTest(name):
                 self.assertEqual(status, 4, err)
                 # A write that failed once blocks went out adds the backup that puts the radio back.

@@ -4,26 +4,12 @@
 """rz35xc show as a whole program: the text of a radio's file, and git's textconv."""
 
 import os
-import subprocess
 import unittest
 
 from clilib import CliCase, RZ35XC, channel, write_memory, set_rx
 
 
 class CliShow(CliCase):
-    def git_repo(self):
-        """A new git repository of the test's own, and a way to run git in it."""
-        repo = os.path.join(self.work, "repo")
-        os.mkdir(repo)
-        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1")
-
-        def git(*args):
-            return subprocess.run(["git", "-C", repo, *args], check=True, capture_output=True, text=True,
-                                  env=env).stdout
-
-        git("init", "-q")
-        return repo, git
-
     def test_show_prints_every_channel_stably(self):
         image = self.mine()
         image[channel(7) + 16] = 0  # keeps row 07 blank
@@ -59,14 +45,15 @@ class CliShow(CliCase):
         self.assertEqual(self.run_cli("-q", "show", path)[:3:2], (0, ""), "-q silences the note")
 
     def test_show_as_gits_textconv(self):
-        repo, git = self.git_repo()
+        git = self.git_repo()
+        repo = git.path
         git("config", "diff.rz35x.textconv", RZ35XC + " show")
         with open(os.path.join(repo, ".gitattributes"), "w") as f:
             f.write("*.351 diff=rz35x\n")
         path = os.path.join(repo, "club.351")
         write_memory(path, self.mine())
         git("add", ".")
-        git("-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "plan")
+        git("commit", "-qm", "plan")
         image = self.mine()
         set_rx(image, 6, [0x01, 0x46, 0x52, 0x00])
         write_memory(path, image)
@@ -79,7 +66,8 @@ class CliShow(CliCase):
         """The recipe for YAML radios: every changed line of git diff names
         its row, for a change of each key of a row, and the file keeps its
         own layout."""
-        repo, git = self.git_repo()
+        git = self.git_repo()
+        repo = git.path
         git("config", "diff.rz35x-yaml.textconv", RZ35XC + " show --yaml-rows")
         with open(os.path.join(repo, ".gitattributes"), "w") as f:
             f.write("radios/*.yaml diff=rz35x-yaml\n")
@@ -96,7 +84,7 @@ class CliShow(CliCase):
         with open(path, "w") as f:
             f.write(base)
         git("add", ".")
-        git("-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "club")
+        git("commit", "-qm", "club")
 
         for key, old, new in [
             ("row", 'row: "07"', 'row: "08"'),

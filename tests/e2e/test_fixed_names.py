@@ -14,6 +14,7 @@ import unittest
 
 import tmuxlib
 from clilib import CliCase
+from test_manual_pages import manual_text
 from test_terminal import PtyEditor
 
 SOURCE = tmuxlib.SOURCE_DIR
@@ -22,22 +23,6 @@ SOURCE = tmuxlib.SOURCE_DIR
 def source_text(path):
     with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
         return f.read()
-
-
-def manual_text(name):
-    """A manual page with its markup taken out: fonts, escaped hyphens, and
-    the font macros that join their words (".IB FILE .save")."""
-    lines = []
-    with open(os.path.join(tmuxlib.MAN_DIR, name), encoding="utf-8") as f:
-        page = f.read()
-    for line in page.split("\n"):
-        m = re.match(r"\.(B|I|BI|IB|BR|RB|IR|RI)\s+(.*)", line)
-        if m:
-            line = "".join(w.strip('"') for w in re.findall(r'"[^"]*"|\S+', m.group(2)))
-        lines.append(line)
-    text = "\n".join(lines)
-    text = re.sub(r"\\f[BIRP]", "", text).replace("\\-", "-").replace("\\c", "")
-    return text
 
 
 class FixedNames(CliCase):

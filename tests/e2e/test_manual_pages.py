@@ -49,13 +49,27 @@ def help_subcommands(text):
     return names
 
 
+# What each escape the pages use stands for; a font change, nothing.
+ESCAPES = {"-": "-", "e": "\\", "&": "", "c": "", "(aq": "'", "(dq": '"', "(rs": "\\", "(bu": "",
+           "fB": "", "fI": "", "fR": "", "fP": ""}
+# Font macros that switch between two fonts: their words run together.
+ALTERNATING = {"BI", "IB", "BR", "RB", "IR", "RI"}
+
+
 def plain(roff):
-    """A roff line as the words a reader sees: no requests, no escapes."""
-    roff = re.sub(r"^\.[A-Z]+\s?", "", roff)
-    roff = roff.replace("\\-", "-").replace("\\c", "").replace("\\&", "").replace('"', "")
-    roff = re.sub(r"\\f[BIRP]", "", roff)
-    roff = re.sub(r"\\\(\w\w", "", roff)
-    return roff
+    """A roff line as the words a reader sees: a request's words without
+    their quotes, the escapes as what they stand for."""
+    m = re.match(r"\.([A-Z]+)\s*(.*)", roff)
+    if m:
+        words = [w[1:-1] if w.startswith('"') else w for w in re.findall(r'"[^"]*"|\S+', m.group(2))]
+        roff = ("" if m.group(1) in ALTERNATING else " ").join(words)
+    return re.sub(r"\\(\(\w\w|f.|.)", lambda e: ESCAPES.get(e.group(1), e.group(0)), roff)
+
+
+def manual_text(name):
+    """A page the build made, as plain text."""
+    with open(os.path.join(MAN_DIR, name), encoding="utf-8") as f:
+        return "\n".join(plain(line) for line in f.read().split("\n"))
 
 
 def page_sections(path):

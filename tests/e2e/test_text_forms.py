@@ -14,6 +14,7 @@ import unittest
 
 import tmuxlib
 from clilib import CliCase, channel, read_memory
+from test_manual_pages import plain
 
 CHANNELS = (channel(0), channel(40))  # the 40 memory channels of the image
 
@@ -279,7 +280,7 @@ class TextForms(CliCase):
             with open(os.path.join(tmuxlib.MAN_DIR, page)) as f:
                 roff = f.read()
             for block in re.findall(r"\.EX\n(.*?)\.EE", roff, re.S):
-                text = block.replace("\\-", "-").replace("\\(dq", '"').replace("\\(aq", "'").replace("\\e", "\\")
+                text = "\n".join(plain(line) for line in block.split("\n"))
                 if not text.startswith(("Location", "model:")):
                     continue
                 examples += 1
@@ -296,20 +297,12 @@ class TextForms(CliCase):
             readme = f.read()
         commands = [l for l in readme.splitlines() if "rz35x-yaml" in l and l.startswith(("git ", "echo "))]
         self.assertEqual(len(commands), 2, commands)
-        repo = self.path("repo")
-        os.makedirs(os.path.join(repo, "radios"))
         # The recipe names rz35xc as the installed program.
-        env = dict(os.environ, HOME=self.work, GIT_CONFIG_NOSYSTEM="1",
-                   PATH=tmuxlib.BINARY_DIR + os.pathsep + os.environ["PATH"])
-
-        def git(*args):
-            return subprocess.run(["git", *args], cwd=repo, env=env, capture_output=True, text=True, check=True).stdout
-
-        git("init", "-q")
-        git("config", "user.email", "t@example.org")
-        git("config", "user.name", "t")
+        git = self.git_repo(PATH=tmuxlib.BINARY_DIR + os.pathsep + os.environ["PATH"])
+        repo = git.path
+        os.mkdir(os.path.join(repo, "radios"))
         for command in commands:
-            subprocess.run(command, shell=True, cwd=repo, env=env, check=True)
+            subprocess.run(command, shell=True, cwd=repo, env=git.env, check=True)
         status, yaml, _ = self.run_cli("convert", self.base(), "-", "--to", "yaml")
         self.assertEqual(status, 0)
         other = "other.yaml"  # not a radio's file: git shows its lines as they are

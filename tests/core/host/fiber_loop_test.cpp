@@ -114,8 +114,9 @@ TEST(FiberLoop, ManyJobsOnSerialDevicesEachGetTheirOwnBytes)
     for (int i = 0; i < radios; ++i) EXPECT_EQ(wrong[i], 0) << "radio " << i;
 }
 
-// A job whose wait times out holds up nobody: the others go on byte after
-// byte meanwhile and end first, and each wait tells what came.
+// A job whose waits time out holds up nobody: it waits out time-out after
+// time-out while the others go on byte after byte and end, and each wait
+// tells what came.
 TEST(FiberLoop, ATimeOutStallsNoOtherJobAndWaitsSayWhatCame)
 {
     pipe_pair silent, busy, hung;
@@ -123,13 +124,20 @@ TEST(FiberLoop, ATimeOutStallsNoOtherJobAndWaitsSayWhatCame)
     ASSERT_GE(busy.in, 0);
     ASSERT_GE(hung.in, 0);
     std::vector<std::string> order;
-    int silent_result = -1, hung_result = -1, file_result = -1;
-    clock_type::duration silent_took{};
+    int hung_result = -1, file_result = -1;
+    int time_outs = 0, silent_woken = 0;
+    clock_type::duration shortest_wait = clock_type::duration::max();
     host::fiber_loop loop;
     loop.add([&](host::fd_waiter& w) {
-        const auto start = clock_type::now();
-        silent_result = w.wait(silent.in, POLLIN, 1500);
-        silent_took = clock_type::now() - start;
+        // Until the three others have ended; a loop whose waits block them never gets there.
+        const auto give_up = clock_type::now() + std::chrono::seconds(10);
+        while (order.size() < 3 && clock_type::now() < give_up) {
+            const auto start = clock_type::now();
+            const int result = w.wait(silent.in, POLLIN, 20);
+            shortest_wait = std::min(shortest_wait, clock_type::now() - start);
+            if (result == 0) ++time_outs;
+            else ++silent_woken;
+        }
         order.push_back("silent");
     });
     std::atomic<int> fed{0};
@@ -177,9 +185,10 @@ TEST(FiberLoop, ATimeOutStallsNoOtherJobAndWaitsSayWhatCame)
 
     EXPECT_EQ(busy_got, 20);
     ASSERT_EQ(order.size(), 4u);
-    EXPECT_EQ(order.back(), "silent") << "the silent job's time-out held up the others";
-    EXPECT_EQ(silent_result, 0);
-    EXPECT_GE(silent_took, std::chrono::milliseconds(1500)) << "the time-out came early";
+    EXPECT_EQ(order.back(), "silent") << "the silent job's time-outs held up the others";
+    EXPECT_GE(time_outs, 1);
+    EXPECT_EQ(silent_woken, 0) << "a wait on a silent pipe ended with events";
+    EXPECT_GE(shortest_wait, std::chrono::milliseconds(20)) << "a time-out came early";
     EXPECT_TRUE(hung_result & POLLHUP) << hung_result;
     EXPECT_TRUE(file_result & POLLOUT) << file_result;
     EXPECT_EQ(closed_result, -1);

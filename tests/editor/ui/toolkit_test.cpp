@@ -234,6 +234,29 @@ TEST(CentredText, EqualMarginsInTheBox)
     }
 }
 
+TEST(ReadKey, ANewBackendStartsWithACleanKeyboard)
+{
+    test::headless_screen hs;
+    screen& scr = test::scr();
+    hs.keys().key(esc, true);
+    scr.accept_paste(true);
+    ASSERT_TRUE(hs.run([&] { EXPECT_EQ(wait_key(scr), key::esc); }));
+    ASSERT_TRUE(shift_held(scr));
+
+    // Shift and the paste taken stayed with the old backend's keys.
+    host::headless_backend next;
+    next.paste("x").key(enter);
+    scr.show_on(&next);
+    EXPECT_FALSE(shift_held(scr));
+    EXPECT_FALSE(scr.paste_accepted());
+    try {
+        EXPECT_EQ(wait_key(scr), key::enter);
+    } catch (const host::script_ended&) {
+        ADD_FAILURE() << "no key came";
+    }
+    scr.show_on(nullptr);
+}
+
 TEST(CursorType, OutOfRangeIsHidden)
 {
     test::headless_screen hs;

@@ -9,6 +9,7 @@
 #include "help/help_viewer.h"
 #include "terminal/console.h"
 #include "terminal/cp437.h"
+#include "fields/text_field.h"
 #include "host/files.h"
 #include "host/paths.h"
 #include "host/process.h"
@@ -45,26 +46,6 @@ void draw_path_line(screen& scr, const std::string& path)
     put_text(scr, path_x, status_y, shortened_path(path, path_width), attr_reverse);
 }
 
-// The text of an entry line as characters, each one UTF-8 sequence (or one
-// stray byte) of the path, so that editing never splits a character.
-std::vector<std::string> characters_of(const std::string& text)
-{
-    std::vector<std::string> out;
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t start = pos;
-        cp437::next_code_point(text, pos);
-        out.push_back(text.substr(start, pos - start));
-    }
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& chars, size_t from = 0)
-{
-    std::string out;
-    for (size_t i = from; i < chars.size(); ++i) out += chars[i];
-    return out;
-}
-
 size_t byte_length(const std::vector<std::string>& chars)
 {
     size_t n = 0;
@@ -77,49 +58,10 @@ std::string typed_character(key k) { return std::string(cp437::to_utf8(char_of(k
 
 bool is_character_key(key k) { return char_of(k) > 0x20; }
 
-// One line of text entry: the path line and the directory name prompt share
-// the editing keys.
-struct text_field {
-    std::vector<std::string> chars;
-    size_t cursor = 0;
-    bool insert = true;
-
-    // Returns true when the key was an editing key.
-    bool edit(key k, bool (*accepts)(const text_field&, const std::string&))
-    {
-        switch (k) {
-        case key::left:
-            if (cursor > 0) --cursor;
-            return true;
-        case key::right:
-            if (cursor < chars.size()) ++cursor;
-            return true;
-        case key::ins:
-            insert = !insert;
-            return true;
-        case key::del:
-            if (cursor < chars.size()) chars.erase(chars.begin() + static_cast<long>(cursor));
-            return true;
-        case key::backspace:
-            if (cursor > 0) chars.erase(chars.begin() + static_cast<long>(--cursor));
-            return true;
-        case key::ctrl_u:
-            chars.clear();
-            cursor = 0;
-            return true;
-        default:
-            break;
-        }
-        if (!is_character_key(k)) return false;
-        const std::string c = typed_character(k);
-        if (!insert && cursor < chars.size()) {
-            chars[cursor++] = c;
-        } else if (accepts(*this, c)) {
-            chars.insert(chars.begin() + static_cast<long>(cursor++), c);
-        }
-        return true;
-    }
-};
+void edit_line(text_field& field, key k, bool (*fits)(const text_field&, const std::string&))
+{
+    if (!field.edit(k) && is_character_key(k)) field.type(typed_character(k), fits);
+}
 
 bool path_accepts(const text_field& f, const std::string& c)
 {
@@ -398,7 +340,7 @@ selector_outcome edit_pathname(screen& scr, help_library& library, std::string& 
     paste_scope paste(scr);
     std::string start = path;
     if (default_name) start = host::split_path(start).dir + *default_name;
-    text_field field{characters_of(start)};
+    text_field field = text_field_of(start);
     if (first_key == key::backspace) {
         if (!field.chars.empty()) field.chars.pop_back();
     } else if (first_key != key::tab && is_character_key(first_key)) {
@@ -413,7 +355,7 @@ selector_outcome edit_pathname(screen& scr, help_library& library, std::string& 
     for (;;) {
         set_cursor_type(scr, con::cursor_shape::hidden);
         offset = path_offset(offset, field.cursor);
-        const std::string shown = cp437::from_utf8(joined(field.chars, std::min(offset, field.chars.size())));
+        const std::string shown = cp437::from_utf8(field.text(std::min(offset, field.chars.size())));
         put_text(scr, path_x, status_y, padded(shown.substr(0, std::min<size_t>(shown.size(), path_width)), path_width),
                  attr_reverse);
         scr.window(1, 1, con::screen_width, con::screen_height);
@@ -426,7 +368,7 @@ selector_outcome edit_pathname(screen& scr, help_library& library, std::string& 
             break;
         }
         if (k == key::enter) {
-            path = joined(field.chars);
+            path = field.text();
             result = selector_outcome::path_left;
             break;
         }
@@ -437,7 +379,7 @@ selector_outcome edit_pathname(screen& scr, help_library& library, std::string& 
         } else if (k == key::end) {
             field.cursor = field.chars.size();
         } else if (k != key::space) {
-            field.edit(k, path_accepts);
+            edit_line(field, k, path_accepts);
         }
     }
     set_cursor_type(scr, con::cursor_shape::hidden);
@@ -505,7 +447,7 @@ void make_dir(screen& scr, help_library& library)
     bool accepted = false;
     for (;;) {
         set_cursor_type(scr, con::cursor_shape::hidden);
-        put_text(scr, 33, 14, padded(cp437::from_utf8(joined(field.chars)), 26), attr_reverse);
+        put_text(scr, 33, 14, padded(cp437::from_utf8(field.text()), 26), attr_reverse);
         scr.window(1, 1, con::screen_width, con::screen_height);
         scr.gotoxy(33 + static_cast<int>(field.cursor), 14);
         set_cursor_type(scr, field.insert ? con::cursor_shape::underline : con::cursor_shape::block);
@@ -520,11 +462,11 @@ void make_dir(screen& scr, help_library& library)
         } else if (k != key::space) {
             // In overwrite mode "/" must not replace a character either.
             if (!field.insert && is_character_key(k) && typed_character(k) == "/") continue;
-            field.edit(k, dir_name_accepts);
+            edit_line(field, k, dir_name_accepts);
         }
     }
     set_cursor_type(scr, con::cursor_shape::hidden);
-    if (accepted && !field.chars.empty() && !host::make_directory(joined(field.chars)))
+    if (accepted && !field.chars.empty() && !host::make_directory(field.text()))
         message_box(scr, mkdir_failed_text, box_kind::ok);
     saved_window_close(scr, window);
 }

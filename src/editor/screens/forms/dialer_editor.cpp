@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "fields/text_field.h"
 #include "help/help_viewer.h"
 #include "terminal/console.h"
 #include "radio/model.h"
@@ -32,6 +34,9 @@ void store_dialer(editor& ed, int memory, const std::string& text)
         m.dialer_digits[p] = p < static_cast<int>(text.size()) ? digit_code_of(text[p]) : 0;
 }
 
+// A full text takes nothing more.
+bool dialer_fits(const text_field& f, const std::string&) { return f.chars.size() < dialer_max_digits; }
+
 }  // namespace
 
 std::optional<char> dtmf_key_filter(key k)
@@ -53,74 +58,41 @@ void draw_dialer_line(editor& ed, int memory, bool highlighted)
 
 void edit_dialer_entry(editor& ed, int memory, key first_key)
 {
-    std::string text;
+    text_field field;
     if (first_key == key::enter) {
         char current[dialer_max_digits + 1];
         dialer_to_text(ed.doc.dialer_memory[memory], current);
         // The length can only exceed 16 in a corrupt model; never read past the text.
         const int length = std::min<int>(ed.doc.dialer_memory[memory].dialer_length, dialer_max_digits);
-        text.assign(current, length);
+        field = text_field_of(std::string_view(current, length));
     } else {
         const std::optional<char> c = dtmf_key_filter(first_key);
         if (!c) return;
-        text.assign(1, *c);
+        field = text_field_of(std::string(1, *c));
     }
     paste_scope pasting(ed.scr);
     entry_open(ed.scr);
-    int cursor = static_cast<int>(text.size());
-    bool overwrite = false;
     bool accepted = false;
     const int line = first_line + memory;
     for (;;) {
-        const std::string shown = con::format_text(" %-16.16s ", text.c_str());
-        entry_draw(ed.scr, text_column - 1, line, shown, cursor + 1,
-                   overwrite ? con::cursor_shape::block : con::cursor_shape::underline);
+        const std::string shown = con::format_text(" %-16.16s ", field.text().c_str());
+        entry_draw(ed.scr, text_column - 1, line, shown, static_cast<int>(field.cursor) + 1,
+                   field.insert ? con::cursor_shape::underline : con::cursor_shape::block);
         const key k = wait_key(ed.scr);
-        const int length = static_cast<int>(text.size());
         if (k == key::esc || k == key::f4) break;
         if (k == key::enter) {
             accepted = true;
             break;
         }
-        switch (k) {
-        case key::backspace:
-            if (cursor > 0) text.erase(--cursor, 1);
-            continue;
-        case key::ctrl_u:
-            text.clear();
-            cursor = 0;
-            continue;
-        case key::del:
-            if (cursor < length) text.erase(cursor, 1);
-            continue;
-        case key::left:
-            if (cursor > 0) --cursor;
-            continue;
-        case key::right:
-            if (cursor < length) ++cursor;
-            continue;
-        case key::ins:
-            overwrite = !overwrite;
-            continue;
-        case key::f1:
+        if (k == key::f1) {
             help(ed.scr, ed.help, edit_dialer_topic);
             key_bar(ed.scr, cancel_key_bar);
-            continue;
-        default:
-            break;
+        } else if (!field.edit(k)) {
+            if (const std::optional<char> c = dtmf_key_filter(k)) field.type(std::string(1, *c), dialer_fits);
         }
-        const std::optional<char> c = dtmf_key_filter(k);
-        if (!c) continue;
-        if (!overwrite || cursor == length) {
-            if (length >= dialer_max_digits) continue;  // a full text takes nothing more
-            text.insert(text.begin() + cursor, *c);
-        } else {
-            text[cursor] = *c;
-        }
-        ++cursor;
     }
     entry_close(ed.scr);
-    if (accepted) store_dialer(ed, memory, text);
+    if (accepted) store_dialer(ed, memory, field.text());
 }
 
 void edit_dialer(editor& ed)

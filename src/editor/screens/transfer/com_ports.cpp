@@ -3,8 +3,6 @@
 
 #include "transfer/com_ports.h"
 
-#include <cerrno>
-
 #include "host/serial.h"
 #include "terminal/signals.h"
 
@@ -14,11 +12,7 @@ namespace {
 
 constexpr const char* marked_byte_text = "a byte came with a parity or framing error";
 
-// The device's own error, or a line that failed without one.
-std::string line_failure(const host::serial_device& d)
-{
-    return serial_error_text(d.last_error() != 0 ? d.last_error() : EIO);
-}
+std::string line_failure(const host::serial_device& d) { return serial_error_text(device_error(d)); }
 
 }  // namespace
 

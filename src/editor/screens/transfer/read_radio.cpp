@@ -30,8 +30,7 @@ radio_change read_ch_data(editor& ed)
 
     ed.scr.cputs(" Data being obtained.\r\n ");
     ed.scr.flush();
-    transfer_marks marks(ed.scr, true);
-    const bool done = transfer_on_com_port(ed.scr, ed.ses, true, [&](byte_port& port) {
+    const bool done = transfer_on_com_port(ed.scr, ed.ses, true, [&](byte_port& port, transfer_observer& marks) {
         const transfer_outcome outcome = read_radio(port, ed.doc.radio_image, marks);
         // Before anything else, whatever the answer to the load question,
         // and what an incomplete read brought too, marked so; a backup that

@@ -58,8 +58,9 @@ byte_port* com_line(const session& ses);
 // ended). False when no stop was asked for.
 bool stopped_by_signal(const session& ses);
 
-// Runs a transfer on the COM port connect_radio made ready and shows its
-// message when it failed; true when it was done. Reading: a read.
+// Runs a transfer on the COM port connect_radio made ready, handing it the
+// port and the progress marks, and shows its message when it failed; true
+// when it was done. Reading: a read.
 template <typename run>
 bool transfer_on_com_port(screen& scr, const session& ses, bool reading, run&& transfer)
 {
@@ -68,7 +69,8 @@ bool transfer_on_com_port(screen& scr, const session& ses, bool reading, run&& t
         report_line_error(scr, ses, port_not_open_text);
         return false;
     }
-    const transfer_outcome outcome = transfer(*port);
+    transfer_marks marks(scr, reading);
+    const transfer_outcome outcome = transfer(*port, marks);
     if (outcome.result == transfer_result::done) return true;
     if (!stopped_by_signal(ses)) report_outcome(scr, ses, outcome, reading);
     return false;

@@ -26,8 +26,7 @@ void write_ch_data(editor& ed, write_part part)
 
     ed.scr.cputs(" Data being transmitted.\r\n ");
     ed.scr.flush();
-    transfer_marks marks(ed.scr, false);
-    const bool done = transfer_on_com_port(ed.scr, ed.ses, false, [&](byte_port& port) {
+    const bool done = transfer_on_com_port(ed.scr, ed.ses, false, [&](byte_port& port, transfer_observer& marks) {
         return write_radio(port, ed.doc.radio_image, part, marks);
     });
     if (!done) return end_transfer(ed.scr, window);

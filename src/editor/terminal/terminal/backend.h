@@ -19,14 +19,6 @@ struct key_event {
     bool operator==(const key_event&) const = default;
 };
 
-// What the keys read so far leave for those after them. It lives with the
-// backend they came from, so a new backend starts with a clean keyboard.
-struct keyboard_state {
-    bool paste_accepted = false;  // see accept_paste
-    bool last_shift = false;      // whether shift was held for the last key read
-    int64_t handled_ms = 0;       // when the program was last handed a key to act on
-};
-
 class backend {
 public:
     virtual ~backend() = default;
@@ -39,8 +31,6 @@ public:
     virtual int64_t now_ms() = 0;
     // Sends the screen to the display (nothing for the headless backend).
     virtual void flush() = 0;
-
-    keyboard_state keyboard;
 };
 
 // Run in the program's own flow when SIGHUP or SIGTERM has arrived, before

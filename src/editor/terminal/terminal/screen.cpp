@@ -14,9 +14,8 @@ host::backend& screen::backend() const
 std::optional<host::key_event> screen::poll_key()
 {
     for (;;) {
-        host::backend& b = backend();
-        auto key = b.poll_key();
-        if (!key || !key->pasted || b.keyboard.paste_accepted) return key;
+        auto key = backend().poll_key();
+        if (!key || !key->pasted || keyboard.paste_accepted) return key;
     }
 }
 
@@ -25,5 +24,5 @@ int64_t screen::now_ms() const { return backend().now_ms(); }
 int64_t screen::now_seconds() const { return backend().now_ms() / 1000; }
 void screen::flush() { backend().flush(); }
 
-void screen::accept_paste(bool on) { backend().keyboard.paste_accepted = on; }
-bool screen::paste_accepted() const { return backend().keyboard.paste_accepted; }
+void screen::accept_paste(bool on) { keyboard.paste_accepted = on; }
+bool screen::paste_accepted() const { return keyboard.paste_accepted; }

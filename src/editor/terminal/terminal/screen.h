@@ -13,10 +13,22 @@
 #include "terminal/backend.h"
 #include "terminal/console.h"
 
+// What the keys read so far leave for those after them.
+struct keyboard_state {
+    bool paste_accepted = false;  // see accept_paste
+    bool last_shift = false;      // whether shift was held for the last key read
+    int64_t handled_ms = 0;       // when the program was last handed a key to act on
+};
+
 class screen : public con::console {
 public:
-    void show_on(host::backend* b) { backend_ = b; }
-    // The backend shown on, or null (a key handed in with no keyboard).
+    // A new backend starts with a clean keyboard.
+    void show_on(host::backend* b)
+    {
+        backend_ = b;
+        keyboard = {};
+    }
+    // The backend shown on, or null.
     host::backend* shown_on() const { return backend_; }
     host::backend& backend() const;
 
@@ -31,6 +43,8 @@ public:
     // While set, pasted text arrives as typed characters; otherwise it is dropped.
     void accept_paste(bool on);
     bool paste_accepted() const;
+
+    keyboard_state keyboard;
 
 private:
     host::backend* backend_ = nullptr;

@@ -121,16 +121,11 @@ key read_key(screen& scr)
 {
     const auto event = scr.poll_key();
     if (!event) return key::none;
-    scr.backend().keyboard.last_shift = event->shift;
+    scr.keyboard.last_shift = event->shift;
     return static_cast<key>(event->code);
 }
 
-// A key handed in by a caller rather than read (no backend) came without shift.
-bool shift_held(const screen& scr)
-{
-    const host::backend* b = scr.shown_on();
-    return b && b->keyboard.last_shift;
-}
+bool shift_held(const screen& scr) { return scr.keyboard.last_shift; }
 
 std::optional<history_move> history_key(const screen& scr, key k)
 {
@@ -148,7 +143,7 @@ void discard_keys(screen& scr)
 key wait_key(screen& scr)
 {
     // The work since the last key handed out is what long_operation_ms measures.
-    int64_t& handled_ms = scr.backend().keyboard.handled_ms;
+    int64_t& handled_ms = scr.keyboard.handled_ms;
     if (scr.now_ms() - handled_ms >= long_operation_ms) discard_keys(scr);
     for (;;) {
         const key k = read_key(scr);
