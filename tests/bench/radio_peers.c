@@ -4,7 +4,7 @@
 // Many radios on pseudo-terminals in one light process, each paced at the
 // real bit rate, for measuring a fleet: the simulated radio spins to pace
 // its bytes, which a few hundred of them at once could not afford. A few
-// threads each wait in ppoll on their share of the radios until the next
+// threads each wait in epoll on their share of the radios until the next
 // byte is due on one of them; no radio spins.
 //
 //   radio_peers RADIOS BPS MEMORY.351 [THREADS]
@@ -17,13 +17,13 @@
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/epoll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -188,7 +188,15 @@ struct share {
 static void* serve(void* arg)
 {
     const struct share* s = arg;
-    struct pollfd* fds = calloc(s->count, sizeof *fds);
+    // epoll asks the kernel only about the lines with bytes waiting: a
+    // ppoll() of every line at each wake-up flushed every line's pending
+    // input work and took most of this process's time.
+    const int ep = epoll_create1(EPOLL_CLOEXEC);
+    for (int i = 0; i < s->count; i++) {
+        struct epoll_event e = {.events = EPOLLIN, .data.u32 = (uint32_t)i};
+        epoll_ctl(ep, EPOLL_CTL_ADD, radios[s->first + i].master, &e);
+    }
+    struct epoll_event* ready = calloc(s->count, sizeof *ready);
     for (;;) {
         int64_t t = now_ns(), next = t + 1000000000;
         for (int i = 0; i < s->count; i++) {
@@ -205,19 +213,17 @@ static void* serve(void* arg)
                 if (w > 0) r->head += (int)w;
             }
             if (r->head < r->tail && r->due[r->head % QUEUE_SIZE] < next) next = r->due[r->head % QUEUE_SIZE];
-            fds[i].fd = r->master;
-            fds[i].events = POLLIN;
         }
         const int64_t wait = next - t > 0 ? next - t : 0;
         const struct timespec timeout = {(time_t)(wait / 1000000000), (long)(wait % 1000000000)};
-        if (ppoll(fds, s->count, &timeout, NULL) <= 0) continue;
+        const int n = epoll_pwait2(ep, ready, s->count, &timeout, NULL);
+        if (n <= 0) continue;
         t = now_ns();
-        for (int i = 0; i < s->count; i++) {
-            if (!(fds[i].revents & POLLIN)) continue;
-            struct radio* r = &radios[s->first + i];
+        for (int k = 0; k < n; k++) {
+            struct radio* r = &radios[s->first + ready[k].data.u32];
             uint8_t in[512];
-            const ssize_t n = read(r->master, in, sizeof in);
-            for (ssize_t j = 0; j < n; j++) take(r, in[j], t);
+            const ssize_t got = read(r->master, in, sizeof in);
+            for (ssize_t j = 0; j < got; j++) take(r, in[j], t);
         }
     }
     return NULL;
