@@ -47,25 +47,11 @@ struct backups_args {
 // the backups are named) in the names' form; "" when it is none of those.
 std::string stamp_of_date(const std::string& text)
 {
-    auto digits = [&](size_t at, size_t n) {
-        return at + n <= text.size() &&
-               std::all_of(text.begin() + at, text.begin() + at + n, [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!digits(0, 4) || text.size() < 10 || text[4] != '-' || !digits(5, 2) || text[7] != '-' || !digits(8, 2))
-        return "";
-    std::string time = "000000";
-    if (text.size() > 10) {
-        const bool minutes = text.size() >= 16 && (text[10] == 'T' || text[10] == ' ') && digits(11, 2) &&
-                             text[13] == ':' && digits(14, 2);
-        const bool seconds = text.size() == 19 && text[16] == ':' && digits(17, 2);
-        if (!minutes || (text.size() != 16 && !seconds)) return "";
-        time = text.substr(11, 2) + text.substr(14, 2) + (seconds ? text.substr(17, 2) : "00");
-    }
-    const std::string stamp = text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2) + "-" + time;
-    const int month = std::stoi(stamp.substr(4, 2)), day = std::stoi(stamp.substr(6, 2));
-    if (month < 1 || month > 12 || day < 1 || day > 31 || std::stoi(time.substr(0, 2)) > 23 ||
-        std::stoi(time.substr(2, 2)) > 59 || std::stoi(time.substr(4, 2)) > 59)
-        return "";
+    const std::optional<date_time> t = parse_date_time(text);
+    if (!t) return "";
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t->year, t->month, t->day, t->hour, t->minute,
+                  t->second);
     return stamp;
 }
 

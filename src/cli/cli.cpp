@@ -57,4 +57,25 @@ void report_error(const std::string& what, const std::string& reason)
     print_line(stderr, "rz35xc: " + what + ": " + reason);
 }
 
+std::optional<date_time> parse_date_time(std::string_view text)
+{
+    // The places of the digits, and the separators between them.
+    static constexpr std::string_view form = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool ok = form[i] == 'd' ? c >= '0' && c <= '9' : i == 10 ? c == 'T' || c == ' ' : c == form[i];
+        if (!ok) return std::nullopt;
+    }
+    const auto number = [&](size_t at, size_t n) {
+        int value = 0;
+        for (size_t i = at; i < at + n && i < text.size(); ++i) value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    date_time t{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59)
+        return std::nullopt;
+    return t;
+}
+
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "radio/model.h"
@@ -90,5 +91,13 @@ void print_line(std::FILE* out, const std::string& text);
 
 // "rz35xc: WHAT: REASON" on standard error.
 void report_error(const std::string& what, const std::string& reason);
+
+// A date as the --since options take it: YYYY-MM-DD, with the time of day
+// or without ("T" or a blank, then HH:MM or HH:MM:SS); in whatever zone the
+// option says. Nothing when text is no such date.
+struct date_time {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+std::optional<date_time> parse_date_time(std::string_view text);
 
 }  // namespace cli

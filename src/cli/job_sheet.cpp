@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli.h"
 #include "files/escape_text.h"
 
 namespace cli {
@@ -109,15 +110,6 @@ bool plain_value_char(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '+' || c == '.' || c == 'E';
 }
 
-bool is_date(std::string_view d)
-{
-    if (d.size() != 10 || d[4] != '-' || d[7] != '-') return false;
-    for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (d[i] < '0' || d[i] > '9') return false;
-    const int month = (d[5] - '0') * 10 + (d[6] - '0'), day = (d[8] - '0') * 10 + (d[9] - '0');
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
 std::string field(const log_record& r, const char* key)
 {
     const auto it = r.find(key);
@@ -184,19 +176,11 @@ std::optional<log_record> parse_log_record(std::string_view line)
 std::optional<std::string> since_time(std::string_view date)
 {
     if (!date.empty() && date.back() == 'Z') date.remove_suffix(1);
-    if (!is_date(date.substr(0, 10))) return std::nullopt;
-    std::string time = std::string(date.substr(0, 10)) + "T00:00:00Z";
-    if (date.size() == 10) return time;
-    const std::string_view clock = date.substr(11);
-    if (date[10] != 'T' && date[10] != ' ') return std::nullopt;
-    if (clock.size() != 5 && clock.size() != 8) return std::nullopt;
-    for (size_t i = 0; i < clock.size(); ++i) {
-        const bool colon = i == 2 || i == 5;
-        if (colon ? clock[i] != ':' : clock[i] < '0' || clock[i] > '9') return std::nullopt;
-    }
-    if (clock.substr(0, 2) > "23" || clock.substr(3, 2) > "59" || (clock.size() == 8 && clock.substr(6, 2) > "59"))
-        return std::nullopt;
-    time.replace(11, clock.size(), clock);
+    const std::optional<date_time> t = parse_date_time(date);
+    if (!t) return std::nullopt;
+    char time[32];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02dZ", t->year, t->month, t->day, t->hour, t->minute,
+                  t->second);
     return time;
 }
 

@@ -4,6 +4,7 @@
 #include "port_names.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "host/serial_ports.h"
 #include "host/settings.h"
@@ -48,13 +49,31 @@ std::vector<std::string> adapter_names(const std::vector<host::serial_port_entry
     return port_names(paths, devices, adapters);
 }
 
+namespace {
+
+std::optional<host::com_port> com_of(const std::string& port)
+{
+    if (port == "COM1" || port == "com1") return host::com_port::com1;
+    if (port == "COM2" || port == "com2") return host::com_port::com2;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::string port_device(const common_options& options, const std::string& port)
 {
-    if (port == "COM1" || port == "com1") return host::com_device_path(host::com_port::com1, options.com1);
-    if (port == "COM2" || port == "com2") return host::com_device_path(host::com_port::com2, options.com2);
+    // Only an adapter's name or serial number needs the adapters listed.
+    const bool named = !com_of(port) && port.find('/') == std::string::npos;
+    return port_device(options, port, named ? host::list_usb_adapters() : std::vector<host::serial_port_entry>{});
+}
+
+std::string port_device(const common_options& options, const std::string& port,
+                        const std::vector<host::serial_port_entry>& adapters)
+{
+    if (const std::optional<host::com_port> com = com_of(port))
+        return host::com_device_path(*com, *com == host::com_port::com1 ? options.com1 : options.com2);
     // An adapter by the name the progress bars give it.
     if (port.find('/') == std::string::npos) {
-        const std::vector<host::serial_port_entry> adapters = host::list_usb_adapters();
         const std::vector<std::string> names = adapter_names(adapters);
         for (size_t i = 0; i < names.size(); ++i)
             if (names[i] == port) return adapters[i].path;

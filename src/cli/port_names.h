@@ -28,5 +28,9 @@ std::vector<std::string> adapter_names(const std::vector<host::serial_port_entry
 // them, a USB adapter's name (port_names: "A50285BI") as its by-id path,
 // anything else as a device path.
 std::string port_device(const common_options& options, const std::string& port);
+// The same among adapters as they were just listed (list_usb_adapters):
+// many ports resolved at once list them once.
+std::string port_device(const common_options& options, const std::string& port,
+                        const std::vector<host::serial_port_entry>& adapters);
 
 }  // namespace cli

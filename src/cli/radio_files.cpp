@@ -101,15 +101,17 @@ void add_input_options(CLI::App& command, file_args& files, const char* from_tex
 
 namespace {
 
-// A command's input read on its base, its notes said; nothing (already
-// reported) when it could not be read. A channel data file gets the model
-// its name or --model says.
-std::optional<data_file_load> load_input(command_context& context, const std::string& path, const file_args& args)
+// A command's input read on its base (from bytes, where they have been
+// read already), its notes said; nothing (already reported) when it could
+// not be read. A channel data file gets the model its name or --model says.
+std::optional<data_file_load> load_input(command_context& context, const std::string& path, const file_args& args,
+                                         std::optional<std::vector<uint8_t>> bytes = std::nullopt)
 {
     const std::optional<radio_data> base = base_radio(context, args.base);
     if (!base) return std::nullopt;
     if (standard_input_taken(context, path)) return std::nullopt;
-    data_file_load load = load_data_file(path, named_format(args.format), *base);
+    data_file_load load = bytes ? load_data_bytes(path, std::move(*bytes), named_format(args.format), *base)
+                                : load_data_file(path, named_format(args.format), *base);
     if (!load.ok()) {
         report_errors(load.errors);
         return std::nullopt;
@@ -128,6 +130,14 @@ std::optional<radio_file> load_radio(command_context& context, const std::string
     std::optional<data_file_load> load = load_input(context, path, args);
     if (!load) return std::nullopt;
     if (channels_only) *channels_only = !load->format->whole_radio && args.base.empty();
+    return std::move(load->file);
+}
+
+std::optional<radio_file> load_radio_bytes(command_context& context, const std::string& path,
+                                           std::vector<uint8_t> bytes, const file_args& args)
+{
+    std::optional<data_file_load> load = load_input(context, path, args, std::move(bytes));
+    if (!load) return std::nullopt;
     return std::move(load->file);
 }
 

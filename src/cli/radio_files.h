@@ -43,6 +43,10 @@ void add_input_options(CLI::App& command, file_args& files, const char* from_tex
 // --base: only its memory channels are its own.
 std::optional<radio_file> load_radio(command_context& context, const std::string& path, const file_args& args,
                                      bool* channels_only = nullptr);
+// load_radio of the bytes already read from path: what was checked by its
+// bytes is read as those same bytes.
+std::optional<radio_file> load_radio_bytes(command_context& context, const std::string& path,
+                                           std::vector<uint8_t> bytes, const file_args& args);
 // Says on standard error (unless --quiet) what of a CSV without --base came
 // from the start-up data.
 void note_start_up_parts(const common_options& options, const std::string& path);

@@ -150,6 +150,10 @@ void json_line::add_key(const char* key)
 
 std::string json_line::text() const { return text_.empty() ? "{}" : text_ + "}"; }
 
+namespace {
+
+// emit of many records, texts[i] with jsons[i]: a fleet's lines reach the
+// job log in a few writes.
 void emit_all(const common_options& options, const std::vector<std::string>& texts,
               const std::vector<json_line>& jsons, record kind, bool stdout_taken)
 {
@@ -168,6 +172,8 @@ void emit_all(const common_options& options, const std::vector<std::string>& tex
     for (const std::optional<std::string>& warning : options.job_log->append(lines))
         if (warning) report_error("warning: " + options.job_log->path(), *warning);
 }
+
+}  // namespace
 
 void emit(const common_options& options, const std::string& text, const json_line& json, record kind,
           bool stdout_taken)
@@ -198,12 +204,19 @@ std::string sha256_hex(const std::vector<uint8_t>& bytes)
     return hex_of({reinterpret_cast<const char*>(digest), sizeof digest});
 }
 
+std::optional<std::vector<uint8_t>> whole_file(const std::string& path)
+{
+    if (path.empty() || path == "-") return std::nullopt;
+    host::file_contents file = host::read_regular_file(path, 1 << 24);
+    if (file.status != host::read_status::ok || static_cast<int64_t>(file.bytes.size()) != file.size)
+        return std::nullopt;
+    return std::move(file.bytes);
+}
+
 std::string file_sha256(const std::string& path)
 {
-    if (path.empty() || path == "-") return "";
-    const host::file_contents file = host::read_regular_file(path, 1 << 24);
-    if (file.status != host::read_status::ok || static_cast<int64_t>(file.bytes.size()) != file.size) return "";
-    return sha256_hex(file.bytes);
+    const std::optional<std::vector<uint8_t>> bytes = whole_file(path);
+    return bytes ? sha256_hex(*bytes) : "";
 }
 
 void print_summary(const common_options& options, const std::vector<port_job>& jobs, const char* command,
@@ -286,8 +299,8 @@ std::string done_word(const std::vector<port_job>& jobs, const char* command)
     return !jobs.empty() && jobs.front().verify ? "written and verified" : "written";
 }
 
-}  // namespace
-
+// The command line of options with its ports (-p, --port, --job) replaced
+// by the -p of jobs, quoted for a shell.
 std::string rerun_command(const common_options& options, const std::vector<const port_job*>& jobs,
                           const char* command)
 {
@@ -314,6 +327,8 @@ std::string rerun_command(const common_options& options, const std::vector<const
     for (const port_job* job : jobs) text += " -p " + shell_word(job->given.empty() ? job->port : job->given);
     return text;
 }
+
+}  // namespace
 
 void print_tally(const common_options& options, const std::vector<port_job>& jobs, const char* command,
                  bool stdout_taken, bool day)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,16 +38,14 @@ private:
 enum class record { summary, listing };
 void emit(const common_options& options, const std::string& text, const json_line& json, record kind,
           bool stdout_taken = false);
-// emit of many records, texts[i] with jsons[i]: a fleet's lines reach the
-// job log in a few writes.
-void emit_all(const common_options& options, const std::vector<std::string>& texts,
-              const std::vector<json_line>& jsons, record kind, bool stdout_taken = false);
 
 // "2026-12-22T11:20:50Z" of calendar seconds.
 std::string utc_time_text(int64_t t);
 // In lower-case hex; "" for a file that cannot be read (or "-").
 std::string sha256_hex(const std::vector<uint8_t>& bytes);
 std::string file_sha256(const std::string& path);
+// The bytes file_sha256 is of; nothing where it gives "".
+std::optional<std::vector<uint8_t>> whole_file(const std::string& path);
 
 // One summary line per port: time, port, file, outcome, seconds (or its
 // --json object), and the same line in --log's file. stdout_taken: standard
@@ -62,11 +61,6 @@ void print_summary(const common_options& options, const std::vector<port_job>& j
 // command to rerun (a radio is programmed again by plugging it in again).
 void print_tally(const common_options& options, const std::vector<port_job>& jobs, const char* command,
                  bool stdout_taken = false, bool day = false);
-
-// The command line of options with its ports (-p, --port, --job) replaced
-// by the -p of jobs, quoted for a shell.
-std::string rerun_command(const common_options& options, const std::vector<const port_job*>& jobs,
-                          const char* command);
 
 // The differences of each port, after the ports' names when there are
 // several: each distinct set once, under every port that has it.

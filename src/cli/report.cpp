@@ -5,7 +5,9 @@
 // or a print queue.
 #include <CLI/CLI.hpp>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "cli.h"
 #include "files/escape_text.h"
@@ -32,15 +34,16 @@ struct report_args {
 
 // The channel listing of the plan as the editor prints it, or a line that
 // says why it is not there: the plan is gone, or is no longer the file
-// that was written.
-std::string plan_listing(command_context& context, const sheet_plan& plan)
+// that was written. bytes: the plan file's, as whole_file read it.
+std::string plan_listing(command_context& context, const sheet_plan& plan,
+                         const std::optional<std::vector<uint8_t>>& bytes)
 {
-    const std::string sha = file_sha256(plan.file);
-    if (sha.empty()) return "The plan's channel listing is left out: " + escape_text(plan.file) + " cannot be read.\r\n\f";
+    if (!bytes) return "The plan's channel listing is left out: " + escape_text(plan.file) + " cannot be read.\r\n\f";
+    const std::string sha = sha256_hex(*bytes);
     if (!plan.sha256.empty() && sha != plan.sha256)
         return "The plan's channel listing is left out: " + escape_text(plan.file) +
                " has changed since (its SHA-256 is now " + sha + ").\r\n\f";
-    const std::optional<radio_file> file = load_radio(context, plan.file, {});
+    const std::optional<radio_file> file = load_radio_bytes(context, plan.file, *bytes, {});
     if (!file) return "The plan's channel listing is left out: " + escape_text(plan.file) + " cannot be read.\r\n\f";
     // The printer's characters: what is not ASCII in the name shows as '?'.
     std::string name = plan.file;
@@ -85,7 +88,12 @@ int report_command(command_context& context, const report_args& args)
         return status_file;
     }
     std::string sheet;
-    for (const sheet_plan& plan : plans) sheet += sheet_head(plan) + plan_listing(context, plan);
+    // A plan the log names with two SHA-256s (changed between runs) is read once too.
+    std::map<std::string, std::optional<std::vector<uint8_t>>> plan_files;
+    for (const sheet_plan& plan : plans) {
+        if (!plan_files.count(plan.file)) plan_files[plan.file] = whole_file(plan.file);
+        sheet += sheet_head(plan) + plan_listing(context, plan, plan_files[plan.file]);
+    }
     if (args.printer) {
         const std::string destination = !args.printer->empty()
                                             ? *args.printer

@@ -262,14 +262,16 @@ int station::run(const std::vector<port_plan>& planned, const std::map<std::stri
                                      [&](const auto& r) { return !r->gone && r->link == adapters[i].path; }))
                         fresh.push_back(i);
             }
+            // The job's ports resolved once for the pass, among the adapters it
+            // found: a name or serial number leads to its adapter only once that
+            // is plugged in.
+            std::vector<std::string> targets;
+            if (by_job && !fresh.empty())
+                for (const port_plan& l : planned) targets.push_back(port_device(options_, l.port, adapters));
             for (const size_t i : fresh) {
                 const port_plan* line = nullptr;
-                if (by_job)
-                    for (const port_plan& l : planned)
-                        if (host::same_target(port_device(options_, l.port), adapters[i].path)) {
-                            line = &l;
-                            break;
-                        }
+                for (size_t j = 0; j < targets.size() && !line; ++j)
+                    if (host::same_target(targets[j], adapters[i].path)) line = &planned[j];
                 const plan* p = by_job ? (line ? &plans.at(line->file) : nullptr) : &plans.begin()->second;
                 start(adapters[i], names[i], line, p);
             }

@@ -119,7 +119,7 @@ void run_job(const common_options& options, port_job& job, int bps, job_step ste
              host::fd_waiter& waiter)
 {
     if (!job.line) {
-        serial_open_result opened = open_serial_line(job.device, bps, options.trace_log, job.held);
+        serial_open_result opened = open_serial_line(job.device, bps, options.trace_log, job.holder);
         if (!opened.line) {
             job.failure = opened.reason;
             job.status = status_radio;
@@ -196,7 +196,7 @@ void look_for_holders(const common_options& options, const std::vector<port_job*
         devices.push_back(job->device);
     }
     const std::vector<std::optional<host::port_holder>> holders = host::other_holders(devices);
-    for (size_t i = 0; i < opening.size(); ++i) opening[i]->held = holders[i].has_value();
+    for (size_t i = 0; i < opening.size(); ++i) opening[i]->holder = holders[i];
 }
 
 void warn(const port_job& job, const std::string& text)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backups/backups.h"
+#include "host/port_holders.h"
 #include "host/settings.h"
 #include "cli.h"
 #include "link/engine.h"
@@ -73,7 +74,7 @@ struct port_job {
     // The results.
     std::string device;  // the port resolved
     std::shared_ptr<serial_line> line;  // kept open from one step to the next
-    bool held = false;  // another program had the port just before the step opened it
+    std::optional<host::port_holder> holder;  // another program that had the port just before the step opened it
     transfer_outcome outcome;
     std::string failure;  // empty on success: what went wrong, for a person
     std::optional<image_buffer> image_read;  // what a read step brought

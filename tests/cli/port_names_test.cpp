@@ -61,4 +61,25 @@ TEST(PortNames, OtherPortsAsGiven)
               (std::vector<std::string>{"COM2", "/dev/pts/7", "A50285BI"}));
 }
 
+TEST(PortNames, DeviceOfANameAmongTheAdapters)
+{
+    const std::string path0 = "pci-0000:00:14.0-usb-0:1:1.0-port0";
+    const std::vector<host::serial_port_entry> adapters = {adapter("/dev/ttyUSB0", "FT4232H", path0),
+                                                           adapter("/dev/ttyUSB1", "FT4232H", ""),
+                                                           adapter("/dev/ttyUSB2", "A50285BI", "")};
+    const struct {
+        std::string port, expected;
+    } cases[] = {
+        {"A50285BI", adapters[2].path},
+        {path0, adapters[0].path},
+        {"ttyUSB1", adapters[1].path},
+        // Two adapters share it: neither is meant.
+        {"FT4232H", "FT4232H"},
+        {"A9XK2M1Q", "A9XK2M1Q"},
+        {"/dev/ttyUSB2", "/dev/ttyUSB2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::port_device(cli::common_options{}, c.port, adapters), c.expected) << c.port;
+}
+
 }  // namespace

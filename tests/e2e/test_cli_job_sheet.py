@@ -70,6 +70,10 @@ class JobSheet(CliCase):
         self.assertIn("unit 3\\x1b[2J", out, "a label's controls are escaped")
         self.assertIn("listing is left out: %s has changed since (its SHA-256 is now %s)" % (plan, sha), out)
         self.assertNotIn(" 05  145.0125", out)
+        # Both on one sheet: the listing under the SHA-256 the file still has.
+        status, out, err = self.run_cli("report", log, "--since", "2027-01-02")
+        self.assertEqual(status, 0, err)
+        self.assertLess(out.index(" 05  145.0125"), out.index("has changed since (its SHA-256 is now %s)" % sha))
 
         for args, text in ((("--since", "2028-01-01"), "no radio written or verified since 2028-01-01T00:00:00Z"),
                            (("--since", "Monday"), "--since: takes a date")):

@@ -18,12 +18,21 @@ data_file_load refused(const std::string& name, load_problem problem, std::strin
     return load;
 }
 
+data_file_load too_large(const std::string& name, int64_t size, const radio_data& base)
+{
+    return refused(name, load_problem::too_large,
+                   std::string("too large for a radio's file (") + std::to_string(size) + " bytes)", base);
+}
+
+// The name errors give path by.
+std::string name_of(const std::string& path) { return path == "-" ? standard_input_name : path; }
+
 }  // namespace
 
 data_file_load load_data_file(const std::string& path, const format_entry* format, const radio_data& base)
 {
     const bool standard_input = path == "-";
-    const std::string name = standard_input ? standard_input_name : path;
+    const std::string name = name_of(path);
     host::file_contents contents = standard_input ? host::read_standard_input(largest_data_file)
                                                         : host::read_regular_file(path, largest_data_file);
     switch (contents.status) {
@@ -37,11 +46,17 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
         return refused(name, load_problem::not_regular, "not a regular file", base);
     case host::read_status::ok: break;
     }
-    if (contents.size > static_cast<int64_t>(largest_data_file))
-        return refused(name, load_problem::too_large,
-                       std::string("too large for a radio's file (") + std::to_string(contents.size) + " bytes)", base);
-    const format_entry* by_content = format_by_content(contents.bytes);
-    const format_entry* by_name = standard_input ? nullptr : format_by_extension(path);
+    if (contents.size > static_cast<int64_t>(largest_data_file)) return too_large(name, contents.size, base);
+    return load_data_bytes(path, std::move(contents.bytes), format, base);
+}
+
+data_file_load load_data_bytes(const std::string& path, std::vector<uint8_t> bytes, const format_entry* format,
+                               const radio_data& base)
+{
+    const std::string name = name_of(path);
+    if (bytes.size() > largest_data_file) return too_large(name, static_cast<int64_t>(bytes.size()), base);
+    const format_entry* by_content = format_by_content(bytes);
+    const format_entry* by_name = path == "-" ? nullptr : format_by_extension(path);
     data_file_load load;
     if (!format && by_content && by_name && by_name != by_content)
         load.extension_note = format_error{name, 0, 0,
@@ -56,14 +71,14 @@ data_file_load load_data_file(const std::string& path, const format_entry* forma
                        base);
 
     load.format = format;
-    format_result result = format->read(contents.bytes, name, base);
+    format_result result = format->read(bytes, name, base);
     if (!result.ok()) load.problem = load_problem::content;
     load.errors = std::move(result.errors);
     load.notes = std::move(result.notes);
     load.file.radio = std::move(result.radio);
     // The image as the file holds it, where it holds one.
-    if (!load.ok() || !parse_ch_data_file(contents.bytes, load.file.image)) load.file.image = encode_image(load.file.radio);
-    load.bytes = std::move(contents.bytes);
+    if (!load.ok() || !parse_ch_data_file(bytes, load.file.image)) load.file.image = encode_image(load.file.radio);
+    load.bytes = std::move(bytes);
     return load;
 }
 

@@ -61,6 +61,10 @@ struct data_file_load {
 // does not name blank, the option, dialer and factory data base's; a
 // channel data file takes base's model name.
 data_file_load load_data_file(const std::string& path, const format_entry* format, const radio_data& base);
+// load_data_file of the bytes already read from path: what was checked by
+// its bytes is read as those same bytes.
+data_file_load load_data_bytes(const std::string& path, std::vector<uint8_t> bytes, const format_entry* format,
+                               const radio_data& base);
 
 // The format a file is written in: the one given, else by the name's
 // extension, else the channel data file (as the editor's Save).

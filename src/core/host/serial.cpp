@@ -144,8 +144,9 @@ int serial_device::open(const std::string& path)
     close();
     // Another program holding the port is a line error, not a shared line,
     // found before the open, which could raise DTR or take its bytes.
-    const bool held = held_ ? *held_ : other_holder(path).has_value();
-    held_.reset();
+    if (!looked_) holder_ = other_holder(path);
+    looked_ = false;
+    const bool held = holder_.has_value();
     const int fd = held ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     termios saved{};
     int error = 0;

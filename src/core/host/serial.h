@@ -12,6 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "host/port_holders.h"
 
 namespace host {
 
@@ -110,10 +113,17 @@ public:
     void set_observer(serial_observer* observer) { observer_ = observer; }
     // Where the device's events go, nullptr for nowhere; before open().
     void set_trace(serial_trace* trace) { trace_ = trace; }
-    // Whether another program holds the port, as the caller has just looked
-    // for many ports at once (other_holders), for the next open(); without
-    // it the open looks itself.
-    void set_held(std::optional<bool> held) { held_ = held; }
+    // Who holds the port, if anyone, as the caller has just looked for many
+    // ports at once (other_holders), for the next open(); without it the
+    // open looks itself.
+    void set_holder(std::optional<port_holder> holder)
+    {
+        holder_ = std::move(holder);
+        looked_ = true;
+    }
+    // Who held the port when the last open() failed for it, where that was
+    // found: its failure names them without looking again.
+    const std::optional<port_holder>& holder() const { return holder_; }
     // A long wait also watches fd (the signal pipe) and calls on_wake when
     // it is readable; on_wake returning true ends the wait at once, as a
     // time-out, so that a stop need not wait for the transfer. Nothing
@@ -154,7 +164,8 @@ private:
     int raw_end_ = 0;
     serial_observer* observer_ = nullptr;
     serial_trace* trace_ = nullptr;
-    std::optional<bool> held_;
+    std::optional<port_holder> holder_;
+    bool looked_ = false;  // holder_ is the caller's for the next open()
     int wake_fd_ = -1;
     bool (*on_wake_)() = nullptr;
     fd_waiter* waiter_ = nullptr;

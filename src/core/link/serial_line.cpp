@@ -30,6 +30,16 @@ port_status receive_within(host::serial_device& device, uint8_t& byte, int wait_
     return nothing_from(device);
 }
 
+// holder: who the open found holding path; without one, they are looked for.
+std::string open_failure_text(const std::string& path, int os_error, std::optional<host::port_holder> holder)
+{
+    if (os_error == EBUSY && !holder) holder = host::other_holder(path);
+    if (os_error == EBUSY && holder) return "device busy (held by " + host::holder_text(*holder) + ")";
+    const std::string reason = serial_error_text(os_error);
+    if (os_error != EACCES && os_error != EPERM) return reason;
+    return reason + " (" + permission_fix_text(host::group_of(path)) + ")";
+}
+
 }  // namespace
 
 port_status device_port::send(uint8_t byte)
@@ -76,20 +86,18 @@ serial_setup set_up_serial_device(host::serial_device& device, const std::string
     }
     if (error != 0) {
         result.os_error = error;
-        result.reason = serial_open_failure_text(path, error);
+        result.reason = open_failure_text(path, error, device.holder());
     } else if (!*modem) {
         result.reason = no_dsr_text;
     }
     return result;
 }
 
-serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace,
-                                    std::optional<bool> held)
+namespace {
+
+serial_open_result open_device(std::unique_ptr<host::serial_device> device, const std::string& path, int bps)
 {
     serial_open_result result;
-    auto device = std::make_unique<host::serial_device>();
-    device->set_trace(trace);
-    device->set_held(held);
     const serial_setup setup = set_up_serial_device(*device, path, bps, waiting_input::drop);
     if (!setup.ok()) {
         result.os_error = setup.os_error;
@@ -98,6 +106,24 @@ serial_open_result open_serial_line(const std::string& path, int bps, host::seri
     }
     result.line = std::make_unique<serial_line>(std::move(device));
     return result;
+}
+
+}  // namespace
+
+serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace)
+{
+    auto device = std::make_unique<host::serial_device>();
+    device->set_trace(trace);
+    return open_device(std::move(device), path, bps);
+}
+
+serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace,
+                                    const std::optional<host::port_holder>& holder)
+{
+    auto device = std::make_unique<host::serial_device>();
+    device->set_trace(trace);
+    device->set_holder(holder);
+    return open_device(std::move(device), path, bps);
 }
 
 std::string permission_fix_text(const std::string& group)
@@ -112,12 +138,7 @@ std::string permission_fix_text(const std::string& group)
 
 std::string serial_open_failure_text(const std::string& path, int os_error)
 {
-    if (os_error == EBUSY)
-        if (const std::optional<host::port_holder> holder = host::other_holder(path))
-            return "device busy (held by " + host::holder_text(*holder) + ")";
-    const std::string reason = serial_error_text(os_error);
-    if (os_error != EACCES && os_error != EPERM) return reason;
-    return reason + " (" + permission_fix_text(host::group_of(path)) + ")";
+    return open_failure_text(path, os_error, std::nullopt);
 }
 
 int device_error(const host::serial_device& device) { return device.last_error() != 0 ? device.last_error() : EIO; }

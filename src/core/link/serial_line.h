@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "host/port_holders.h"
 #include "link/engine.h"
 
 namespace host {
@@ -65,10 +66,12 @@ struct serial_open_result {
 
 // Opens path at bps (9600 or 2400), drops whatever input was already waiting
 // (the rest of a cancelled transfer), and checks DSR (present where the
-// device has no modem lines). Its events go to trace when one is given;
-// held is as serial_device::set_held's.
-serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace = nullptr,
-                                    std::optional<bool> held = std::nullopt);
+// device has no modem lines). Its events go to trace when one is given.
+serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace = nullptr);
+// The same for a caller that has just looked for the holders of many ports
+// at once (host::other_holders): holder is what it found for path.
+serial_open_result open_serial_line(const std::string& path, int bps, host::serial_trace* trace,
+                                    const std::optional<host::port_holder>& holder);
 
 // Input that waited before a transfer: dropped whole, or kept for the
 // transfer's own single-byte discard reads (the editor's COM port).
