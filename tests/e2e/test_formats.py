@@ -142,7 +142,11 @@ class Formats(unittest.TestCase):
             with Tmux() as t:
                 start_editor(t)
                 save_as(t, path)
-                t.wait_for("radio.yaml")
+                # The name is on the path line as soon as it is typed: the
+                # main screen back says the save has ended, and a key sent
+                # during a long one would be discarded as typed ahead.
+                screen = t.wait_for("F1/Help Info(H)", line=25)
+                self.assertIn("radio.yaml", screen[2])
                 quit_editor(t)
             write(path, read(path).replace('rx: "130.0000"', 'rx: "145.5000"', 1))
             with Tmux() as t:
