@@ -65,6 +65,8 @@ std::string shown(const std::string& text) { return text.empty() ? "(empty)" : t
 
 std::vector<std::string> differences(const image_buffer& a, const image_buffer& b, radio_model model)
 {
+    // The same bytes show the same fields; a fleet's radios are mostly so.
+    if (a == b) return {};
     const std::vector<image_part> pa = parts_of(a, model);
     const std::vector<image_part> pb = parts_of(b, model);
     std::vector<std::string> lines;

@@ -431,10 +431,10 @@ void run_step(const common_options& options, std::vector<port_job>& jobs, int bp
     std::vector<transfer_progress*> views;
     std::vector<std::string> names;
     for (const port_job* job : active) {
-        progress.push_back(std::make_unique<transfer_progress>());
-        transfer_progress* view = job->progress ? job->progress : progress.back().get();
+        transfer_progress* view = job->progress;
         // The caller's goes on from step to step: this step's clock starts now.
-        if (job->progress) view->start = std::chrono::steady_clock::now();
+        if (view) view->start = std::chrono::steady_clock::now();
+        else view = progress.emplace_back(std::make_unique<transfer_progress>()).get();
         // Set before the threads start: the display reads it all along.
         view->seconds_before = job->seconds;
         views.push_back(view);

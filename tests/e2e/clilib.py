@@ -23,10 +23,13 @@ FTDI = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
 # What a probe that saw an answer says, and a transfer that then got none.
 POWER_CYCLE = "a radio that answers once a power-up must be turned off and on before the next transfer"
 # rz35xc's serial time-out: a run that gets its answers never waits one out,
-# so it is far past any stall of a busy machine; a run that ends by waiting
-# one out (a silent radio, a port with nothing on it) passes SILENCE.
+# so it is far past any stall of a busy machine. A run that ends by waiting
+# one out on a simulated radio that echoes and then stays silent passes
+# SILENCE, still past a stall of the radio before its echo; on a port with
+# nothing on it, where no byte can come however long the wait, IDLE_PORT.
 SERIAL_TIMEOUT_MS = "10000"
 SILENCE = {"RZ35X_SERIAL_TIMEOUT_MS": "500"}
+IDLE_PORT = {"RZ35X_SERIAL_TIMEOUT_MS": "50"}
 
 
 def set_rx(image, row, bcd):

@@ -39,11 +39,12 @@ class Fleet(CliCase):
     def test_a_write_keeps_each_radios_contents_as_a_backup_named_by_port(self):
         mine = self.file("mine.351", self.mine())
         theirs, other = self.theirs(), self.image(7, [0x01, 0x47, 0x00, 0x00], factory=0x22)
-        a, b, silent = self.radio(theirs), self.radio(other), self.radio(theirs, "--silent")
-        status, out, err = self.run_cli("write", mine, "-p", a.path, "-p", silent.path, "-p", b.path, env=SILENCE)
+        # A read that fails at once, not on silence: the others keep the long time-out.
+        a, b, bad = self.radio(theirs), self.radio(other), self.radio(theirs, "--ident=KT408")
+        status, out, err = self.run_cli("write", mine, "-p", a.path, "-p", bad.path, "-p", b.path)
         self.assertEqual(status, 4, err)
-        self.assertIn("rz35xc: %s: no answer" % silent.path, err)
-        self.assertEqual(self.stop(silent), theirs, "a radio whose read fails is not written")
+        self.assertIn("rz35xc: %s: wrong radio" % bad.path, err)
+        self.assertEqual(self.stop(bad), theirs, "a radio whose read fails is not written")
         self.assertEqual(self.stop(a), self.written(theirs, self.mine()), "the others go on")
 
         status, out, err = self.run_cli("backups")

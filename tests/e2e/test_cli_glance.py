@@ -16,7 +16,7 @@ import time
 import unittest
 
 import tmuxlib
-from clilib import SILENCE, CliCase, RZ35XC, stop_by_signal
+from clilib import CliCase, RZ35XC, stop_by_signal
 
 
 class Glance(CliCase):
@@ -29,10 +29,10 @@ class Glance(CliCase):
     def test_a_fleet_ends_with_a_tally_and_the_command_for_the_rest(self):
         plan, other = self.file("plan.351", self.mine()), self.file("other.351", self.image_with(3, [1, 0x46, 0, 0]))
         good, bad, planned = self.radio(self.theirs()), self.radio(self.theirs(), "--refuse=3"), \
-            self.radio(self.theirs(), "--off-at=1")
+            self.radio(self.theirs(), "--ident=KT408")
         args = ["--log", self.path("job.log"), "write", plan, "--verify", "-p", good.path, "-p", bad.path,
                 "--port=%s=%s" % (planned.path, other)]
-        status, out, err = self.run_cli(*args, env=SILENCE)
+        status, out, err = self.run_cli(*args)
         self.assertEqual(status, 4, err)
         self.assertIn("\n1 of 3 radios written and verified; 2 failed\n", err)
         # The same options and plans, the ports that failed alone, each with its own plan.

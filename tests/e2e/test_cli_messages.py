@@ -11,7 +11,7 @@ import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 import tmuxlib
-from clilib import SILENCE, CliCase, Radio
+from clilib import IDLE_PORT, CliCase, Radio
 from test_manual_pages import page_sections
 
 
@@ -134,7 +134,7 @@ class CliMessages(CliCase):
         master, slave = pty.openpty()
         port = os.ttyname(slave)
         try:
-            status, _, err = self.run_cli("read", "-o", self.path("x.351"), "-p", port, env=SILENCE)
+            status, _, err = self.run_cli("read", "-o", self.path("x.351"), "-p", port, env=IDLE_PORT)
             self.assertEqual((status, err), (4, "rz35xc: %s: no echo: is the cable on this port and plugged in?\n" % port))
         finally:
             os.close(master)

@@ -8,7 +8,7 @@ import os
 import pty
 import unittest
 
-from clilib import SILENCE, CliCase, FTDI, POWER_CYCLE
+from clilib import IDLE_PORT, SILENCE, CliCase, FTDI, POWER_CYCLE
 
 PROLIFIC = "usb-Prolific_PL2303_B7Q2-if00-port0"
 
@@ -44,7 +44,7 @@ class CliProbe(CliCase):
 
     def test_probe_with_no_radio_exits_4(self):
         idle = self.idle_port()
-        status, out, err = self.run_cli("ports", "--probe", "-p", idle, env=SILENCE)
+        status, out, err = self.run_cli("ports", "--probe", "-p", idle, env=IDLE_PORT)
         self.assertEqual((status, out), (4, ""), err)
         status, out, err = self.run_cli("ports", "--probe")
         self.assertEqual((status, out), (4, ""), err)

@@ -74,10 +74,10 @@ class CliRead(CliCase):
             status, _, err = self.run_cli("read", "-o", target, "-p", "/nonexistent/tty")
             self.assertEqual((status, err), (3, "rz35xc: %s: %s\n" % (target, reason)))
 
-        # A failed read never replaces an existing file.
+        # A failed read never replaces an existing file, not even with the blocks that came.
         kept = self.file("kept.351", self.mine())
-        bad = self.radio(theirs, "--silent")
-        self.assertEqual(self.run_cli("read", "-o", kept, "-p", bad.path, env=SILENCE)[0], 4)
+        bad = self.radio(theirs, "--bad-row")
+        self.assertEqual(self.run_cli("read", "-o", kept, "-p", bad.path)[0], 4)
         self.assertEqual(read_memory(kept), self.mine())
 
     def test_ports_resolve_as_the_editors_com1_and_com2(self):

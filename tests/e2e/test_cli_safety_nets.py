@@ -82,9 +82,8 @@ class CliSafetyNets(base.CliCase):
         self.assertEqual(self.run_cli("--model", "350", "read", "-o", os.path.join(self.work, "a.350"),
                                       "-p", radio.path)[0], 0)
         self.assertRegex(" ".join(self.backup_names()), r"^\d{8}-\d{6}-RZ350\.350$")
-        silent = self.radio(self.start_up, "--silent")
-        self.assertEqual(self.run_cli("read", "-o", os.path.join(self.work, "b.351"), "-p", silent.path,
-                                      env=base.SILENCE)[0], 4)
+        bad = self.radio(self.start_up, "--ident=KT408")
+        self.assertEqual(self.run_cli("read", "-o", os.path.join(self.work, "b.351"), "-p", bad.path)[0], 4)
         self.assertEqual(len(self.backup_names()), 1, "a failed read keeps nothing")
 
     def test_a_backup_that_cannot_be_written_only_warns(self):

@@ -10,7 +10,7 @@ import os
 import re
 import unittest
 
-from clilib import SILENCE, CliCase, set_rx
+from clilib import CliCase, set_rx
 
 
 def strict_json(line):
@@ -98,19 +98,19 @@ class CliTexts(CliCase):
         set_rx(image, 6, [0x01, 0x45, 0x01, 0x25])  # channel 06 the same as 05: a warning
         plan = self.file(evil + ".351", image)
         source = self.radio(image)
-        silent = self.radio(self.start_up, "--silent")
+        wrong = self.radio(self.start_up, "--ident=KT408")
         port = self.path(evil + "port")
         os.symlink(source.path, port)
-        by_id = self.adapters({evil + "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0": silent.path})
+        by_id = self.adapters({evil + "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0": wrong.path})
         runs = (("check", ["check", plan], 1),
-                ("write's plan check", ["write", plan, "-p", silent.path], 4),
-                ("clone's plan check", ["clone", "--from", port, "-p", silent.path], 4),
+                ("write's plan check", ["write", plan, "-p", wrong.path], 4),
+                ("clone's plan check", ["clone", "--from", port, "-p", wrong.path], 4),
                 ("backups -p", ["backups", "-p", evil], 0),
                 ("ports", ["ports"], 0),
                 ("ports --probe", ["ports", "--probe", "-p", port], 0))
         for what, args, expected in runs:
             with self.subTest(what):
-                status, out, err = self.run_cli(*args, env=dict(SILENCE, RZ35X_SERIAL_BY_ID=by_id), binary=True)
+                status, out, err = self.run_cli(*args, env={"RZ35X_SERIAL_BY_ID": by_id}, binary=True)
                 self.assertEqual(status, expected, err)
                 for stream in (out, err):
                     self.assertIsNone(raw.search(stream), stream)

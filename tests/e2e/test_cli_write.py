@@ -7,7 +7,7 @@ a base, several radios at once and the clone loop."""
 import re
 import unittest
 
-from clilib import SILENCE, CliCase, TAIL, dialer
+from clilib import CliCase, TAIL, dialer
 
 
 class CliWrite(CliCase):
@@ -85,14 +85,14 @@ class CliWrite(CliCase):
         self.assertIn("2 of 2 radios programmed", out)
         self.assertIn("2 programmed, 0 failed so far", err)
 
-        silent = self.radio(self.theirs(), "--silent")
-        status, out, err = self.run_cli("write", path, "-p", silent.path, "--repeat", stdin="\n", env=SILENCE)
+        wrong = self.radio(self.theirs(), "--ident=KT408")
+        status, out, err = self.run_cli("write", path, "-p", wrong.path, "--repeat", stdin="\n")
         self.assertEqual(status, 4, err)
         self.assertIn("0 of 1 radios programmed", out)
-        self.assertIn("failed: attempt 1 on %s (no answer" % silent.path, out)
+        self.assertIn("failed: attempt 1 on %s (wrong radio" % wrong.path, out)
         # Each attempt's messages and summary line name the port, as a single write's do.
-        self.assertIn("rz35xc: %s: no answer" % silent.path, err)
-        self.assertRegex(out, r"\S+Z  %s  unknown  %s  no answer" % (re.escape(silent.path), re.escape(path)))
+        self.assertIn("rz35xc: %s: wrong radio" % wrong.path, err)
+        self.assertRegex(out, r"\S+Z  %s  unknown  %s  wrong radio" % (re.escape(wrong.path), re.escape(path)))
 
 
 if __name__ == "__main__":

@@ -55,8 +55,8 @@ private:
     std::unique_ptr<context> context_;  // the loop's own, while a fiber runs
 };
 
-// The loops a fleet of jobs takes: one a core, at most 16 (past that the
-// threads share cores again), never more than the jobs.
+// The loops a fleet of jobs takes: one for every 16 jobs begun, at most
+// one a core and 16 (past that the threads share cores again).
 size_t fiber_loop_count(size_t jobs);
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 rz35x developers
 
 #include "host/files.h"
+#include "host/at_once.h"
 #include "host/paths.h"
 
 #include <cerrno>
@@ -13,12 +14,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
 #include <span>
-#include <thread>
 #include <pwd.h>
 #include <stdio.h>
 #include <signal.h>
@@ -444,14 +443,51 @@ save_status save_problem(const std::string& path) { return check_save(path, fals
 
 namespace {
 
-// Writes a checked save's temporary file, flushes it and puts it in place;
-// the directory is synced by the caller.
+// The bytes written to fd and flushed, in the mode the save gives.
+bool write_flushed(int fd, const save_target& checked, std::span<const uint8_t> bytes,
+                   std::optional<unsigned> mode_if_new, bool as_new)
+{
+    const bool exists = checked.exists && !as_new;
+    const struct stat& st = checked.st;
+    const mode_t mode = exists ? (st.st_mode & 07777) : mode_if_new ? (*mode_if_new & 07777) : new_file_mode();
+    bool written = ::fchmod(fd, mode) == 0;
+    if (exists && written) {
+        // Only root can give the file back its owner; anyone else becomes its owner.
+        const bool owner_kept = ::fchown(fd, st.st_uid, st.st_gid) == 0;
+        (void)owner_kept;
+    }
+    return written && write_all(fd, bytes) && ::fsync(fd) == 0;
+}
+
+enum class unnamed_save { placed, exists, not_done };
+
+// A new file written unnamed and given its name once whole: one change to
+// the directory where a named temporary makes three, and many saves into
+// one directory wait on each other's. Not done where the file system or a
+// missing /proc does not allow it; the caller then writes it the old way.
+unnamed_save save_unnamed(const save_target& checked, std::span<const uint8_t> bytes, bool keep_existing,
+                          std::optional<unsigned> mode_if_new, bool as_new)
+{
+    fd_guard f{::open(dir_part(checked.target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)};
+    if (f.fd < 0 || !write_flushed(f.fd, checked, bytes, mode_if_new, as_new)) return unnamed_save::not_done;
+    std::string self = "/proc/self/fd/";
+    self += std::to_string(f.fd);  // not "..." + ...: GCC 12's false -Wrestrict
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, checked.target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return unnamed_save::placed;
+    return errno == EEXIST && keep_existing ? unnamed_save::exists : unnamed_save::not_done;
+}
+
+// Writes a checked save's file, flushes it and puts it in place; the
+// directory is synced by the caller.
 save_status write_and_place(const save_target& checked, std::span<const uint8_t> bytes, bool keep_existing,
                             std::optional<unsigned> mode_if_new, bool as_new)
 {
     const std::string& target = checked.target;
-    const bool exists = checked.exists && !as_new;
-    const struct stat& st = checked.st;
+    if (keep_existing || !checked.exists) {
+        const unnamed_save unnamed = save_unnamed(checked, bytes, keep_existing, mode_if_new, as_new);
+        if (unnamed == unnamed_save::placed) return save_status::ok;
+        if (unnamed == unnamed_save::exists) return save_status::exists;
+    }
     const std::string dir = dir_part(target);
 
     // The temporary is a hidden sibling, so the rename stays in one file system.
@@ -460,14 +496,7 @@ save_status write_and_place(const save_target& checked, std::span<const uint8_t>
     if (f.fd < 0) return creation_failure(errno);
     ::flock(f.fd, LOCK_EX | LOCK_NB);
 
-    const mode_t mode = exists ? (st.st_mode & 07777) : mode_if_new ? (*mode_if_new & 07777) : new_file_mode();
-    bool written = ::fchmod(f.fd, mode) == 0;
-    if (exists && written) {
-        // Only root can give the file back its owner; anyone else becomes its owner.
-        const bool owner_kept = ::fchown(f.fd, st.st_uid, st.st_gid) == 0;
-        (void)owner_kept;
-    }
-    written = written && write_all(f.fd, bytes) && ::fsync(f.fd) == 0;
+    bool written = write_flushed(f.fd, checked, bytes, mode_if_new, as_new);
     written = (::close(f.release()) == 0) && written;
     if (!written) {
         ::unlink(temp.c_str());
@@ -498,24 +527,19 @@ std::vector<save_status> save_files(const std::vector<file_to_save>& files, bool
 {
     std::vector<save_status> statuses(files.size(), save_status::ok);
     std::vector<save_target> checked(files.size());
-    std::map<std::string, std::set<std::string>> prefixes_by_dir;
-    for (size_t i = 0; i < files.size(); ++i) {
+    at_once(files.size(), parallel_saves, [&](size_t i) {
         checked[i] = check_save(files[i].path, keep_existing, as_new);
         statuses[i] = checked[i].status;
+    });
+    std::map<std::string, std::set<std::string>> prefixes_by_dir;
+    for (size_t i = 0; i < files.size(); ++i)
         if (statuses[i] == save_status::ok) prefixes_by_dir[dir_part(checked[i].target)].insert(temp_prefix(checked[i].target));
-    }
     for (const auto& [dir, prefixes] : prefixes_by_dir) remove_abandoned_temps(dir, prefixes);
 
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < files.size();)
-            if (statuses[i] == save_status::ok)
-                statuses[i] = write_and_place(checked[i], files[i].bytes, keep_existing, mode_if_new, as_new);
-    };
-    std::vector<std::thread> helpers;
-    for (size_t n = 1; n < std::min(files.size(), parallel_saves); ++n) helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers) t.join();
+    at_once(files.size(), parallel_saves, [&](size_t i) {
+        if (statuses[i] == save_status::ok)
+            statuses[i] = write_and_place(checked[i], files[i].bytes, keep_existing, mode_if_new, as_new);
+    });
 
     // One sync of each directory makes every new name in it last.
     std::set<std::string> placed;

@@ -2,6 +2,7 @@
 // Copyright (C) 2026 rz35x developers
 
 #include "host/port_holders.h"
+#include "host/at_once.h"
 
 #include <dirent.h>
 #include <sys/ioctl.h>
@@ -81,6 +82,12 @@ struct wanted_lines {
     std::map<long, std::vector<size_t>> by_pts_index;
 };
 
+// Looked at on several threads once there are so many of them: most of
+// the time goes on the kernel's answers, which overlap.
+constexpr size_t processes_a_thread = 32;
+constexpr size_t descriptors_a_thread = 32;
+constexpr size_t max_threads = 8;
+
 // Of one process: the positions of the lines it has open, and of those
 // whose master (the far end) it holds.
 void holdings_of(const std::string& pid, const wanted_lines& wanted, std::vector<size_t>& device,
@@ -104,8 +111,12 @@ void holdings_of(const std::string& pid, const wanted_lines& wanted, std::vector
     }
     ::closedir(fds);
     if (device.empty()) return;
-    for (const std::string& fd : masters)
-        if (const auto m = wanted.by_pts_index.find(master_index(pid, fd)); m != wanted.by_pts_index.end())
+    // A program that plays many radios holds a master for each.
+    std::vector<long> index(masters.size());
+    at_once(masters.size(), std::min(masters.size() / descriptors_a_thread, max_threads),
+            [&](size_t m) { index[m] = master_index(pid, masters[m]); });
+    for (const long i : index)
+        if (const auto m = wanted.by_pts_index.find(i); m != wanted.by_pts_index.end())
             far_end.insert(far_end.end(), m->second.begin(), m->second.end());
 }
 
@@ -127,22 +138,24 @@ std::vector<std::optional<port_holder>> other_holders(const std::vector<std::str
     const std::string self = std::to_string(::getpid());
     DIR* proc = ::opendir("/proc");
     if (!proc) return found;
-    std::vector<size_t> device, far_end;
-    while (left > 0) {
-        const dirent* e = ::readdir(proc);
-        if (!e) break;
-        if (!all_digits(e->d_name) || e->d_name == self) continue;
-        device.clear();
-        far_end.clear();
-        holdings_of(e->d_name, wanted, device, far_end);
-        // The first process in the listing that holds a line is the one named.
-        for (const size_t i : device) {
-            if (found[i] || std::find(far_end.begin(), far_end.end(), i) != far_end.end()) continue;
-            found[i] = port_holder{program_of(e->d_name), std::atoi(e->d_name)};
+    std::vector<std::string> pids;
+    while (const dirent* e = ::readdir(proc))
+        if (all_digits(e->d_name) && e->d_name != self) pids.emplace_back(e->d_name);
+    ::closedir(proc);
+    struct holdings {
+        std::vector<size_t> device, far_end;
+    };
+    std::vector<holdings> of(pids.size());
+    at_once(pids.size(), std::min(pids.size() / processes_a_thread, max_threads),
+            [&](size_t p) { holdings_of(pids[p], wanted, of[p].device, of[p].far_end); });
+    // The first process in the listing that holds a line is the one named.
+    for (size_t p = 0; p < pids.size() && left > 0; ++p) {
+        for (const size_t i : of[p].device) {
+            if (found[i] || std::find(of[p].far_end.begin(), of[p].far_end.end(), i) != of[p].far_end.end()) continue;
+            found[i] = port_holder{program_of(pids[p]), std::atoi(pids[p].c_str())};
             --left;
         }
     }
-    ::closedir(proc);
     return found;
 }
 
