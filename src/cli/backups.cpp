@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "cli.h"
@@ -85,8 +86,13 @@ int backups_command(const common_options& options, const backups_args& args)
     if (!index_warning.empty()) report_error("warning: " + dir, index_warning);
     if (!port_filter.empty()) {
         const std::string filter_device = port_device(options, port_filter);
+        // Many backups name one port: each name is resolved once.
+        std::map<std::string, std::string> devices;
         std::erase_if(found, [&](const backup_entry& e) {
-            return e.info.port != port_filter && port_device(options, e.info.port) != filter_device;
+            if (e.info.port == port_filter) return false;
+            const auto [it, fresh] = devices.try_emplace(e.info.port);
+            if (fresh) it->second = port_device(options, e.info.port);
+            return it->second != filter_device;
         });
     }
     if (!args.radio.empty())
