@@ -220,8 +220,10 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
     // Two -p for one device would use it once and then find it busy. One
     // look at each port: a fleet's pairs would be many.
     std::vector<std::string> devices, resolved;
+    // Listed once: a job names each of a fleet's adapters by its label.
+    const std::vector<host::serial_port_entry> adapters = host::list_usb_adapters();
     for (const std::string& port : ports) {
-        devices.push_back(port_device(options, port));
+        devices.push_back(port_device(options, port, adapters));
         // A command that takes a plan per port splits PORT=FILE before it
         // comes here; elsewhere it would be looked for as a device.
         if (port.find('=') != std::string::npos && host::type_of(devices.back()) == host::file_type::none) {
@@ -244,7 +246,7 @@ std::optional<std::vector<port_job>> jobs_for_ports(const common_options& option
         return std::nullopt;
     }
     std::vector<port_job> jobs(ports.size());
-    const std::vector<std::string> names = port_names(ports, resolved, host::list_usb_adapters());
+    const std::vector<std::string> names = port_names(ports, resolved, adapters);
     for (size_t i = 0; i < ports.size(); ++i) {
         jobs[i].port = ports[i];
         jobs[i].name = names[i];
