@@ -538,8 +538,8 @@ size_t fiber_loop_count(size_t jobs)
     size_t cores = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 0;
     if (cores == 0) cores = std::max(1u, std::thread::hardware_concurrency());
     // A loop with few ports wakes for each byte of each alone: its CPU
-    // goes on waking up. With a dozen or more, one wake-up serves several.
-    constexpr size_t ports_per_loop = 16;
+    // goes on waking up. With a few dozen, one wake-up serves several.
+    constexpr size_t ports_per_loop = 32;
     return std::max<size_t>(1, std::min({(jobs + ports_per_loop - 1) / ports_per_loop, cores, size_t{16}}));
 }
 

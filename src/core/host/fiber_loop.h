@@ -55,7 +55,7 @@ private:
     std::unique_ptr<context> context_;  // the loop's own, while a fiber runs
 };
 
-// The loops a fleet of jobs takes: one for every 16 jobs begun, at most
+// The loops a fleet of jobs takes: one for every 32 jobs begun, at most
 // one a core and 16 (past that the threads share cores again).
 size_t fiber_loop_count(size_t jobs);
 

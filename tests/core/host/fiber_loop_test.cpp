@@ -211,16 +211,16 @@ TEST(FiberLoop, AJobThatThrowsLetsTheOthersEnd)
     EXPECT_TRUE(other_ended);
 }
 
-TEST(FiberLoop, OneLoopForEverySixteenJobsAtMostOneACoreAndSixteen)
+TEST(FiberLoop, OneLoopForEveryThirtyTwoJobsAtMostOneACoreAndSixteen)
 {
     EXPECT_EQ(host::fiber_loop_count(0), 1u);
     EXPECT_EQ(host::fiber_loop_count(1), 1u);
-    EXPECT_EQ(host::fiber_loop_count(16), 1u);
+    EXPECT_EQ(host::fiber_loop_count(32), 1u);
     const size_t many = host::fiber_loop_count(1000);  // as many as there are cores, up to 16
     EXPECT_GE(many, 1u);
     EXPECT_LE(many, 16u);
-    EXPECT_EQ(host::fiber_loop_count(17), std::min<size_t>(2, many));
-    EXPECT_EQ(host::fiber_loop_count(16 * 20), many);
+    EXPECT_EQ(host::fiber_loop_count(33), std::min<size_t>(2, many));
+    EXPECT_EQ(host::fiber_loop_count(32 * 20), many);
 }
 
 }  // namespace
