@@ -30,6 +30,8 @@ POWER_CYCLE = "a radio that answers once a power-up must be turned off and on be
 SERIAL_TIMEOUT_MS = "10000"
 SILENCE = {"RZ35X_SERIAL_TIMEOUT_MS": "500"}
 IDLE_PORT = {"RZ35X_SERIAL_TIMEOUT_MS": "50"}
+# What the PC sends to begin every transfer.
+WAKE_UP = b"ARE YOU READY ?"
 
 
 def set_rx(image, row, bcd):
@@ -67,6 +69,71 @@ class GitRepo:
     def __call__(self, *args):
         return subprocess.run(["git", "-C", self.path, *args], check=True, capture_output=True, text=True,
                               env=self.env).stdout
+
+
+def traced_events(path):
+    """The whole lines of a serial trace written so far, as (port, event);
+    none before the file is made."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            lines = f.read().split("\n")[:-1]
+    except FileNotFoundError:
+        return []
+    return [(words[0], words[2]) for words in (line.split(" ", 2) for line in lines) if len(words) == 3]
+
+
+def step_begun(events, port, step):
+    """Whether the transfer on port has visibly begun its "read" (a block
+    taken after the request) or its "write" (a block sent): told by what
+    follows the last wake-up it sent."""
+    sent = bytes(int(event.split()[1], 16) for p, event in events if p == port and event.startswith("sent 0x"))
+    wake_up = sent.rfind(WAKE_UP)
+    after = sent[wake_up + len(WAKE_UP):] if wake_up >= 0 else b""
+    if step == "read":
+        return after.startswith(b"R") and b"Y" in after
+    return after[:1] not in (b"", b"R")
+
+
+def wait_for_trace(trace, ready, what, timeout=20):
+    """Waits until ready(events) holds for the serial trace: a busy machine
+    may take its time to get there, and a stop before it would test
+    something else."""
+    deadline = time.monotonic() + timeout
+    while True:
+        events = traced_events(trace)
+        if ready(events):
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError("no %s within %d s; the trace ends:\n%s" % (
+                what, timeout, "\n".join("%s %s" % e for e in events[-10:])))
+        time.sleep(0.05)
+
+
+def wait_for_step(trace, ports, step, timeout=20):
+    """Waits until the serial trace shows step begun on each of ports."""
+    wait_for_trace(trace, lambda events: all(step_begun(events, port, step) for port in ports),
+                   "%s begun on %s" % (step, " ".join(ports)), timeout)
+
+
+def wait_until_open(pid, path, timeout=20):
+    """Waits until process pid has the file at path open, seen from /proc:
+    opening a port here would make its holders two."""
+    deadline = time.monotonic() + timeout
+    fds = "/proc/%d/fd" % pid
+    while True:
+        try:
+            names = os.listdir(fds)
+        except FileNotFoundError:
+            raise AssertionError("process %d ended before it opened %s" % (pid, path))
+        for name in names:
+            try:
+                if os.readlink(os.path.join(fds, name)) == path:
+                    return
+            except OSError:
+                pass
+        if time.monotonic() > deadline:
+            raise AssertionError("process %d did not open %s within %d s" % (pid, path, timeout))
+        time.sleep(0.05)
 
 
 def stop_by_signal(p, sig, timeout=10):
