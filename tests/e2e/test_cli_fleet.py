@@ -12,10 +12,10 @@ import os
 import re
 import signal
 import subprocess
-import time
 import unittest
 
-from clilib import SILENCE, CliCase, FTDI, RZ35XC, TAIL, channel, read_memory, sent_back, stop_by_signal
+from clilib import SILENCE, CliCase, FTDI, RZ35XC, TAIL, channel, read_memory, sent_back, stop_by_signal, \
+    wait_for_step
 
 USER = slice(80, TAIL)  # the part a write sends
 TIME = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"
@@ -149,14 +149,12 @@ class Fleet(CliCase):
     def test_a_cancelled_write_names_the_backup_that_puts_it_back(self):
         mine = self.file("mine.351", self.mine())
         radio = self.radio(self.theirs(), "--pace=9600")
+        trace = self.path("trace.txt")
         p = subprocess.Popen([RZ35XC, "write", mine, "-p", radio.path], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True, env=self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000"))
-        # The paced read takes about two seconds; stop half-way through the write.
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and not (os.path.isdir(self.backups) and
-                                                   [n for n in os.listdir(self.backups) if n.endswith(".351")]):
-            time.sleep(0.05)
-        time.sleep(1.0)
+                             stderr=subprocess.PIPE, text=True,
+                             env=self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000", RZ35X_TRACE=trace))
+        # The paced write takes about two seconds: the stop comes once it has begun.
+        wait_for_step(trace, [radio.path], "write")
         _, err = stop_by_signal(p, signal.SIGINT, timeout=20)
         self.assertEqual(p.returncode, 128 + signal.SIGINT, err)
         m = re.search(r"cancelled; the radio may now hold part of the file: rz35xc write (\S+) -p \S+ puts back", err)
