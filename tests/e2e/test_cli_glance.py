@@ -12,11 +12,10 @@ import re
 import shlex
 import signal
 import subprocess
-import time
 import unittest
 
 import tmuxlib
-from clilib import CliCase, RZ35XC, stop_by_signal
+from clilib import CliCase, RZ35XC, stop_by_signal, wait_for_step
 
 
 class Glance(CliCase):
@@ -54,9 +53,10 @@ class Glance(CliCase):
         plan = self.file("plan.351", self.mine())
         radios = [self.radio(self.theirs(), "--pace=2400") for _ in range(3)]
         ports = [a for r in radios for a in ("-p", r.path)]
+        trace = self.path("trace.txt")
         p = subprocess.Popen([RZ35XC, "write", plan, "--no-backup", *ports], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True, env=self.cli_env())
-        time.sleep(1.5)
+                             stderr=subprocess.PIPE, text=True, env=self.cli_env(RZ35X_TRACE=trace))
+        wait_for_step(trace, [r.path for r in radios], "write")
         _, err = stop_by_signal(p, signal.SIGINT)
         self.assertEqual(p.returncode, 130, err)
         self.assertNotIn("puts back", err)
