@@ -14,7 +14,8 @@ import termios
 import time
 import unittest
 
-from clilib import SILENCE, CliCase, FTDI, IMAGE, TAIL, RZ35XC, held_by_program, read_memory, stop_by_signal
+from clilib import SILENCE, CliCase, FTDI, IMAGE, TAIL, RZ35XC, held_by_program, read_memory, stop_by_signal, \
+    wait_for_step
 
 
 class CliRead(CliCase):
@@ -169,10 +170,11 @@ class CliRead(CliCase):
             with self.subTest(signal=sig.name):
                 radio = self.radio(self.theirs(), "--pace=2400")
                 out_path = os.path.join(self.work, "sig.351")
+                trace = self.path("trace-%s.txt" % sig.name)
                 p = subprocess.Popen([RZ35XC, "read", "-o", out_path, "-p", radio.path],
-                                     env=self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000"),
+                                     env=self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000", RZ35X_TRACE=trace),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                time.sleep(1.0)
+                wait_for_step(trace, [radio.path], "read")
                 _, err = stop_by_signal(p, sig)
                 self.assertEqual(p.returncode, 128 + sig, err)
                 self.assertFalse([n for n in os.listdir(self.work) if n.startswith("sig.351")])
