@@ -129,7 +129,8 @@ class CliReliability(base.CliCase):
             slow = self.radio(self.start_up, "--pace=2400")
             p = subprocess.Popen([RZ35XC, "--trace", fifo, "write", image, "-p", slow.path],
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.cli_env())
-            time.sleep(1.0)
+            # The trace tells nothing here: the transfer has begun once the port is open.
+            base.wait_until_open(p.pid, slow.path)
             _, err = base.stop_by_signal(p, signal.SIGTERM)
             self.assertEqual(p.returncode, 128 + signal.SIGTERM, err)
         finally:
@@ -216,9 +217,10 @@ class CliReliability(base.CliCase):
         out = self.path("out.351")
         for sig in (signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM, signal.SIGRTMIN + 3, signal.SIGINT):
             with self.subTest(signal.Signals(sig).name if sig in signal.Signals._value2member_map_ else sig):
+                trace = self.path("trace-%d.txt" % sig)
                 p = subprocess.Popen([RZ35XC, "read", "-o", out, "-p", radio.path], stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True, env=self.cli_env())
-                time.sleep(0.7)
+                                     stderr=subprocess.PIPE, text=True, env=self.cli_env(RZ35X_TRACE=trace))
+                base.wait_for_step(trace, [radio.path], "read")
                 _, err = base.stop_by_signal(p, sig)
                 self.assertEqual(p.returncode, 128 + sig, err)
                 self.assertFalse(os.path.exists(out), "no output file")
