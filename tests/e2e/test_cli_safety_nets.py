@@ -11,7 +11,6 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
 import unittest
 
 import clilib as base
@@ -188,7 +187,7 @@ class CliSafetyNets(base.CliCase):
         env = self.cli_env(RZ35X_SERIAL_TIMEOUT_MS="1000", RZ35X_TRACE=trace)
         p = subprocess.Popen([RZ35XC, "read", "-o", os.path.join(self.work, "x.351"), "-p", radio.path], env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        time.sleep(1.0)
+        base.wait_for_step(trace, [radio.path], "read")
         base.stop_by_signal(p, signal.SIGTERM)
         self.assertEqual(p.returncode, 128 + signal.SIGTERM)
         lines = self.read_trace(trace)
