@@ -15,6 +15,7 @@ import unittest
 import tmuxlib
 from tmuxlib import Tmux, start_editor, editor_pid
 from radiolib import FILE_SIZE, SIGNATURE, channel
+from clilib import wait_for_trace
 
 
 class StopDuringTransfer(unittest.TestCase):
@@ -27,7 +28,8 @@ class StopDuringTransfer(unittest.TestCase):
             pty = radio.stdout.readline().decode().strip()
             with Tmux() as t:
                 # Each byte may wait a minute: only the signal can end this soon.
-                start_editor(t, "--com1=" + pty, env={"RZ35X_SERIAL_TIMEOUT_MS": "60000"},
+                trace = os.path.join(workdir, "trace.txt")
+                start_editor(t, "--com1=" + pty, env={"RZ35X_SERIAL_TIMEOUT_MS": "60000", "RZ35X_TRACE": trace},
                              cwd=workdir)
                 t.keys("Space")  # row 00 blanked: an unsaved change
                 t.keys("F4", "w")
@@ -36,7 +38,8 @@ class StopDuringTransfer(unittest.TestCase):
                 t.wait_for("Press the space bar again")
                 t.keys("Space")
                 t.wait_for("Data being transmitted.")
-                time.sleep(0.5)
+                # The cable has echoed the wake-up: now the line waits for the radio.
+                wait_for_trace(trace, lambda events: (pty, "received 0x3F '?'") in events, "wake-up echoed")
                 started = time.time()
                 os.kill(editor_pid(t), signal.SIGTERM)
                 self.assertEqual(t.exit_status(timeout=5), 128 + signal.SIGTERM)
