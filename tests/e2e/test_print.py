@@ -9,6 +9,7 @@ import stat
 import time
 import unittest
 
+from clilib import wait_until_open
 from tmuxlib import Tmux, start_editor, quit_editor, editor_pid
 
 
@@ -98,7 +99,7 @@ class Print(unittest.TestCase):
                 make_an_edit(t)
                 print_through_menu(t)
                 if way_out == "SIGTERM":
-                    time.sleep(0.5)
+                    wait_until_open(editor_pid(t), fifo)
                 self.end_stuck_job(t, way_out)
                 for fd in fds:
                     os.close(fd)
