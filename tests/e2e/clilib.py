@@ -7,6 +7,7 @@ the tests write and expect."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -134,6 +135,26 @@ def wait_until_open(pid, path, timeout=20):
         if time.monotonic() > deadline:
             raise AssertionError("process %d did not open %s within %d s" % (pid, path, timeout))
         time.sleep(0.05)
+
+
+def wait_for_process(pid, ready, what, timeout=20):
+    """Waits until ready(fields) holds for the fields of /proc/PID/status."""
+    deadline = time.monotonic() + timeout
+    while True:
+        with open("/proc/%d/status" % pid) as f:
+            fields = dict(line.split(":\t", 1) for line in f.read().splitlines() if ":\t" in line)
+        if ready(fields):
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError("process %d: no %s within %d s (%s)" % (pid, what, timeout, fields.get("State")))
+        time.sleep(0.05)
+
+
+def wait_until_taken(pid, sig, timeout=20):
+    """Waits until process pid has taken sig: it is pending no more."""
+    bit = 1 << (sig - 1)
+    wait_for_process(pid, lambda f: not (int(f["SigPnd"], 16) | int(f["ShdPnd"], 16)) & bit,
+                     "%s taken" % signal.Signals(sig).name, timeout)
 
 
 def stop_by_signal(p, sig, timeout=10):
