@@ -16,6 +16,7 @@ import time
 import unittest
 
 import tmuxlib
+from clilib import wait_for_process, wait_until_taken
 from tmuxlib import Tmux, start_editor, quit_editor, editor_pid
 
 
@@ -173,7 +174,7 @@ class Terminal(unittest.TestCase):
                     time.sleep(0.02)
             # A signal that asks for nothing first must not hide the stop.
             e.process.send_signal(signal.SIGWINCH)
-            time.sleep(0.3)
+            wait_until_taken(e.process.pid, signal.SIGWINCH)
             e.process.send_signal(signal.SIGTERM)
             try:
                 status = e.process.wait(timeout=5)
@@ -217,7 +218,7 @@ class Terminal(unittest.TestCase):
             os.kill(pid, signal.SIGTSTP)
             t.wait_for("Stopped")
             t.type("bg\n")
-            time.sleep(0.5)
+            wait_for_process(pid, lambda f: not f["State"].startswith("T"), "running again")
             t.type("kill %1\n")
             self.assertTrue(wait_gone(pid, 5), "kill %1 did not end it")
             self.assertTrue(os.path.exists(saved_file(t.workdir)), "the unsaved data was saved")
